@@ -1,5 +1,7 @@
-// The installer wizard's state and actions.
+// The installer wizard's state and actions, and its views' requests applied after drawing.
 #include "colvo_ui/app.hpp"
+
+#include "colvo_ui/solicitudes.hpp"
 
 #include "velto_servicios/instalacion.hpp"
 #include "velto_servicios/lanzador.hpp"
@@ -231,6 +233,27 @@ void AppInstalador::finalizar(velto::ContextoVentana& ventana) {
         }
     }
     ventana.pedir({velto::ComandoVentana::Tipo::Cerrar});
+}
+
+// ---- the views' requests
+
+void AppInstalador::aplicar_solicitudes_barra_titulo(const SolicitudesBarraTitulo& s, velto::ContextoVentana& ventana) {
+    velto::aplicar_accion_boton_ventana(ventana, s.ventana, ventana.maximizada.value_or(false));
+}
+
+void AppInstalador::aplicar_solicitudes_pagina(const SolicitudesPagina& s) {
+    if (s.dialogo) pedir_dialogo(*s.dialogo);
+}
+
+void AppInstalador::aplicar_solicitudes_botones(const SolicitudesBotones& s, velto::ContextoVentana& ventana) {
+    if (!s.boton) return;
+    switch (*s.boton) {
+        // The same request as the window manager's close: a run still going holds it.
+        case BotonAsistente::Cancelar: ventana.cierre_solicitado = true; break;
+        case BotonAsistente::Atras: anterior(); break;
+        case BotonAsistente::Siguiente: siguiente(); break;
+        case BotonAsistente::Finalizar: finalizar(ventana); break;
+    }
 }
 
 void AppInstalador::pedir_dialogo(DialogoColvo cual) {

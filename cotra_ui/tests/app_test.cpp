@@ -65,7 +65,7 @@ TEST_F(CotraApp, ArranqueSinArgumentosMuestraBienvenida) {
     AppComparador& a = crear();
     EXPECT_TRUE(a.mostrar_bienvenida);
     EXPECT_FALSE(a.trabajo);
-    EXPECT_EQ(a.mensaje_estado, kEstadoInicial);
+    EXPECT_EQ(a.mensaje_estado, "Listo. Selecciona Base A y Comparada B, abre un .vctr o carga el ejemplo.");
     EXPECT_EQ(a.decisiones.size(), a.resultado.filas.size());
     EXPECT_FALSE(a.marco.tema_aplicado);
 }
@@ -102,7 +102,7 @@ TEST_F(CotraApp, SegundaCargaMientrasCorreUnaSeRechaza) {
     AppComparador& a = crear();
     a.cargar_tabla_lado(raiz / "a.csv", true);
     a.cargar_tabla_lado(raiz / "b.csv", false);
-    EXPECT_EQ(a.mensaje_estado, kTextoEspera);
+    EXPECT_EQ(a.mensaje_estado, "Espera a que termine la operación en curso.");
     EXPECT_TRUE(a.estado_es_error);
     esperar_trabajo(a);
     EXPECT_EQ(a.mensaje_estado, "Base A actualizada: a.csv (3 filas).");
@@ -451,7 +451,7 @@ TEST_F(CotraApp, ExportarHtmlMientrasCargaSeRechazaSinDialogo) {
     AppComparador& a = crear();
     a.cargar_tabla_lado(raiz / "a.csv", true);
     a.pedir_dialogo(DialogoPendiente::ExportarHtml);
-    EXPECT_EQ(a.mensaje_estado, kTextoEspera);
+    EXPECT_EQ(a.mensaje_estado, "Espera a que termine la operación en curso.");
     EXPECT_TRUE(dialogos->peticiones.empty());
     esperar_trabajo(a);
 }

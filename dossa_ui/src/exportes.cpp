@@ -1,5 +1,5 @@
 // Export commands, template saving and the hand-off to other programs, plus the file
-// dialogs they and the open command ask for.
+// dialogs they, the open command and the document panel (logo, backup folder) ask for.
 #include <utility>
 
 #include "dossa_ui/app_reportes.hpp"
@@ -224,6 +224,21 @@ void AppReportes::pedir_dialogo(DialogoPendiente dialogo) {
         }
     }
     dialogos->pedir(std::move(p));
+}
+
+bool atender_dialogo_documento(AppReportes& app, int etiqueta, const std::optional<fs::path>& ruta) {
+    if (etiqueta != kDialogoLogo && etiqueta != kDialogoCarpetaRespaldo) return false;
+    if (!ruta) return true;  // cancelled: nothing changes
+    if (etiqueta == kDialogoLogo) {
+        app.plantilla.ruta_logo = ruta->string();
+        app.logo_confiable = true;
+        app.plantilla_modificada = true;
+        app.recompilar = true;
+    } else {
+        app.plantilla.accion_salida.carpeta_respaldo = ruta->string();
+        app.plantilla_modificada = true;
+    }
+    return true;
 }
 
 void AppReportes::atender_dialogos() {

@@ -1,8 +1,9 @@
 // Something to work on without a file: the demo over the sample table, the blank report,
-// and the wizard's answers prepared for the current table.
+// the wizard's answers prepared for the current table and the template made from them.
 #include <utility>
 
 #include "dossa_ui/app_reportes.hpp"
+#include "dossa_ui/ventanas.hpp"
 #include "tabro_core/texto.hpp"
 
 namespace dossa_ui {
@@ -47,6 +48,31 @@ void AppReportes::abrir_asistente() {
     if (!tabro::recortar(plantilla.autor).empty()) asistente.autor = plantilla.autor;
     paso_asistente = 0;
     asistente_abierto = true;
+}
+
+void AppReportes::generar_desde_asistente() {
+    // What the user set on the template before: kept over the generated one. Taken before a
+    // blank report may replace the template, so a loaded template's actions survive too.
+    const dossa::AccionSalidaReporte accion = plantilla.accion_salida;
+    const std::string logo = plantilla.ruta_logo;
+    const bool numerar = plantilla.mostrar_numero_pagina;
+    const std::string pie = plantilla.pie_pagina;
+    if (!tabla) nuevo_reporte();
+    if (!tabla) return;
+    dossa::PlantillaVdss nueva = asistente.generar_plantilla(*tabla);
+    nueva.accion_salida = accion;
+    nueva.ruta_logo = logo;
+    nueva.mostrar_numero_pagina = numerar;
+    if (!tabro::recortar(pie).empty()) nueva.pie_pagina = pie;
+    plantilla = std::move(nueva);
+    acento_hex = plantilla.estilo_doc.acento_hex(plantilla.estilo);
+    bloque_seleccionado.reset();
+    if (!plantilla.bloques.empty()) bloque_seleccionado = plantilla.bloques.front().id;
+    plantilla_modificada = true;
+    recompilar = true;
+    mensaje_estado = "Reporte '" + plantilla.titulo + "' configurado con tema '" +
+             std::string(nombre_visible_tema(asistente.tema)) + "'.";
+    asistente_abierto = false;
 }
 
 }  // namespace dossa_ui

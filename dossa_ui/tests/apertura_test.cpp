@@ -9,7 +9,7 @@ using DossaApertura = EntornoDossa;
 
 TEST_F(DossaApertura, SinArgumentoQuedaListoConLaPlantillaPorDefecto) {
     AppReportes& a = crear();
-    EXPECT_EQ(a.mensaje_estado, kEstadoInicial);
+    EXPECT_EQ(a.mensaje_estado, "Listo. Abre datos, un proyecto .vtbr, una plantilla .vdss o carga un demo.");
     EXPECT_FALSE(a.trabajo);
     ASSERT_FALSE(a.plantilla.bloques.empty());
     EXPECT_EQ(a.bloque_seleccionado, a.plantilla.bloques.front().id);

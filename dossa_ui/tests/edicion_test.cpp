@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "dossa_ui/edicion.hpp"
+#include "dossa_ui/solicitudes.hpp"
 
 namespace dossa_ui {
 namespace {
@@ -277,6 +278,9 @@ protected:
         EntornoEdicion::SetUp();
         app->tabla = prueba::tabla_ventas();
     }
+    // A panel drawn and its requests applied, as the frame does.
+    void inspector() { app->aplicar_solicitudes_inspector(panel_inspector(*app, paleta)); }
+    void documento() { app->aplicar_solicitudes_panel_documento(panel_documento(*app, paleta)); }
     velto::ArnesImGui arnes;
     const PaletaDiseno paleta = PaletaDiseno::para_tema(velto::TemaSuite::Oscuro);
 };
@@ -299,7 +303,7 @@ TEST_F(EdicionPantalla, LaXQuitaLaTarjetaQueToca) {
     // next one "dos".
     std::vector<std::vector<std::string>> vistos;
     const auto y = prueba::clic_en_linea(
-        arnes, 1280.0f - 40.0f, 60.0f, 700.0f, preparar, [&] { panel_inspector(*app, paleta); },
+        arnes, 1280.0f - 40.0f, 60.0f, 700.0f, preparar, [&] { inspector(); },
         [&] {
             const auto t = titulos();
             if (t.size() == 2 && (vistos.empty() || vistos.back() != t)) vistos.push_back(t);
@@ -315,16 +319,16 @@ TEST_F(EdicionPantalla, LaXQuitaLaTarjetaQueToca) {
 TEST_F(EdicionPantalla, SinSeleccionSoloElEncabezado) {
     con_secciones({NotaConclusiones{"A", ""}});
     app->bloque_seleccionado.reset();
-    arnes.cuadro_en_ventana([&] { panel_inspector(*app, paleta); });
+    arnes.cuadro_en_ventana([&] { inspector(); });
     app->bloque_seleccionado = "sec-9";
-    arnes.cuadro_en_ventana([&] { panel_inspector(*app, paleta); });
+    arnes.cuadro_en_ventana([&] { inspector(); });
     EXPECT_FALSE(app->plantilla_modificada || app->recompilar);
 }
 
 TEST_F(EdicionPantalla, ElPanelDeDocumentoMarcaSinRecompilarParaLasAcciones) {
     con_secciones({NotaConclusiones{"A", ""}});
     app->plantilla.accion_salida.generar_borrador_correo_eml = true;
-    auto cuadro = [&] { panel_documento(*app, paleta); };
+    auto cuadro = [&] { documento(); };
     // Typing into the subject field (the last text field of the panel): find it by clicking
     // down the panel until a text field takes the keyboard, then type.
     bool escrito = false;
@@ -367,7 +371,7 @@ TEST_F(EdicionPantalla, ElLogoYLaCarpetaLleganPorSusDialogos) {
 TEST_F(EdicionPantalla, LaListaSeDibujaYAplicaUnaSolaPeticion) {
     con_secciones({NotaConclusiones{"A", ""}, NotaConclusiones{"B", ""}, NotaConclusiones{"C", ""}});
     app->plantilla.bloques[2].visible = false;
-    for (int i = 0; i < 3; ++i) arnes.cuadro_en_ventana([&] { panel_documento(*app, paleta); });
+    for (int i = 0; i < 3; ++i) arnes.cuadro_en_ventana([&] { documento(); });
     EXPECT_EQ(ids(), (std::vector<std::string>{"sec-1", "sec-2", "sec-3"}));
     EXPECT_FALSE(app->plantilla_modificada || app->recompilar);
 }

@@ -124,7 +124,7 @@ TEST_F(DossaVentana, LetrasSinCtrlNoHacenNada) {
   AppReportes &a = lista();
   pulsar({'O', 'S', 'P'}, false);
   EXPECT_TRUE(dialogos->peticiones.empty());
-  EXPECT_EQ(a.mensaje_estado, kEstadoInicial);
+  EXPECT_EQ(a.mensaje_estado, "Listo. Abre datos, un proyecto .vtbr, una plantilla .vdss o carga un demo.");
 }
 
 TEST_F(DossaVentana, CtrlOConUnCampoDeTextoActivoNoAbre) {
@@ -225,18 +225,18 @@ TEST_F(DossaVentana, EleccionesDeLaPantallaDeInicio) {
       {"Catálogo", "", raiz / "catalogo.vdss", velto::TipoModuloSuite::Dossa},
   };
   using A = velto::AccionBienvenida;
-  aplicar_eleccion_inicio(a, A{A::ElegirPlantilla{1}}, tarjetas);
-  aplicar_eleccion_inicio(a, A{A::ElegirPlantilla{7}}, tarjetas);
-  EXPECT_EQ(a.mensaje_estado, kEstadoInicial);
-  aplicar_eleccion_inicio(a, A{A::ElegirPlantilla{2}}, tarjetas);
+  a.aplicar_solicitudes_inicio(solicitudes_inicio(A{A::ElegirPlantilla{1}}, tarjetas));
+  a.aplicar_solicitudes_inicio(solicitudes_inicio(A{A::ElegirPlantilla{7}}, tarjetas));
+  EXPECT_EQ(a.mensaje_estado, "Listo. Abre datos, un proyecto .vtbr, una plantilla .vdss o carga un demo.");
+  a.aplicar_solicitudes_inicio(solicitudes_inicio(A{A::ElegirPlantilla{2}}, tarjetas));
   EXPECT_EQ(a.mensaje_estado, "Plantilla 'Del catálogo' cargada.");
   EXPECT_FALSE(a.tabla);
-  aplicar_eleccion_inicio(a, A{A::ElegirPlantilla{0}}, tarjetas);
+  a.aplicar_solicitudes_inicio(solicitudes_inicio(A{A::ElegirPlantilla{0}}, tarjetas));
   EXPECT_EQ(a.mensaje_estado, "Reporte demo ejecutivo generado (10 filas).");
-  aplicar_eleccion_inicio(a, A{A::BotonSecundario{}}, tarjetas);
+  a.aplicar_solicitudes_inicio(solicitudes_inicio(A{A::BotonSecundario{}}, tarjetas));
   ASSERT_EQ(dialogos->peticiones.size(), 1u);
   EXPECT_EQ(dialogos->peticiones[0].filtros.size(), 4u);
-  aplicar_eleccion_inicio(a, A{A::BotonPrincipal{}}, tarjetas);
+  a.aplicar_solicitudes_inicio(solicitudes_inicio(A{A::BotonPrincipal{}}, tarjetas));
   EXPECT_EQ(a.mensaje_estado, "Nuevo reporte en blanco listo.");
 }
 

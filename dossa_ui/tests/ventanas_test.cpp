@@ -195,10 +195,11 @@ TEST_F(Generacion, VentanasDibujadas) {
     app->tabla = prueba::tabla_ventas();
     app->abrir_asistente();
     ASSERT_TRUE(app->asistente_abierto);
+    const auto asistente = [&] { app->aplicar_solicitudes_asistente(dibujar_ventana_asistente(*app, paleta)); };
     for (std::uint64_t paso = 0; paso < 3; ++paso) {
         app->paso_asistente = paso;
-        arnes.cuadro([&] { dibujar_ventana_asistente(*app, paleta); });
-        arnes.cuadro([&] { dibujar_ventana_asistente(*app, paleta); });
+        arnes.cuadro(asistente);
+        arnes.cuadro(asistente);
         EXPECT_TRUE(app->asistente_abierto);
     }
     ImGuiWindow* w = ImGui::FindWindowByName("###dossa_asistente");
@@ -207,7 +208,7 @@ TEST_F(Generacion, VentanasDibujadas) {
     EXPECT_EQ(w->Size.y, 560.0f);
 
     app->mostrar_estilo = true;
-    arnes.cuadro([&] { dibujar_ventana_estilo(*app, paleta); });
+    arnes.cuadro([&] { app->aplicar_solicitudes_estilo(dibujar_ventana_estilo(*app, paleta)); });
     EXPECT_TRUE(app->mostrar_estilo);
     EXPECT_FALSE(app->plantilla_modificada);
 
@@ -216,7 +217,11 @@ TEST_F(Generacion, VentanasDibujadas) {
     EXPECT_TRUE(app->mostrar_atajos);
 
     app->hojas_libro = {"Hoja1", "Hoja2"};
-    arnes.cuadro_en_ventana([&] { dibujar_fila_modos(*app, paleta); });
+    arnes.cuadro_en_ventana([&] {
+        SolicitudesBarraHerramientas s;
+        dibujar_fila_modos(*app, paleta, s);
+        app->aplicar_solicitudes_barra_herramientas(s);
+    });
     EXPECT_FALSE(app->plantilla_modificada);
 }
 

@@ -129,10 +129,11 @@ TEST(VistaPrevia, SeDibujaCadaClaseDeSeccion) {
     const dossa::PlantillaVdss antes = app.plantilla;
     for (OrientacionReporte o : {OrientacionReporte::Vertical, OrientacionReporte::Horizontal}) {
         app.reporte_compilado->orientacion = o;
-        arnes.cuadro_en_ventana([&] { panel_vista_previa(app, paleta); });
+        arnes.cuadro_en_ventana(
+            [&] { app.aplicar_solicitudes_vista_previa(panel_vista_previa(app, paleta)); });
         arnes.cuadro_en_ventana([&] {
             ImGui::BeginChild("estrecho", ImVec2(250.0f, 600.0f));
-            panel_vista_previa(app, paleta);
+            app.aplicar_solicitudes_vista_previa(panel_vista_previa(app, paleta));
             ImGui::EndChild();
         });
     }
@@ -149,7 +150,7 @@ TEST(VistaPrevia, ElClicSecundarioAbreElMenuDeLaHoja) {
     app.recompilar = true;
     app.recompilar_si_hace_falta();
     const PaletaDiseno paleta = PaletaDiseno::para_tema(velto::TemaSuite::Oscuro);
-    auto cuadro = [&] { panel_vista_previa(app, paleta); };
+    auto cuadro = [&] { app.aplicar_solicitudes_vista_previa(panel_vista_previa(app, paleta)); };
     arnes.cuadro_en_ventana(cuadro);
     EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId));
     arnes.clic(ImVec2(640.0f, 200.0f), prueba::en_ventana(cuadro), 1);

@@ -145,7 +145,7 @@ TEST_F(FerzoArchivos, PerfilGuardadoPideRutaUnaVez) {
     responder(std::nullopt);
     a.atender_dialogos();
     a.atender_dialogos();
-    EXPECT_EQ(a.estado, kEstadoInicial);
+    EXPECT_EQ(a.estado, "Listo. Abre un PDF, imagen escaneada (OCR), archivo estructurado o carpeta.");
     EXPECT_FALSE(a.ruta_perfil);
 
     const fs::path ruta = raiz / "perfil.vfrz";

@@ -65,7 +65,7 @@ TEST_F(FerzoTrabajos, ConfiguracionIlegibleDaLosValoresPorDefectoSinAviso) {
     escribir("appdata/config.json", "{ no es json");
     AppConector& a = crear();
     EXPECT_EQ(a.config->tema, velto::TemaSuite::Oscuro);
-    EXPECT_EQ(a.estado, kEstadoInicial);
+    EXPECT_EQ(a.estado, "Listo. Abre un PDF, imagen escaneada (OCR), archivo estructurado o carpeta.");
     // Nothing is written over the unreadable file by starting.
     EXPECT_EQ(leer_archivo(ruta_config()), "{ no es json");
 }
@@ -165,9 +165,9 @@ TEST_F(FerzoTrabajos, CadaArrancadorEsperaAlTrabajoEnCursoAntesQueNada) {
 
     AppConector& a = lista();
     a.exportar_tabla(ferzo::FormatoSalidaConector::Json);
-    EXPECT_EQ(a.estado, kSinTablaExportar);
+    EXPECT_EQ(a.estado, "Primero carga, extrae o consolida una tabla.");
     a.enviar_tabla_a_modulo("velto_tabro", "Velto Tabro");
-    EXPECT_EQ(a.estado, kSinTablaEnviar);
+    EXPECT_EQ(a.estado, "No hay tabla activa para enviar.");
     EXPECT_TRUE(dialogos->peticiones.empty());
     EXPECT_FALSE(a.trabajo);
     // Without a source file the PDF and OCR starters do nothing at all.
@@ -288,7 +288,10 @@ TEST_F(FerzoTrabajos, TextosDeCadaResultado) {
     EXPECT_EQ(r.motor, "OCR Lote de Carpeta");
     EXPECT_EQ(r.paginas, 4u);
     EXPECT_FLOAT_EQ(r.legibilidad, 75.0f);
-    EXPECT_EQ(r.aviso_fidelidad, ferzo::kAvisoFidelidadOcr);
+    EXPECT_EQ(r.aviso_fidelidad,
+              "Aviso de fidelidad OCR: La precisión de los datos extraídos depende directamente de la resolución, "
+              "iluminación, enfoque, inclinación y nitidez del archivo escaneado. Revisa folios, SKUs e importes antes "
+              "de incorporarlos a reportes oficiales de Vudiv Velto S.A. de C.V.");
     EXPECT_FLOAT_EQ(resultado_ocr_de_carpeta({}).legibilidad, 0.0f);
 }
 

@@ -193,7 +193,8 @@ TEST_F(FerzoVistas, PanelPdf) {
     escribir_en_arrastre("##ferzo_central", "##ferzo_brecha_x", "10");
     EXPECT_FLOAT_EQ(a.perfil.opciones_pdf.umbral_espacio_col, 10.0f);
     esperar_trabajo(a);
-    EXPECT_EQ(a.estado, ferzo::kPdfSinFragmentos);  // the file was extracted
+    EXPECT_EQ(a.estado, "No se encontraron fragmentos de texto extraíbles en el PDF (puede ser un PDF escaneado como "
+                         "imagen o cifrado).");  // the file was extracted
 
     // The header option extracts again in the same frame.
     ASSERT_TRUE(pulsar("##ferzo_central", "1.ª fila encabezados##pdf"));

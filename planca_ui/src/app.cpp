@@ -2,6 +2,7 @@
 // shared configuration's keys this window writes, and the working record with the records
 // panel's row actions.
 #include "planca_ui/app.hpp"
+#include "planca_ui/solicitudes.hpp"
 
 #include <fmt/format.h>
 
@@ -218,7 +219,7 @@ void AppFormularios::desvincular_registro() {
     fijar_estado("Registro desvinculado para guardarse como fila nueva.");
 }
 
-void AppFormularios::aplicar_peticiones_filas(const PeticionesFilas& p) {
+void AppFormularios::aplicar_solicitudes_registros(const SolicitudesRegistros& p) {
     if (p.fila_a_editar) editar_registro(*p.fila_a_editar);
     if (p.fila_a_duplicar) {
         const std::size_t i = *p.fila_a_duplicar;

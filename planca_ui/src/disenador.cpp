@@ -322,7 +322,8 @@ float alto_tarjeta_cuadricula(TipoCampo tipo) {
 
 // ---- property edits
 
-void elegir_tipo(CampoFormulario& campo, TipoCampo tipo, std::string& texto_opciones, CambiosPropiedad& cambios) {
+void elegir_tipo(CampoFormulario& campo, TipoCampo tipo, std::string& texto_opciones,
+                 SolicitudesPropiedades& cambios) {
     campo.tipo = tipo;
     if ((tipo == T::ListaOpciones || tipo == T::SeleccionMultiple) && campo.opciones.empty()) {
         campo.opciones = {"Opción 1", "Opción 2", "Opción 3"};
@@ -332,7 +333,8 @@ void elegir_tipo(CampoFormulario& campo, TipoCampo tipo, std::string& texto_opci
     cambios.modificado = cambios.sincronizar = cambios.revalidar = true;
 }
 
-void elegir_preset_mascara(CampoFormulario& campo, std::optional<std::size_t> preset, CambiosPropiedad& cambios) {
+void elegir_preset_mascara(CampoFormulario& campo, std::optional<std::size_t> preset,
+                           SolicitudesPropiedades& cambios) {
     if (preset && *preset < presets_mascara.size()) {
         campo.mascara = std::string(presets_mascara[*preset].mascara);
         campo.forzar_mayusculas = presets_mascara[*preset].forzar_mayusculas;
@@ -342,7 +344,8 @@ void elegir_preset_mascara(CampoFormulario& campo, std::optional<std::size_t> pr
     cambios.modificado = cambios.revalidar = true;
 }
 
-void elegir_condicion(CampoFormulario& campo, std::optional<std::string> columna, CambiosPropiedad& cambios) {
+void elegir_condicion(CampoFormulario& campo, std::optional<std::string> columna,
+                      SolicitudesPropiedades& cambios) {
     if (!columna) campo.visible_si_valor.clear();
     campo.visible_si_columna = std::move(columna);
     cambios.modificado = cambios.revalidar = true;
@@ -491,7 +494,7 @@ void AppFormularios::auto_organizar_libre() {
     fijar_estado(std::string(kPosicionesReorganizadas));
 }
 
-void AppFormularios::aplicar_cambios_propiedad(const CambiosPropiedad& cambios) {
+void AppFormularios::aplicar_solicitudes_propiedades(const SolicitudesPropiedades& cambios) {
     if (cambios.modificado) sin_guardar = true;
     if (cambios.sincronizar) {
         proyecto.sincronizar_columnas();

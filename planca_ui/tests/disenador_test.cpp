@@ -139,7 +139,7 @@ TEST_F(Disenador, InsertarTresNumeros) {
     EXPECT_EQ(a.registro_actual.size(), 4u);
     EXPECT_EQ(a.campo_seleccionado, 3u);
     EXPECT_TRUE(a.sin_guardar);
-    EXPECT_EQ(a.estado, kComponenteAnadido);
+    EXPECT_EQ(a.estado, "Nuevo componente añadido al lienzo.");
     EXPECT_FALSE(a.estado_es_error);
     // Ids count the components and are not made unique: with cmp_1 deleted, a second cmp_4.
     a.aplicar_accion_componente(AccionComponente::Eliminar, 0);
@@ -372,7 +372,7 @@ TEST_F(Disenador, AutoOrganizar) {
     for (const CampoFormulario& c : a.proyecto.plantilla.campos) cajas.emplace_back(c.pos_x, c.pos_y, c.ancho_px, c.alto_px);
     EXPECT_EQ(cajas, (std::vector<std::tuple<float, float, float, float>>{
                          {20, 20, 340, 86}, {380, 20, 340, 86}, {20, 120, 700, 122}}));
-    EXPECT_EQ(a.estado, kPosicionesReorganizadas);
+    EXPECT_EQ(a.estado, "Posiciones libres reorganizadas.");
     EXPECT_TRUE(a.sin_guardar);
 }
 
@@ -401,7 +401,7 @@ TEST(Propiedades, ElegirTipo) {
         f.opciones = c.opciones_antes;
         f.escala_max = c.escala_antes;
         std::string texto = "previo";
-        CambiosPropiedad cambios;
+        SolicitudesPropiedades cambios;
         elegir_tipo(f, c.tipo, texto, cambios);
         EXPECT_EQ(std::tuple(f.tipo, f.opciones, texto, f.escala_max), std::tuple(c.tipo, c.opciones, c.texto, c.escala))
             << static_cast<int>(c.tipo);
@@ -428,7 +428,7 @@ TEST(Propiedades, PresetsDeMascara) {
 
     CampoFormulario f = campo("A", T::TextoCorto);
     f.forzar_mayusculas = true;
-    CambiosPropiedad cambios;
+    SolicitudesPropiedades cambios;
     elegir_preset_mascara(f, 7, cambios);
     EXPECT_EQ(std::pair(f.mascara, f.forzar_mayusculas), std::pair(std::string("(999) 999-9999"), false));
     elegir_preset_mascara(f, std::nullopt, cambios);
@@ -442,7 +442,7 @@ TEST(Propiedades, Condicion) {
     CampoFormulario f = campo("A", T::TextoCorto);
     f.visible_si_columna = "B";
     f.visible_si_valor = "Sí";
-    CambiosPropiedad cambios;
+    SolicitudesPropiedades cambios;
     elegir_condicion(f, std::string("C"), cambios);
     EXPECT_EQ(std::pair(f.visible_si_columna, f.visible_si_valor), std::pair(std::optional<std::string>("C"), std::string("Sí")));
     elegir_condicion(f, std::nullopt, cambios);
@@ -493,13 +493,13 @@ TEST_F(Disenador, DisenarGuardarReabrirYCapturar) {
     }
     auto& campos = a.proyecto.plantilla.campos;
     a.proyecto.plantilla.visual.columnas_cuadricula = 3;
-    CambiosPropiedad cambios;
+    SolicitudesPropiedades cambios;
     campos.push_back(componente_nuevo(fila_paleta("+ Texto corto"), campos, ""));
     a.registro_actual.push_back("");
     elegir_preset_mascara(campos[4], 2, cambios);
     elegir_condicion(campos[4], std::string("Categoria"), cambios);
     campos[4].visible_si_valor = "Opción B";
-    a.aplicar_cambios_propiedad(cambios);
+    a.aplicar_solicitudes_propiedades(cambios);
     a.proyecto.plantilla.visual.aplicar_tema(planca::TEMAS_VISUALES_FORM[4]);
     a.proyecto.plantilla.visual.modo_lienzo = planca::ModoLienzoFormulario::Libre;
     a.auto_organizar_libre();

@@ -37,14 +37,14 @@ TEST_F(PlancaRegistros, GuardarEditarYEliminar) {
 
     // Deleting a row above the edited one keeps editing it, one index lower.
     a.editar_registro(2);
-    a.aplicar_peticiones_filas({.fila_a_eliminar = 0});
+    a.aplicar_solicitudes_registros({.fila_a_eliminar = 0});
     EXPECT_EQ(a.estado, "Registro #1 eliminado.");
     EXPECT_EQ(a.fila_editando, std::optional<std::size_t>(1));
     // Deleting the edited row starts a new record; a row past the end is ignored.
-    a.aplicar_peticiones_filas({.fila_a_eliminar = 1});
+    a.aplicar_solicitudes_registros({.fila_a_eliminar = 1});
     EXPECT_FALSE(a.fila_editando);
     EXPECT_FALSE(a.mostrar_errores);
-    a.aplicar_peticiones_filas({.fila_a_eliminar = 7});
+    a.aplicar_solicitudes_registros({.fila_a_eliminar = 7});
     EXPECT_EQ(a.estado, "Registro #2 eliminado.");
     EXPECT_EQ(a.proyecto.registros.filas.size(), 1u);
 }
@@ -62,7 +62,7 @@ TEST_F(PlancaRegistros, RegistroInvalidoNoSeGuarda) {
 TEST_F(PlancaRegistros, DuplicarYDesvincular) {
     AppFormularios& a = lista();
     capturar(a, {{"Concepto", "Papel"}, {"Importe", "10"}});
-    a.aplicar_peticiones_filas({.fila_a_duplicar = 0});
+    a.aplicar_solicitudes_registros({.fila_a_duplicar = 0});
     EXPECT_EQ(a.estado, "Registro #1 copiado como nuevo borrador.");
     EXPECT_FALSE(a.fila_editando);
     EXPECT_TRUE(a.mostrar_errores);
@@ -108,7 +108,7 @@ TEST_F(PlancaRegistros, AuditoriaYBusqueda) {
     EXPECT_TRUE(a.estado_es_error);
     EXPECT_TRUE(a.solo_con_errores);
     EXPECT_EQ(a.filas_visibles(), std::vector<std::size_t>{1});
-    a.aplicar_peticiones_filas({.fila_a_eliminar = 1});
+    a.aplicar_solicitudes_registros({.fila_a_eliminar = 1});
     EXPECT_TRUE(a.auditoria.empty());
     EXPECT_TRUE(a.filas_visibles().empty());
 }
@@ -212,7 +212,8 @@ TEST_F(PlancaRegistros, BienvenidaSinCatalogo) {
     const auto tarjetas = tarjetas_bienvenida({});
     ASSERT_EQ(tarjetas.size(), 1u);
     EXPECT_EQ(tarjetas[0].nombre, "Ejemplo: Requisición de Compra");
-    aplicar_accion_bienvenida(a, {velto::AccionBienvenida::ElegirPlantilla{0}}, tarjetas);
+    a.aplicar_solicitudes_bienvenida(
+        solicitudes_bienvenida({velto::AccionBienvenida::ElegirPlantilla{0}}, tarjetas));
     EXPECT_FALSE(a.mostrar_bienvenida);
     EXPECT_EQ(a.proyecto.plantilla.nombre, planca::plantilla_requisicion_compra().nombre);
     EXPECT_EQ(a.estado, fmt::format("Plantilla '{}' lista para captura.", a.proyecto.plantilla.nombre));

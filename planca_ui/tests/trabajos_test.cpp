@@ -15,7 +15,7 @@ class PlancaTrabajos : public EntornoPlanca {};
 TEST_F(PlancaTrabajos, SinArgumentosMuestraBienvenidaYFormularioEnBlanco) {
     AppFormularios& a = crear();
     EXPECT_TRUE(a.mostrar_bienvenida);
-    EXPECT_EQ(a.estado, kEstadoInicial);
+    EXPECT_EQ(a.estado, "Listo. Crea un formulario en blanco, abre un .vplc o elige una plantilla.");
     EXPECT_EQ(a.proyecto.plantilla.nombre, "Formulario Nuevo — Vudiv Velto");
     EXPECT_EQ(a.registro_actual, a.proyecto.registro_por_defecto());
     EXPECT_FALSE(a.trabajo);

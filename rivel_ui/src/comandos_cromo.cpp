@@ -44,13 +44,7 @@ void alternar_panel(AppFlujos& app, PanelLateral panel) {
     if (bandera) app.ampliar = false;
 }
 
-void conectar_en_cadena(AppFlujos& app) {
-    app.flujo.reconectar_en_cadena();
-    app.conexion_pendiente.reset();
-    app.marcar_flujo_cambiado();
-    app.mensaje_estado =
-        "Flujo conectado automáticamente (" + std::to_string(app.flujo.conexiones.size()) + " conexiones).";
-}
+void conectar_en_cadena(AppFlujos& app) { app.conectar_flujo_automaticamente(); }
 
 void cancelar_conexion(AppFlujos& app) {
     app.conexion_pendiente.reset();

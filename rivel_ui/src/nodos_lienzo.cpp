@@ -395,13 +395,7 @@ void AppFlujos::aplicar_solicitudes_lienzo(SolicitudesLienzo s) {
                 flujo.auto_organizar();
                 modificado = true;
                 break;
-            case AccionLienzo::Codigo::ConectarEnCadena:
-                flujo.reconectar_en_cadena();
-                conexion_pendiente.reset();
-                marcar_flujo_cambiado();
-                mensaje_estado =
-                    "Flujo conectado automáticamente (" + std::to_string(flujo.conexiones.size()) + " conexiones).";
-                break;
+            case AccionLienzo::Codigo::ConectarEnCadena: conectar_flujo_automaticamente(); break;
             case AccionLienzo::Codigo::AgregarPaso: agregar_paso_receta(s.accion_lienzo->tipo); break;
             case AccionLienzo::Codigo::AgregarBloque:
                 agregar_bloque_avanzado(static_cast<TipoBloqueAvanzado>(s.accion_lienzo->tipo));

@@ -9,6 +9,7 @@
 
 #include "rivel_ui/app.hpp"
 #include "rivel_ui/paleta.hpp"
+#include "rivel_ui/solicitudes.hpp"
 #include "tabro_core/carga_archivo.hpp"
 #include "tabro_core/texto.hpp"
 #include "velto_rivel_core/script.hpp"
@@ -56,7 +57,7 @@ void AppFlujos::reemplazar_nodo(rivel::NodoRivel copia) {
     marcar_flujo_cambiado();
 }
 
-void AppFlujos::aplicar_peticiones_conexion(const std::string& id, const PeticionesConexion& p) {
+void AppFlujos::aplicar_solicitudes_conexion(const std::string& id, const SolicitudesConexion& p) {
     if (p.conexion_a_eliminar) {
         flujo.eliminar_conexion(*p.conexion_a_eliminar);
         modificado = true;

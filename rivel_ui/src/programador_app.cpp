@@ -1,10 +1,11 @@
 // The scheduling side of the automation window, free of drawing: the batch tab's folder
-// dialogs, the scheduled task list, the task editor's requests (run now, take the open flow
-// and data, crontab registration) and the run's job result.
+// dialogs and requests, the scheduled task list, the programmer tab's requests (the list's,
+// run now, take the open flow and data, crontab registration) and the run's job result.
 #include <algorithm>
 #include <set>
 
 #include "rivel_ui/app.hpp"
+#include "rivel_ui/solicitudes.hpp"
 #include "tabro_core/rutas.hpp"
 
 namespace rivel_ui {
@@ -120,7 +121,14 @@ rivel::TareaProgramadaRivel* AppFlujos::tarea_actual() {
     return &tareas[tarea_seleccionada];
 }
 
-void AppFlujos::atender_peticiones_programador(const PeticionesProgramador& p) {
+void AppFlujos::aplicar_solicitudes_programador(const SolicitudesProgramador& p) {
+    // The list's requests change which task the editor's requests are about.
+    if (p.nueva) nueva_tarea();
+    if (p.eliminar) eliminar_tarea();
+    if (p.seleccionar) seleccionar_tarea(*p.seleccionar);
+    if (p.dialogo) pedir_dialogo_programador(*p.dialogo);
+    // A failure to open says nothing.
+    if (p.abrir && abrir_externo) (void)abrir_externo(*p.abrir);
     rivel::TareaProgramadaRivel* t = tarea_actual();
     if (!t) return;
     bool modificada = p.modificado;
@@ -153,6 +161,11 @@ void AppFlujos::atender_peticiones_programador(const PeticionesProgramador& p) {
         estado_windows = mensaje_estado;
     }
     if (p.consultar) estado_windows = rivel::consultar_tarea_en_windows(t->id, ejecutor_crontab);
+}
+
+void AppFlujos::aplicar_solicitudes_pestana_lotes(const SolicitudesPestanaLotes& s) {
+    if (s.dialogo) pedir_dialogo_programador(*s.dialogo);
+    if (s.procesar) procesar_carpeta_en_segundo_plano();
 }
 
 void AppFlujos::ejecutar_tarea_en_segundo_plano() {

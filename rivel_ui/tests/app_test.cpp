@@ -31,7 +31,7 @@ protected:
 TEST_F(RivelApp, ArranqueSinDocumentoMuestraLaBienvenida) {
     AppFlujos& a = crear();
     EXPECT_TRUE(a.mostrar_bienvenida);
-    EXPECT_EQ(a.mensaje_estado, kEstadoInicial);
+    EXPECT_EQ(a.mensaje_estado, "Listo. Abre datos, un proyecto .vtbr, una receta .vrcp o crea un flujo.");
     EXPECT_EQ(a.flujo.nombre, "Nuevo flujo Velto");
     EXPECT_EQ(a.texto_script, rivel::generar_script_flujo(a.flujo));
     EXPECT_EQ(a.formula_laboratorio, "=SI([Cantidad] > 0, REDONDEAR([Cantidad] * [Precio], 2), 0)");

@@ -50,8 +50,8 @@ protected:
     }
     velto::prueba::Clicador cromo() {
         return clicador([this](AppFlujos& a, const velto::PaletaSuite& p) {
-            mostrar_barra_titulo(a, arnes.ventana, p);
-            mostrar_barra_herramientas(a, p);
+            a.aplicar_solicitudes_barra_titulo(mostrar_barra_titulo(a, arnes.ventana, p), arnes.ventana);
+            a.aplicar_solicitudes_barra_herramientas(mostrar_barra_herramientas(a, p));
             // The harness forgets the close request once the frame ends.
             cierre_pedido |= arnes.ventana.cierre_solicitado;
         });
@@ -317,7 +317,9 @@ TEST_F(RivelBarras, EscribirElNombreDelFlujoLoMarca) {
 TEST_F(RivelBarras, BarraDeZoomDelLienzo) {
     AppFlujos& a = lista();
     a.mostrar_inspector = false;
-    auto clic = clicador([](AppFlujos& x, const velto::PaletaSuite& p) { barra_zoom_lienzo(x, p); }, 60.0f);
+    auto clic = clicador(
+        [](AppFlujos& x, const velto::PaletaSuite& p) { x.aplicar_solicitudes_barra_zoom(barra_zoom_lienzo(x, p)); },
+        60.0f);
     clic.cuadro();
     ASSERT_TRUE(clic.pulsar(kVentanaCromo, id("Fit")));
     EXPECT_TRUE(a.encuadrar_pendiente);
@@ -334,7 +336,9 @@ TEST_F(RivelBarras, BarraDeZoomDelLienzo) {
 TEST_F(RivelBarras, PestanaScript) {
     AppFlujos& a = lista();
     elegir_pestana(a, Pestana::Script);
-    const auto contenido = [](AppFlujos& x, const velto::PaletaSuite& p) { contenido_pestana_script(x, p); };
+    const auto contenido = [](AppFlujos& x, const velto::PaletaSuite& p) {
+        x.aplicar_solicitudes_pestana_script(contenido_pestana_script(x, p));
+    };
     auto clic = clicador(contenido, 600.0f);
     clic.cuadro();
     // Inserts append and mark the script edited.

@@ -355,13 +355,13 @@ TEST_F(RivelDocumentos, ElCatalogoDeTareasSeGuardaSinPerderLoAjeno) {
     AppFlujos& a = crear();
     a.catalogo_tareas.tareas.front().nombre = "Editada";
     a.guardar_catalogo_tareas();
-    EXPECT_EQ(a.mensaje_estado, kEstadoInicial);
+    EXPECT_EQ(a.mensaje_estado, "Listo. Abre datos, un proyecto .vtbr, una receta .vrcp o crea un flujo.");
     EXPECT_EQ(rivel::CatalogoTareasRivel::cargar(ruta_catalogo()).tareas.front().nombre, "Editada");
 
     // An unreadable file is kept aside before the window's catalogue replaces it.
     escribir_archivo(ruta_catalogo(), "{\"tareas\": [");
     a.guardar_catalogo_tareas();
-    EXPECT_NE(a.mensaje_estado, kEstadoInicial);
+    EXPECT_NE(a.mensaje_estado, "Listo. Abre datos, un proyecto .vtbr, una receta .vrcp o crea un flujo.");
     bool apartado = false;
     for (const auto& e : fs::directory_iterator(ruta_catalogo().parent_path())) {
         apartado |= e.path().filename().string().starts_with("tareas_rivel.json.") &&

@@ -14,7 +14,13 @@ using O = rivel::OperacionAvanzadaRivel;
 
 class RivelInspector : public PanelRivel {
 protected:
-    RivelInspector() : PanelRivel(ImVec2(320.0f, 1000.0f), mostrar_contenido_inspector, "##inspector_nodo") {}
+    RivelInspector()
+        : PanelRivel(
+              ImVec2(320.0f, 1000.0f),
+              [](AppFlujos& a, const velto::PaletaSuite& p) {
+                  a.aplicar_solicitudes_inspector(mostrar_contenido_inspector(a, p));
+              },
+              "##inspector_nodo") {}
 
     // Clicks the text box and types the text after erasing what it held.
     void escribir_en(const char* etiqueta, std::string_view texto) {
@@ -127,8 +133,8 @@ TEST_F(RivelInspector, OrigenesOfrecidosPorPuerto) {
     EXPECT_EQ(textos, (std::vector<std::string>{"Entrada de Datos", "Si [Sí]", "Si [No]", "Paso"}));
 }
 
-TEST_F(RivelInspector, PeticionesDeConexion) {
-    using P = AppFlujos::PeticionesConexion;
+TEST_F(RivelInspector, SolicitudesDeConexion) {
+    using P = SolicitudesConexion;
     AppFlujos& a = lista();
     const auto preparar = [&] {
         a.flujo = flujo_de("Tres", 3);
@@ -140,7 +146,7 @@ TEST_F(RivelInspector, PeticionesDeConexion) {
     const auto pedir = [&](const std::string& id, auto&& llenar) {
         P p;
         llenar(p);
-        a.aplicar_peticiones_conexion(id, p);
+        a.aplicar_solicitudes_conexion(id, p);
     };
     const std::string primero = a.flujo.nodos[0].id, segundo = a.flujo.nodos[1].id;
     // The second node fed by its own successor: refused, the links kept.

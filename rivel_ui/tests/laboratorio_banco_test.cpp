@@ -15,7 +15,13 @@ namespace {
 
 class RivelLaboratorioBanco : public PanelRivel {
 protected:
-    RivelLaboratorioBanco() : PanelRivel(ImVec2(1000.0f, 420.0f), mostrar_pestana_laboratorio, "##rivel_lab_banco") {}
+    RivelLaboratorioBanco()
+        : PanelRivel(
+              ImVec2(1000.0f, 420.0f),
+              [](AppFlujos& a, const velto::PaletaSuite& p) {
+                  a.aplicar_solicitudes_pestana_laboratorio(mostrar_pestana_laboratorio(a, p));
+              },
+              "##rivel_lab_banco") {}
 
     // On the lab tab, the catalogue filtered down to nothing so that the sweeps stay short.
     AppFlujos& en_laboratorio() {

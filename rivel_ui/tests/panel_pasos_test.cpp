@@ -15,7 +15,13 @@ using tabro::PasoReceta;
 
 class RivelPanelPasos : public PanelRivel {
 protected:
-    RivelPanelPasos() : PanelRivel(ImVec2(300.0f, 1400.0f), mostrar_panel_pasos, "##rivel_pasos_scroll") {}
+    RivelPanelPasos()
+        : PanelRivel(
+              ImVec2(300.0f, 1400.0f),
+              [](AppFlujos& a, const velto::PaletaSuite& p) {
+                  a.aplicar_solicitudes_panel_pasos(mostrar_panel_pasos(a, p));
+              },
+              "##rivel_pasos_scroll") {}
 
     static std::vector<std::string> alias_de(const AppFlujos& a) {
         std::vector<std::string> v;
@@ -87,7 +93,7 @@ TEST_F(RivelPanelPasos, LasCarasMuestranSusEntradasYElBotonDeCadenaSeApagaSinNod
     // Greyed out: a click does nothing.
     (void)pulsar("Conectar flujo automáticamente");
     EXPECT_FALSE(a.modificado);
-    EXPECT_EQ(a.mensaje_estado, kEstadoInicial);
+    EXPECT_EQ(a.mensaje_estado, "Listo. Abre datos, un proyecto .vtbr, una receta .vrcp o crea un flujo.");
 
     ASSERT_TRUE(pulsar("Avanzado"));
     EXPECT_TRUE(a.mostrar_bloques_avanzados);
@@ -210,7 +216,7 @@ TEST_F(RivelPanelPasos, QuitarUnaTablaEnlazadaDejaLasDemasEnOrden) {
     ASSERT_TRUE(pulsar("X", {1}));
     EXPECT_EQ(alias_de(a), (std::vector<std::string>{"A", "C"}));
     EXPECT_FALSE(a.modificado);
-    EXPECT_EQ(a.mensaje_estado, kEstadoInicial);
+    EXPECT_EQ(a.mensaje_estado, "Listo. Abre datos, un proyecto .vtbr, una receta .vrcp o crea un flujo.");
 }
 
 TEST_F(RivelPanelPasos, EnlazarTablaCargaEnSegundoPlanoYReemplazaElMismoAlias) {

@@ -15,7 +15,7 @@
 namespace rivel_ui::prueba {
 namespace {
 
-using Peticiones = AppFlujos::PeticionesProgramador;
+using Solicitudes = SolicitudesProgramador;
 
 class RivelProgramador : public EntornoRivel {
 protected:
@@ -72,7 +72,7 @@ TEST_F(RivelProgramador, EliminarSeleccionaLaSiguienteYQuitaSuLineaDeCron) {
     // The second task registered: deleting it takes its line away, another user's line stays.
     crontab.tabla = "0 1 * * * /usr/bin/copia\n";
     a.seleccionar_tarea(1);
-    a.atender_peticiones_programador({.registrar = true});
+    a.aplicar_solicitudes_programador({.registrar = true});
     ASSERT_NE(crontab.tabla->find("VeltoRivel_tarea_velto_2"), std::string::npos);
     a.estado_windows = "algo";
     a.eliminar_tarea();
@@ -89,7 +89,7 @@ TEST_F(RivelProgramador, EliminarSeleccionaLaSiguienteYQuitaSuLineaDeCron) {
     EXPECT_EQ(a.tarea_seleccionada, 0U);
     // A line two tasks answer to (from an older catalogue) stays while one of them is left.
     a.catalogo_tareas.tareas.push_back(a.catalogo_tareas.tareas[0]);
-    a.atender_peticiones_programador({.registrar = true});
+    a.aplicar_solicitudes_programador({.registrar = true});
     const std::string con_linea = *crontab.tabla;
     a.eliminar_tarea();
     EXPECT_EQ(*crontab.tabla, con_linea);
@@ -100,7 +100,7 @@ TEST_F(RivelProgramador, RegistrarConsultarYQuitarDeCron) {
     const std::string id = a.catalogo_tareas.tareas[0].id;
     const std::string linea = rivel::nombre_tarea_windows(id);
     struct Paso {
-        Peticiones peticion;
+        Solicitudes solicitud;
         bool falla_crontab;
         std::optional<std::string> estado;  // "LINEA": the task's crontab line
         std::string mensaje;                // empty: the status line is not touched
@@ -117,7 +117,7 @@ TEST_F(RivelProgramador, RegistrarConsultarYQuitarDeCron) {
         crontab.falla_al_iniciar = p.falla_crontab;
         a.mensaje_estado = "antes";
         a.estado_windows = "antes";
-        a.atender_peticiones_programador(p.peticion);
+        a.aplicar_solicitudes_programador(p.solicitud);
         std::optional<std::string> esperado = p.estado;
         if (esperado == "LINEA") {
             esperado = crontab.tabla.value_or("");
@@ -150,7 +150,7 @@ TEST_F(RivelProgramador, UsarFlujoYDatosActuales) {
             datos = (raiz / "ventas.csv").string();
             flujo = (raiz / "cierre.vrvl").string();
         }
-        a.atender_peticiones_programador({.usar_actual = true});
+        a.aplicar_solicitudes_programador({.usar_actual = true});
         EXPECT_EQ(a.mensaje_estado, "Flujo y origen actuales vinculados a la tarea seleccionada.");
         const rivel::TareaProgramadaRivel guardada = rivel::CatalogoTareasRivel::cargar(ruta_catalogo()).tareas[0];
         EXPECT_EQ(guardada.nombre, "Tarea — Cierre");
@@ -175,7 +175,7 @@ TEST_F(RivelProgramador, EjecutarAhoraCorreComoTrabajoYGuardaLaBitacora) {
     t.vincular_dossa = false;
     t.generar_borrador_eml = false;
     t.carpeta_salida = (raiz / "reportes").string();
-    a.atender_peticiones_programador({.ejecutar = true});
+    a.aplicar_solicitudes_programador({.ejecutar = true});
     ASSERT_TRUE(a.trabajo);
     esperar_trabajo(a);
     ASSERT_TRUE(a.resultado_tarea);
@@ -235,7 +235,7 @@ TEST_F(RivelProgramador, LoteSinCarpetaDeEntradaDiceSuError) {
     esperar_trabajo(a);
     ASSERT_TRUE(a.resultado_lote);
     ASSERT_EQ(a.resultado_lote->archivos.size(), 1U);
-    EXPECT_EQ(a.resultado_lote->archivos[0].mensaje, rivel::kLoteSinCarpetaEntrada);
+    EXPECT_EQ(a.resultado_lote->archivos[0].mensaje, "La carpeta de entrada no existe o no es un directorio válido.");
 }
 
 // The small controls drawn alone in a window and clicked.
@@ -308,9 +308,9 @@ protected:
             arnes,
             [&] {
                 velto::en_ventana_completa([&] {
-                    peticiones = {};
-                    secciones_editor_tarea(*app, tarea, peticiones, paleta);
-                    cambios += peticiones.modificado;
+                    solicitudes = {};
+                    secciones_editor_tarea(*app, tarea, solicitudes, paleta);
+                    cambios += solicitudes.modificado;
                 });
             },
             velto::prueba::Barrido{6.0f, 4.0f, 30.0f, 8.0f});
@@ -326,7 +326,7 @@ protected:
     velto::ArnesImGui arnes{ImVec2(1280.0f, 900.0f)};
     velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
     rivel::TareaProgramadaRivel tarea = rivel::TareaProgramadaRivel::nueva();
-    AppFlujos::PeticionesProgramador peticiones;
+    SolicitudesProgramador solicitudes;
     int cambios = 0;
 };
 
@@ -388,7 +388,11 @@ TEST_F(RivelBitacora, AbreLoQueProdujoLaTarea) {
     a.resultado_tarea->borrador_eml = (raiz / "salida" / "correo.eml").string();
     velto::ArnesImGui arnes(ImVec2(1000.0f, 300.0f));
     const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
-    velto::prueba::Clicador c(arnes, [&] { velto::en_ventana_completa([&] { bitacora_tarea(a, t, paleta); }); });
+    velto::prueba::Clicador c(arnes, [&] {
+        SolicitudesProgramador s;
+        velto::en_ventana_completa([&] { bitacora_tarea(a, t, s, paleta); });
+        a.aplicar_solicitudes_programador(s);
+    });
     c.cuadro();
     const ImGuiWindow* w = velto::prueba::ventana_llamada("##arnes");
     for (const char* boton : {"Abrir reporte generado", "Abrir carpeta de salida", "Abrir correo .eml"}) {

@@ -2,6 +2,7 @@
 // workspace replacement, configuration, console, schema requests, result actions, the
 // JSON and HTTP connector and the visual table builder.
 #include "sulko_ui/app.hpp"
+#include "sulko_ui/solicitudes.hpp"
 
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/numeros.hpp"
@@ -220,6 +221,18 @@ void AppSulko::alternar_tema() {
     guardar_configuracion();  // a failed write keeps the new theme for this run
 }
 
+void AppSulko::abrir_ayuda() {
+    if (auto r = velto::abrir_ayuda_centro_control_en(
+            carpeta_programas ? carpeta_programas : velto::carpeta_programas_suite(), kTemaAyuda);
+        !r)
+        mensaje_estado = r.error();
+}
+
+void AppSulko::lanzar_programa(std::string_view id) {
+    auto r = carpeta_programas ? velto::lanzar_modulo_en(carpeta_programas, id, std::nullopt) : velto::lanzar_modulo(id);
+    if (!r) mensaje_estado = r.error();
+}
+
 // ---- Console
 
 void AppSulko::insertar_plantilla(std::string_view texto) {
@@ -260,7 +273,7 @@ void AppSulko::aplicar_accion_consulta(const AccionConsulta& accion) {
 
 // ---- Schema
 
-void AppSulko::aplicar_peticiones_esquema(const PeticionesEsquema& p) {
+void AppSulko::aplicar_solicitudes_esquema(const SolicitudesEsquema& p) {
     if (p.sql_a_ejecutar) {
         proyecto.script_sql = *p.sql_a_ejecutar;
         pestana = 0;

@@ -168,6 +168,36 @@ void AppSulko::dialogo_abrir() {
     pedir_dialogo(std::move(p), UsoDialogo::Abrir);
 }
 
+void AppSulko::dialogo_importar() {
+    velto::PeticionDialogo p;
+    p.titulo = "Importar archivo como tabla SQL";
+    p.filtros = {{"Datos tabulares y JSON", {"csv", "tsv", "xlsx", "xlsm", "xls", "ods", "json", "jsonl", "vtbr"}}};
+    pedir_dialogo(std::move(p), UsoDialogo::Importar);
+}
+
+void AppSulko::dialogo_abrir_sql() {
+    velto::PeticionDialogo p;
+    p.titulo = "Abrir script .sql";
+    p.filtros = {{"Script SQL", {"sql"}}};
+    pedir_dialogo(std::move(p), UsoDialogo::AbrirSql);
+}
+
+void AppSulko::dialogo_guardar_sql() {
+    velto::PeticionDialogo p;
+    p.tipo = velto::TipoDialogo::Guardar;
+    p.titulo = "Guardar script .sql";
+    p.filtros = {{"Script SQL", {"sql"}}};
+    p.nombre_propuesto = "consulta_velto.sql";
+    pedir_dialogo(std::move(p), UsoDialogo::GuardarSql);
+}
+
+void AppSulko::dialogo_cargar_json() {
+    velto::PeticionDialogo p;
+    p.titulo = "Seleccionar archivo JSON o JSONL";
+    p.filtros = {{"JSON / JSONL", {"json", "jsonl"}}};
+    pedir_dialogo(std::move(p), UsoDialogo::CargarJson);
+}
+
 void AppSulko::ejecutar_sql() {
     if (trabajo) {
         mensaje_estado = std::string(kTextoEspera);

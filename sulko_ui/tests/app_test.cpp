@@ -2,6 +2,7 @@
 // templates, saved queries, schema requests, result actions, the builder and the jobs'
 // workspace generation.
 #include "entorno_prueba.hpp"
+#include "sulko_ui/solicitudes.hpp"
 
 #include <limits>
 
@@ -234,7 +235,7 @@ TEST_F(EntornoSulko, EjecucionQueCambiaTablasLasReemplazaYMarcaCambios) {
     a.ejecutar_sql();
     EXPECT_EQ(a.mensaje_estado, "Ejecutando consulta SQL en segundo plano...");
     a.ejecutar_sql();
-    EXPECT_EQ(a.mensaje_estado, std::string(kTextoEspera));
+    EXPECT_EQ(a.mensaje_estado, "Espera a que termine la tarea en curso.");
     esperar_trabajo(a);
     ASSERT_TRUE(a.proyecto.tablas.contains("t"));
     EXPECT_TRUE(a.cambios_sin_guardar);
@@ -391,20 +392,20 @@ TEST_F(EntornoSulko, GuardarYLimpiarResultado) {
     EXPECT_EQ(a.proyecto.tablas["Ventas_2024"].filas.size(), 3u);
 }
 
-TEST_F(EntornoSulko, PeticionesDelEsquema) {
+TEST_F(EntornoSulko, SolicitudesDelEsquema) {
     AppSulko& a = crear();
     a.nuevo_espacio();
     a.proyecto.tablas["ventas"] = tabla("ventas", {"x"}, {{ValorCelda::texto(" a ")}, {ValorCelda::texto("a")}});
-    PeticionesEsquema p;
+    SolicitudesEsquema p;
     p.tabla_a_limpiar = "ventas";
     p.tabla_a_eliminar = "no_esta";
-    a.aplicar_peticiones_esquema(p);
+    a.aplicar_solicitudes_esquema(p);
     EXPECT_EQ(a.mensaje_estado, "Tabla 'no_esta' eliminada del espacio local.");
     EXPECT_EQ(a.proyecto.tablas["ventas"].filas.size(), 1u);
     EXPECT_TRUE(a.cambios_sin_guardar);
-    PeticionesEsquema limpiar;
+    SolicitudesEsquema limpiar;
     limpiar.tabla_a_limpiar = "ventas";
-    a.aplicar_peticiones_esquema(limpiar);
+    a.aplicar_solicitudes_esquema(limpiar);
     EXPECT_EQ(a.mensaje_estado, "Limpieza en 'ventas': 0 espacios, 0 vacías, 0 duplicados eliminados.");
 }
 

@@ -56,6 +56,11 @@ struct RegistroCompartido {
 
 enum class DialogoColvo : int { Carpeta = 1, Origen };
 
+// The views' request records (solicitudes.hpp).
+struct SolicitudesBarraTitulo;
+struct SolicitudesPagina;
+struct SolicitudesBotones;
+
 class AppInstalador : public velto::PartesPrograma {
 public:
     // `argumentos`: the command line read by leer_argumentos, or its message.
@@ -78,6 +83,10 @@ public:
     void finalizar(velto::ContextoVentana& ventana);
     void pedir_dialogo(DialogoColvo cual);
     void atender_dialogos() override;
+    // The views' requests, each record applied right after its view was drawn.
+    void aplicar_solicitudes_barra_titulo(const SolicitudesBarraTitulo& solicitudes, velto::ContextoVentana& ventana);
+    void aplicar_solicitudes_pagina(const SolicitudesPagina& solicitudes);
+    void aplicar_solicitudes_botones(const SolicitudesBotones& solicitudes, velto::ContextoVentana& ventana);
     // The pages that the mode walks through, in order.
     std::vector<PaginaAsistente> paginas() const;
     // The text in the wizard's language.

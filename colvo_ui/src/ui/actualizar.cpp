@@ -1,5 +1,6 @@
 // The installer's parts of the frame shell: the splash, then the title bar, the steps
-// column, the page and the button row; a close asked during a run waits for its end.
+// column, the page and the button row, each one's requests applied right after it is
+// drawn; a close asked during a run waits for its end.
 #include <imgui.h>
 
 #include "ui/vistas.hpp"
@@ -28,7 +29,7 @@ void AppInstalador::atender_cierre(velto::ContextoVentana& ventana, const velto:
 
 void AppInstalador::dibujar_programa(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
     velto::comenzar_ventana_principal("##velto_colvo", paleta.fondo_base);
-    mostrar_barra_titulo(*this, ventana, paleta);
+    aplicar_solicitudes_barra_titulo(mostrar_barra_titulo(*this, ventana, paleta), ventana);
 
     const float alto_medio = std::max(0.0f, ImGui::GetContentRegionAvail().y - kAltoBotones);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(20.0f, 20.0f));
@@ -40,10 +41,11 @@ void AppInstalador::dibujar_programa(velto::ContextoVentana& ventana, const velt
     ImGui::SameLine(0.0f, 0.0f);
     ImGui::PushStyleColor(ImGuiCol_ChildBg, paleta.fondo_base.vec4());
     ImGui::BeginChild("##colvo_pagina", ImVec2(0.0f, alto_medio), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
-    mostrar_pagina(*this, paleta);
+    const SolicitudesPagina pagina_pedida = mostrar_pagina(*this, paleta);
     ImGui::EndChild();
     ImGui::PopStyleColor();
     ImGui::PopStyleVar();
+    aplicar_solicitudes_pagina(pagina_pedida);
 
     // Button row along the bottom.
     ImDrawList* lista = ImGui::GetWindowDrawList();
@@ -54,8 +56,9 @@ void AppInstalador::dibujar_programa(velto::ContextoVentana& ventana, const velt
     lista->AddLine(ImVec2(ImGui::GetWindowPos().x, a.y + 0.5f),
                    ImVec2(ImGui::GetWindowPos().x + ImGui::GetWindowWidth(), a.y + 0.5f), paleta.borde.u32());
     ImGui::SetCursorScreenPos(ImVec2(a.x, a.y + 12.0f));
-    mostrar_botones(*this, ventana, paleta);
+    const SolicitudesBotones botones = mostrar_botones(*this, paleta);
     ImGui::End();
+    aplicar_solicitudes_botones(botones, ventana);
 }
 
 }  // namespace colvo

@@ -58,7 +58,7 @@ Texto nombre_modo(ModoInstalador m) {
     return {"", ""};
 }
 
-void pagina_carpeta(AppInstalador& app, const velto::PaletaSuite& paleta) {
+void pagina_carpeta(AppInstalador& app, const velto::PaletaSuite& paleta, SolicitudesPagina& s) {
     const bool modificar = app.modo == ModoInstalador::Modificar;
     titulo_pagina(app, {"Carpeta de instalación", "Installation folder"},
                   modificar ? Texto{"Se modificará esta instalación de Suite Velto para el usuario actual.",
@@ -75,7 +75,7 @@ void pagina_carpeta(AppInstalador& app, const velto::PaletaSuite& paleta) {
     if (velto::boton_icono_texto(velto::IconoSuite::Carpeta, app.t({"Elegir carpeta...", "Browse folder..."}), acento(),
                                  paleta)
             .clic)
-        app.pedir_dialogo(DialogoColvo::Carpeta);
+        s.dialogo = DialogoColvo::Carpeta;
     if (modificar) ImGui::EndDisabled();
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     velto::texto_estilo(app.t({"Carpeta del paquete (origen):", "Package folder (source):"}), 12.5f,
@@ -87,7 +87,7 @@ void pagina_carpeta(AppInstalador& app, const velto::PaletaSuite& paleta) {
     if (velto::boton_icono_texto(velto::IconoSuite::Carpeta, app.t({"Elegir carpeta...", "Browse folder..."}), acento(),
                                  paleta)
             .clic)
-        app.pedir_dialogo(DialogoColvo::Origen);
+        s.dialogo = DialogoColvo::Origen;
     ImGui::PopID();
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     velto::texto_estilo(modificar ? app.t({"El origen solo hace falta para agregar programas o recursos.",
@@ -245,7 +245,9 @@ bool campo_texto(const char* id, std::string& texto, float ancho, const char* pi
                                     ImGuiInputTextFlags_CallbackResize, al_editar_texto, &texto);
 }
 
-void mostrar_barra_titulo(AppInstalador& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
+SolicitudesBarraTitulo mostrar_barra_titulo(AppInstalador& app, velto::ContextoVentana& ventana,
+                                            const velto::PaletaSuite& paleta) {
+    SolicitudesBarraTitulo s;
     ImDrawList* lista = ImGui::GetWindowDrawList();
     const ImVec2 a = ImGui::GetCursorScreenPos();
     const float ancho = ImGui::GetWindowWidth();
@@ -266,12 +268,11 @@ void mostrar_barra_titulo(AppInstalador& app, velto::ContextoVentana& ventana, c
 
     // Window buttons at the right edge, the language toggle before them.
     ImGui::SetCursorScreenPos(ImVec2(a.x + ancho - kMargen - velto::kAnchoBotonesVentana, p.y + 2.0f));
-    const velto::AccionBotonVentana boton =
-        velto::botones_ventana(paleta, maximizada, app.t({"Cerrar Velto Colvo", "Close Velto Colvo"}));
-    velto::aplicar_accion_boton_ventana(ventana, boton, maximizada);
+    s.ventana = velto::botones_ventana(paleta, maximizada, app.t({"Cerrar Velto Colvo", "Close Velto Colvo"}));
     ImGui::SetCursorScreenPos(ImVec2(a.x + ancho - kMargen - velto::kAnchoBotonesVentana - 42.0f, p.y + 3.0f));
     (void)velto::boton_idioma(app.idioma, paleta);
     velto::cerrar_fondo_barra(lista, a, ancho, a.y + alto, paleta);
+    return s;
 }
 
 void mostrar_pasos(const AppInstalador& app, const velto::PaletaSuite& paleta) {
@@ -303,9 +304,10 @@ void mostrar_pasos(const AppInstalador& app, const velto::PaletaSuite& paleta) {
     }
 }
 
-void mostrar_pagina(AppInstalador& app, const velto::PaletaSuite& paleta) {
+SolicitudesPagina mostrar_pagina(AppInstalador& app, const velto::PaletaSuite& paleta) {
+    SolicitudesPagina s;
     switch (app.pagina) {
-        case PaginaAsistente::Carpeta: pagina_carpeta(app, paleta); break;
+        case PaginaAsistente::Carpeta: pagina_carpeta(app, paleta, s); break;
         case PaginaAsistente::Componentes: pagina_componentes(app, paleta); break;
         case PaginaAsistente::Accesos: pagina_accesos(app, paleta); break;
         case PaginaAsistente::Confirmar: pagina_confirmar(app, paleta); break;
@@ -317,13 +319,16 @@ void mostrar_pagina(AppInstalador& app, const velto::PaletaSuite& paleta) {
         ImGui::Dummy(ImVec2(0.0f, 8.0f));
         velto::texto_estilo(app.mostrado(*app.aviso), 12.5f, velto::EstiloFuente::Normal, kColorError);
     }
+    return s;
 }
 
-void mostrar_botones(AppInstalador& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
+SolicitudesBotones mostrar_botones(const AppInstalador& app, const velto::PaletaSuite& paleta) {
+    SolicitudesBotones s;
+    using B = BotonAsistente;
     struct Boton {
         Texto texto;
         bool destacado;
-        int accion;  // 0 cancel, 1 back, 2 next, 3 finish
+        B accion;
     };
     std::vector<Boton> botones;
     const auto orden = app.paginas();
@@ -331,24 +336,25 @@ void mostrar_botones(AppInstalador& app, velto::ContextoVentana& ventana, const 
     switch (app.pagina) {
         case PaginaAsistente::Carpeta:
         case PaginaAsistente::Componentes:
-            botones = {{{"Cancelar", "Cancel"}, false, 0}, {{"Siguiente", "Next"}, true, 2}};
-            if (!primera) botones.insert(botones.begin() + 1, {{"Atrás", "Back"}, false, 1});
+            botones = {{{"Cancelar", "Cancel"}, false, B::Cancelar}, {{"Siguiente", "Next"}, true, B::Siguiente}};
+            if (!primera) botones.insert(botones.begin() + 1, {{"Atrás", "Back"}, false, B::Atras});
             break;
         case PaginaAsistente::Accesos:
-            botones = {{{"Cancelar", "Cancel"}, false, 0},
-                       {{"Atrás", "Back"}, false, 1},
+            botones = {{{"Cancelar", "Cancel"}, false, B::Cancelar},
+                       {{"Atrás", "Back"}, false, B::Atras},
                        {app.modo == ModoInstalador::Modificar ? Texto{"Aplicar cambios", "Apply changes"}
                                                               : Texto{"Instalar", "Install"},
-                        true, 2}};
+                        true, B::Siguiente}};
             break;
         case PaginaAsistente::Confirmar:
-            botones = {{{"Cancelar", "Cancel"}, false, 0}, {{"Desinstalar", "Uninstall"}, true, 2}};
+            botones = {{{"Cancelar", "Cancel"}, false, B::Cancelar},
+                       {{"Desinstalar", "Uninstall"}, true, B::Siguiente}};
             break;
         case PaginaAsistente::Progreso: break;
         case PaginaAsistente::Final:
         case PaginaAsistente::Error:
-            botones = {{{"Finalizar", "Finish"}, true, 3}};
-            if (app.puede_volver()) botones.insert(botones.begin(), {{"Atrás", "Back"}, false, 1});
+            botones = {{{"Finalizar", "Finish"}, true, B::Finalizar}};
+            if (app.puede_volver()) botones.insert(botones.begin(), {{"Atrás", "Back"}, false, B::Atras});
             break;
     }
     float ancho = 0.0f;
@@ -361,22 +367,18 @@ void mostrar_botones(AppInstalador& app, velto::ContextoVentana& ventana, const 
         ImGui::PushStyleColor(ImGuiCol_Text,
                               (b.destacado ? velto::ColorRgba{255, 255, 255, 255} : paleta.texto).vec4());
         ImGui::PushFont(velto::fuente_suite(13.0f));
-        const std::string etiqueta = std::string(app.t(b.texto)) + "##boton" + std::to_string(b.accion);
+        const std::string etiqueta =
+            std::string(app.t(b.texto)) + "##boton" + std::to_string(static_cast<int>(b.accion));
         // A folder that is no installation cannot be uninstalled: the page says why.
-        const bool bloqueado = b.accion == 2 && app.pagina == PaginaAsistente::Confirmar && app.aviso;
+        const bool bloqueado = b.accion == B::Siguiente && app.pagina == PaginaAsistente::Confirmar && app.aviso;
         if (bloqueado) ImGui::BeginDisabled();
         const bool clic = ImGui::Button(etiqueta.c_str(), ImVec2(velto::medir_texto(app.t(b.texto), 13.0f).x + 36.0f, 30.0f));
         if (bloqueado) ImGui::EndDisabled();
         ImGui::PopFont();
         ImGui::PopStyleColor(2);
-        if (!clic) continue;
-        switch (b.accion) {
-            case 0: ventana.cierre_solicitado = true; break;
-            case 1: app.anterior(); break;
-            case 2: app.siguiente(); break;
-            case 3: app.finalizar(ventana); break;
-        }
+        if (clic) s.boton = b.accion;
     }
+    return s;
 }
 
 }  // namespace colvo

@@ -129,6 +129,14 @@ enum class DialogoPendiente : int {
     ExportarConciliada,
 };
 
+// The views' request records (solicitudes.hpp).
+enum class ComandoBarra : std::uint8_t;
+struct SolicitudesBarraSuperior;
+struct SolicitudesBienvenida;
+struct SolicitudesPanelLateral;
+struct SolicitudesResultados;
+struct SolicitudesDetalle;
+
 class AppComparador : public velto::PartesPrograma {
 public:
     // `primer_argumento` and `segundo_argumento`: the command line after the program.
@@ -203,6 +211,15 @@ public:
     void atender_teclado() override;
     void dibujar_programa(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) override;
     velto::DialogosArchivo* dialogos_programa() override { return dialogos.get(); }
+
+    // ---- the views' requests, each record applied right after its view was drawn
+    void aplicar_comando_barra(ComandoBarra comando);
+    void aplicar_solicitudes_barra_superior(const SolicitudesBarraSuperior& solicitudes,
+                                            velto::ContextoVentana& ventana);
+    void aplicar_solicitudes_bienvenida(const SolicitudesBienvenida& solicitudes);
+    void aplicar_solicitudes_panel_lateral(const SolicitudesPanelLateral& solicitudes);
+    void aplicar_solicitudes_resultados(const SolicitudesResultados& solicitudes);
+    void aplicar_solicitudes_detalle(const SolicitudesDetalle& solicitudes);
 
     // ---- state
     velto::EstadoSplash splash;

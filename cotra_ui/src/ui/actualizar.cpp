@@ -1,8 +1,9 @@
 // The comparison window's parts of the frame shell: the splash, F1, then the top bar, the
-// side panel, the central panel and the status bar, the typed options' comparison and the
-// close.
+// side panel, the central panel and the status bar, each view's requests applied right
+// after it is drawn, the typed options' comparison and the close.
 #include <imgui.h>
 
+#include "cotra_ui/solicitudes.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/teclas.hpp"
@@ -20,10 +21,11 @@ void panel_lateral(AppComparador& app, const velto::PaletaSuite& paleta, float a
     ImGui::PushStyleColor(ImGuiCol_ChildBg, paleta.fondo_base.vec4());
     ImGui::BeginChild("##cotra_lateral", ImVec2(app.ancho_panel_lateral, alto), false,
                       ImGuiWindowFlags_AlwaysUseWindowPadding | ImGuiWindowFlags_NoScrollbar);
-    mostrar_panel_lateral(app, paleta);
+    const SolicitudesPanelLateral s = mostrar_panel_lateral(app, paleta);
     ImGui::EndChild();
     ImGui::PopStyleColor();
     ImGui::PopStyleVar();
+    app.aplicar_solicitudes_panel_lateral(s);
     // The separator line doubles as the handle that resizes the panel.
     ImGui::SameLine(0.0f, 0.0f);
     velto::asa_panel_lateral("##cotra_lateral_borde", app.ancho_panel_lateral, kMinLateral, kMaxLateral, alto,
@@ -58,7 +60,7 @@ void AppComparador::atender_teclado() {
 void AppComparador::dibujar_programa(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
     velto::comenzar_ventana_principal("##velto_cotra", paleta.fondo_base);
 
-    mostrar_barra_superior(*this, ventana, paleta);
+    aplicar_solicitudes_barra_superior(mostrar_barra_superior(*this, ventana, paleta), ventana);
 
     const float alto_estado = velto::medir_texto("Ag", 11.5f).y + 10.0f + 1.0f;
     const float alto_medio = std::max(0.0f, ImGui::GetContentRegionAvail().y - alto_estado);
@@ -69,9 +71,10 @@ void AppComparador::dibujar_programa(velto::ContextoVentana& ventana, const velt
     // On a small window the detail card may fall below the edge: the panel then scrolls.
     ImGui::BeginChild("##cotra_central", ImVec2(0.0f, alto_medio), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
     if (mostrar_bienvenida) {
-        pantalla_bienvenida(*this, paleta);
+        aplicar_solicitudes_bienvenida(pantalla_bienvenida(*this, paleta));
     } else {
-        mostrar_resultados(*this, paleta);
+        aplicar_solicitudes_resultados(mostrar_resultados(*this, paleta));
+        aplicar_solicitudes_detalle(mostrar_tarjeta_detalle(*this, paleta));
     }
     ImGui::EndChild();
     ImGui::PopStyleColor();

@@ -1,7 +1,9 @@
 // The toolbar row: tables, swap, open and save, the three exports, the reconciled hand-off,
-// blank comparison and the built-in example. Wraps onto further lines when narrow.
+// blank comparison and the built-in example. Wraps onto further lines when narrow; the
+// button clicked is recorded.
 #include <imgui.h>
 
+#include "cotra_ui/solicitudes.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
@@ -13,51 +15,38 @@ enum class Orden : std::uint8_t {
     Base, Comparada, Intercambiar, Separador, Abrir, Guardar, Html, Excel, Conciliada, ATabro, Blanco, Ejemplo
 };
 
+// `orden` names the button's id; the separator has no command.
 struct BotonBarra {
     Orden orden;
     int glifo;  // -1: the toolkit's plain button
     const char* etiqueta;
     velto::ColorRgba color;
     const char* ayuda;
+    std::optional<ComandoBarra> comando;
 };
 
 // Colour 0 stands for the palette's secondary text.
 constexpr BotonBarra kBotones[] = {
-    {Orden::Base, 1, "Base A...", kAzulBase, nullptr},
-    {Orden::Comparada, 1, "Comparada B...", kColorModulo, nullptr},
-    {Orden::Intercambiar, 19, "Intercambiar A <-> B", velto::ColorRgba{0, 0, 0, 0}, nullptr},
-    {Orden::Separador, -2, "", velto::ColorRgba{}, nullptr},
-    {Orden::Abrir, 1, "Abrir .vctr", kColorModulo, nullptr},
-    {Orden::Guardar, 2, "Guardar .vctr", kColorModulo, nullptr},
-    {Orden::Html, 32, "Exportar HTML", kColorError, nullptr},
-    {Orden::Excel, 5, "Exportar Excel/CSV", kVerde, nullptr},
+    {Orden::Base, 1, "Base A...", kAzulBase, nullptr, ComandoBarra::TablaBase},
+    {Orden::Comparada, 1, "Comparada B...", kColorModulo, nullptr, ComandoBarra::TablaComparada},
+    {Orden::Intercambiar, 19, "Intercambiar A <-> B", velto::ColorRgba{0, 0, 0, 0}, nullptr,
+     ComandoBarra::Intercambiar},
+    {Orden::Separador, -2, "", velto::ColorRgba{}, nullptr, std::nullopt},
+    {Orden::Abrir, 1, "Abrir .vctr", kColorModulo, nullptr, ComandoBarra::AbrirVctr},
+    {Orden::Guardar, 2, "Guardar .vctr", kColorModulo, nullptr, ComandoBarra::GuardarVctr},
+    {Orden::Html, 32, "Exportar HTML", kColorError, nullptr, ComandoBarra::ExportarHtml},
+    {Orden::Excel, 5, "Exportar Excel/CSV", kVerde, nullptr, ComandoBarra::ExportarDiferencias},
     {Orden::Conciliada, 5, "Conciliada (.xlsx)", kColorModulo,
-     "Exporta la tabla combinada aplicando las decisiones Usar A / Usar B / Omitir"},
-    {Orden::ATabro, 38, "Conciliada -> Tabro", kVerde, "Abre la tabla conciliada directamente en Velto Tabro"},
-    {Orden::Blanco, -1, "En blanco", velto::ColorRgba{}, nullptr},
-    {Orden::Ejemplo, -1, "Cargar ejemplo", velto::ColorRgba{}, nullptr},
+     "Exporta la tabla combinada aplicando las decisiones Usar A / Usar B / Omitir", ComandoBarra::ExportarConciliada},
+    {Orden::ATabro, 38, "Conciliada -> Tabro", kVerde, "Abre la tabla conciliada directamente en Velto Tabro",
+     ComandoBarra::ConciliadaATabro},
+    {Orden::Blanco, -1, "En blanco", velto::ColorRgba{}, nullptr, ComandoBarra::EnBlanco},
+    {Orden::Ejemplo, -1, "Cargar ejemplo", velto::ColorRgba{}, nullptr, ComandoBarra::Ejemplo},
 };
-
-void ejecutar(AppComparador& app, Orden orden) {
-    switch (orden) {
-        case Orden::Base: app.pedir_dialogo(DialogoPendiente::TablaBase); break;
-        case Orden::Comparada: app.pedir_dialogo(DialogoPendiente::TablaComparada); break;
-        case Orden::Intercambiar: app.intercambiar_tablas(); break;
-        case Orden::Separador: break;
-        case Orden::Abrir: app.pedir_dialogo(DialogoPendiente::AbrirVctr); break;
-        case Orden::Guardar: app.pedir_dialogo(DialogoPendiente::GuardarVctr); break;
-        case Orden::Html: app.pedir_dialogo(DialogoPendiente::ExportarHtml); break;
-        case Orden::Excel: app.pedir_dialogo(DialogoPendiente::ExportarDiferencias); break;
-        case Orden::Conciliada: app.pedir_dialogo(DialogoPendiente::ExportarConciliada); break;
-        case Orden::ATabro: app.enviar_conciliada_a_tabro(); break;
-        case Orden::Blanco: app.comparacion_en_blanco(false); break;
-        case Orden::Ejemplo: app.comparacion_en_blanco(true); break;
-    }
-}
 
 }  // namespace
 
-void mostrar_barra_herramientas(AppComparador& app, const velto::PaletaSuite& paleta) {
+void mostrar_barra_herramientas(const velto::PaletaSuite& paleta, std::optional<ComandoBarra>& comando) {
     const float izquierda = ImGui::GetCursorScreenPos().x;
     const float derecha = ImGui::GetWindowPos().x + ImGui::GetWindowWidth() - 12.0f;
     const ImGuiStyle& estilo = ImGui::GetStyle();
@@ -95,7 +84,7 @@ void mostrar_barra_herramientas(AppComparador& app, const velto::PaletaSuite& pa
             if (r.encima && b.ayuda) ImGui::SetTooltip("%s", b.ayuda);
         }
         ImGui::PopID();
-        if (clic) ejecutar(app, b.orden);
+        if (clic) comando = b.comando;
     }
 }
 

@@ -1,9 +1,11 @@
 // The top bar: drag zone, title row with the document label and the title-bar controls
 // (window buttons, help, theme switch, suite hand-off group), and the toolbar row under it.
+// What is clicked is recorded.
 #include <imgui.h>
 
 #include <array>
 
+#include "cotra_ui/solicitudes.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/barra_estado.hpp"
 #include "velto_ui_common/fuentes.hpp"
@@ -71,8 +73,7 @@ float ancho_controles_titulo() {
 
 }  // namespace
 
-void controles_barra_titulo(AppComparador& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta,
-                            bool maximizada) {
+void controles_barra_titulo(const velto::PaletaSuite& paleta, bool maximizada, SolicitudesBarraSuperior& s) {
     const ImGuiStyle& estilo = ImGui::GetStyle();
     const float ancho_grupo = ancho_grupo_accesos();
 
@@ -94,31 +95,27 @@ void controles_barra_titulo(AppComparador& app, velto::ContextoVentana& ventana,
             velto::boton_icono_texto(a.glifo, a.etiqueta, velto::color_modulo(a.modulo), paleta);
         ImGui::PopID();
         if (r.encima) ImGui::SetTooltip("%s", a.ayuda);
-        if (!r.clic) continue;
-        if (a.con_diferencias) {
-            app.enviar_diferencias_a_modulo(id, velto::titulo(a.modulo));
-        } else {
-            app.lanzar_programa(id);
-        }
+        if (r.clic) s.acceso = AccesoPrograma{a.modulo, a.con_diferencias};
     }
     ImGui::SameLine(0.0f, estilo.ItemSpacing.x + 6.0f);
     if (velto::boton_solo_icono(static_cast<velto::IconoSuite>(20), "Cambiar tema claro/oscuro", paleta.acento_secundario,
                                 true, paleta)
             .clic) {
-        app.alternar_tema();
+        s.comando = ComandoBarra::AlternarTema;
     }
     ImGui::SameLine();
     if (velto::boton_solo_icono(velto::IconoSuite::Ayuda, "Guías de uso y documentación en Velto Marvo (F1)",
                                 kColorModulo, true, paleta)
             .clic) {
-        app.abrir_ayuda();
+        s.comando = ComandoBarra::Ayuda;
     }
     separador_vertical(24.0f, paleta);
-    const velto::AccionBotonVentana boton = velto::botones_ventana(paleta, maximizada, "Cerrar Velto Cotra");
-    velto::aplicar_accion_boton_ventana(ventana, boton, maximizada);
+    s.ventana = velto::botones_ventana(paleta, maximizada, "Cerrar Velto Cotra");
 }
 
-void mostrar_barra_superior(AppComparador& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
+SolicitudesBarraSuperior mostrar_barra_superior(AppComparador& app, velto::ContextoVentana& ventana,
+                                                const velto::PaletaSuite& paleta) {
+    SolicitudesBarraSuperior s;
     ImDrawList* lista = ImGui::GetWindowDrawList();
     const ImVec2 a = ImGui::GetCursorScreenPos();
     const float ancho = ImGui::GetWindowWidth();
@@ -163,15 +160,16 @@ void mostrar_barra_superior(AppComparador& app, velto::ContextoVentana& ventana,
                             velto::EstiloFuente::Normal, paleta.texto_suave, false);
     }
     ImGui::SetCursorScreenPos(ImVec2(x_controles, a.y + kMargenY + 1.0f));
-    controles_barra_titulo(app, ventana, paleta, maximizada);
+    controles_barra_titulo(paleta, maximizada, s);
 
     // Toolbar row.
     ImGui::SetCursorScreenPos(ImVec2(a.x + kMargenX, a.y + kMargenY + kAltoFilaTitulo + 6.0f));
-    mostrar_barra_herramientas(app, paleta);
+    mostrar_barra_herramientas(paleta, s.comando);
     const float fin = ImGui::GetCursorScreenPos().y + kMargenY - ImGui::GetStyle().ItemSpacing.y;
     app.alto_barra_superior = fin - a.y;
 
     velto::cerrar_fondo_barra(lista, a, ancho, fin, paleta);
+    return s;
 }
 
 void mostrar_barra_estado(const AppComparador& app, const velto::PaletaSuite& paleta) {

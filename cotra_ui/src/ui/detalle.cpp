@@ -1,9 +1,11 @@
-// The variation detail: the selected row's key, state and reconciliation choice, and one
-// line per compared column with both values and the delta or kind of change.
+// The variation detail card: the selected row's key, state and reconciliation choice (a new
+// choice is recorded), and one line per compared column with both values and the delta or
+// kind of change.
 #include <imgui.h>
 
 #include <fmt/format.h>
 
+#include "cotra_ui/solicitudes.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
@@ -90,7 +92,7 @@ void mostrar_tabla_detalle(const AppComparador& app, const cotra::FilaComparada&
 
 }  // namespace
 
-void mostrar_detalle_variaciones(AppComparador& app, const velto::PaletaSuite& paleta) {
+void mostrar_detalle_variaciones(const AppComparador& app, const velto::PaletaSuite& paleta, SolicitudesDetalle& s) {
     if (!app.fila_seleccionada || *app.fila_seleccionada >= app.resultado.filas.size()) {
         ImGui::TextUnformatted("Selecciona cualquier fila de la tabla para inspeccionar celda por celda.");
         return;
@@ -100,11 +102,7 @@ void mostrar_detalle_variaciones(AppComparador& app, const velto::PaletaSuite& p
     cotra::DecisionConciliacion decision =
         i < app.decisiones.size() ? app.decisiones[i] : cotra::DecisionConciliacion::UsarA;
     encabezado_detalle(fila, decision, paleta);
-    if (i < app.decisiones.size() && app.decisiones[i] != decision) {
-        // The decision is part of the saved comparison: changing it here is unsaved work.
-        app.decisiones[i] = decision;
-        app.sin_guardar = true;
-    }
+    if (i < app.decisiones.size() && app.decisiones[i] != decision) s.decision = std::pair{i, decision};
     // A rule as wide as the card, not the whole panel.
     const ImVec2 p = ImGui::GetCursorScreenPos();
     ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x, p.y + 3.0f), ImVec2(p.x + ImGui::GetContentRegionAvail().x - 12.0f, p.y + 3.0f),
@@ -116,6 +114,17 @@ void mostrar_detalle_variaciones(AppComparador& app, const velto::PaletaSuite& p
                       ImVec2(ImGui::GetContentRegionAvail().x - 12.0f, std::max(h - 6.0f - 12.0f, 110.0f)), false);
     mostrar_tabla_detalle(app, fila, paleta);
     ImGui::EndChild();
+}
+
+SolicitudesDetalle mostrar_tarjeta_detalle(const AppComparador& app, const velto::PaletaSuite& paleta) {
+    SolicitudesDetalle s;
+    ImGui::Dummy(ImVec2(0.0f, 8.0f));
+    velto::MarcoTarjeta detalle = velto::marco_tarjeta(paleta);
+    detalle.margen_interior = 12.0f;
+    velto::comenzar_marco(detalle, ImVec2(ImGui::GetContentRegionAvail().x, std::max(0.0f, ImGui::GetContentRegionAvail().y)));
+    mostrar_detalle_variaciones(app, paleta, s);
+    velto::terminar_marco();
+    return s;
 }
 
 }  // namespace cotra_ui

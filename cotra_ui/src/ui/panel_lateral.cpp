@@ -1,5 +1,6 @@
-// The side panel: sources, key columns, comparison rules and schema differences. Every
-// edit marks the document unsaved; a click compares again at once, typing once it pauses.
+// The side panel: sources, key columns, comparison rules and schema differences. The options
+// are edited in place; the edit is recorded, and once applied marks the document unsaved
+// and compares again (a click at once, typing once it pauses).
 #include <imgui.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstring>
 
 #include "tabro_core/texto.hpp"
+#include "cotra_ui/solicitudes.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
@@ -39,18 +41,18 @@ void fuente_de_lado(const tabro::TablaDatos& tabla, const std::optional<std::str
     velto::texto_estilo(cuenta(tabla), 11.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
 }
 
-void tarjeta_fuentes(AppComparador& app, const velto::PaletaSuite& paleta) {
+void tarjeta_fuentes(const AppComparador& app, const velto::PaletaSuite& paleta, SolicitudesPanelLateral& s) {
     velto::texto_estilo("Fuentes de Comparación", 13.0f, velto::EstiloFuente::Negrita, paleta.texto);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     velto::texto_estilo("Tabla Base (A)", 11.5f, velto::EstiloFuente::Negrita, kAzulBase);
     fuente_de_lado(app.proyecto.tabla_base, app.error_carga_base, paleta);
-    if (ImGui::Button("Cambiar Base A...")) app.pedir_dialogo(DialogoPendiente::TablaBase);
+    if (ImGui::Button("Cambiar Base A...")) s.dialogo = DialogoPendiente::TablaBase;
     ImGui::Dummy(ImVec2(0.0f, 3.0f));
     ImGui::Separator();
     ImGui::Dummy(ImVec2(0.0f, 3.0f));
     velto::texto_estilo("Tabla Comparada (B)", 11.5f, velto::EstiloFuente::Negrita, kRosaB);
     fuente_de_lado(app.proyecto.tabla_comparada, app.error_carga_comparada, paleta);
-    if (ImGui::Button("Cambiar Comparada B...")) app.pedir_dialogo(DialogoPendiente::TablaComparada);
+    if (ImGui::Button("Cambiar Comparada B...")) s.dialogo = DialogoPendiente::TablaComparada;
 }
 
 void tarjeta_clave(AppComparador& app, const velto::PaletaSuite& paleta, bool& cambio) {
@@ -142,12 +144,13 @@ void tarjeta_esquema(const AppComparador& app, const velto::PaletaSuite& paleta)
 
 }  // namespace
 
-void mostrar_panel_lateral(AppComparador& app, const velto::PaletaSuite& paleta) {
+SolicitudesPanelLateral mostrar_panel_lateral(AppComparador& app, const velto::PaletaSuite& paleta) {
+    SolicitudesPanelLateral s;
     bool cambio = false;
     bool tecleo = false;
     ImGui::BeginChild("##cotra_lateral_scroll", ImVec2(0.0f, 0.0f), false);
     comenzar_tarjeta(paleta);
-    tarjeta_fuentes(app, paleta);
+    tarjeta_fuentes(app, paleta, s);
     velto::terminar_marco();
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     comenzar_tarjeta(paleta);
@@ -164,8 +167,9 @@ void mostrar_panel_lateral(AppComparador& app, const velto::PaletaSuite& paleta)
         velto::terminar_marco();
     }
     ImGui::EndChild();
-    if (tecleo) app.anotar_edicion_opciones(ImGui::GetTime());
-    if (cambio) app.marcar_cambio_opciones();
+    if (tecleo) s.tecleo_en = ImGui::GetTime();
+    s.opciones_cambiadas = cambio;
+    return s;
 }
 
 }  // namespace cotra_ui

@@ -1,10 +1,11 @@
-// The results view: counter cards, filter bar, the results grid with its row menu, and the
-// detail card under it. The grid's click and the menu's choice are applied after the grid
-// and before the detail.
+// The results view: counter cards, filter bar and the results grid with its row menu. The
+// cards and the bar set the filter in place; the grid's click and the menu's choice are
+// recorded, and applied before the detail card under it is drawn.
 #include <imgui.h>
 
 #include <array>
 
+#include "cotra_ui/solicitudes.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
@@ -139,7 +140,8 @@ std::optional<AccionMenuFila> menu_contextual_fila(std::size_t indice, const cot
     return accion;
 }
 
-void mostrar_resultados(AppComparador& app, const velto::PaletaSuite& paleta) {
+SolicitudesResultados mostrar_resultados(AppComparador& app, const velto::PaletaSuite& paleta) {
+    SolicitudesResultados s;
     mostrar_tira_kpi(app, paleta);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     mostrar_barra_filtro(app, paleta);
@@ -151,8 +153,6 @@ void mostrar_resultados(AppComparador& app, const velto::PaletaSuite& paleta) {
     const std::vector<std::size_t>& visibles = app.filas_visibles();
     const float limite = std::max(0.56f * ImGui::GetContentRegionAvail().y, 200.0f);
 
-    std::optional<std::size_t> clic;
-    std::optional<AccionMenuFila> accion;
     velto::MarcoTarjeta marco = velto::marco_tarjeta(paleta);
     marco.margen_interior = 10.0f;
     velto::comenzar_marco(marco, ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
@@ -188,7 +188,7 @@ void mostrar_resultados(AppComparador& app, const velto::PaletaSuite& paleta) {
         const float alto = std::min(limite, 26.0f + 25.0f * static_cast<float>(visibles.size()) + 16.0f);
         const velto::RespuestaGrid r = velto::grid_virtual("##cotra_resultados", modelo, app.estado_grid, paleta,
                                                            ImVec2(ancho, alto));
-        if (r.clic && r.clic->fila < visibles.size()) clic = visibles[r.clic->fila];
+        if (r.clic && r.clic->fila < visibles.size()) s.fila_clic = visibles[r.clic->fila];
         if (r.clic_secundario && r.clic_secundario->fila < visibles.size()) {
             app.fila_menu = visibles[r.clic_secundario->fila];
             ImGui::OpenPopup("##cotra_menu_fila");
@@ -196,21 +196,14 @@ void mostrar_resultados(AppComparador& app, const velto::PaletaSuite& paleta) {
     }
     if (ImGui::BeginPopup("##cotra_menu_fila")) {
         if (app.fila_menu && *app.fila_menu < app.resultado.filas.size()) {
-            accion = menu_contextual_fila(*app.fila_menu, app.resultado);
+            s.accion = menu_contextual_fila(*app.fila_menu, app.resultado);
         } else {
             ImGui::CloseCurrentPopup();
         }
         ImGui::EndPopup();
     }
     velto::terminar_marco();
-    app.aplicar_accion_fila(clic, std::move(accion));
-
-    ImGui::Dummy(ImVec2(0.0f, 8.0f));
-    velto::MarcoTarjeta detalle = velto::marco_tarjeta(paleta);
-    detalle.margen_interior = 12.0f;
-    velto::comenzar_marco(detalle, ImVec2(ImGui::GetContentRegionAvail().x, std::max(0.0f, ImGui::GetContentRegionAvail().y)));
-    mostrar_detalle_variaciones(app, paleta);
-    velto::terminar_marco();
+    return s;
 }
 
 }  // namespace cotra_ui

@@ -1,5 +1,6 @@
-// The views of the comparison window, one per file; each draws from the state and records
-// or applies its requests through the state's actions.
+// The views of the comparison window, one per file; each draws from the state and returns
+// what the user asked (solicitudes.hpp), which its caller hands to the state's
+// aplicar_solicitudes_* right after the view was drawn.
 #pragma once
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <imgui.h>
 
 #include "cotra_ui/app.hpp"
+#include "cotra_ui/solicitudes.hpp"
 #include "velto_ui_common/ventana.hpp"
 
 namespace cotra_ui {
@@ -30,15 +32,17 @@ inline int al_editar_texto(ImGuiInputTextCallbackData* datos) {
     return 0;
 }
 
-void mostrar_barra_superior(AppComparador& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta);
-void mostrar_barra_herramientas(AppComparador& app, const velto::PaletaSuite& paleta);
-void controles_barra_titulo(AppComparador& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta,
-                            bool maximizada);
+SolicitudesBarraSuperior mostrar_barra_superior(AppComparador& app, velto::ContextoVentana& ventana,
+                                                const velto::PaletaSuite& paleta);
+void mostrar_barra_herramientas(const velto::PaletaSuite& paleta, std::optional<ComandoBarra>& comando);
+void controles_barra_titulo(const velto::PaletaSuite& paleta, bool maximizada, SolicitudesBarraSuperior& s);
 void mostrar_barra_estado(const AppComparador& app, const velto::PaletaSuite& paleta);
-void mostrar_panel_lateral(AppComparador& app, const velto::PaletaSuite& paleta);
-void pantalla_bienvenida(AppComparador& app, const velto::PaletaSuite& paleta);
-void mostrar_resultados(AppComparador& app, const velto::PaletaSuite& paleta);
-void mostrar_detalle_variaciones(AppComparador& app, const velto::PaletaSuite& paleta);
+SolicitudesPanelLateral mostrar_panel_lateral(AppComparador& app, const velto::PaletaSuite& paleta);
+SolicitudesBienvenida pantalla_bienvenida(const AppComparador& app, const velto::PaletaSuite& paleta);
+SolicitudesResultados mostrar_resultados(AppComparador& app, const velto::PaletaSuite& paleta);
+// The card under the results with the selected row's detail.
+SolicitudesDetalle mostrar_tarjeta_detalle(const AppComparador& app, const velto::PaletaSuite& paleta);
+void mostrar_detalle_variaciones(const AppComparador& app, const velto::PaletaSuite& paleta, SolicitudesDetalle& s);
 // This frame's widths of the six result columns for a grid `ancho_grid` wide: the widths
 // the user dragged (kept in `estado` in multiples of `unidad`), none below its minimum; the
 // last column takes the rest.

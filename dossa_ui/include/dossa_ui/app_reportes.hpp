@@ -1,5 +1,6 @@
 // The report designer's window state (AppReportes) and its commands. Commands draw
-// nothing, so tests call them directly; the panels call them while they are drawn.
+// nothing, so tests call them directly; the panels record requests that the state applies
+// once each panel is drawn (solicitudes.hpp).
 #pragma once
 
 #include <array>
@@ -37,6 +38,20 @@ namespace fs = std::filesystem;
 
 // The fourteen colours every panel draws with, chosen each frame by the interface theme.
 using PaletaDiseno = velto::PaletaSuite;
+
+// The views' request records (solicitudes.hpp).
+enum class ComandoBarra : std::uint8_t;
+struct SolicitudesBarraSuperior;
+struct SolicitudesBarraHerramientas;
+struct SolicitudesInicio;
+struct SolicitudesPanelDocumento;
+struct SolicitudesInspector;
+struct SolicitudesEditorCodigo;
+struct SolicitudesVistaPrevia;
+struct SolicitudesAsistente;
+struct SolicitudesEstilo;
+struct SolicitudesSelectorHoja;
+struct SolicitudesConfirmaciones;
 
 inline constexpr std::string_view kEstadoInicial =
     "Listo. Abre datos, un proyecto .vtbr, una plantilla .vdss o carga un demo.";
@@ -102,6 +117,21 @@ public:
     void preparar_cuadro(velto::ContextoVentana&) override { recompilar_si_hace_falta(); }
     void dibujar_programa(velto::ContextoVentana& ventana, const PaletaDiseno& paleta) override;
     velto::DialogosArchivo* dialogos_programa() override { return dialogos.get(); }
+
+    // ---- the views' requests, each record applied right after its view was drawn
+    void aplicar_comando_barra(ComandoBarra comando);
+    void aplicar_solicitudes_barra_superior(const SolicitudesBarraSuperior& solicitudes,
+                                            velto::ContextoVentana& ventana);
+    void aplicar_solicitudes_barra_herramientas(const SolicitudesBarraHerramientas& solicitudes);
+    void aplicar_solicitudes_inicio(const SolicitudesInicio& solicitudes);
+    void aplicar_solicitudes_panel_documento(const SolicitudesPanelDocumento& solicitudes);
+    void aplicar_solicitudes_inspector(const SolicitudesInspector& solicitudes);
+    void aplicar_solicitudes_editor_codigo(const SolicitudesEditorCodigo& solicitudes);
+    void aplicar_solicitudes_vista_previa(const SolicitudesVistaPrevia& solicitudes);
+    void aplicar_solicitudes_asistente(const SolicitudesAsistente& solicitudes);
+    void aplicar_solicitudes_estilo(const SolicitudesEstilo& solicitudes);
+    void aplicar_solicitudes_selector_hoja(const SolicitudesSelectorHoja& solicitudes);
+    void aplicar_solicitudes_confirmaciones(const SolicitudesConfirmaciones& solicitudes);
 
     // ---- opening tables and templates
     void abrir_con_dialogo();

@@ -1,7 +1,7 @@
 // The editing surfaces of the designer: the document panel with its section list, the
 // section inspector, the shared choice lists and the Velto-TeX snippets. The rules that
 // change the template are free functions over the state, so tests drive them without
-// drawing; the drawing functions below only record what was asked and call them.
+// drawing; the drawing functions below only record what was asked (solicitudes.hpp).
 #pragma once
 
 #include <cstddef>
@@ -135,14 +135,15 @@ void lista_columnas_combo(std::optional<std::string>& elegida, std::span<const s
 void lista_nombres_combo(std::span<const std::string> nombres, std::string& texto, bool& cambiado);
 
 // The left panel's content: identity card, section list, output actions.
-void panel_documento(AppReportes& app, const PaletaDiseno& paleta);
-void tarjeta_secciones(AppReportes& app, velto::ColorRgba acento, const PaletaDiseno& paleta);
+SolicitudesPanelDocumento panel_documento(AppReportes& app, const PaletaDiseno& paleta);
+void tarjeta_secciones(const AppReportes& app, velto::ColorRgba acento, const PaletaDiseno& paleta,
+                       SolicitudesPanelDocumento& s);
 // The right panel's content: the editor of the selected block.
-void panel_inspector(AppReportes& app, const PaletaDiseno& paleta);
+SolicitudesInspector panel_inspector(const AppReportes& app, const PaletaDiseno& paleta);
 
-// The code editor column of code mode, in its frame; an edit or a snippet marks the
-// template changed and stale.
-void marco_editor_codigo(AppReportes& app, const PaletaDiseno& paleta);
+// The code editor column of code mode, in its frame; an edit or a snippet asks for the
+// template to be marked changed and stale.
+SolicitudesEditorCodigo marco_editor_codigo(AppReportes& app, const PaletaDiseno& paleta);
 
 // Dialog tags of the document panel, answered through AppReportes::dialogos.
 inline constexpr int kDialogoLogo = 101;

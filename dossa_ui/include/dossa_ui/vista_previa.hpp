@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dossa_ui/app_reportes.hpp"
+#include "dossa_ui/solicitudes.hpp"
 #include "velto_dossa_core/compilador.hpp"
 #include "velto_ui_common/parrafo_rico.hpp"
 
@@ -58,8 +59,8 @@ float ancho_barra(double valor, double maximo);
 std::vector<velto::TramoRico> tramos_parrafo(std::span<const dossa::FragmentoTexto> fragmentos, float s,
                                              velto::ColorRgba c, velto::ColorRgba a);
 
-// Draws the preview of `reporte_compilado` into the region and applies the sheet menu's
+// Draws the preview of `reporte_compilado` into the region and returns the sheet menu's
 // choice; nothing without a compiled report.
-void panel_vista_previa(AppReportes& app, const PaletaDiseno& paleta);
+SolicitudesVistaPrevia panel_vista_previa(const AppReportes& app, const PaletaDiseno& paleta);
 
 }  // namespace dossa_ui

@@ -1,12 +1,14 @@
 // The report designer's parts of the frame shell: the splash, the shortcuts, the
 // compilation, then the bars, the side panels, the central area, the status bar, the
-// floating windows and their confirmations, and the close.
+// floating windows and their confirmations, each one's requests applied right after it is
+// drawn, and the close.
 #include <imgui.h>
 
 #include <algorithm>
 
 #include "dossa_ui/edicion.hpp"
 #include "dossa_ui/paneles.hpp"
+#include "dossa_ui/solicitudes.hpp"
 #include "dossa_ui/vista_previa.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/teclas.hpp"
@@ -40,16 +42,18 @@ void vista_dividida_codigo(AppReportes& app, const PaletaDiseno& paleta) {
     const float ancho = std::clamp(0.44f * std::max(disponible.x, 520.0f), 280.0f, 560.0f);
     const float alto = std::max(disponible.y, 320.0f);
     ImGui::BeginChild("##dossa_editor_codigo", ImVec2(ancho, alto), false);
-    marco_editor_codigo(app, paleta);
+    const SolicitudesEditorCodigo editor = marco_editor_codigo(app, paleta);
     ImGui::EndChild();
+    app.aplicar_solicitudes_editor_codigo(editor);
     ImGui::SameLine();
     const ImVec2 p = ImGui::GetCursorScreenPos();
     ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x + 0.5f, p.y), ImVec2(p.x + 0.5f, p.y + alto), paleta.borde.u32());
     ImGui::Dummy(ImVec2(1.0f, alto));
     ImGui::SameLine();
     ImGui::BeginChild("##dossa_vista_codigo", ImVec2(0.0f, alto), false);
-    panel_vista_previa(app, paleta);
+    const SolicitudesVistaPrevia hoja = panel_vista_previa(app, paleta);
     ImGui::EndChild();
+    app.aplicar_solicitudes_vista_previa(hoja);
 }
 
 void area_central(AppReportes& app, const PaletaDiseno& paleta, float ancho, float alto) {
@@ -57,11 +61,11 @@ void area_central(AppReportes& app, const PaletaDiseno& paleta, float ancho, flo
     ImGui::PushStyleColor(ImGuiCol_ChildBg, paleta.fondo_base.vec4());
     ImGui::BeginChild("##dossa_central", ImVec2(ancho, alto), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
     if (!app.reporte_compilado) {
-        pantalla_inicio(app, paleta);
+        app.aplicar_solicitudes_inicio(pantalla_inicio(app, paleta));
     } else if (app.plantilla.modo_codigo_latex) {
         vista_dividida_codigo(app, paleta);
     } else {
-        panel_vista_previa(app, paleta);
+        app.aplicar_solicitudes_vista_previa(panel_vista_previa(app, paleta));
     }
     ImGui::EndChild();
     ImGui::PopStyleColor();
@@ -112,35 +116,39 @@ velto::SplashPrograma AppReportes::splash_programa() {
 void AppReportes::dibujar_programa(velto::ContextoVentana& ventana, const PaletaDiseno& paleta) {
     velto::comenzar_ventana_principal("##velto_dossa", paleta.fondo_base, ImGuiWindowFlags_NoScrollbar);
 
-    barra_superior(*this, ventana, paleta);
-    barra_herramientas(*this, paleta);
+    aplicar_solicitudes_barra_superior(barra_superior(*this, ventana, paleta), ventana);
+    aplicar_solicitudes_barra_herramientas(barra_herramientas(*this, paleta));
 
     const float alto = std::max(0.0f, ImGui::GetContentRegionAvail().y - kAltoBarraEstado);
     const bool secciones = tabla && mostrar_panel_secciones;
     const bool inspector = tabla && mostrar_inspector;
     if (secciones) {
+        SolicitudesPanelDocumento documento;
         panel_lateral("##dossa_secciones", ancho_secciones, 235.0f, 380.0f, alto, true, paleta,
-                      [&] { panel_documento(*this, paleta); });
+                      [&] { documento = panel_documento(*this, paleta); });
+        aplicar_solicitudes_panel_documento(documento);
     }
     float ancho_central = ImGui::GetContentRegionAvail().x;
     if (inspector) ancho_central -= ancho_inspector + velto::kGrosorAsaPanel;
     area_central(*this, paleta, std::max(ancho_central, 1.0f), alto);
     if (inspector) {
         ImGui::SameLine(0.0f, 0.0f);
+        SolicitudesInspector editor;
         panel_lateral("##dossa_inspector", ancho_inspector, 245.0f, 420.0f, alto, false, paleta,
-                      [&] { panel_inspector(*this, paleta); });
+                      [&] { editor = panel_inspector(*this, paleta); });
+        aplicar_solicitudes_inspector(editor);
     }
 
     barra_estado(*this, paleta);
     ImGui::End();
 
     // Floating windows, each while its flag is set.
-    if (asistente_abierto) dibujar_ventana_asistente(*this, paleta);
-    if (mostrar_estilo) dibujar_ventana_estilo(*this, paleta);
-    if (selector_hoja_abierto) dibujar_selector_hoja(*this, paleta);
+    if (asistente_abierto) aplicar_solicitudes_asistente(dibujar_ventana_asistente(*this, paleta));
+    if (mostrar_estilo) aplicar_solicitudes_estilo(dibujar_ventana_estilo(*this, paleta));
+    if (selector_hoja_abierto) aplicar_solicitudes_selector_hoja(dibujar_selector_hoja(*this, paleta));
     if (mostrar_atajos) dibujar_ventana_atajos(*this, paleta);
-    dibujar_confirmacion_salida(*this, paleta);
-    dibujar_confirmacion_plantilla(*this, paleta);
+    aplicar_solicitudes_confirmaciones(dibujar_confirmacion_salida(*this, paleta));
+    aplicar_solicitudes_confirmaciones(dibujar_confirmacion_plantilla(*this, paleta));
 }
 
 }  // namespace dossa_ui

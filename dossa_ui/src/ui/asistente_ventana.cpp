@@ -9,6 +9,7 @@
 
 #include "dossa_ui/edicion.hpp"
 #include "dossa_ui/paneles.hpp"
+#include "dossa_ui/solicitudes.hpp"
 #include "dossa_ui/ventanas.hpp"
 #include "tabro_core/texto.hpp"
 #include "ui/tarjetas.hpp"
@@ -362,33 +363,9 @@ void tarjetas_tema(dossa::TemaReporte& tema, bool fijar_tipografia, dossa::Tipog
     });
 }
 
-void AppReportes::generar_desde_asistente() {
-    // What the user set on the template before: kept over the generated one. Taken before a
-    // blank report may replace the template, so a loaded template's actions survive too.
-    const dossa::AccionSalidaReporte accion = plantilla.accion_salida;
-    const std::string logo = plantilla.ruta_logo;
-    const bool numerar = plantilla.mostrar_numero_pagina;
-    const std::string pie = plantilla.pie_pagina;
-    if (!tabla) nuevo_reporte();
-    if (!tabla) return;
-    dossa::PlantillaVdss nueva = asistente.generar_plantilla(*tabla);
-    nueva.accion_salida = accion;
-    nueva.ruta_logo = logo;
-    nueva.mostrar_numero_pagina = numerar;
-    if (!tabro::recortar(pie).empty()) nueva.pie_pagina = pie;
-    plantilla = std::move(nueva);
-    acento_hex = plantilla.estilo_doc.acento_hex(plantilla.estilo);
-    bloque_seleccionado.reset();
-    if (!plantilla.bloques.empty()) bloque_seleccionado = plantilla.bloques.front().id;
-    plantilla_modificada = true;
-    recompilar = true;
-    mensaje_estado = "Reporte '" + plantilla.titulo + "' configurado con tema '" +
-             std::string(nombre_visible_tema(asistente.tema)) + "'.";
-    asistente_abierto = false;
-}
-
-void dibujar_ventana_asistente(AppReportes& app, const PaletaDiseno& paleta) {
-    if (!app.asistente_abierto) return;
+SolicitudesAsistente dibujar_ventana_asistente(AppReportes& app, const PaletaDiseno& paleta) {
+    SolicitudesAsistente s;
+    if (!app.asistente_abierto) return s;
     const ImVec2 pantalla = ImGui::GetMainViewport()->Size;
     const GeometriaVentana g = geometria_ventana(pantalla, ImVec2(540.0f, 400.0f), ImVec2(760.0f, 560.0f));
     const ImVec2 origen = ImGui::GetMainViewport()->Pos;
@@ -397,7 +374,6 @@ void dibujar_ventana_asistente(AppReportes& app, const PaletaDiseno& paleta) {
     ImGui::SetNextWindowSizeConstraints(g.minimo, g.maximo);
     bool abierta = true;
     bool cancelar = false;
-    bool generar = false;
     if (ImGui::Begin("Asistente Profesional de Reporte — Velto Dossa###dossa_asistente", &abierta,
                      ImGuiWindowFlags_NoCollapse)) {
         pestanas_pasos(app, paleta);
@@ -413,11 +389,11 @@ void dibujar_ventana_asistente(AppReportes& app, const PaletaDiseno& paleta) {
         ImGui::EndChild();
         ImGui::Dummy(ImVec2(0.0f, 6.0f));
         ImGui::Separator();
-        botones_pie(app, cancelar, generar);
+        botones_pie(app, cancelar, s.generar);
     }
     ImGui::End();
     if (!abierta || cancelar) app.asistente_abierto = false;
-    if (generar) app.generar_desde_asistente();
+    return s;
 }
 
 }  // namespace dossa_ui

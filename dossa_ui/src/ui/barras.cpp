@@ -1,11 +1,12 @@
 // The top bar (brand, document commands, title, hand-off and window controls), the tool
-// bar's document row and the status bar.
+// bar's document row and the status bar. The bars record what was clicked.
 #include <imgui.h>
 
 #include <algorithm>
 #include <string>
 
 #include "dossa_ui/paneles.hpp"
+#include "dossa_ui/solicitudes.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/iconos.hpp"
@@ -45,14 +46,14 @@ float ancho_grupo_derecho(bool con_tabla) {
     return ancho;
 }
 
-void grupo_derecho(AppReportes& app, velto::ContextoVentana& ventana, const PaletaDiseno& paleta, bool maximizada) {
+void grupo_derecho(AppReportes& app, const PaletaDiseno& paleta, bool maximizada, SolicitudesBarraSuperior& s) {
     // Laid out left to right in the reverse of the order they read from the right edge.
     if (app.tabla) {
         for (auto it = std::rbegin(kDestinos); it != std::rend(kDestinos); ++it) {
             const std::string_view id = velto::id_programa(*it);
             ImGui::PushID(id.data(), id.data() + id.size());
             if (velto::boton_icono_texto(glifo(38), velto::titulo(*it), velto::color_modulo(*it), paleta).clic) {
-                app.enviar_a_modulo(id, velto::titulo(*it));
+                s.enviar_a = *it;
             }
             ImGui::PopID();
             ImGui::SameLine();
@@ -65,15 +66,16 @@ void grupo_derecho(AppReportes& app, velto::ContextoVentana& ventana, const Pale
     if (velto::boton_solo_icono(glifo(47), "Centro de Ayuda y Guías Prácticas en Velto Marvo (F1)", kAcento, true,
                                 paleta)
             .clic) {
-        app.abrir_ayuda();
+        s.comando = ComandoBarra::Ayuda;
     }
     ImGui::SameLine();
     const char* ayuda_tema =
         app.config->tema == velto::TemaSuite::Claro ? "Cambiar a tema oscuro" : "Cambiar a tema claro";
-    if (velto::boton_solo_icono(glifo(20), ayuda_tema, paleta.ambar, true, paleta).clic) app.alternar_tema();
+    if (velto::boton_solo_icono(glifo(20), ayuda_tema, paleta.ambar, true, paleta).clic) {
+        s.comando = ComandoBarra::AlternarTema;
+    }
     separador_vertical(24.0f, paleta);
-    const velto::AccionBotonVentana boton = velto::botones_ventana(paleta, maximizada, "Cerrar Velto Dossa");
-    velto::aplicar_accion_boton_ventana(ventana, boton, maximizada);
+    s.ventana = velto::botones_ventana(paleta, maximizada, "Cerrar Velto Dossa");
 }
 
 }  // namespace
@@ -86,7 +88,9 @@ std::string texto_secciones_activas(const dossa::PlantillaVdss& plantilla) {
     return std::to_string(n) + " secciones activas  |  " + orientacion;
 }
 
-void barra_superior(AppReportes& app, velto::ContextoVentana& ventana, const PaletaDiseno& paleta) {
+SolicitudesBarraSuperior barra_superior(AppReportes& app, velto::ContextoVentana& ventana,
+                                        const PaletaDiseno& paleta) {
+    SolicitudesBarraSuperior s;
     ImDrawList* lista = ImGui::GetWindowDrawList();
     const ImVec2 a = ImGui::GetCursorScreenPos();
     const float ancho = ImGui::GetWindowWidth();
@@ -118,20 +122,20 @@ void barra_superior(AppReportes& app, velto::ContextoVentana& ventana, const Pal
     const bool con_tabla = app.tabla.has_value();
     if (velto::boton_solo_icono(glifo(1), "Abrir datos o plantilla .vdss (Ctrl+O)", velto::rgb(0xE5B85B), true, paleta)
             .clic) {
-        app.abrir_con_dialogo();
+        s.comando = ComandoBarra::Abrir;
     }
     ImGui::SameLine();
     if (velto::boton_solo_icono(glifo(2), "Guardar plantilla .vdss (Ctrl+S)", velto::rgb(0x52A8EC), true, paleta).clic) {
-        app.guardar_plantilla(false);
+        s.comando = ComandoBarra::Guardar;
     }
     ImGui::SameLine();
     if (velto::boton_solo_icono(glifo(44), "Exportar documento PDF nativo (Ctrl+P)", kAcento, con_tabla, paleta).clic) {
-        app.exportar_pdf();
+        s.comando = ComandoBarra::ExportarPdf;
     }
     ImGui::SameLine();
     if (velto::boton_solo_icono(glifo(37), "Recompilar vista previa (F5)", velto::rgb(0x28B472), con_tabla, paleta)
             .clic) {
-        app.recompilar = true;
+        s.comando = ComandoBarra::Recompilar;
     }
     ImGui::SameLine();
     ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, a.y + 4.0f));
@@ -148,8 +152,9 @@ void barra_superior(AppReportes& app, velto::ContextoVentana& ventana, const Pal
                             velto::EstiloFuente::Normal, paleta.texto_suave, false);
     }
     ImGui::SetCursorScreenPos(ImVec2(x_derecho, a.y + 4.0f + (fila - 24.0f) * 0.5f));
-    grupo_derecho(app, ventana, paleta, maximizada);
+    grupo_derecho(app, paleta, maximizada, s);
     ImGui::SetCursorScreenPos(ImVec2(a.x, b.y));
+    return s;
 }
 
 namespace {
@@ -168,7 +173,8 @@ float ancho_boton_paquete() {
 
 }  // namespace
 
-void dibujar_menu_exportacion(AppReportes& app, const PaletaDiseno& paleta) {
+void dibujar_menu_exportacion(const AppReportes& app, const PaletaDiseno& paleta,
+                              std::optional<ComandoBarra>& comando) {
     // The row wraps at the window's right margin.
     const float limite = ImGui::GetWindowPos().x + ImGui::GetWindowWidth() - 12.0f;
     ImGui::BeginDisabled(!app.tabla);
@@ -184,32 +190,33 @@ void dibujar_menu_exportacion(AppReportes& app, const PaletaDiseno& paleta) {
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled) && app.tabla) {
         ImGui::SetTooltip("Exporta simultáneamente PDF + HTML + Excel multi-hoja + Markdown en una carpeta");
     }
-    if (paquete) app.exportar_paquete();
+    if (paquete) comando = ComandoBarra::ExportarPaquete;
     struct Boton {
         int glifo;
         const char* texto;
         velto::ColorRgba color;
         const char* ayuda;
-        void (AppReportes::*orden)(std::optional<fs::path>);
+        ComandoBarra orden;
     };
     const Boton botones[] = {
-        {44, "Exportar PDF", kAcento, nullptr, &AppReportes::exportar_pdf},
-        {32, "HTML Imprimible", velto::rgb(0x3898EC), nullptr, &AppReportes::exportar_html},
-        {5, "Excel Multi-Hoja", velto::rgb(0x28B472), nullptr, &AppReportes::exportar_excel},
-        {26, "Markdown (.md)", velto::rgb(0xE5A93B), nullptr, &AppReportes::exportar_markdown},
+        {44, "Exportar PDF", kAcento, nullptr, ComandoBarra::ExportarPdf},
+        {32, "HTML Imprimible", velto::rgb(0x3898EC), nullptr, ComandoBarra::ExportarHtml},
+        {5, "Excel Multi-Hoja", velto::rgb(0x28B472), nullptr, ComandoBarra::ExportarExcel},
+        {26, "Markdown (.md)", velto::rgb(0xE5A93B), nullptr, ComandoBarra::ExportarMarkdown},
         {15, "LaTeX (.tex)", velto::rgb(0x8B5CF6), "Exportar código fuente estándar .tex compilable con LaTeX",
-         &AppReportes::exportar_latex},
+         ComandoBarra::ExportarLatex},
     };
     for (const Boton& b : botones) {
         siguiente_en_fila(ancho_boton_texto(b.texto), limite);
         const velto::RespuestaWidget r = velto::boton_icono_texto(glifo(b.glifo), b.texto, b.color, paleta);
         if (b.ayuda && r.encima) ImGui::SetTooltip("%s", b.ayuda);
-        if (r.clic) (app.*b.orden)(std::nullopt);
+        if (r.clic) comando = b.orden;
     }
     ImGui::EndDisabled();
 }
 
-void barra_herramientas(AppReportes& app, const PaletaDiseno& paleta) {
+SolicitudesBarraHerramientas barra_herramientas(AppReportes& app, const PaletaDiseno& paleta) {
+    SolicitudesBarraHerramientas s;
     ImDrawList* lista = ImGui::GetWindowDrawList();
     const ImVec2 a = ImGui::GetCursorScreenPos();
     const float ancho = ImGui::GetWindowWidth();
@@ -221,12 +228,12 @@ void barra_herramientas(AppReportes& app, const PaletaDiseno& paleta) {
     ImGui::BeginGroup();
     ImGui::PushItemWidth(-1.0f);
     ImGui::BeginGroup();
-    dibujar_fila_modos(app, paleta);
+    dibujar_fila_modos(app, paleta, s);
     ImGui::EndGroup();
     const bool fila_modos = ImGui::GetItemRectSize().y > 0.0f;
     if (fila_modos) ImGui::Dummy(ImVec2(0.0f, 5.0f - ImGui::GetStyle().ItemSpacing.y));
     ImGui::BeginGroup();
-    dibujar_menu_exportacion(app, paleta);
+    dibujar_menu_exportacion(app, paleta, s.comando);
     const float alto_boton = velto::tamano_boton_icono_texto(velto::medir_texto("Ag", kTamEtiquetaBoton)).y;
     // The separator goes only where the row goes on.
     ImGui::SameLine(0.0f, 6.0f);
@@ -239,10 +246,12 @@ void barra_herramientas(AppReportes& app, const PaletaDiseno& paleta) {
         ImGui::SameLine(0.0f, 6.0f);
     }
     if (velto::boton_icono_texto(glifo(2), "Guardar .vdss...", velto::rgb(0xA87CF0), paleta).clic) {
-        app.guardar_plantilla(true);
+        s.comando = ComandoBarra::GuardarComo;
     }
     siguiente_en_fila(ancho_boton_texto("Demo Ejecutivo"), limite);
-    if (velto::boton_icono_texto(glifo(22), "Demo Ejecutivo", paleta.ambar, paleta).clic) app.cargar_demo();
+    if (velto::boton_icono_texto(glifo(22), "Demo Ejecutivo", paleta.ambar, paleta).clic) {
+        s.comando = ComandoBarra::DemoEjecutivo;
+    }
     // Panel toggles at the right edge: "Inspector" outermost, "Estructura" to its left.
     const float espacio = ImGui::GetStyle().ItemSpacing.x;
     const float ancho_toggles = ancho_boton_texto("Estructura") + espacio + ancho_boton_texto("Inspector");
@@ -262,6 +271,7 @@ void barra_herramientas(AppReportes& app, const PaletaDiseno& paleta) {
     const float fin = ImGui::GetItemRectMax().y + 7.0f;
 
     velto::cerrar_fondo_barra(lista, a, ancho, fin, paleta);
+    return s;
 }
 
 void barra_estado(const AppReportes& app, const PaletaDiseno& paleta) {

@@ -1,5 +1,6 @@
 // The Velto-TeX code editor of code mode: the whole document's markup, a reminder of the
-// data macros, snippet buttons that append at the end, and "Importar de Visual".
+// data macros, snippet buttons that append at the end, and "Importar de Visual". The text is
+// edited in place; the import and the edit are recorded.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -8,6 +9,7 @@
 
 #include "dossa_ui/edicion.hpp"
 #include "dossa_ui/paneles.hpp"
+#include "dossa_ui/solicitudes.hpp"
 #include "velto_ui_common/parrafo_rico.hpp"
 
 namespace dossa_ui {
@@ -16,7 +18,7 @@ namespace {
 
 using velto::EstiloFuente;
 
-void panel_editor_codigo(AppReportes& app, const PaletaDiseno& paleta, bool& cambiado) {
+void panel_editor_codigo(AppReportes& app, const PaletaDiseno& paleta, SolicitudesEditorCodigo& s) {
     velto::texto_estilo("Editor Velto-TeX (estilo LaTeX)", 13.5f, EstiloFuente::Negrita, paleta.texto, false);
     // The import button at the row's right end, or under the title when the column is narrow.
     const float ancho_boton = ImGui::CalcTextSize("Importar de Visual").x + ImGui::GetStyle().FramePadding.x * 2.0f;
@@ -27,7 +29,7 @@ void panel_editor_codigo(AppReportes& app, const PaletaDiseno& paleta, bool& cam
     } else {
         ImGui::SetCursorScreenPos(ImVec2(derecha - ancho_boton, ImGui::GetCursorScreenPos().y));
     }
-    boton_importar_de_visual(app);
+    s.importar_de_visual = boton_importar_de_visual();
     velto::texto_estilo(
         "Macros en vivo: \\var{filas}, \\var{completitud}, \\sum{Col}, \\avg{Col}, \\fx{=...}, "
         "\\groupby{Cat}{Val}[10], \\table[12]",
@@ -40,7 +42,7 @@ void panel_editor_codigo(AppReportes& app, const PaletaDiseno& paleta, bool& cam
         for (const Fragmento& f : fragmentos)
             if (velto::boton_pequeno_envuelto(fila, f.etiqueta.c_str(), kAcentoMarca)) {
                 app.plantilla.codigo_latex_documento += f.texto;
-                cambiado = true;
+                s.modificada = true;
             }
         ImGui::PopFont();
     }
@@ -50,16 +52,16 @@ void panel_editor_codigo(AppReportes& app, const PaletaDiseno& paleta, bool& cam
     ImGui::PushFont(velto::fuente_suite(12.5f, EstiloFuente::Mono));
     const float filas = ImGui::GetTextLineHeight() * 26.0f + ImGui::GetStyle().FramePadding.y * 2.0f;
     const ImVec2 tam(ImGui::GetContentRegionAvail().x, std::max(ImGui::GetContentRegionAvail().y, filas));
-    cambiado |= ImGui::InputTextMultiline("##codigo_documento", &app.plantilla.codigo_latex_documento, tam,
-                                          ImGuiInputTextFlags_AllowTabInput);
+    s.modificada |= ImGui::InputTextMultiline("##codigo_documento", &app.plantilla.codigo_latex_documento, tam,
+                                              ImGuiInputTextFlags_AllowTabInput);
     ImGui::PopFont();
     ImGui::EndChild();
 }
 
 }  // namespace
 
-void marco_editor_codigo(AppReportes& app, const PaletaDiseno& paleta) {
-    bool cambiado = false;
+SolicitudesEditorCodigo marco_editor_codigo(AppReportes& app, const PaletaDiseno& paleta) {
+    SolicitudesEditorCodigo s;
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10.0f, 10.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 6.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 1.0f);
@@ -68,12 +70,9 @@ void marco_editor_codigo(AppReportes& app, const PaletaDiseno& paleta) {
     ImGui::BeginChild("marco_editor_codigo", ImVec2(0.0f, 0.0f), true, ImGuiWindowFlags_AlwaysUseWindowPadding);
     ImGui::PopStyleColor(2);
     ImGui::PopStyleVar(3);
-    panel_editor_codigo(app, paleta, cambiado);
+    panel_editor_codigo(app, paleta, s);
     ImGui::EndChild();
-    if (cambiado) {
-        app.plantilla_modificada = true;
-        app.recompilar = true;
-    }
+    return s;
 }
 
 }  // namespace dossa_ui

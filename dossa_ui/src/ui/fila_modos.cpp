@@ -1,11 +1,13 @@
 // The tool bar's first row: the wizard, the theme chip that opens the style window, the
-// editor mode, the page orientation and, for workbooks of several sheets, the sheet.
+// editor mode, the page orientation and, for workbooks of several sheets, the sheet. The chip
+// opens and closes the style window; the rest is recorded.
 #include <imgui.h>
 
 #include <string>
 
 #include "dossa_ui/edicion.hpp"
 #include "dossa_ui/paneles.hpp"
+#include "dossa_ui/solicitudes.hpp"
 #include "dossa_ui/ventanas.hpp"
 #include "velto_ui_common/etiquetas.hpp"
 
@@ -73,13 +75,13 @@ void texto_en_fila(const char* texto, const PaletaDiseno& paleta) {
 
 }  // namespace
 
-void dibujar_fila_modos(AppReportes& app, const PaletaDiseno& paleta) {
+void dibujar_fila_modos(AppReportes& app, const PaletaDiseno& paleta, SolicitudesBarraHerramientas& s) {
     const velto::RespuestaWidget asistente =
         velto::boton_icono_texto(glifo(22), "Asistente de Reporte", velto::rgb(0xE5A93B), paleta);
     if (asistente.encima)
         ImGui::SetTooltip(
             "Asistente guiado unificado: elige tipo de informe, tema editorial, tipografía, columnas y secciones");
-    if (asistente.clic) app.abrir_asistente();
+    if (asistente.clic) s.comando = ComandoBarra::Asistente;
     chip_tema(app, paleta);
     separador(paleta);
     texto_en_fila("Modo:", paleta);
@@ -88,17 +90,12 @@ void dibujar_fila_modos(AppReportes& app, const PaletaDiseno& paleta) {
     const velto::RespuestaWidget visual = velto::boton_icono_texto_estilo(
         glifo(45), "Editor Visual", !app.plantilla.modo_codigo_latex, kAcentoMarca, paleta);
     if (visual.encima) ImGui::SetTooltip("Arma el documento agregando bloques visuales guiados");
-    if (visual.clic) {
-        app.plantilla.modo_codigo_latex = false;
-        app.plantilla_modificada = true;
-        app.recompilar = true;
-        app.mensaje_estado = "Editor Visual por secciones activo.";
-    }
+    if (visual.clic) s.comando = ComandoBarra::EditorVisual;
     ImGui::SameLine();
     const velto::RespuestaWidget codigo = velto::boton_icono_texto_estilo(
         glifo(15), "Código LaTeX", app.plantilla.modo_codigo_latex, velto::rgb(0xA87CF0), paleta);
     if (codigo.encima) ImGui::SetTooltip("Edición avanzada por código Velto-TeX estilo LaTeX con macros de datos en vivo");
-    if (codigo.clic) app.fijar_modo_codigo(true);
+    if (codigo.clic) s.comando = ComandoBarra::ModoCodigo;
 
     separador(paleta);
     texto_en_fila("Página:", paleta);
@@ -109,9 +106,7 @@ void dibujar_fila_modos(AppReportes& app, const PaletaDiseno& paleta) {
         siguiente(ImGui::CalcTextSize(texto).x);
         ImGui::AlignTextToFramePadding();
         if (ImGui::Selectable(texto, app.plantilla.orientacion == orientacion, 0, ImGui::CalcTextSize(texto))) {
-            app.plantilla.orientacion = orientacion;
-            app.plantilla_modificada = true;
-            app.recompilar = true;
+            s.orientacion = orientacion;
         }
     }
 
@@ -119,18 +114,15 @@ void dibujar_fila_modos(AppReportes& app, const PaletaDiseno& paleta) {
         separador(paleta);
         const std::string nombre = app.hoja_actual.value_or("Hoja");
         ImGui::SetNextItemWidth(180.0f);
-        std::optional<std::string> elegida;
         if (velto::combo_entero("##hoja_libro", "Hoja: " + nombre)) {
             for (std::size_t i = 0; i < app.hojas_libro.size(); ++i) {
                 ImGui::PushID(static_cast<int>(i));
                 if (velto::seleccionable_entero("hoja", app.hojas_libro[i], app.hojas_libro[i] == nombre))
-                    elegida = app.hojas_libro[i];
+                    s.hoja = app.hojas_libro[i];
                 ImGui::PopID();
             }
             ImGui::EndCombo();
         }
-        // Without the workbook's path the choice has nowhere to load from.
-        if (elegida && app.ruta_datos) app.cargar_hoja(*app.ruta_datos, *elegida);
     }
 }
 

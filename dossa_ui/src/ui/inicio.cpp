@@ -1,8 +1,10 @@
 // The start screen: the suite's welcome panel with the designer's texts, recent files and
-// template cards (the built-in example first), and the sheet picker window.
+// template cards (the built-in example first), and the sheet picker window; then the two
+// confirmation windows. Each records the user's choice.
 #include <imgui.h>
 
 #include "dossa_ui/paneles.hpp"
+#include "dossa_ui/solicitudes.hpp"
 #include "tabro_core/rutas.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/bienvenida.hpp"
@@ -14,14 +16,16 @@ namespace dossa_ui {
 
 namespace {
 
-velto::RespuestasBienvenida respuestas_inicio(AppReportes& app) {
-    return {[&app] { app.nuevo_reporte(); }, [&app] { app.abrir_con_dialogo(); },
-            [&app](const fs::path& ruta) { app.abrir_ruta(ruta); }, [&app] { app.cargar_demo(); }};
+// The shared rule of what a choice means, recorded instead of carried out.
+velto::RespuestasBienvenida respuestas_inicio(SolicitudesInicio& s) {
+    return {[&s] { s.nuevo = true; }, [&s] { s.abrir_dialogo = true; },
+            [&s](const fs::path& ruta) { s.abrir = ruta; }, [&s] { s.demo = true; }};
 }
 
 }  // namespace
 
-void pantalla_inicio(AppReportes& app, const PaletaDiseno& paleta) {
+SolicitudesInicio pantalla_inicio(const AppReportes& app, const PaletaDiseno& paleta) {
+    SolicitudesInicio s;
     const velto::DatosBienvenida datos{
         velto::TipoModuloSuite::Dossa, "Velto Dossa — Generador de Reportes y Salidas",
         "Abre un proyecto .vtbr, datos CSV/Excel o una plantilla .vdss, arrastra tu archivo aquí o crea un reporte en "
@@ -29,18 +33,21 @@ void pantalla_inicio(AppReportes& app, const PaletaDiseno& paleta) {
         "Nuevo reporte en blanco", "Abrir archivo...",
         velto::TextoEntrada{"Ejemplo: Reporte Corporativo Ejecutivo",
                             "Datos comerciales de muestra con KPIs y tabla agrupada listos para PDF/HTML"}};
-    velto::pantalla_bienvenida(paleta, datos, app.config->archivos_recientes, respuestas_inicio(app));
+    velto::pantalla_bienvenida(paleta, datos, app.config->archivos_recientes, respuestas_inicio(s));
+    return s;
 }
 
 // The first card is the built-in example; a catalogue card opens its file.
-void aplicar_eleccion_inicio(AppReportes& app, const velto::AccionBienvenida& eleccion,
-                             const std::vector<velto::PlantillaBienvenida>& tarjetas) {
-    velto::aplicar_eleccion_bienvenida(eleccion, tarjetas, true, respuestas_inicio(app));
+SolicitudesInicio solicitudes_inicio(const velto::AccionBienvenida& eleccion,
+                                     const std::vector<velto::PlantillaBienvenida>& tarjetas) {
+    SolicitudesInicio s;
+    velto::aplicar_eleccion_bienvenida(eleccion, tarjetas, true, respuestas_inicio(s));
+    return s;
 }
 
-void dibujar_selector_hoja(AppReportes& app, const PaletaDiseno& paleta) {
-    const std::vector<std::string> hojas = app.hojas_libro;
-    const std::optional<fs::path> libro = app.libro_pendiente;
+SolicitudesSelectorHoja dibujar_selector_hoja(const AppReportes& app, const PaletaDiseno& paleta) {
+    SolicitudesSelectorHoja s;
+    const std::vector<std::string>& hojas = app.hojas_libro;
     bool abierta = true;
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     if (ImGui::Begin("Seleccionar hoja de Excel###dossa_selector_hoja", &abierta,
@@ -51,27 +58,22 @@ void dibujar_selector_hoja(AppReportes& app, const PaletaDiseno& paleta) {
         ImGui::Dummy(ImVec2(0.0f, 8.0f));
         for (std::size_t i = 0; i < hojas.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
-            if (velto::boton_entero("hoja", hojas[i])) {
-                app.selector_hoja_abierto = false;
-                app.libro_pendiente.reset();
-                if (libro) app.cargar_hoja(*libro, hojas[i]);
-            }
+            if (velto::boton_entero("hoja", hojas[i])) s.hoja = hojas[i];
             ImGui::PopID();
         }
     }
     ImGui::End();
-    if (!abierta) {
-        app.selector_hoja_abierto = false;
-        app.libro_pendiente.reset();
-    }
+    if (!abierta) s.cerrar = true;
+    return s;
 }
 
 }  // namespace dossa_ui
 
 namespace dossa_ui {
 
-void dibujar_confirmacion_salida(AppReportes& app, const PaletaDiseno& paleta) {
-    if (!app.salida_pendiente) return;
+SolicitudesConfirmaciones dibujar_confirmacion_salida(const AppReportes& app, const PaletaDiseno& paleta) {
+    SolicitudesConfirmaciones s;
+    if (!app.salida_pendiente) return s;
     const std::string aviso = dossa::aviso_destino_accion_salida(
         dossa::destino_accion_salida(app.salida_pendiente->ruta, app.plantilla.accion_salida));
     bool abierta = true;
@@ -84,20 +86,22 @@ void dibujar_confirmacion_salida(AppReportes& app, const PaletaDiseno& paleta) {
                             velto::EstiloFuente::Negrita, paleta.texto);
         velto::texto_estilo(aviso, 13.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
         ImGui::Dummy(ImVec2(0.0f, 8.0f));
-        if (ImGui::Button("Ejecutar acciones")) app.confirmar_acciones_salida(true);
+        if (ImGui::Button("Ejecutar acciones")) s.acciones_salida = true;
         ImGui::SameLine();
-        if (ImGui::Button("Omitir")) app.confirmar_acciones_salida(false);
+        if (ImGui::Button("Omitir")) s.acciones_salida = false;
     }
     ImGui::End();
-    if (!abierta) app.confirmar_acciones_salida(false);
+    if (!abierta) s.acciones_salida = false;
+    return s;
 }
 
 }  // namespace dossa_ui
 
 namespace dossa_ui {
 
-void dibujar_confirmacion_plantilla(AppReportes& app, const PaletaDiseno& paleta) {
-    if (!app.plantilla_por_abrir) return;
+SolicitudesConfirmaciones dibujar_confirmacion_plantilla(const AppReportes& app, const PaletaDiseno& paleta) {
+    SolicitudesConfirmaciones s;
+    if (!app.plantilla_por_abrir) return s;
     bool abierta = true;
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSize(ImVec2(460.0f, 0.0f));
@@ -110,12 +114,13 @@ void dibujar_confirmacion_plantilla(AppReportes& app, const PaletaDiseno& paleta
                                 "' descarta esos cambios.",
                             13.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
         ImGui::Dummy(ImVec2(0.0f, 8.0f));
-        if (ImGui::Button("Descartar cambios y abrir")) app.confirmar_abrir_plantilla(true);
+        if (ImGui::Button("Descartar cambios y abrir")) s.abrir_plantilla = true;
         ImGui::SameLine();
-        if (ImGui::Button("Conservar cambios")) app.confirmar_abrir_plantilla(false);
+        if (ImGui::Button("Conservar cambios")) s.abrir_plantilla = false;
     }
     ImGui::End();
-    if (!abierta) app.confirmar_abrir_plantilla(false);
+    if (!abierta) s.abrir_plantilla = false;
+    return s;
 }
 
 }  // namespace dossa_ui

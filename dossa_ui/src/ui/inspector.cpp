@@ -1,5 +1,6 @@
 // Settings of one template block, laid out per kind of section. The controls change a
-// copy taken this frame; the copy replaces the block only when one of them reports a change.
+// copy taken this frame, handed back to replace the block only when one of them reports a
+// change; "Eliminar" asks for the block to go.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -8,6 +9,7 @@
 
 #include "dossa_ui/edicion.hpp"
 #include "dossa_ui/paneles.hpp"
+#include "dossa_ui/solicitudes.hpp"
 #include "ui/tarjetas.hpp"
 #include "velto_ui_common/parrafo_rico.hpp"
 #include "velto_ui_common/etiquetas.hpp"
@@ -289,7 +291,8 @@ bool boton_eliminar_seccion(const PaletaDiseno& paleta) {
 
 }  // namespace
 
-void panel_inspector(AppReportes& app, const PaletaDiseno& paleta) {
+SolicitudesInspector panel_inspector(const AppReportes& app, const PaletaDiseno& paleta) {
+    SolicitudesInspector s;
     const std::span<const std::string> columnas =
         app.tabla ? std::span<const std::string>(app.tabla->encabezados) : std::span<const std::string>{};
     velto::texto_estilo("Editor de Sección", 14.0f, EstiloFuente::Negrita, paleta.texto);
@@ -297,20 +300,20 @@ void panel_inspector(AppReportes& app, const PaletaDiseno& paleta) {
     if (!app.bloque_seleccionado) {
         velto::texto_estilo("Selecciona una sección del panel izquierdo para editarla.", 12.0f, EstiloFuente::Normal,
                             paleta.texto_suave);
-        return;
+        return s;
     }
     const std::string id = *app.bloque_seleccionado;
     const auto& bloques = app.plantilla.bloques;
     const auto it = std::find_if(bloques.begin(), bloques.end(), [&](const dossa::BloqueReporte& b) { return b.id == id; });
-    if (it == bloques.end()) return;
+    if (it == bloques.end()) return s;
 
     dossa::BloqueReporte copia = *it;
     bool cambiado = false;
     cambiado |= ImGui::Checkbox("Incluir en el reporte", &copia.visible);
     if (boton_eliminar_seccion(paleta)) {
-        // The block goes at once; the copy, whatever changed in it, goes with it.
-        app.eliminar_bloque(id);
-        return;
+        // Nothing more of the block is drawn; its copy, whatever changed in it, goes with it.
+        s.eliminar = id;
+        return s;
     }
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     ImGui::BeginChild("inspector_desplazable", ImVec2(0.0f, 0.0f));
@@ -318,7 +321,8 @@ void panel_inspector(AppReportes& app, const PaletaDiseno& paleta) {
     editor_seccion(copia, columnas, paleta, cambiado);
     cerrar_tarjeta();
     ImGui::EndChild();
-    escribir_copia_inspector(app, copia, cambiado);
+    if (cambiado) s.editado = std::move(copia);
+    return s;
 }
 
 }  // namespace dossa_ui

@@ -50,30 +50,12 @@ void menu_contextual_hoja(bool modo_codigo, std::optional<std::uint8_t>& comando
     entrada("Recompilar vista previa (F5)", 17, comando);
 }
 
-void aplicar_comando_hoja(AppReportes& app, std::uint8_t comando) {
-    if (comando < 10) {
-        app.agregar_bloque(comando);
-        return;
-    }
-    switch (comando) {
-        case 10: app.abrir_asistente(); break;
-        case 11: app.mostrar_estilo = true; break;
-        case 12: app.fijar_modo_codigo(!app.plantilla.modo_codigo_latex); break;
-        case 14: app.exportar_pdf(); break;
-        case 15: app.exportar_html(); break;
-        case 16: app.exportar_latex(); break;
-        case 17: app.recompilar = true; break;
-        default: break;
-    }
-}
-
-void boton_importar_de_visual(AppReportes& app) {
-    if (ImGui::SmallButton("Importar de Visual")) {
-        app.generar_codigo_desde_bloques();
-    }
+bool boton_importar_de_visual() {
+    const bool clic = ImGui::SmallButton("Importar de Visual");
     if (ImGui::IsItemHovered()) {
         ImGui::SetTooltip("Reconstruye el código Velto-TeX a partir de los bloques del editor visual");
     }
+    return clic;
 }
 
 void filas_atajos(const PaletaDiseno& paleta) {

@@ -1,5 +1,6 @@
 // The document panel on the left: the document's identity, the section list with its row
-// menus, and the output actions that follow every export.
+// menus, and the output actions that follow every export. The fields are edited in place;
+// the edits, clicks and dialogs are recorded for the window to apply after the panel.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -8,6 +9,7 @@
 
 #include "dossa_ui/edicion.hpp"
 #include "dossa_ui/paneles.hpp"
+#include "dossa_ui/solicitudes.hpp"
 #include "tabro_core/texto.hpp"
 #include "ui/tarjetas.hpp"
 #include "velto_ui_common/parrafo_rico.hpp"
@@ -35,7 +37,7 @@ std::string nombre_de_ruta(const std::string& ruta) {
     return nombre.empty() ? ruta : nombre;
 }
 
-bool fila_logo(AppReportes& app, const PaletaDiseno& paleta) {
+bool fila_logo(AppReportes& app, const PaletaDiseno& paleta, SolicitudesPanelDocumento& s) {
     bool cambio = false;
     velto::FilaEnvuelta fila(borde_derecho());
     const char* rotulo = "Logo (HTML):";
@@ -44,14 +46,7 @@ bool fila_logo(AppReportes& app, const PaletaDiseno& paleta) {
     ImGui::TextUnformatted(rotulo);
     const char* boton = "Elegir logo...";
     fila.siguiente(ImGui::CalcTextSize(boton).x + ImGui::GetStyle().FramePadding.x * 2.0f);
-    if (ImGui::Button(boton) && app.dialogos) {
-        velto::PeticionDialogo p;
-        p.tipo = velto::TipoDialogo::Abrir;
-        p.titulo = "Seleccionar logotipo para reporte HTML";
-        p.filtros = {{"Imágenes", {"png", "jpg", "jpeg", "svg", "webp"}}};
-        p.etiqueta = kDialogoLogo;
-        app.dialogos->pedir(std::move(p));
-    }
+    if (ImGui::Button(boton)) s.elegir_logo = true;
     if (!tabro::recortar(app.plantilla.ruta_logo).empty()) {
         if (velto::boton_pequeno_envuelto(fila, "Quitar")) {
             app.plantilla.ruta_logo.clear();
@@ -66,7 +61,7 @@ bool fila_logo(AppReportes& app, const PaletaDiseno& paleta) {
     return cambio;
 }
 
-void tarjeta_identidad(AppReportes& app, const PaletaDiseno& paleta) {
+void tarjeta_identidad(AppReportes& app, const PaletaDiseno& paleta, SolicitudesPanelDocumento& s) {
     velto::texto_estilo("Identidad del Documento", 13.0f, EstiloFuente::Negrita, paleta.texto);
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     dossa::PlantillaVdss& p = app.plantilla;
@@ -93,55 +88,43 @@ void tarjeta_identidad(AppReportes& app, const PaletaDiseno& paleta) {
     cambio |= campo_texto("##doc_pie", p.pie_pagina);
     ImGui::Dummy(ImVec2(0.0f, 3.0f));
     cambio |= ImGui::Checkbox("Numerar páginas en PDF", &p.mostrar_numero_pagina);
-    cambio |= fila_logo(app, paleta);
-    if (cambio) {
-        app.plantilla_modificada = true;
-        app.recompilar = true;
-    }
+    cambio |= fila_logo(app, paleta, s);
+    s.identidad_modificada = cambio;
 }
 
-void fila_carpeta_respaldo(AppReportes& app, const PaletaDiseno& paleta) {
+void fila_carpeta_respaldo(AppReportes& app, const PaletaDiseno& paleta, SolicitudesPanelDocumento& s) {
     ImGui::SetNextItemWidth(145.0f);
     if (ImGui::InputTextWithHint("##carpeta_respaldo", "Carpeta de respaldo...",
                                  &app.plantilla.accion_salida.carpeta_respaldo))
-        app.plantilla_modificada = true;
+        s.salida_modificada = true;
     ImGui::SameLine();
-    if (velto::boton_icono_texto(velto::IconoSuite::Descargar, "Elegir", kAcentoMarca, paleta).clic && app.dialogos) {
-        velto::PeticionDialogo p;
-        p.tipo = velto::TipoDialogo::Carpeta;
-        p.titulo = "Seleccionar carpeta de respaldo automático";
-        p.etiqueta = kDialogoCarpetaRespaldo;
-        app.dialogos->pedir(std::move(p));
+    if (velto::boton_icono_texto(velto::IconoSuite::Descargar, "Elegir", kAcentoMarca, paleta).clic) {
+        s.elegir_carpeta_respaldo = true;
     }
 }
 
-void tarjeta_acciones_salida(AppReportes& app, const PaletaDiseno& paleta) {
+void tarjeta_acciones_salida(AppReportes& app, const PaletaDiseno& paleta, SolicitudesPanelDocumento& s) {
     velto::texto_estilo("Acciones Automáticas de Salida", 12.5f, EstiloFuente::Negrita, paleta.texto);
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     dossa::AccionSalidaReporte& a = app.plantilla.accion_salida;
-    // These change what follows an export, not the report: no new compilation.
-    if (ImGui::Checkbox("Copiar respaldo automático al exportar", &a.guardar_respaldo)) app.plantilla_modificada = true;
-    if (a.guardar_respaldo) fila_carpeta_respaldo(app, paleta);
+    if (ImGui::Checkbox("Copiar respaldo automático al exportar", &a.guardar_respaldo)) s.salida_modificada = true;
+    if (a.guardar_respaldo) fila_carpeta_respaldo(app, paleta, s);
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     if (ImGui::Checkbox("Generar borrador de correo (.eml)", &a.generar_borrador_correo_eml))
-        app.plantilla_modificada = true;
+        s.salida_modificada = true;
     if (a.generar_borrador_correo_eml) {
         etiqueta("Destinatario:");
         ImGui::SetNextItemWidth(ancho_restante());
         if (ImGui::InputTextWithHint("##correo_destino", std::string(kCorreoEjemplo).c_str(), &a.correo_destino))
-            app.plantilla_modificada = true;
+            s.salida_modificada = true;
         etiqueta("Asunto:");
-        if (campo_texto("##correo_asunto", a.correo_asunto)) app.plantilla_modificada = true;
+        if (campo_texto("##correo_asunto", a.correo_asunto)) s.salida_modificada = true;
     }
 }
 
 // ---- the section list ----------------------------------------------------------------------
 
-struct ContextoFila {
-    std::optional<AccionListaSecciones>& accion;
-    std::optional<std::string>& seleccionado;
-    bool& mostrar_inspector;
-};
+
 
 void menu_insertar_debajo(const std::string& id, std::optional<AccionListaSecciones>& accion) {
     for (const EntradaInsertar& e : entradas_insertar_debajo()) {
@@ -150,27 +133,27 @@ void menu_insertar_debajo(const std::string& id, std::optional<AccionListaSeccio
     }
 }
 
-void menu_contextual_seccion(std::size_t posicion, const FilaListaSecciones& fila, ContextoFila& cx) {
+void menu_contextual_seccion(std::size_t posicion, const FilaListaSecciones& fila, SolicitudesPanelDocumento& cx) {
     ImGui::PushFont(velto::fuente_suite(12.0f, EstiloFuente::Negrita));
     ImGui::TextUnformatted((std::to_string(posicion + 1) + ". " + fila.nombre_tipo).c_str());
     ImGui::PopFont();
     ImGui::Separator();
     if (ImGui::MenuItem("Editar en Inspector")) {
-        cx.seleccionado = fila.id;
-        cx.mostrar_inspector = true;
+        cx.seleccionar = fila.id;
+        cx.editar_en_inspector = true;
     }
     if (ImGui::MenuItem(fila.visible ? "Ocultar en el reporte" : "Mostrar en el reporte"))
-        cx.accion = accion_lista::AlternarVisible{fila.id};
-    if (ImGui::MenuItem("Duplicar sección")) cx.accion = accion_lista::Duplicar{fila.id};
+        cx.accion_lista = accion_lista::AlternarVisible{fila.id};
+    if (ImGui::MenuItem("Duplicar sección")) cx.accion_lista = accion_lista::Duplicar{fila.id};
     ImGui::Separator();
-    if (ImGui::MenuItem("Subir sección")) cx.accion = accion_lista::Mover{-1, fila.id};
-    if (ImGui::MenuItem("Bajar sección")) cx.accion = accion_lista::Mover{+1, fila.id};
+    if (ImGui::MenuItem("Subir sección")) cx.accion_lista = accion_lista::Mover{-1, fila.id};
+    if (ImGui::MenuItem("Bajar sección")) cx.accion_lista = accion_lista::Mover{+1, fila.id};
     if (ImGui::BeginMenu("Insertar debajo...")) {
-        menu_insertar_debajo(fila.id, cx.accion);
+        menu_insertar_debajo(fila.id, cx.accion_lista);
         ImGui::EndMenu();
     }
     ImGui::Separator();
-    if (ImGui::MenuItem("Eliminar sección")) cx.accion = accion_lista::Eliminar{fila.id};
+    if (ImGui::MenuItem("Eliminar sección")) cx.accion_lista = accion_lista::Eliminar{fila.id};
 }
 
 void botones_mover_seccion(const std::string& id, std::optional<AccionListaSecciones>& accion) {
@@ -183,11 +166,12 @@ void botones_mover_seccion(const std::string& id, std::optional<AccionListaSecci
     if (ImGui::SmallButton("v")) accion = accion_lista::Mover{+1, id};
 }
 
-void fila_seccion(std::size_t posicion, const FilaListaSecciones& fila, bool seleccionada, ContextoFila& cx) {
+void fila_seccion(std::size_t posicion, const FilaListaSecciones& fila, bool seleccionada,
+                  SolicitudesPanelDocumento& cx) {
     // Compact controls: a row holds its box, its label and two small buttons.
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2.0f, 1.0f));
     bool visible = fila.visible;
-    if (ImGui::Checkbox("##visible", &visible)) cx.accion = accion_lista::AlternarVisible{fila.id};
+    if (ImGui::Checkbox("##visible", &visible)) cx.accion_lista = accion_lista::AlternarVisible{fila.id};
     ImGui::SameLine();
     const std::string texto = std::to_string(posicion + 1) + ". " + fila.nombre_tipo;
     const ImGuiStyle& s = ImGui::GetStyle();
@@ -197,32 +181,31 @@ void fila_seccion(std::size_t posicion, const FilaListaSecciones& fila, bool sel
     ImGui::PushFont(velto::fuente_suite(11.5f));
     const bool clic = ImGui::Selectable(texto.c_str(), seleccionada, 0, ImVec2(ancho, 0.0f));
     ImGui::PopFont();
-    if (clic) cx.seleccionado = fila.id;
+    if (clic) cx.seleccionar = fila.id;
     if (ImGui::BeginPopupContextItem("menu_seccion")) {
         menu_contextual_seccion(posicion, fila, cx);
         velto::cerrar_popup_con_escape();
         ImGui::EndPopup();
     }
-    botones_mover_seccion(fila.id, cx.accion);
+    botones_mover_seccion(fila.id, cx.accion_lista);
     ImGui::PopStyleVar();
 }
 
 }  // namespace
 
-void tarjeta_secciones(AppReportes& app, velto::ColorRgba acento, const PaletaDiseno& paleta) {
+void tarjeta_secciones(const AppReportes& app, velto::ColorRgba acento, const PaletaDiseno& paleta,
+                       SolicitudesPanelDocumento& s) {
     velto::texto_estilo("Secciones (" + std::to_string(app.plantilla.bloques.size()) + ")", 13.0f,
                         EstiloFuente::Negrita, paleta.texto);
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     {
         velto::FilaEnvuelta fila(borde_derecho());
         for (const EntradaInsertar& b : botones_agregar())
-            if (velto::boton_pequeno_envuelto(fila, std::string(b.etiqueta).c_str())) app.agregar_bloque(b.tipo);
+            if (velto::boton_pequeno_envuelto(fila, std::string(b.etiqueta).c_str())) s.agregar_bloque = b.tipo;
     }
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
 
     const std::vector<FilaListaSecciones> filas = filas_lista_secciones(app.plantilla.bloques);
-    std::optional<AccionListaSecciones> accion;
-    ContextoFila cx{accion, app.bloque_seleccionado, app.mostrar_inspector};
     for (std::size_t p = 0; p < filas.size(); ++p) {
         const bool seleccionada = app.bloque_seleccionado && *app.bloque_seleccionado == filas[p].id;
         velto::MarcoTarjeta marco;
@@ -234,44 +217,30 @@ void tarjeta_secciones(AppReportes& app, velto::ColorRgba acento, const PaletaDi
         marco.relleno = seleccionada ? velto::multiplicar_gamma(acento, 0.18f) : paleta.fondo_control;
         ImGui::PushID(static_cast<int>(p));
         abrir_tarjeta(marco, ancho_restante());
-        fila_seccion(p, filas[p], seleccionada, cx);
+        fila_seccion(p, filas[p], seleccionada, s);
         cerrar_tarjeta();
         ImGui::PopID();
         ImGui::Dummy(ImVec2(0.0f, 3.0f));
     }
-    aplicar_accion_lista(app, accion);
 }
 
-void panel_documento(AppReportes& app, const PaletaDiseno& paleta) {
+SolicitudesPanelDocumento panel_documento(AppReportes& app, const PaletaDiseno& paleta) {
+    SolicitudesPanelDocumento s;
     ImGui::BeginChild("panel_documento", ImVec2(0.0f, 0.0f));
     const velto::MarcoTarjeta marco = velto::marco_tarjeta(paleta);
     abrir_tarjeta(marco);
-    tarjeta_identidad(app, paleta);
+    tarjeta_identidad(app, paleta, s);
     cerrar_tarjeta();
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     abrir_tarjeta(marco);
-    tarjeta_secciones(app, kAcentoMarca, paleta);
+    tarjeta_secciones(app, kAcentoMarca, paleta, s);
     cerrar_tarjeta();
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     abrir_tarjeta(marco);
-    tarjeta_acciones_salida(app, paleta);
+    tarjeta_acciones_salida(app, paleta, s);
     cerrar_tarjeta();
     ImGui::EndChild();
-}
-
-bool atender_dialogo_documento(AppReportes& app, int etiqueta, const std::optional<fs::path>& ruta) {
-    if (etiqueta != kDialogoLogo && etiqueta != kDialogoCarpetaRespaldo) return false;
-    if (!ruta) return true;  // cancelled: nothing changes
-    if (etiqueta == kDialogoLogo) {
-        app.plantilla.ruta_logo = ruta->string();
-        app.logo_confiable = true;
-        app.plantilla_modificada = true;
-        app.recompilar = true;
-    } else {
-        app.plantilla.accion_salida.carpeta_respaldo = ruta->string();
-        app.plantilla_modificada = true;
-    }
-    return true;
+    return s;
 }
 
 }  // namespace dossa_ui

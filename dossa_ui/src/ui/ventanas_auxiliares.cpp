@@ -1,5 +1,6 @@
-// The style window (theme, typography, density, accent, contents, classification) and the
-// shortcuts window, with the rules of the theme a template shows.
+// The style window (theme, typography, density, accent, contents, classification), which
+// edits the template in place and asks for it to be marked and compiled, and the shortcuts
+// window, with the rules of the theme a template shows.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -7,6 +8,7 @@
 
 #include "dossa_ui/edicion.hpp"
 #include "dossa_ui/paneles.hpp"
+#include "dossa_ui/solicitudes.hpp"
 #include "dossa_ui/ventanas.hpp"
 #include "tabro_core/texto.hpp"
 #include "ui/tarjetas.hpp"
@@ -129,8 +131,9 @@ std::array<velto::ColorRgba, 4> muestras_chip_tema(const dossa::PlantillaVdss& p
             velto::rgb(datos_tema(tema_mostrado(plantilla)).secundario)};
 }
 
-void dibujar_ventana_estilo(AppReportes& app, const PaletaDiseno& paleta) {
-    if (!app.mostrar_estilo) return;
+SolicitudesEstilo dibujar_ventana_estilo(AppReportes& app, const PaletaDiseno& paleta) {
+    SolicitudesEstilo s;
+    if (!app.mostrar_estilo) return s;
     const ImVec2 pantalla = ImGui::GetMainViewport()->Size;
     const GeometriaVentana g = geometria_ventana(pantalla, ImVec2(420.0f, 340.0f), ImVec2(580.0f, 490.0f));
     const ImVec2 origen = ImGui::GetMainViewport()->Pos;
@@ -138,18 +141,14 @@ void dibujar_ventana_estilo(AppReportes& app, const PaletaDiseno& paleta) {
     ImGui::SetNextWindowSize(g.defecto, ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSizeConstraints(g.minimo, g.maximo);
     bool abierta = true;
-    bool cambiado = false;
     if (ImGui::Begin("Temas, Tipografía y Estilo — Velto Dossa###dossa_estilo", &abierta, ImGuiWindowFlags_NoCollapse)) {
         ImGui::BeginChild("estilo_contenido", ImVec2(0.0f, 0.0f));
-        contenido_dialogo_estilo(app, paleta, cambiado);
+        contenido_dialogo_estilo(app, paleta, s.modificada);
         ImGui::EndChild();
     }
     ImGui::End();
     if (!abierta) app.mostrar_estilo = false;
-    if (cambiado) {
-        app.plantilla_modificada = true;
-        app.recompilar = true;
-    }
+    return s;
 }
 
 void dibujar_ventana_atajos(AppReportes& app, const PaletaDiseno& paleta) {

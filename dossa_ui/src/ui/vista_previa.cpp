@@ -10,6 +10,7 @@
 
 #include "dossa_ui/edicion.hpp"
 #include "dossa_ui/paneles.hpp"
+#include "dossa_ui/solicitudes.hpp"
 #include "dossa_ui/ventanas.hpp"
 #include "tabro_core/celda.hpp"
 #include "tabro_core/texto.hpp"
@@ -569,12 +570,12 @@ std::vector<velto::TramoRico> tramos_parrafo(std::span<const dossa::FragmentoTex
     return tramos;
 }
 
-void panel_vista_previa(AppReportes& app, const PaletaDiseno& paleta) {
+SolicitudesVistaPrevia panel_vista_previa(const AppReportes& app, const PaletaDiseno& paleta) {
     (void)paleta;
-    if (!app.reporte_compilado) return;
+    SolicitudesVistaPrevia s;
+    if (!app.reporte_compilado) return s;
     const dossa::ReporteCompilado& r = *app.reporte_compilado;
     const ColoresHoja colores = colores_hoja(r);
-    std::optional<std::uint8_t> comando;
     ImGui::BeginChild("vista_previa_hoja", ImVec2(0.0f, 0.0f));
     const GeometriaHoja g = geometria_hoja(ImGui::GetContentRegionAvail().x, r.orientacion);
     if (g.izquierda > 0.0f) {
@@ -600,13 +601,13 @@ void panel_vista_previa(AppReportes& app, const PaletaDiseno& paleta) {
     ImGui::GetWindowDrawList()->AddRectFilled(rect.min, ImVec2(rect.max.x, rect.min.y + 5.0f), colores.acento.u32(),
                                               6.0f, ImDrawFlags_RoundCornersTop);
     if (ImGui::BeginPopupContextItem("report_hoja_ctx")) {
-        menu_contextual_hoja(app.plantilla.modo_codigo_latex, comando);
+        menu_contextual_hoja(app.plantilla.modo_codigo_latex, s.comando_hoja);
         velto::cerrar_popup_con_escape();
         ImGui::EndPopup();
     }
     ImGui::Dummy(ImVec2(1.0f, 12.0f));
     ImGui::EndChild();
-    if (comando) aplicar_comando_hoja(app, *comando);
+    return s;
 }
 
 }  // namespace dossa_ui

@@ -1,8 +1,10 @@
 // The designer's own parts of the window: bars, start screen, sheet picker. The frame in
-// actualizar.cpp lays them out together with the panels of paneles.hpp.
+// actualizar.cpp lays them out together with the panels of paneles.hpp and applies each
+// one's requests once it is drawn.
 #pragma once
 
 #include "dossa_ui/app_reportes.hpp"
+#include "dossa_ui/solicitudes.hpp"
 #include "velto_ui_common/bienvenida.hpp"
 #include "velto_ui_common/color.hpp"
 #include "velto_ui_common/ventana.hpp"
@@ -13,17 +15,18 @@ inline constexpr velto::ColorRgba kAcento = velto::rgb(kAcentoDossa);
 inline constexpr float kAltoBarraSuperior = 38.0f;
 inline constexpr float kAltoBarraEstado = 24.0f;
 
-void barra_superior(AppReportes& app, velto::ContextoVentana& ventana, const PaletaDiseno& paleta);
-void barra_herramientas(AppReportes& app, const PaletaDiseno& paleta);
+SolicitudesBarraSuperior barra_superior(AppReportes& app, velto::ContextoVentana& ventana,
+                                        const PaletaDiseno& paleta);
+SolicitudesBarraHerramientas barra_herramientas(AppReportes& app, const PaletaDiseno& paleta);
 void barra_estado(const AppReportes& app, const PaletaDiseno& paleta);
-void pantalla_inicio(AppReportes& app, const PaletaDiseno& paleta);
-// What a choice on the start screen does; `tarjetas` are the cards it showed.
-void aplicar_eleccion_inicio(AppReportes& app, const velto::AccionBienvenida& eleccion,
-                             const std::vector<velto::PlantillaBienvenida>& tarjetas);
+SolicitudesInicio pantalla_inicio(const AppReportes& app, const PaletaDiseno& paleta);
+// What a choice on the start screen asks for; `tarjetas` are the cards it showed.
+SolicitudesInicio solicitudes_inicio(const velto::AccionBienvenida& eleccion,
+                                     const std::vector<velto::PlantillaBienvenida>& tarjetas);
 // Asks whether the output actions of a template read from a file may run.
-void dibujar_confirmacion_salida(AppReportes& app, const PaletaDiseno& paleta);
+SolicitudesConfirmaciones dibujar_confirmacion_salida(const AppReportes& app, const PaletaDiseno& paleta);
 // Asks whether a template file may replace the current template's unsaved edits.
-void dibujar_confirmacion_plantilla(AppReportes& app, const PaletaDiseno& paleta);
+SolicitudesConfirmaciones dibujar_confirmacion_plantilla(const AppReportes& app, const PaletaDiseno& paleta);
 
 // Which of the keyboard shortcuts were pressed in this frame.
 struct AtajosTeclado {

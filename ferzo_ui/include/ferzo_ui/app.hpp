@@ -1,7 +1,7 @@
 // The connector window's state (AppConector) and its actions: start-up, the job starters and
 // the open-path routing, the poll that applies each job's result, the file dialogs, the
 // profile files and the configuration keys this window writes. Actions draw nothing, so
-// tests call them directly; the views in src/ui call them or record requests.
+// tests call them directly; the views in src/ui record requests that the state applies.
 #pragma once
 
 #include <array>
@@ -29,6 +29,13 @@ struct ContextoVentana;
 }
 
 namespace ferzo_ui {
+
+// The views' request records (solicitudes.hpp).
+struct SolicitudesFilaTitulo;
+struct SolicitudesFilaModos;
+struct SolicitudesBienvenida;
+struct SolicitudesVistaModo;
+struct SolicitudesRenombrado;
 
 inline constexpr std::string_view kEstadoInicial =
     "Listo. Abre un PDF, imagen escaneada (OCR), archivo estructurado o carpeta.";
@@ -116,6 +123,13 @@ public:
     velto::DialogosArchivo* dialogos_programa() override { return dialogos.get(); }
     void preguntar_reemplazo(const velto::PaletaSuite& paleta) override;
     void tras_dialogos() override;
+
+    // ---- the views' requests, each record applied right after its view was drawn
+    void aplicar_solicitudes_fila_titulo(const SolicitudesFilaTitulo& solicitudes, velto::ContextoVentana& ventana);
+    void aplicar_solicitudes_fila_modos(const SolicitudesFilaModos& solicitudes);
+    void aplicar_solicitudes_bienvenida(const SolicitudesBienvenida& solicitudes);
+    void aplicar_solicitudes_vista_modo(const SolicitudesVistaModo& solicitudes);
+    void aplicar_solicitudes_renombrado(const SolicitudesRenombrado& solicitudes);
 
     // ---- starters and routing
     // A .vfrz profile, a folder or any other file; the path's bytes are kept as given.

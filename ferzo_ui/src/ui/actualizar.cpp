@@ -1,8 +1,9 @@
 // The connector window's parts of the frame shell: the splash, the shortcuts, then the four
-// panels (title row, mode-tab row, central panel, status bar), the unsaved-profile question
-// and the close.
+// panels (title row, mode-tab row, central panel, status bar), each one's requests applied
+// right after it is drawn, the unsaved-profile question and the close.
 #include <imgui.h>
 
+#include "ferzo_ui/solicitudes.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/teclas.hpp"
 #include "velto_ui_common/ventana.hpp"
@@ -48,8 +49,8 @@ void AppConector::dibujar_programa(velto::ContextoVentana& ventana, const velto:
     velto::comenzar_ventana_principal("##velto_ferzo", paleta.fondo_base,
                                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));
-    mostrar_fila_titulo(*this, ventana, paleta, maximizada);
-    mostrar_fila_modos(*this, paleta);
+    aplicar_solicitudes_fila_titulo(mostrar_fila_titulo(*this, ventana, paleta, maximizada), ventana);
+    aplicar_solicitudes_fila_modos(mostrar_fila_modos(*this, paleta));
     mostrar_panel_central(*this, paleta);
     mostrar_barra_estado(*this, paleta);
     ImGui::PopStyleVar();

@@ -1,15 +1,15 @@
 // The central panel: the welcome screen while it shows, else the card stack of the working
-// mode with its hints and the table preview; the requests the cards record (a table action,
-// OCR for a PDF without rows, a file to show in the file manager) are applied here after
-// drawing.
+// mode with its hints and the table preview. The cards record their requests (a table
+// action, OCR for a PDF without rows, a file to show in the file manager...), applied once
+// the panel is drawn; the rename options', before the rename preview.
 #include <imgui.h>
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
+#include "ferzo_ui/solicitudes.hpp"
 #include "ui/vistas.hpp"
-#include "velto_servicios/lanzador.hpp"
 #include "velto_ui_common/bienvenida.hpp"
 
 namespace ferzo_ui {
@@ -22,14 +22,9 @@ using velto::TipoModuloSuite;
 constexpr std::size_t kLimitePdfOcr = 150;
 constexpr std::size_t kLimiteConversor = 100;
 
-// The preview, and at once what its menus chose.
-void vista_previa_y_accion(AppConector& app, const velto::PaletaSuite& paleta, std::size_t limite) {
-    if (auto accion = vista_previa_tabla(app, paleta, limite)) aplicar_accion_tabla(app, *accion);
-}
-
-void vista_pdf(AppConector& app, const velto::PaletaSuite& paleta) {
+void vista_pdf(AppConector& app, const velto::PaletaSuite& paleta, SolicitudesVistaModo& s) {
     comenzar_tarjeta(paleta);
-    mostrar_panel_pdf(app, kAcentoFerzo, paleta);
+    mostrar_panel_pdf(app, kAcentoFerzo, paleta, s);
     terminar_tarjeta();
     espacio(8.0f);
     if (app.pdf_ver_texto) {
@@ -42,28 +37,23 @@ void vista_pdf(AppConector& app, const velto::PaletaSuite& paleta) {
         }
         return;
     }
-    bool procesar_ocr = false;
     // A table without rows, or a PDF in which the extraction found no text at all (what a scan
     // gives: the extraction fails, so no table of it ever comes).
     const bool sin_texto = app.ruta_archivo && app.pdf_sin_texto == app.ruta_archivo;
     if ((app.tabla && app.tabla->filas.size() == 0 && app.ruta_archivo) || sin_texto) {
         comenzar_tarjeta(paleta);
-        mostrar_oferta_ocr_pdf(paleta, procesar_ocr);
+        mostrar_oferta_ocr_pdf(paleta, s.ocr_del_pdf);
         terminar_tarjeta();
         espacio(6.0f);
     }
     if (app.tabla) {
-        vista_previa_y_accion(app, paleta, kLimitePdfOcr);
+        s.accion_tabla = vista_previa_tabla(app, paleta, kLimitePdfOcr);
     } else if (!sin_texto) {
         etiqueta_pista("Abre o arrastra un documento .pdf para reconstruir sus filas y columnas.", paleta);
     }
-    if (procesar_ocr) {
-        app.perfil.modo = ModoTrabajoConector::OcrEscaneo;
-        app.ejecutar_ocr();
-    }
 }
 
-void vista_ocr(AppConector& app, const velto::PaletaSuite& paleta) {
+void vista_ocr(AppConector& app, const velto::PaletaSuite& paleta, SolicitudesVistaModo& s) {
     velto::MarcoTarjeta aviso;
     aviso.relleno = paleta.fondo_tarjeta;
     aviso.color_borde = paleta.ambar;
@@ -75,7 +65,7 @@ void vista_ocr(AppConector& app, const velto::PaletaSuite& paleta) {
     (void)velto::terminar_marco();
     espacio(8.0f);
     comenzar_tarjeta(paleta);
-    mostrar_panel_ocr(app, kAcentoFerzo, paleta);
+    mostrar_panel_ocr(app, kAcentoFerzo, paleta, s);
     terminar_tarjeta();
     if (app.resultado_ocr && !app.resultado_ocr->avisos.empty()) {
         espacio(6.0f);
@@ -86,38 +76,39 @@ void vista_ocr(AppConector& app, const velto::PaletaSuite& paleta) {
     espacio(8.0f);
     if (app.ocr_ver_texto) {
         comenzar_tarjeta(paleta);
-        mostrar_editor_texto_ocr(app);
+        mostrar_editor_texto_ocr(app, s);
         terminar_tarjeta();
     } else if (app.tabla) {
-        vista_previa_y_accion(app, paleta, kLimitePdfOcr);
+        s.accion_tabla = vista_previa_tabla(app, paleta, kLimitePdfOcr);
     } else {
         etiqueta_pista("Abre una imagen (.png/.jpg/.tif) o PDF escaneado, o prueba 'Demo escaneo Vudiv Velto'.",
                        paleta);
     }
 }
 
-void vista_conversor(AppConector& app, const velto::PaletaSuite& paleta) {
+void vista_conversor(AppConector& app, const velto::PaletaSuite& paleta, SolicitudesVistaModo& s) {
     comenzar_tarjeta(paleta);
-    mostrar_panel_conversor(app, kAcentoFerzo, paleta);
+    mostrar_panel_conversor(app, kAcentoFerzo, paleta, s);
     terminar_tarjeta();
     espacio(8.0f);
     if (app.tabla) {
-        vista_previa_y_accion(app, paleta, kLimiteConversor);
+        s.accion_tabla = vista_previa_tabla(app, paleta, kLimiteConversor);
     } else {
         etiqueta_pista("Carga o arrastra un archivo CSV, Excel, JSON, JSONL, XML, PDF, ZIP o .vtbr para convertirlo.",
                        paleta);
     }
 }
 
-void vista_carpetas(AppConector& app, const velto::PaletaSuite& paleta) {
+void vista_carpetas(AppConector& app, const velto::PaletaSuite& paleta, SolicitudesVistaModo& s) {
     comenzar_tarjeta(paleta);
-    mostrar_panel_carpetas(app, kAcentoFerzo, paleta);
+    mostrar_panel_carpetas(app, kAcentoFerzo, paleta, s);
     terminar_tarjeta();
     espacio(8.0f);
     if (app.carpetas_ver_renombrado) {
         comenzar_tarjeta(paleta);
-        mostrar_opciones_renombrado(app);
+        const SolicitudesRenombrado renombrado = mostrar_opciones_renombrado(app);
         terminar_tarjeta();
+        app.aplicar_solicitudes_renombrado(renombrado);
         espacio(6.0f);
         comenzar_tarjeta(paleta);
         mostrar_vista_previa_renombrado(app.propuestas_renombrado, paleta);
@@ -125,20 +116,15 @@ void vista_carpetas(AppConector& app, const velto::PaletaSuite& paleta) {
         return;
     }
     comenzar_tarjeta(paleta);
-    mostrar_panel_consolidacion(app, paleta);
+    mostrar_panel_consolidacion(app, paleta, s);
     terminar_tarjeta();
     espacio(6.0f);
     if (app.tabla) {
-        vista_previa_y_accion(app, paleta, kLimiteConversor);
+        s.accion_tabla = vista_previa_tabla(app, paleta, kLimiteConversor);
     } else if (!app.archivos_carpeta.empty()) {
-        std::optional<fs::path> explorador;
         comenzar_tarjeta(paleta);
-        mostrar_lista_archivos(app.archivos_carpeta, explorador);
+        mostrar_lista_archivos(app.archivos_carpeta, s.mostrar_en_explorador);
         terminar_tarjeta();
-        // The file manager opens the file's folder (no file manager can be asked to select it).
-        if (explorador) {
-            if (auto r = velto::mostrar_en_explorador(*explorador); !r) app.estado = r.error();
-        }
     } else {
         etiqueta_pista("Elige una carpeta para escanear y consolidar archivos.", paleta);
     }
@@ -153,6 +139,7 @@ std::string titulo_vista_previa(std::size_t filas, std::size_t columnas, std::si
 
 std::optional<AccionMenuTabla> vista_previa_tabla(AppConector& app, const velto::PaletaSuite& paleta,
                                                   std::size_t limite) {
+    // The grid's scroll, widths and open menu are its view state.
     std::optional<AccionMenuTabla> accion;
     if (!app.tabla) return accion;
     const tabro::TablaDatos& tabla = *app.tabla;
@@ -170,7 +157,8 @@ std::optional<AccionMenuTabla> vista_previa_tabla(AppConector& app, const velto:
     return accion;
 }
 
-void mostrar_pantalla_bienvenida(AppConector& app, const velto::PaletaSuite& paleta) {
+SolicitudesBienvenida mostrar_pantalla_bienvenida(const AppConector& app, const velto::PaletaSuite& paleta) {
+    SolicitudesBienvenida s;
     velto::ContenidoBienvenida contenido;
     contenido.tipo = TipoModuloSuite::Ferzo;
     contenido.titulo = "Bienvenido a Velto Ferzo";
@@ -192,30 +180,50 @@ void mostrar_pantalla_bienvenida(AppConector& app, const velto::PaletaSuite& pal
     using A = velto::AccionBienvenida;
     const A accion = velto::panel_bienvenida(paleta, contenido);
     if (std::holds_alternative<A::BotonPrincipal>(accion.valor)) {
-        app.mostrar_bienvenida = false;
+        s.en_blanco = true;
     } else if (std::holds_alternative<A::BotonSecundario>(accion.valor)) {
-        app.dialogo_abrir_archivo();
+        s.abrir_dialogo = true;
     } else if (const auto* r = std::get_if<A::AbrirReciente>(&accion.valor)) {
-        app.abrir_ruta(r->ruta);
+        s.abrir = r->ruta;
     } else if (const auto* t = std::get_if<A::ElegirPlantilla>(&accion.valor)) {
         if (t->indice == 0) {
-            app.cargar_demo_ocr();
-            return;
+            s.demo_ocr = true;
+        } else {
+            s.modo = t->indice == 1   ? ModoTrabajoConector::ExtractorPdf
+                     : t->indice == 2 ? ModoTrabajoConector::ConversorUniversal
+                                      : ModoTrabajoConector::Carpetas;
         }
-        app.perfil.modo = t->indice == 1   ? ModoTrabajoConector::ExtractorPdf
-                          : t->indice == 2 ? ModoTrabajoConector::ConversorUniversal
-                                           : ModoTrabajoConector::Carpetas;
-        app.mostrar_bienvenida = false;
     }
+    return s;
 }
 
-void mostrar_vista_modo(AppConector& app, const velto::PaletaSuite& paleta) {
+SolicitudesVistaModo mostrar_vista_modo(AppConector& app, const velto::PaletaSuite& paleta) {
+    SolicitudesVistaModo s;
     switch (app.perfil.modo) {
-        case ModoTrabajoConector::ExtractorPdf: vista_pdf(app, paleta); break;
-        case ModoTrabajoConector::OcrEscaneo: vista_ocr(app, paleta); break;
-        case ModoTrabajoConector::ConversorUniversal: vista_conversor(app, paleta); break;
-        case ModoTrabajoConector::Carpetas: vista_carpetas(app, paleta); break;
+        case ModoTrabajoConector::ExtractorPdf: vista_pdf(app, paleta, s); break;
+        case ModoTrabajoConector::OcrEscaneo: vista_ocr(app, paleta, s); break;
+        case ModoTrabajoConector::ConversorUniversal: vista_conversor(app, paleta, s); break;
+        case ModoTrabajoConector::Carpetas: vista_carpetas(app, paleta, s); break;
     }
+    return s;
+}
+
+void mostrar_panel_central(AppConector& app, const velto::PaletaSuite& paleta) {
+    const float alto = std::max(1.0f, ImGui::GetContentRegionAvail().y - kAltoBarraEstado);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(12.0f, 12.0f));
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, paleta.fondo_base.vec4());
+    // A stack taller than the panel scrolls; the preview takes the height left.
+    ImGui::BeginChild("##ferzo_central", ImVec2(0.0f, alto), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8.0f, 6.0f));
+    if (app.mostrar_bienvenida) {
+        app.aplicar_solicitudes_bienvenida(mostrar_pantalla_bienvenida(app, paleta));
+    } else {
+        app.aplicar_solicitudes_vista_modo(mostrar_vista_modo(app, paleta));
+    }
+    ImGui::PopStyleVar();
+    ImGui::EndChild();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar();
 }
 
 }  // namespace ferzo_ui

@@ -71,15 +71,11 @@ bool entradas_idioma_ocr(std::string& valor) {
     return cambio;
 }
 
-void fila_acciones_conversor(AppConector& app, const velto::PaletaSuite& paleta, bool con_tabla) {
+void fila_acciones_conversor(const velto::PaletaSuite& paleta, bool con_tabla, SolicitudesVistaModo& s) {
     ImGui::BeginDisabled(!con_tabla);
-    if (velto::boton_icono_texto(glifo(2), "Exportar archivo...", kVerdeFerzo, paleta).clic) {
-        app.exportar_tabla(app.perfil.formato_salida);
-    }
+    if (velto::boton_icono_texto(glifo(2), "Exportar archivo...", kVerdeFerzo, paleta).clic) s.exportar = true;
     ImGui::SameLine();
-    if (velto::boton_icono_texto(glifo(38), "Abrir en Velto Tabro", kVerdeFerzo, paleta).clic) {
-        app.enviar_tabla_a_modulo("velto_tabro", "Velto Tabro");
-    }
+    if (velto::boton_icono_texto(glifo(38), "Abrir en Velto Tabro", kVerdeFerzo, paleta).clic) s.abrir_en_tabro = true;
     ImGui::EndDisabled();
 }
 

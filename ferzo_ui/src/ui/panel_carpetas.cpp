@@ -1,6 +1,6 @@
 // The folder mode's cards: the folder, its listing options and the task; the consolidation
 // with its warnings; the listed files; the rename options with the apply button; and the
-// rename preview.
+// rename preview. The options are edited in place; the buttons record requests.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "ferzo_ui/solicitudes.hpp"
 #include "tabro_core/rutas.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/etiquetas.hpp"
@@ -24,12 +25,13 @@ std::size_t propuestas_aplicables(const std::vector<ferzo::PropuestaRenombrado>&
     return n;
 }
 
-void mostrar_panel_carpetas(AppConector& app, velto::ColorRgba acento, const velto::PaletaSuite& paleta) {
+void mostrar_panel_carpetas(AppConector& app, velto::ColorRgba acento, const velto::PaletaSuite& paleta,
+                            SolicitudesVistaModo& s) {
     const float derecha = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
     {
         velto::FilaEnvuelta fila(derecha);
         fila.siguiente(ancho_boton_icono("Elegir carpeta..."));
-        if (velto::boton_icono_texto(glifo(43), "Elegir carpeta...", acento, paleta).clic) app.dialogo_elegir_carpeta();
+        if (velto::boton_icono_texto(glifo(43), "Elegir carpeta...", acento, paleta).clic) s.elegir_carpeta = true;
         const std::string carpeta =
             app.carpeta ? tabro::ruta_como_texto(*app.carpeta) : std::string("Ninguna carpeta seleccionada");
         fila.siguiente(ancho_etiqueta(carpeta));
@@ -49,7 +51,7 @@ void mostrar_panel_carpetas(AppConector& app, velto::ColorRgba acento, const vel
         ImGui::InputTextWithHint("##ferzo_extensiones", "Ej. csv, xlsx, json, xml, pdf (vacío = todas)",
                                  &app.perfil.extensiones_filtro);
         fila.siguiente(ancho_boton("Escanear"));
-        if (ImGui::Button("Escanear") && app.carpeta) app.escanear_carpeta(fs::path(*app.carpeta));
+        if (ImGui::Button("Escanear")) s.escanear = true;
     }
     espacio(6.0f);
     if (ImGui::RadioButton("1. Consolidar archivos en 1 tabla", !app.carpetas_ver_renombrado)) {
@@ -61,19 +63,19 @@ void mostrar_panel_carpetas(AppConector& app, velto::ColorRgba acento, const vel
     }
 }
 
-void mostrar_panel_consolidacion(AppConector& app, const velto::PaletaSuite& paleta) {
+void mostrar_panel_consolidacion(AppConector& app, const velto::PaletaSuite& paleta, SolicitudesVistaModo& s) {
     velto::FilaEnvuelta fila(ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x);
     fila.siguiente(ancho_casilla("Agregar columna 'Archivo_Origen'"));
     ImGui::Checkbox("Agregar columna 'Archivo_Origen'", &app.perfil.incluir_col_origen);
     const std::string consolidar = fmt::format("Consolidar {} archivo(s)", app.archivos_carpeta.size());
     fila.siguiente(ancho_boton(consolidar));
     ImGui::BeginDisabled(app.archivos_carpeta.empty());
-    if (velto::boton_entero("consolidar", consolidar)) app.iniciar_consolidacion();
+    if (velto::boton_entero("consolidar", consolidar)) s.consolidar = true;
     ImGui::EndDisabled();
     if (app.tabla) {
         fila.siguiente(ancho_boton_icono("Abrir en Velto Tabro"));
         if (velto::boton_icono_texto(glifo(38), "Abrir en Velto Tabro", kVerdeFerzo, paleta).clic) {
-            app.enviar_tabla_a_modulo("velto_tabro", "Velto Tabro");
+            s.abrir_en_tabro = true;
         }
     }
     for (const std::string& aviso : app.avisos_carpeta) etiqueta("! " + aviso, paleta.ambar);
@@ -99,7 +101,8 @@ void mostrar_lista_archivos(const std::vector<ferzo::ArchivoCarpeta>& archivos, 
     ImGui::EndChild();
 }
 
-void mostrar_opciones_renombrado(AppConector& app) {
+SolicitudesRenombrado mostrar_opciones_renombrado(AppConector& app) {
+    SolicitudesRenombrado s;
     ferzo::OpcionesRenombrado& o = app.perfil.opciones_renombrado;
     const float derecha = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
     bool cambio = false;
@@ -131,11 +134,11 @@ void mostrar_opciones_renombrado(AppConector& app) {
         const std::string aplicar = fmt::format("Aplicar renombrado ({} archivos)", n);
         fila.siguiente(ancho_boton(aplicar));
         ImGui::BeginDisabled(n == 0);
-        if (velto::boton_entero("aplicar_renombrado", aplicar)) app.iniciar_renombrado();
+        s.aplicar = velto::boton_entero("aplicar_renombrado", aplicar);
         ImGui::EndDisabled();
     }
-    // The preview follows every keystroke and tick in the same frame.
-    if (cambio) app.recalcular_renombrado();
+    s.recalcular = cambio;
+    return s;
 }
 
 void mostrar_vista_previa_renombrado(const std::vector<ferzo::PropuestaRenombrado>& propuestas,

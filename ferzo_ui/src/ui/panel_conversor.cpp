@@ -1,7 +1,8 @@
 // The converter card: load any supported file as the current table, choose the output
-// format, export it or open it in the sheet.
+// format (a profile setting, edited in place), export it or open it in the sheet.
 #include <imgui.h>
 
+#include "ferzo_ui/solicitudes.hpp"
 #include "tabro_core/rutas.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/etiquetas.hpp"
@@ -9,13 +10,14 @@
 
 namespace ferzo_ui {
 
-void mostrar_panel_conversor(AppConector& app, velto::ColorRgba acento, const velto::PaletaSuite& paleta) {
+void mostrar_panel_conversor(AppConector& app, velto::ColorRgba acento, const velto::PaletaSuite& paleta,
+                             SolicitudesVistaModo& s) {
     const float derecha = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
     constexpr std::string_view kCargar = "Cargar archivo (CSV/Excel/JSON/XML/PDF/ZIP)...";
     {
         velto::FilaEnvuelta fila(derecha);
         fila.siguiente(ancho_boton_icono(kCargar));
-        if (velto::boton_icono_texto(glifo(1), kCargar, acento, paleta).clic) app.dialogo_abrir_archivo();
+        if (velto::boton_icono_texto(glifo(1), kCargar, acento, paleta).clic) s.abrir_archivo = true;
         if (app.ruta_archivo) {
             const std::string ruta = tabro::ruta_como_texto(*app.ruta_archivo);
             fila.siguiente(ancho_etiqueta(ruta));
@@ -38,7 +40,7 @@ void mostrar_panel_conversor(AppConector& app, velto::ColorRgba acento, const ve
     }
     fila.siguiente(ancho_boton_icono("Exportar archivo...") + ImGui::GetStyle().ItemSpacing.x +
                    ancho_boton_icono("Abrir en Velto Tabro"));
-    fila_acciones_conversor(app, paleta, app.tabla.has_value());
+    fila_acciones_conversor(paleta, app.tabla.has_value(), s);
 }
 
 }  // namespace ferzo_ui

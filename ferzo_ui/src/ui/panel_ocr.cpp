@@ -1,11 +1,13 @@
 // The OCR mode's pieces: the fidelity notice, the OCR card (open a scan, batch OCR, re-run,
 // the demo, the engine report, engine, language and separator, the Tesseract path, the view
-// switch and the run's figures) and the editor of the OCR text.
+// switch and the run's figures) and the editor of the OCR text. The options and the text are
+// edited in place; the buttons and a new splitting record requests.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
 #include <fmt/format.h>
 
+#include "ferzo_ui/solicitudes.hpp"
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
 #include "ui/vistas.hpp"
@@ -62,7 +64,8 @@ void mostrar_aviso_fidelidad_ocr(const velto::PaletaSuite& paleta) {
     velto::texto_estilo(kTextoAviso, 12.0f, velto::EstiloFuente::Normal, paleta.texto, true);
 }
 
-void mostrar_panel_ocr(AppConector& app, velto::ColorRgba acento, const velto::PaletaSuite& paleta) {
+void mostrar_panel_ocr(AppConector& app, velto::ColorRgba acento, const velto::PaletaSuite& paleta,
+                       SolicitudesVistaModo& s) {
     ferzo::OpcionesOcr& o = app.perfil.opciones_ocr;
     const float derecha = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
 
@@ -71,18 +74,18 @@ void mostrar_panel_ocr(AppConector& app, velto::ColorRgba acento, const velto::P
         velto::FilaEnvuelta fila(derecha);
         fila.siguiente(ancho_boton_icono("Abrir imagen / PDF escaneado..."));
         if (velto::boton_icono_texto(glifo(1), "Abrir imagen / PDF escaneado...", acento, paleta).clic) {
-            app.dialogo_abrir_ocr();
+            s.abrir_ocr = true;
         }
         fila.siguiente(ancho_boton_icono("OCR Carpeta (lote)..."));
         const velto::RespuestaWidget lote = velto::boton_icono_texto(glifo(43), "OCR Carpeta (lote)...", acento, paleta);
         if (lote.encima) ImGui::SetTooltip("Procesa todas las imágenes de una carpeta y consolida los resultados en una tabla");
-        if (lote.clic) app.iniciar_ocr_carpeta();
+        if (lote.clic) s.ocr_carpeta = true;
         fila.siguiente(ancho_boton("Re-ejecutar OCR"));
         ImGui::BeginDisabled(!app.ruta_archivo);
-        if (ImGui::Button("Re-ejecutar OCR")) app.ejecutar_ocr();
+        if (ImGui::Button("Re-ejecutar OCR")) s.ejecutar_ocr = true;
         ImGui::EndDisabled();
         fila.siguiente(ancho_boton("Demo escaneo Vudiv Velto"));
-        if (ImGui::Button("Demo escaneo Vudiv Velto")) app.cargar_demo_ocr();
+        if (ImGui::Button("Demo escaneo Vudiv Velto")) s.demo_ocr = true;
         fila.siguiente(kAnchoSeparadorFila);
         separador_en_fila(paleta);
         const std::string informe = informe_motores_ocr(app.estado_motores_ocr);
@@ -95,7 +98,7 @@ void mostrar_panel_ocr(AppConector& app, velto::ColorRgba acento, const velto::P
             fila.siguiente(velto::medir_texto(perfil, 11.0f).x);
             etiqueta_tam(perfil, 11.0f, paleta.ambar);
             fila.siguiente(ancho_boton("Usar esta ruta"));
-            if (ImGui::Button("Usar esta ruta")) app.usar_ruta_tesseract();
+            if (ImGui::Button("Usar esta ruta")) s.usar_ruta_tesseract = true;
         }
     }
     espacio(6.0f);
@@ -121,7 +124,7 @@ void mostrar_panel_ocr(AppConector& app, velto::ColorRgba acento, const velto::P
         const bool casilla = ImGui::Checkbox("1.ª fila encabezados##ocr", &o.primera_fila_encabezados);
         // A new splitting shows at once; engine and language wait for the next run.
         if ((casilla || o.separador != separador_antes) && !tabro::recortar(app.texto_ocr).empty()) {
-            app.reconstruir_tabla_desde_texto();
+            s.reconstruir_tabla = true;
         }
     }
 
@@ -133,7 +136,7 @@ void mostrar_panel_ocr(AppConector& app, velto::ColorRgba acento, const velto::P
         ImGui::SetNextItemWidth(310.0f);
         // A path the user types is the user's choice: the engines are checked with it.
         if (ImGui::InputTextWithHint("##ferzo_ruta_tesseract", "Vacío = buscar en PATH", &o.ruta_tesseract)) {
-            app.usar_ruta_tesseract();
+            s.usar_ruta_tesseract = true;
         }
     }
     espacio(6.0f);
@@ -156,11 +159,11 @@ void mostrar_panel_ocr(AppConector& app, velto::ColorRgba acento, const velto::P
     }
 }
 
-void mostrar_editor_texto_ocr(AppConector& app) {
+void mostrar_editor_texto_ocr(AppConector& app, SolicitudesVistaModo& s) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Corrige cualquier carácter reconocido erróneamente antes de reconstruir la tabla:");
     ImGui::SameLine();
-    if (ImGui::Button("Reconstruir tabla desde texto")) app.reconstruir_tabla_desde_texto();
+    if (ImGui::Button("Reconstruir tabla desde texto")) s.reconstruir_tabla = true;
     espacio(6.0f);
     ImGui::PushFont(velto::fuente_suite(ImGui::GetFontSize(), velto::EstiloFuente::Mono));
     const float alto = ImGui::GetTextLineHeight() * 16.0f + ImGui::GetStyle().FramePadding.y * 2.0f;

@@ -1,6 +1,6 @@
 // The PDF card (open a PDF, the row and column distances, the header option, the view
 // switch and the extraction's figures), the card that offers OCR for a PDF without rows, and
-// the raw text view.
+// the raw text view. The options are edited in place; a change asks for a new extraction.
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "ferzo_ui/solicitudes.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/parrafo_rico.hpp"
@@ -44,7 +45,8 @@ std::string resumen_pdf(const ferzo::ResultadoPdf& r) {
     return fmt::format("{} flujos  |  {} fragmentos  |  {} filas", r.flujos, r.fragmentos.size(), r.tabla.filas.size());
 }
 
-void mostrar_panel_pdf(AppConector& app, velto::ColorRgba acento, const velto::PaletaSuite& paleta) {
+void mostrar_panel_pdf(AppConector& app, velto::ColorRgba acento, const velto::PaletaSuite& paleta,
+                       SolicitudesVistaModo& s) {
     ferzo::OpcionesPdf& o = app.perfil.opciones_pdf;
     const std::string nombre = app.ruta_archivo ? nombre_archivo_o(*app.ruta_archivo, "Ningún PDF cargado")
                                                 : std::string("Ningún PDF cargado");
@@ -52,7 +54,7 @@ void mostrar_panel_pdf(AppConector& app, velto::ColorRgba acento, const velto::P
     bool reextraer = false;
 
     fila.siguiente(ancho_boton_icono("Abrir PDF..."));
-    if (velto::boton_icono_texto(glifo(1), "Abrir PDF...", acento, paleta).clic) app.dialogo_abrir_pdf();
+    if (velto::boton_icono_texto(glifo(1), "Abrir PDF...", acento, paleta).clic) s.abrir_pdf = true;
     fila.siguiente(velto::medir_texto(nombre, ImGui::GetFontSize(), velto::EstiloFuente::Negrita).x);
     ImGui::AlignTextToFramePadding();
     velto::texto_estilo(nombre, ImGui::GetFontSize(), velto::EstiloFuente::Negrita, paleta.texto, false);
@@ -72,8 +74,7 @@ void mostrar_panel_pdf(AppConector& app, velto::ColorRgba acento, const velto::P
     reextraer |= ImGui::Checkbox("1.ª fila encabezados##pdf", &o.primera_fila_encabezados);
     fila.siguiente(ancho_boton("Re-extraer"));
     reextraer |= ImGui::Button("Re-extraer");
-    // A drag asks in every frame its value changes; while a job runs the last request waits.
-    if (reextraer) app.pedir_reextraccion_pdf();
+    s.reextraer_pdf = reextraer;
 
     espacio(6.0f);
     if (ImGui::RadioButton("Tabla reconstruida##pdf", !app.pdf_ver_texto)) app.pdf_ver_texto = false;

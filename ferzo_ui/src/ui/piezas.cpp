@@ -1,5 +1,5 @@
-// Small pieces the connector's panels share: item widths for wrapping rows, coloured labels,
-// the in-row separator and the full-width card.
+// Small pieces the connector's panels share: the window's fixed-height panels, item widths
+// for wrapping rows, coloured labels, the separators and the full-width card.
 #include <imgui.h>
 
 #include <algorithm>
@@ -11,6 +11,31 @@
 namespace ferzo_ui {
 
 velto::IconoSuite glifo(int numero) { return static_cast<velto::IconoSuite>(numero); }
+
+void comenzar_panel(const char* id, float alto, ImVec2 margen, velto::ColorRgba fondo) {
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, margen);
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, fondo.vec4());
+    ImGui::BeginChild(id, ImVec2(0.0f, alto), false,
+                      ImGuiWindowFlags_AlwaysUseWindowPadding | ImGuiWindowFlags_NoScrollbar |
+                          ImGuiWindowFlags_NoScrollWithMouse);
+}
+
+void terminar_panel(const velto::PaletaSuite& paleta, bool borde_abajo) {
+    const ImVec2 a = ImGui::GetWindowPos();
+    const ImVec2 t = ImGui::GetWindowSize();
+    const float y = borde_abajo ? a.y + t.y - 0.5f : a.y + 0.5f;
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(a.x, y), ImVec2(a.x + t.x, y), paleta.borde.u32(), 1.0f);
+    ImGui::EndChild();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar();
+}
+
+void separador_vertical(const velto::PaletaSuite& paleta, float alto) {
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x + 6.0f, p.y + 3.0f), ImVec2(p.x + 6.0f, p.y + alto - 3.0f),
+                                        paleta.borde.u32());
+    ImGui::Dummy(ImVec2(13.0f, alto));
+}
 
 float ancho_boton(std::string_view texto) {
     const std::string t(texto);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "ferzo_ui/solicitudes.hpp"
 #include "tabro_core/celda.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
@@ -81,14 +82,6 @@ std::string texto_fila_tsv(const tabro::TablaDatos& tabla, std::size_t fila) {
         tsv += texto_celda_vista(tabla, fila, c);
     }
     return tsv;
-}
-
-void aplicar_accion_tabla(AppConector& app, const AccionMenuTabla& accion) {
-    if (const auto* e = std::get_if<AccionMenuTabla::Enviar>(&accion.valor)) {
-        app.enviar_tabla_a_modulo(e->id_programa, e->nombre);
-    } else if (const auto* x = std::get_if<AccionMenuTabla::Exportar>(&accion.valor)) {
-        app.exportar_tabla(x->formato);
-    }
 }
 
 void mostrar_rejilla_vista_previa(VistaRejilla& vista, const tabro::TablaDatos& tabla,

@@ -1,5 +1,6 @@
-// The panels of the connector window, one file each: they draw from the state, call its
-// actions or record requests that their host applies after drawing.
+// The panels of the connector window, one file each: they draw from the state and record
+// what the user asked (solicitudes.hpp), which their caller hands to the state's
+// aplicar_solicitudes_* right after the panel was drawn.
 #pragma once
 
 #include <algorithm>
@@ -10,10 +11,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "ferzo_ui/app.hpp"
+#include "ferzo_ui/solicitudes.hpp"
 #include "velto_ui_common/tema.hpp"
 
 namespace velto {
@@ -26,34 +27,27 @@ inline constexpr float kAltoFilaTitulo = 38.0f;
 inline constexpr float kAltoBarraEstado = 24.0f;
 inline constexpr velto::ColorRgba kVerdeFerzo = velto::rgb(0x28B472);
 
-// ---- window panels (barras.cpp)
+// ---- the window's four panels, top to bottom
 
-// The title row: logo, names, file tools, and from the right edge the caption buttons,
-// help, theme and, with a table, the send-to-program buttons.
-void mostrar_fila_titulo(AppConector& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta,
-                         bool maximizada);
-void mostrar_fila_modos(AppConector& app, const velto::PaletaSuite& paleta);
-void mostrar_barra_estado(const AppConector& app, const velto::PaletaSuite& paleta);
+// The title row (fila_titulo.cpp): logo, names, file tools, and from the right edge the
+// caption buttons, help, theme and, with a table, the send-to-program buttons.
+SolicitudesFilaTitulo mostrar_fila_titulo(const AppConector& app, velto::ContextoVentana& ventana,
+                                          const velto::PaletaSuite& paleta, bool maximizada);
+// The mode-tab row (fila_modos.cpp).
+SolicitudesFilaModos mostrar_fila_modos(const AppConector& app, const velto::PaletaSuite& paleta);
+// The central panel (central.cpp), which applies its views' requests once they are drawn.
 void mostrar_panel_central(AppConector& app, const velto::PaletaSuite& paleta);
+// The status bar (barra_estado.cpp).
+void mostrar_barra_estado(const AppConector& app, const velto::PaletaSuite& paleta);
 
-// ---- requests the views record
+// A panel of fixed height with its fill and inner margins; its border line goes along the
+// edge that faces the central panel.
+void comenzar_panel(const char* id, float alto, ImVec2 margen, velto::ColorRgba fondo);
+void terminar_panel(const velto::PaletaSuite& paleta, bool borde_abajo);
+// A vertical line `alto` high in a slot 13 points wide.
+void separador_vertical(const velto::PaletaSuite& paleta, float alto);
 
-// What the preview grid's cell menu chose in this frame.
-struct AccionMenuTabla {
-    struct Enviar {
-        std::string id_programa;
-        std::string nombre;
-        friend bool operator==(const Enviar&, const Enviar&) = default;
-    };
-    struct Exportar {
-        ferzo::FormatoSalidaConector formato;
-        friend bool operator==(const Exportar&, const Exportar&) = default;
-    };
-    std::variant<Enviar, Exportar> valor;
-    friend bool operator==(const AccionMenuTabla&, const AccionMenuTabla&) = default;
-};
-void aplicar_accion_tabla(AppConector& app, const AccionMenuTabla& accion);
-
+// The grid menu's destinations.
 struct DestinoMenu {
     const char* id_programa;
     const char* nombre;
@@ -65,12 +59,10 @@ inline constexpr std::array<DestinoMenu, 4> kDestinosMenuTabla = {{
     {"velto_rivel", "Velto Rivel"},
 }};
 
-// ---- mode tabs and status label (pestanas_modo.cpp)
+// ---- mode-tab row (fila_modos.cpp)
 
 // The height the mode-tab row needs at a width: its tabs wrap, then the table's caption.
 float alto_fila_modos(const AppConector& app, float ancho);
-void mostrar_pestanas_modo(AppConector& app, velto::ColorRgba acento, const velto::PaletaSuite& paleta);
-void mostrar_etiqueta_estado(const AppConector& app, const velto::PaletaSuite& paleta);
 std::string titulo_tabla_activa(const tabro::TablaDatos& tabla);
 
 // ---- preview grid and table menus (rejilla.cpp)
@@ -90,8 +82,8 @@ float ancho_menu_exportar_y_titulo(std::string_view titulo);
 
 // ---- central view (central.cpp)
 
-void mostrar_pantalla_bienvenida(AppConector& app, const velto::PaletaSuite& paleta);
-void mostrar_vista_modo(AppConector& app, const velto::PaletaSuite& paleta);
+SolicitudesBienvenida mostrar_pantalla_bienvenida(const AppConector& app, const velto::PaletaSuite& paleta);
+SolicitudesVistaModo mostrar_vista_modo(AppConector& app, const velto::PaletaSuite& paleta);
 // The caption, the grid in a card, and the action the grid's menus chose.
 std::optional<AccionMenuTabla> vista_previa_tabla(AppConector& app, const velto::PaletaSuite& paleta,
                                                   std::size_t limite);
@@ -99,24 +91,28 @@ std::string titulo_vista_previa(std::size_t filas, std::size_t columnas, std::si
 
 // ---- mode panels
 
-void mostrar_panel_pdf(AppConector& app, velto::ColorRgba acento, const velto::PaletaSuite& paleta);
+void mostrar_panel_pdf(AppConector& app, velto::ColorRgba acento, const velto::PaletaSuite& paleta,
+                       SolicitudesVistaModo& s);
 void mostrar_oferta_ocr_pdf(const velto::PaletaSuite& paleta, bool& aceptar);
 void mostrar_texto_crudo_pdf(const ferzo::ResultadoPdf& resultado);
 std::string resumen_pdf(const ferzo::ResultadoPdf& resultado);
 
 void mostrar_aviso_fidelidad_ocr(const velto::PaletaSuite& paleta);
-void mostrar_panel_ocr(AppConector& app, velto::ColorRgba acento, const velto::PaletaSuite& paleta);
-void mostrar_editor_texto_ocr(AppConector& app);
+void mostrar_panel_ocr(AppConector& app, velto::ColorRgba acento, const velto::PaletaSuite& paleta,
+                       SolicitudesVistaModo& s);
+void mostrar_editor_texto_ocr(AppConector& app, SolicitudesVistaModo& s);
 std::string informe_motores_ocr(const ferzo::EstadoMotoresOcr& estado);
 std::string resumen_ocr(const ferzo::ResultadoOcr& resultado);
 velto::ColorRgba color_resumen_ocr(const ferzo::ResultadoOcr& resultado, const velto::PaletaSuite& paleta);
 
-void mostrar_panel_conversor(AppConector& app, velto::ColorRgba acento, const velto::PaletaSuite& paleta);
+void mostrar_panel_conversor(AppConector& app, velto::ColorRgba acento, const velto::PaletaSuite& paleta,
+                             SolicitudesVistaModo& s);
 
-void mostrar_panel_carpetas(AppConector& app, velto::ColorRgba acento, const velto::PaletaSuite& paleta);
-void mostrar_panel_consolidacion(AppConector& app, const velto::PaletaSuite& paleta);
+void mostrar_panel_carpetas(AppConector& app, velto::ColorRgba acento, const velto::PaletaSuite& paleta,
+                            SolicitudesVistaModo& s);
+void mostrar_panel_consolidacion(AppConector& app, const velto::PaletaSuite& paleta, SolicitudesVistaModo& s);
 void mostrar_lista_archivos(const std::vector<ferzo::ArchivoCarpeta>& archivos, std::optional<fs::path>& explorador);
-void mostrar_opciones_renombrado(AppConector& app);
+SolicitudesRenombrado mostrar_opciones_renombrado(AppConector& app);
 void mostrar_vista_previa_renombrado(const std::vector<ferzo::PropuestaRenombrado>& propuestas,
                                      const velto::PaletaSuite& paleta);
 // A listed file's size in KB: the bytes over 1024, and 1 for less than that.
@@ -146,7 +142,7 @@ bool entradas_formato_salida(ferzo::FormatoSalidaConector& valor);
 bool entradas_motor_ocr(ferzo::MotorOcr& valor);
 bool entradas_separador_ocr(ferzo::SeparadorOcr& valor);
 bool entradas_idioma_ocr(std::string& valor);
-void fila_acciones_conversor(AppConector& app, const velto::PaletaSuite& paleta, bool con_tabla);
+void fila_acciones_conversor(const velto::PaletaSuite& paleta, bool con_tabla, SolicitudesVistaModo& s);
 // Attached to the last item: the listed file's context menu.
 void menu_contexto_archivo(const ferzo::ArchivoCarpeta& archivo, std::optional<fs::path>& explorador);
 std::string_view estado_propuesta(const ferzo::PropuestaRenombrado& propuesta);

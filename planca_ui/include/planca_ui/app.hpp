@@ -39,12 +39,14 @@ inline constexpr std::string_view kEstadoInicial =
 // The file dialogs the window asks for; the tag comes back with the answer.
 enum class DialogoPendiente : int { Abrir = 1, ImportarCsv, Guardar, ExportarTabla, ExportarHtml };
 
-// What the records table and its menu asked for in one frame; applied after the table.
-struct PeticionesFilas {
-    std::optional<std::size_t> fila_a_editar = std::nullopt;
-    std::optional<std::size_t> fila_a_duplicar = std::nullopt;
-    std::optional<std::size_t> fila_a_eliminar = std::nullopt;
-};
+// The views' request records (solicitudes.hpp).
+struct SolicitudesBarraSuperior;
+struct SolicitudesBienvenida;
+struct SolicitudesPlantillas;
+struct SolicitudesCaptura;
+struct SolicitudesRegistros;
+struct SolicitudesPaletaComponentes;
+struct SolicitudesLienzoDisenador;
 
 // The last component of the path when it is valid text, else `alternativa`.
 std::string nombre_archivo_o(const fs::path& ruta, std::string_view alternativa);
@@ -82,6 +84,15 @@ public:
     velto::DialogosArchivo* dialogos_programa() override { return dialogos.get(); }
     void preguntar_reemplazo(const velto::PaletaSuite& paleta) override;
     void tras_dialogos() override { atender_reemplazo_tras_guardar(); }
+
+    // ---- the views' requests, each record applied right after its view was drawn
+    void aplicar_solicitudes_barra_superior(const SolicitudesBarraSuperior& solicitudes,
+                                            velto::ContextoVentana& ventana);
+    void aplicar_solicitudes_bienvenida(const SolicitudesBienvenida& solicitudes);
+    void aplicar_solicitudes_plantillas(const SolicitudesPlantillas& solicitudes);
+    void aplicar_solicitudes_captura(const SolicitudesCaptura& solicitudes);
+    void aplicar_solicitudes_paleta_componentes(const SolicitudesPaletaComponentes& solicitudes);
+    void aplicar_solicitudes_lienzo_disenador(const SolicitudesLienzoDisenador& solicitudes);
 
     // ---- document commands
     void abrir_ruta(fs::path ruta);
@@ -122,7 +133,7 @@ public:
     // "Duplicar como nuevo": the record kept, no row edited.
     void desvincular_registro();
     void revalidar_registro_captura();
-    void aplicar_peticiones_filas(const PeticionesFilas& peticiones);
+    void aplicar_solicitudes_registros(const SolicitudesRegistros& solicitudes);
     // The rows the records panel lists; the lowered texts of the rows are kept between
     // frames until the records change.
     const std::vector<std::size_t>& filas_visibles();
@@ -143,7 +154,7 @@ public:
     // "Auto-organizar" of the free canvas.
     void auto_organizar_libre();
     // What the property panel's edits asked for, once it is drawn.
-    void aplicar_cambios_propiedad(const CambiosPropiedad& cambios);
+    void aplicar_solicitudes_propiedades(const SolicitudesPropiedades& solicitudes);
 
     // ---- state
     velto::EstadoSplash splash;

@@ -119,20 +119,21 @@ std::pair<float, float> anchos_cuadricula_disenador(float disponible, std::size_
 float alto_tarjeta_cuadricula(planca::TipoCampo tipo);
 
 // ---- property edits of one field
-// What an edit asks of the panel once it is drawn.
-struct CambiosPropiedad {
+// What the property panel's edits ask for once it is drawn (its fields are edited in place).
+struct SolicitudesPropiedades {
     bool modificado = false;
     bool sincronizar = false;
     bool revalidar = false;
 };
 // The kind drop-down's choice (the current kind too): the kind, default options or scale.
 void elegir_tipo(planca::CampoFormulario& campo, planca::TipoCampo tipo, std::string& texto_opciones,
-                 CambiosPropiedad& cambios);
+                 SolicitudesPropiedades& cambios);
 // The mask drop-down's choice: none is "Sin máscara / Texto libre", else a preset's index.
 void elegir_preset_mascara(planca::CampoFormulario& campo, std::optional<std::size_t> preset,
-                           CambiosPropiedad& cambios);
+                           SolicitudesPropiedades& cambios);
 // The condition drop-down's choice: none is "Siempre visible", else the column's name.
-void elegir_condicion(planca::CampoFormulario& campo, std::optional<std::string> columna, CambiosPropiedad& cambios);
+void elegir_condicion(planca::CampoFormulario& campo, std::optional<std::string> columna,
+                      SolicitudesPropiedades& cambios);
 // A typed range limit: a finite number of the trimmed text, else none (the limit removed).
 std::optional<double> leer_limite(std::string_view texto);
 std::string texto_limite(std::optional<double> limite);

@@ -1,10 +1,11 @@
 // The forms window's parts of the frame shell: the splash, F1, then the top panel, the
-// central panel, the status line and the templates window, the replacement question and
-// the close.
+// central panel, the status line and the templates window, each view's requests applied
+// right after it is drawn, the replacement question and the close.
 #include <imgui.h>
 
 #include <algorithm>
 
+#include "planca_ui/solicitudes.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/teclas.hpp"
 #include "velto_ui_common/ventana.hpp"
@@ -38,7 +39,7 @@ void AppFormularios::atender_teclado() {
 void AppFormularios::dibujar_programa(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
     velto::comenzar_ventana_principal("##velto_planca", paleta.fondo_base,
                                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
-    mostrar_barra_superior(*this, ventana, paleta);
+    aplicar_solicitudes_barra_superior(mostrar_barra_superior(*this, ventana, paleta), ventana);
     const float alto = std::max(0.0f, ImGui::GetContentRegionAvail().y - kAltoBarraEstado);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(12.0f, 12.0f));
     ImGui::PushStyleColor(ImGuiCol_ChildBg, paleta.fondo_base.vec4());
@@ -48,7 +49,7 @@ void AppFormularios::dibujar_programa(velto::ContextoVentana& ventana, const vel
     // clear child fill and show the card or panel they stand on.
     ImGui::PopStyleColor();
     if (mostrar_bienvenida) {
-        mostrar_pantalla_bienvenida(*this, paleta);
+        aplicar_solicitudes_bienvenida(mostrar_pantalla_bienvenida(*this, paleta));
     } else if (modo_diseno) {
         mostrar_disenador(*this, paleta);
     } else {
@@ -60,11 +61,7 @@ void AppFormularios::dibujar_programa(velto::ContextoVentana& ventana, const vel
     ImGui::End();
 
     // The templates window over the panels.
-    if (ventana_plantillas) {
-        EleccionGaleria eleccion = mostrar_ventana_plantillas(*this, paleta);
-        if (eleccion.plantilla || eleccion.cerrar) ventana_plantillas = false;
-        if (eleccion.plantilla) aplicar_plantilla(std::move(*eleccion.plantilla));
-    }
+    if (ventana_plantillas) aplicar_solicitudes_plantillas(mostrar_ventana_plantillas(*this, paleta));
 }
 
 }  // namespace planca_ui

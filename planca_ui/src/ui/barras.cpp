@@ -1,5 +1,6 @@
 // The top panel (title row with logo, names, document label and on the right the caption
-// buttons, help, theme switch and send-to bar; then the toolbar) and the status line.
+// buttons, help, theme switch and send-to bar; then the toolbar), which records what was
+// clicked, and the status line.
 #include <imgui.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "planca_ui/solicitudes.hpp"
 #include "tabro_core/rutas.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/barra_estado.hpp"
@@ -52,7 +54,7 @@ constexpr std::array<DestinoEnvio, 5> kDestinosEnvio = {{
     {"Marvo", 38, velto::rgb(0x7C6AF0), "Volver a Velto Marvo", "velto_marvo", nullptr},
 }};
 
-void barra_enviar_a(AppFormularios& app, const velto::PaletaSuite& paleta) {
+void barra_enviar_a(const velto::PaletaSuite& paleta, SolicitudesBarraSuperior& s) {
     bool primero = true;
     for (const DestinoEnvio& d : kDestinosEnvio) {
         if (!primero) ImGui::SameLine(0.0f, 4.0f);
@@ -60,11 +62,8 @@ void barra_enviar_a(AppFormularios& app, const velto::PaletaSuite& paleta) {
         const velto::RespuestaWidget r = velto::boton_icono_texto(glifo(d.glifo), d.texto, d.color, paleta);
         ayuda(r, d.ayuda);
         if (!r.clic) continue;
-        if (d.nombre) {
-            app.enviar_a_programa(d.id_programa, d.nombre);
-        } else {
-            app.lanzar_programa(d.id_programa);
-        }
+        s.enviar_a = DestinoPrograma{d.id_programa, d.nombre ? std::optional<std::string_view>(d.nombre)
+                                                             : std::nullopt};
     }
 }
 
@@ -75,13 +74,11 @@ float ancho_barra_enviar_a() {
 }
 
 // The right-hand controls, from the right edge inwards; gives their left edge.
-float controles_barra_titulo(AppFormularios& app, const velto::PaletaSuite& paleta, velto::ContextoVentana& ventana,
+float controles_barra_titulo(const velto::PaletaSuite& paleta, bool maximizada, SolicitudesBarraSuperior& s,
                              float derecha, float y) {
-    const bool maximizada = ventana.maximizada.value_or(false);
     velto::DesdeLaDerecha fila(derecha, y, 6.0f);
     fila.siguiente(velto::kAnchoBotonesVentana);
-    velto::aplicar_accion_boton_ventana(ventana, velto::botones_ventana(paleta, maximizada, "Cerrar Velto Planca"),
-                                        maximizada);
+    s.ventana = velto::botones_ventana(paleta, maximizada, "Cerrar Velto Planca");
     fila.siguiente(1.0f, 8.0f);
     const ImVec2 p = ImGui::GetCursorScreenPos();
     ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x, p.y + 3.0f), ImVec2(p.x, p.y + 21.0f), paleta.borde.u32());
@@ -89,11 +86,11 @@ float controles_barra_titulo(AppFormularios& app, const velto::PaletaSuite& pale
     if (velto::boton_solo_icono(glifo(47), "Guías de uso y documentación en Velto Marvo (F1)", kAcentoPlanca, true,
                                 paleta)
             .clic) {
-        app.abrir_ayuda();
+        s.comando = ComandoBarra::Ayuda;
     }
     fila.siguiente(24.0f);
     if (velto::boton_solo_icono(glifo(20), "Cambiar tema claro/oscuro", paleta.acento_secundario, true, paleta).clic) {
-        app.alternar_tema();
+        s.comando = ComandoBarra::AlternarTema;
     }
     // The send-to bar in its frame.
     fila.siguiente(ancho_barra_enviar_a(), 10.0f);
@@ -104,7 +101,7 @@ float controles_barra_titulo(AppFormularios& app, const velto::PaletaSuite& pale
     marco.margen_interior = 6.0f;
     marco.margen_vertical = 2.0f;
     velto::comenzar_marco(marco);
-    barra_enviar_a(app, paleta);
+    barra_enviar_a(paleta, s);
     velto::terminar_marco();
     return fila.x();
 }
@@ -119,7 +116,9 @@ std::string etiqueta_documento(const AppFormularios& app) {
     return etiqueta;
 }
 
-void mostrar_barra_superior(AppFormularios& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
+SolicitudesBarraSuperior mostrar_barra_superior(const AppFormularios& app, velto::ContextoVentana& ventana,
+                                                const velto::PaletaSuite& paleta) {
+    SolicitudesBarraSuperior solicitudes;
     const ImVec2 a = ImGui::GetCursorScreenPos();
     const float ancho = ImGui::GetWindowWidth();
     ImDrawList* lista = ImGui::GetWindowDrawList();
@@ -130,9 +129,9 @@ void mostrar_barra_superior(AppFormularios& app, velto::ContextoVentana& ventana
 
     // 1. Title row: the controls on the right first, the left part cut where they begin.
     const float y_fila = a.y + 8.0f;
-    const float limite =
-        controles_barra_titulo(app, paleta, ventana, a.x + ancho - 12.0f, y_fila + (kAltoFilaTitulo - 26.0f) * 0.5f) -
-        12.0f;
+    const float limite = controles_barra_titulo(paleta, ventana.maximizada.value_or(false), solicitudes,
+                                                a.x + ancho - 12.0f, y_fila + (kAltoFilaTitulo - 26.0f) * 0.5f) -
+                         12.0f;
     auto centrado = [&](float alto_item) {
         ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, y_fila + (kAltoFilaTitulo - alto_item) * 0.5f));
     };
@@ -161,7 +160,7 @@ void mostrar_barra_superior(AppFormularios& app, velto::ContextoVentana& ventana
     // 2. Toolbar row, 6 px below.
     ImGui::SetCursorScreenPos(ImVec2(a.x + 12.0f, y_fila + kAltoFilaTitulo + 6.0f));
     ImGui::BeginGroup();
-    mostrar_barra_herramientas(app, paleta);
+    mostrar_barra_herramientas(app, paleta, solicitudes);
     ImGui::EndGroup();
     const float fin = ImGui::GetItemRectMax().y + 8.0f;
 
@@ -176,9 +175,11 @@ void mostrar_barra_superior(AppFormularios& app, velto::ContextoVentana& ventana
     ImGui::SetCursorScreenPos(ImVec2(a.x, b.y));
     ImGui::Dummy(ImVec2(0.0f, 0.0f));
     ImGui::SetCursorScreenPos(ImVec2(a.x, b.y));
+    return solicitudes;
 }
 
-void mostrar_barra_herramientas(AppFormularios& app, const velto::PaletaSuite& paleta) {
+void mostrar_barra_herramientas(const AppFormularios& app, const velto::PaletaSuite& paleta,
+                                SolicitudesBarraSuperior& s) {
     const float derecha = ImGui::GetWindowPos().x + ImGui::GetWindowWidth() - 12.0f;
     velto::FilaEnvuelta fila(derecha);
     auto selector = [&](const std::string& texto, bool seleccionado, const char* id) {
@@ -190,10 +191,10 @@ void mostrar_barra_herramientas(AppFormularios& app, const velto::PaletaSuite& p
                              EstiloFuente::Negrita, seleccionado ? kAcentoPlanca : paleta.texto);
         return clic;
     };
-    if (selector("Captura Guiada", !app.modo_diseno, "##captura_guiada")) app.ir_a_captura();
+    if (selector("Captura Guiada", !app.modo_diseno, "##captura_guiada")) s.comando = ComandoBarra::IrACaptura;
     if (selector(fmt::format("Estudio Visual ({})", app.proyecto.plantilla.campos.size()), app.modo_diseno,
                  "##estudio_visual")) {
-        app.ir_a_disenador();
+        s.comando = ComandoBarra::IrADisenador;
     }
     fila.siguiente(9.0f);
     const ImVec2 p = ImGui::GetCursorScreenPos();
@@ -206,40 +207,30 @@ void mostrar_barra_herramientas(AppFormularios& app, const velto::PaletaSuite& p
         int glifo;
         velto::ColorRgba color;
         const char* ayuda;
+        ComandoBarra comando;
     };
     const std::array<Comando, 9> comandos = {{
-        {"En blanco", 0, kAcentoPlanca, nullptr},
-        {"Plantillas", 45, kAcentoPlanca, nullptr},
-        {"Abrir / Importar", 1, kAcentoPlanca, nullptr},
-        {"Importar CSV", 1, kAcentoPlanca, "Importa respuestas desde un CSV alineando columnas con este formulario"},
-        {"Guardar .vplc", 2, kAcentoPlanca, nullptr},
-        {"Guardar como", 46, paleta.texto_suave, nullptr},
-        {"Exportar tabla", 5, velto::rgb(0x28B472), nullptr},
+        {"En blanco", 0, kAcentoPlanca, nullptr, ComandoBarra::EnBlanco},
+        {"Plantillas", 45, kAcentoPlanca, nullptr, ComandoBarra::Plantillas},
+        {"Abrir / Importar", 1, kAcentoPlanca, nullptr, ComandoBarra::Abrir},
+        {"Importar CSV", 1, kAcentoPlanca, "Importa respuestas desde un CSV alineando columnas con este formulario",
+         ComandoBarra::ImportarCsv},
+        {"Guardar .vplc", 2, kAcentoPlanca, nullptr, ComandoBarra::Guardar},
+        {"Guardar como", 46, paleta.texto_suave, nullptr, ComandoBarra::GuardarComo},
+        {"Exportar tabla", 5, velto::rgb(0x28B472), nullptr, ComandoBarra::ExportarTabla},
         {"Exportar HTML", 32, kAcentoPlanca,
-         "Exporta este formulario o encuesta como página HTML5 interactiva 100% offline"},
-        {"Auditar registros", 17, kAcentoPlanca, nullptr},
+         "Exporta este formulario o encuesta como página HTML5 interactiva 100% offline", ComandoBarra::ExportarHtml},
+        {"Auditar registros", 17, kAcentoPlanca, nullptr, ComandoBarra::AuditarRegistros},
     }};
-    for (std::size_t i = 0; i < comandos.size(); ++i) {
-        const Comando& c = comandos[i];
+    for (const Comando& c : comandos) {
         fila.siguiente(ancho_boton_icono_texto(c.texto));
         const velto::RespuestaWidget r = velto::boton_icono_texto(glifo(c.glifo), c.texto, c.color, paleta);
         ayuda(r, c.ayuda);
-        if (!r.clic) continue;
-        switch (i) {
-            case 0: app.formulario_en_blanco(); break;
-            case 1: app.ventana_plantillas = true; break;
-            case 2: app.abrir_dialogo(); break;
-            case 3: app.importar_respuestas_csv(); break;
-            case 4: app.guardar_formulario(false); break;
-            case 5: app.guardar_formulario(true); break;
-            case 6: app.exportar_tabla(); break;
-            case 7: app.exportar_html(); break;
-            default: app.auditar_registros(); break;
-        }
+        if (r.clic) s.comando = c.comando;
     }
 }
 
-void mostrar_barra_estado(AppFormularios& app, const velto::PaletaSuite& paleta) {
+void mostrar_barra_estado(const AppFormularios& app, const velto::PaletaSuite& paleta) {
     const ImVec2 a = ImGui::GetCursorScreenPos();
     velto::barra_estado_con_marca(a, ImVec2(a.x + ImGui::GetWindowWidth(), a.y + kAltoBarraEstado), app.estado,
                                   app.estado_es_error ? kRojoError : kAcentoPlanca, paleta);

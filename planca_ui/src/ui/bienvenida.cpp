@@ -1,10 +1,12 @@
 // The welcome screen (the suite's shared panel with this program's texts, its recent files
 // and the catalogue's form templates, or the built-in example when the catalogue has none)
-// and the gallery window of the built-in templates filtered by category.
+// and the gallery window of the built-in templates filtered by category. Both return the
+// user's choice as a request.
 #include <imgui.h>
 
 #include <fmt/format.h>
 
+#include "planca_ui/solicitudes.hpp"
 #include "tabro_core/texto.hpp"
 #include "ui/vistas.hpp"
 #include "velto_planca_core/plantillas.hpp"
@@ -23,25 +25,27 @@ std::vector<velto::PlantillaBienvenida> tarjetas_bienvenida(std::vector<velto::P
              std::nullopt, velto::TipoModuloSuite::Planca}};
 }
 
-void aplicar_accion_bienvenida(AppFormularios& app, const velto::AccionBienvenida& accion,
-                               const std::vector<velto::PlantillaBienvenida>& tarjetas) {
+SolicitudesBienvenida solicitudes_bienvenida(const velto::AccionBienvenida& accion,
+                                             const std::vector<velto::PlantillaBienvenida>& tarjetas) {
     using A = velto::AccionBienvenida;
+    SolicitudesBienvenida s;
     if (std::holds_alternative<A::BotonPrincipal>(accion.valor)) {
-        app.formulario_en_blanco();
+        s.en_blanco = true;
     } else if (std::holds_alternative<A::BotonSecundario>(accion.valor)) {
-        app.abrir_dialogo();
+        s.abrir_dialogo = true;
     } else if (const auto* r = std::get_if<A::AbrirReciente>(&accion.valor)) {
-        app.abrir_ruta(r->ruta);
+        s.abrir = r->ruta;
     } else if (const auto* t = std::get_if<A::ElegirPlantilla>(&accion.valor)) {
         if (t->indice < tarjetas.size() && tarjetas[t->indice].ruta) {
-            app.abrir_ruta(*tarjetas[t->indice].ruta);
+            s.abrir = *tarjetas[t->indice].ruta;
         } else {
-            app.aplicar_plantilla(planca::plantilla_requisicion_compra());
+            s.requisicion = true;
         }
     }
+    return s;
 }
 
-void mostrar_pantalla_bienvenida(AppFormularios& app, const velto::PaletaSuite& paleta) {
+SolicitudesBienvenida mostrar_pantalla_bienvenida(const AppFormularios& app, const velto::PaletaSuite& paleta) {
     velto::ContenidoBienvenida contenido;
     contenido.tipo = velto::TipoModuloSuite::Planca;
     contenido.titulo = "Bienvenido a Velto Planca";
@@ -52,11 +56,11 @@ void mostrar_pantalla_bienvenida(AppFormularios& app, const velto::PaletaSuite& 
     contenido.texto_boton_secundario = "Abrir .vplc / tabla...";
     contenido.recientes = app.config->archivos_recientes;
     contenido.plantillas = tarjetas_bienvenida(velto::catalogo_bienvenida(velto::TipoModuloSuite::Planca));
-    aplicar_accion_bienvenida(app, velto::panel_bienvenida(paleta, contenido), contenido.plantillas);
+    return solicitudes_bienvenida(velto::panel_bienvenida(paleta, contenido), contenido.plantillas);
 }
 
-EleccionGaleria mostrar_ventana_plantillas(AppFormularios& app, const velto::PaletaSuite& paleta) {
-    EleccionGaleria eleccion;
+SolicitudesPlantillas mostrar_ventana_plantillas(AppFormularios& app, const velto::PaletaSuite& paleta) {
+    SolicitudesPlantillas eleccion;
     const ImVec2 centro = ImGui::GetMainViewport()->GetCenter();
     ImGui::SetNextWindowPos(centro, ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSize(ImVec2(660.0f, 480.0f));

@@ -1,7 +1,8 @@
 // The form designer in the central panel: three columns (component palette, canvas, property
-// panel); the canvas column with its toolbar, the form's header card and the canvas in grid
-// or free mode; the component cards with their content and context menu. A card's menu only
-// records its choice; the canvas applies it once every card has been drawn.
+// panel), each column's requests applied once it is drawn; the canvas column with its
+// toolbar, the form's header card and the canvas in grid or free mode; the component cards
+// with their content and context menu. Cards are dragged and resized in place; clicks and
+// menu choices are recorded.
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -11,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "comunes.hpp"
+#include "planca_ui/solicitudes.hpp"
 #include "tabro_core/texto.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
@@ -203,21 +205,18 @@ void fila_tarjetas_cuadricula(const std::vector<std::size_t>& fila, float ancho_
 
 // ---- canvases
 
-void lienzo_cuadricula(AppFormularios& app, const PaletaCaptura& pc, std::optional<AccionPendiente>& pendiente) {
-    // A copy: actions chosen during the frame must not disturb the loop.
-    const std::vector<CampoFormulario> campos = app.proyecto.plantilla.campos;
+void lienzo_cuadricula(const AppFormularios& app, const PaletaCaptura& pc, SolicitudesLienzoDisenador& s) {
+    const std::vector<CampoFormulario>& campos = app.proyecto.plantilla.campos;
     const std::size_t c = columnas_de_cuadricula(app.proyecto.plantilla.visual.columnas_cuadricula);
     const auto [completo, celda] = anchos_cuadricula_disenador(ImGui::GetContentRegionAvail().x, c);
     std::vector<std::size_t> todos(campos.size());
     for (std::size_t i = 0; i < todos.size(); ++i) todos[i] = i;
-    std::optional<std::size_t> pulsado;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8.0f, 7.0f));
     for (const std::vector<std::size_t>& fila : filas_cuadricula(campos, todos, c)) {
-        fila_tarjetas_cuadricula(fila, completo, celda, pc, campos, app.campo_seleccionado, pendiente, pulsado,
-                                 app.componente_a_mostrar);
+        fila_tarjetas_cuadricula(fila, completo, celda, pc, campos, app.campo_seleccionado, s.accion_menu,
+                                 s.seleccionar, app.componente_a_mostrar);
     }
     ImGui::PopStyleVar();
-    if (pulsado) app.seleccionar_componente(*pulsado);
 }
 
 // A later card is drawn over an earlier one, so it takes the pointer where they overlap: the
@@ -233,7 +232,7 @@ bool encima_sin_tapar(ImGuiHoveredFlags flags = 0) {
     return ImGui::IsItemHovered(flags) && (previo == 0 || previo == ImGui::GetItemID());
 }
 
-void lienzo_libre(AppFormularios& app, const PaletaCaptura& pc, std::optional<AccionPendiente>& pendiente) {
+void lienzo_libre(AppFormularios& app, const PaletaCaptura& pc, SolicitudesLienzoDisenador& solicitudes) {
     auto& campos = app.proyecto.plantilla.campos;
     const planca::ConfigVisualForm& visual = app.proyecto.plantilla.visual;
     const auto [ancho, alto] = tam_lienzo_disenador(campos, ImGui::GetContentRegionAvail().x);
@@ -254,7 +253,6 @@ void lienzo_libre(AppFormularios& app, const PaletaCaptura& pc, std::optional<Ac
                          ImVec2(std::min(b.x, vis_max.x), std::min(b.y, vis_max.y))};
     };
     auto vacio = [](ImVec2 a, ImVec2 b) { return b.x <= a.x || b.y <= a.y; };
-    std::optional<std::size_t> elegido;
     const ImGuiIO& io = ImGui::GetIO();
     for (std::size_t i = 0; i < campos.size(); ++i) {
         CampoFormulario& campo = campos[i];
@@ -281,14 +279,14 @@ void lienzo_libre(AppFormularios& app, const PaletaCaptura& pc, std::optional<Ac
             ImGui::PopID();
             asa_encima = encima_sin_tapar() || ImGui::IsItemActive();
             if (asa_encima) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNWSE);
-            if (ImGui::IsItemActivated()) elegido = i;
+            if (ImGui::IsItemActivated()) solicitudes.seleccionar = i;
             if (ImGui::IsItemActive() && (io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f)) {
                 redimensionar_tarjeta(campo, io.MouseDelta.x, io.MouseDelta.y);
-                app.sin_guardar = true;
+                solicitudes.modificado = true;
             }
             if (ImGui::IsItemDeactivated()) {
                 soltar_redimension(campo, visual.paso_rejilla_libre);
-                app.sin_guardar = true;
+                solicitudes.modificado = true;
             }
         }
         const ImU32 color_asa = (seleccionado || asa_encima ? acento : escalar_color(pc.texto_suave, 0.55f)).u32();
@@ -303,26 +301,25 @@ void lienzo_libre(AppFormularios& app, const PaletaCaptura& pc, std::optional<Ac
             ImGui::SetItemAllowOverlap();
             ImGui::PopID();
             if (encima_sin_tapar() || ImGui::IsItemActive()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-            if (ImGui::IsItemActivated()) elegido = i;
+            if (ImGui::IsItemActivated()) solicitudes.seleccionar = i;
             if (ImGui::IsItemActive() && (io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f)) {
                 mover_tarjeta(campo, io.MouseDelta.x, io.MouseDelta.y);
-                app.sin_guardar = true;
+                solicitudes.modificado = true;
             }
             if (ImGui::IsItemDeactivated()) {
                 soltar_tarjeta(campo, visual.paso_rejilla_libre);
-                app.sin_guardar = true;
+                solicitudes.modificado = true;
             }
             if (ImGui::IsMouseReleased(ImGuiMouseButton_Right) &&
                 encima_sin_tapar(ImGuiHoveredFlags_AllowWhenBlockedByPopup)) {
                 ImGui::OpenPopup(kMenuComponente);
             }
-            menu_contextual_componente(i, campos.size(), campo, pendiente);
+            menu_contextual_componente(i, campos.size(), campo, solicitudes.accion_menu);
         }
         ImGui::PopID();
     }
     ImGui::SetCursorScreenPos(fin);
     ImGui::Dummy(ImVec2(0.0f, 0.0f));
-    if (elegido) app.seleccionar_componente(*elegido);
 }
 
 // ---- canvas column
@@ -337,10 +334,10 @@ void separador_vertical() {
 }
 
 // The four buttons of the selected component, at the right end of the toolbar row.
-void botones_componente_seleccionado(AppFormularios& app, float derecha, float y) {
+void botones_componente_seleccionado(const AppFormularios& app, float derecha, float y,
+                                     std::optional<AccionComponente>& pulsado) {
     const auto botones = botones_componente(app.proyecto.plantilla.campos.size(), app.campo_seleccionado);
     velto::DesdeLaDerecha fila(derecha, y, 4.0f);
-    std::optional<AccionComponente> pulsado;
     for (auto it = botones.rbegin(); it != botones.rend(); ++it) {
         const std::string texto(it->texto);
         fila.siguiente(ImGui::CalcTextSize(texto.c_str()).x + ImGui::GetStyle().FramePadding.x * 2.0f);
@@ -348,10 +345,9 @@ void botones_componente_seleccionado(AppFormularios& app, float derecha, float y
         if (ImGui::Button(fmt::format("{}##planca_boton_componente", texto).c_str())) pulsado = it->accion;
         ImGui::EndDisabled();
     }
-    if (pulsado) app.aplicar_accion_componente(*pulsado, app.campo_seleccionado);
 }
 
-void barra_lienzo(AppFormularios& app, const velto::PaletaSuite& paleta) {
+void barra_lienzo(AppFormularios& app, const velto::PaletaSuite& paleta, SolicitudesLienzoDisenador& s) {
     planca::ConfigVisualForm& v = app.proyecto.plantilla.visual;
     const float derecha = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
     const float y = ImGui::GetCursorScreenPos().y;
@@ -361,16 +357,16 @@ void barra_lienzo(AppFormularios& app, const velto::PaletaSuite& paleta) {
     const bool libre = v.modo_lienzo == ModoLienzoFormulario::Libre;
     if (seleccionable("Cuadrícula", !libre)) {
         v.modo_lienzo = ModoLienzoFormulario::Cuadricula;
-        app.sin_guardar = true;
+        s.modificado = true;
     }
     ImGui::SameLine();
     if (seleccionable("Modo Libre", libre)) {
         v.modo_lienzo = ModoLienzoFormulario::Libre;
-        app.sin_guardar = true;
+        s.modificado = true;
     }
     separador_vertical();
     if (libre) {
-        if (ImGui::Checkbox("Rejilla", &v.mostrar_rejilla_libre)) app.sin_guardar = true;
+        if (ImGui::Checkbox("Rejilla", &v.mostrar_rejilla_libre)) s.modificado = true;
         ImGui::SameLine();
         ImGui::TextUnformatted("Imán:");
         for (const float paso : {10.0f, 20.0f, 40.0f}) {
@@ -378,11 +374,11 @@ void barra_lienzo(AppFormularios& app, const velto::PaletaSuite& paleta) {
             const std::string texto = fmt::format("{}px", static_cast<int>(paso));
             if (seleccionable(texto.c_str(), std::abs(v.paso_rejilla_libre - paso) < 0.5f)) {
                 v.paso_rejilla_libre = paso;
-                app.sin_guardar = true;
+                s.modificado = true;
             }
         }
         ImGui::SameLine();
-        if (ImGui::Button("Auto-organizar")) app.auto_organizar_libre();
+        if (ImGui::Button("Auto-organizar")) s.auto_organizar = true;
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("Acomoda los componentes ordenadamente sin traslapes");
     } else {
         for (std::uint8_t n = 1; n <= 3; ++n) {
@@ -390,7 +386,7 @@ void barra_lienzo(AppFormularios& app, const velto::PaletaSuite& paleta) {
             const std::string texto = fmt::format("{} col", n);
             if (seleccionable(texto.c_str(), v.columnas_cuadricula == n)) {
                 v.columnas_cuadricula = n;
-                app.sin_guardar = true;
+                s.modificado = true;
             }
         }
     }
@@ -402,10 +398,10 @@ void barra_lienzo(AppFormularios& app, const velto::PaletaSuite& paleta) {
     }
     const ImVec2 despues = ImGui::GetCursorScreenPos();
     if (fin_fila + 12.0f + ancho_botones <= derecha) {
-        botones_componente_seleccionado(app, derecha, y);
+        botones_componente_seleccionado(app, derecha, y, s.accion_seleccionado);
         ImGui::SetCursorScreenPos(despues);
     } else {
-        botones_componente_seleccionado(app, derecha, despues.y);
+        botones_componente_seleccionado(app, derecha, despues.y, s.accion_seleccionado);
         ImGui::SetCursorScreenPos(ImVec2(despues.x, despues.y + ImGui::GetFrameHeightWithSpacing()));
     }
     ImGui::Dummy(ImVec2(0.0f, 0.0f));
@@ -438,10 +434,11 @@ void tarjeta_cabecera(const planca::PlantillaFormulario& p, const PaletaCaptura&
     velto::terminar_marco();
 }
 
-void dibujar_columna_lienzo(AppFormularios& app, const velto::PaletaSuite& paleta) {
+SolicitudesLienzoDisenador dibujar_columna_lienzo(AppFormularios& app, const velto::PaletaSuite& paleta) {
+    SolicitudesLienzoDisenador s;
     const PaletaCaptura pc = PaletaCaptura::desde_visual(app.proyecto.plantilla.visual, paleta);
     ImGui::PushStyleColor(ImGuiCol_Text, paleta.texto.vec4());
-    barra_lienzo(app, paleta);
+    barra_lienzo(app, paleta, s);
     ImGui::PopStyleColor();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 6.0f));
     ImGui::Separator();
@@ -459,22 +456,21 @@ void dibujar_columna_lienzo(AppFormularios& app, const velto::PaletaSuite& palet
     ImGui::PopStyleColor(2);
     tarjeta_cabecera(app.proyecto.plantilla, pc);
     ImGui::Dummy(ImVec2(0.0f, 8.0f - ImGui::GetStyle().ItemSpacing.y));
-    std::optional<AccionPendiente> pendiente;
     ImGui::PushStyleColor(ImGuiCol_ChildBg, velto::ColorRgba{0, 0, 0, 0}.vec4());
     if (app.proyecto.plantilla.visual.modo_lienzo == ModoLienzoFormulario::Libre) {
         ImGui::BeginChild("##planca_lienzo_disenador_libre", ImVec2(0.0f, 0.0f), false,
                           ImGuiWindowFlags_HorizontalScrollbar);
-        lienzo_libre(app, pc, pendiente);
+        lienzo_libre(app, pc, s);
     } else {
         ImGui::BeginChild("##planca_lienzo_disenador", ImVec2(0.0f, 0.0f), false);
-        lienzo_cuadricula(app, pc, pendiente);
+        lienzo_cuadricula(app, pc, s);
     }
     ImGui::EndChild();
     ImGui::PopStyleColor();
     ImGui::EndChild();
+    // The card asked to be shown has been scrolled into view.
     app.componente_a_mostrar.reset();
-    // Every card is drawn: the menu's choice may now change the list.
-    if (pendiente) app.aplicar_accion_componente(pendiente->accion, pendiente->indice);
+    return s;
 }
 
 }  // namespace
@@ -482,13 +478,20 @@ void dibujar_columna_lienzo(AppFormularios& app, const velto::PaletaSuite& palet
 void mostrar_disenador(AppFormularios& app, const velto::PaletaSuite& paleta) {
     const ImVec2 disponible = ImGui::GetContentRegionAvail();
     const AnchosDisenador anchos = anchos_columnas_disenador(disponible.x);
-    columna("##planca_columna_paleta", anchos.paleta, disponible.y, paleta, [&] { paleta_componentes(app, paleta); });
+    SolicitudesPaletaComponentes insertar;
+    columna("##planca_columna_paleta", anchos.paleta, disponible.y, paleta,
+            [&] { insertar = paleta_componentes(paleta); });
+    app.aplicar_solicitudes_paleta_componentes(insertar);
     ImGui::SameLine(0.0f, 10.0f);
+    SolicitudesLienzoDisenador lienzo;
     columna("##planca_columna_lienzo", anchos.lienzo, disponible.y, paleta,
-            [&] { dibujar_columna_lienzo(app, paleta); });
+            [&] { lienzo = dibujar_columna_lienzo(app, paleta); });
+    app.aplicar_solicitudes_lienzo_disenador(lienzo);
     ImGui::SameLine(0.0f, 10.0f);
+    SolicitudesPropiedades propiedades;
     columna("##planca_columna_propiedades", anchos.propiedades, disponible.y, paleta,
-            [&] { panel_propiedades(app, paleta); });
+            [&] { propiedades = panel_propiedades(app, paleta); });
+    app.aplicar_solicitudes_propiedades(propiedades);
 }
 
 }  // namespace planca_ui

@@ -1,9 +1,10 @@
 // The designer's component palette ("Toolbox Visual"): twenty ready-made components in four
-// groups; a click appends one to the form and selects it.
+// groups; a click asks for one to be appended to the form and selected.
 #include <imgui.h>
 
 #include <algorithm>
 
+#include "planca_ui/solicitudes.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
@@ -11,13 +12,13 @@ namespace planca_ui {
 
 using velto::EstiloFuente;
 
-void paleta_componentes(AppFormularios& app, const velto::PaletaSuite& paleta) {
+SolicitudesPaletaComponentes paleta_componentes(const velto::PaletaSuite& paleta) {
+    SolicitudesPaletaComponentes s;
     velto::texto_estilo("Toolbox Visual", 14.0f, EstiloFuente::Negrita, kAcentoPlanca);
     velto::texto_estilo("Haz clic para insertar componentes o máscaras:", 10.5f, EstiloFuente::Normal,
                         paleta.texto_suave);
     ImGui::Separator();
     ImGui::BeginChild("##planca_paleta_componentes", ImVec2(0.0f, 0.0f), false);
-    const ComponentePaleta* elegido = nullptr;
     std::string_view grupo;
     ImGui::PushStyleColor(ImGuiCol_Button, paleta.fondo_control.vec4());
     ImGui::PushStyleColor(ImGuiCol_Text, paleta.texto.vec4());
@@ -37,12 +38,12 @@ void paleta_componentes(AppFormularios& app, const velto::PaletaSuite& paleta) {
         ImGui::PopFont();
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", ayuda_componente_paleta(fila).c_str());
         ImGui::PopID();
-        if (clic) elegido = &fila;
+        if (clic) s.insertar = &fila;
     }
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     ImGui::PopStyleColor(2);
     ImGui::EndChild();
-    if (elegido) app.insertar_componente(*elegido);
+    return s;
 }
 
 }  // namespace planca_ui

@@ -63,7 +63,7 @@ std::optional<std::string> boton_color(const char* id, velto::ColorRgba actual) 
 
 // ---- pickers
 
-void lista_tipos_campo(CampoFormulario& f, std::string& texto_opciones, CambiosPropiedad& cambios) {
+void lista_tipos_campo(CampoFormulario& f, std::string& texto_opciones, SolicitudesPropiedades& cambios) {
     for (std::size_t k = 0; k < kTiposEnLista.size(); ++k) {
         const TipoCampo tipo = kTiposEnLista[k];
         ImGui::PushID(static_cast<int>(k));
@@ -73,7 +73,7 @@ void lista_tipos_campo(CampoFormulario& f, std::string& texto_opciones, CambiosP
     }
 }
 
-void lista_presets_mascara(CampoFormulario& f, CambiosPropiedad& cambios) {
+void lista_presets_mascara(CampoFormulario& f, SolicitudesPropiedades& cambios) {
     const std::optional<std::size_t> actual = preset_de_mascara(f.mascara);
     if (ImGui::Selectable(std::string(kSinMascara).c_str(), en_blanco(f.mascara))) {
         elegir_preset_mascara(f, std::nullopt, cambios);
@@ -89,7 +89,7 @@ void lista_presets_mascara(CampoFormulario& f, CambiosPropiedad& cambios) {
 }
 
 void lista_columnas_condicion(CampoFormulario& f, const std::vector<std::pair<std::string, std::string>>& candidatas,
-                              CambiosPropiedad& cambios) {
+                              SolicitudesPropiedades& cambios) {
     if (ImGui::Selectable("Siempre visible", !f.visible_si_columna)) elegir_condicion(f, std::nullopt, cambios);
     for (std::size_t k = 0; k < candidatas.size(); ++k) {
         const auto& [columna, etiqueta] = candidatas[k];
@@ -102,7 +102,7 @@ void lista_columnas_condicion(CampoFormulario& f, const std::vector<std::pair<st
     }
 }
 
-void rejilla_posicion_tamano(CampoFormulario& f, CambiosPropiedad& cambios) {
+void rejilla_posicion_tamano(CampoFormulario& f, SolicitudesPropiedades& cambios) {
     if (!ImGui::BeginTable("##planca_prop_rejilla", 4, ImGuiTableFlags_SizingStretchProp)) return;
     struct Valor {
         const char* etiqueta;
@@ -135,7 +135,8 @@ void rejilla_posicion_tamano(CampoFormulario& f, CambiosPropiedad& cambios) {
 
 // ---- the "Componente" tab
 
-void pestana_componente(AppFormularios& app, const velto::PaletaSuite& paleta, CambiosPropiedad& cambios) {
+void pestana_componente(AppFormularios& app, const velto::PaletaSuite& paleta,
+                        SolicitudesPropiedades& cambios) {
     auto& campos = app.proyecto.plantilla.campos;
     const std::size_t i = app.campo_seleccionado;
     if (i >= campos.size()) {
@@ -312,7 +313,7 @@ void pestana_componente(AppFormularios& app, const velto::PaletaSuite& paleta, C
 // ---- the "Formulario y Estilo" tab
 
 void tarjeta_tema(AppFormularios& app, const planca::TemaVisualForm& tema, bool actual,
-                  const velto::PaletaSuite& paleta) {
+                  const velto::PaletaSuite& paleta, SolicitudesPropiedades& cambios) {
     planca::ConfigVisualForm& v = app.proyecto.plantilla.visual;
     const velto::ColorRgba acento = color_desde_hex(tema.acento, paleta.acento);
     velto::MarcoTarjeta m;
@@ -343,13 +344,14 @@ void tarjeta_tema(AppFormularios& app, const planca::TemaVisualForm& tema, bool 
     ImGui::PushID(tema.id.c_str());
     if (ImGui::InvisibleButton("##planca_tema", ImVec2(r.max.x - r.min.x, r.max.y - r.min.y))) {
         v.aplicar_tema(tema);
-        app.sin_guardar = true;
+        cambios.modificado = true;
     }
     ImGui::PopID();
     ImGui::SetCursorScreenPos(despues);
 }
 
-void pestana_formulario(AppFormularios& app, const velto::PaletaSuite& paleta, CambiosPropiedad& cambios) {
+void pestana_formulario(AppFormularios& app, const velto::PaletaSuite& paleta,
+                        SolicitudesPropiedades& cambios) {
     planca::PlantillaFormulario& p = app.proyecto.plantilla;
     planca::ConfigVisualForm& v = p.visual;
     titulo("Metadatos del Formulario", paleta);
@@ -372,7 +374,7 @@ void pestana_formulario(AppFormularios& app, const velto::PaletaSuite& paleta, C
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     const std::optional<std::size_t> actual = tema_actual(v.tema_id);
     for (std::size_t k = 0; k < planca::TEMAS_VISUALES_FORM.size(); ++k) {
-        tarjeta_tema(app, planca::TEMAS_VISUALES_FORM[k], actual == k, paleta);
+        tarjeta_tema(app, planca::TEMAS_VISUALES_FORM[k], actual == k, paleta, cambios);
     }
 
     separador();
@@ -405,13 +407,13 @@ void pestana_formulario(AppFormularios& app, const velto::PaletaSuite& paleta, C
 
 }  // namespace
 
-void panel_propiedades(AppFormularios& app, const velto::PaletaSuite& paleta) {
+SolicitudesPropiedades panel_propiedades(AppFormularios& app, const velto::PaletaSuite& paleta) {
     ImGui::PushStyleColor(ImGuiCol_Text, paleta.texto.vec4());
     if (seleccionable("Componente", app.pagina_panel_diseno == 0)) app.pagina_panel_diseno = 0;
     ImGui::SameLine();
     if (seleccionable("Formulario y Estilo", app.pagina_panel_diseno == 1)) app.pagina_panel_diseno = 1;
     separador();
-    CambiosPropiedad cambios;
+    SolicitudesPropiedades cambios;
     ImGui::BeginChild("##planca_propiedades", ImVec2(0.0f, 0.0f), false);
     if (app.pagina_panel_diseno == 1) {
         pestana_formulario(app, paleta, cambios);
@@ -420,7 +422,7 @@ void panel_propiedades(AppFormularios& app, const velto::PaletaSuite& paleta) {
     }
     ImGui::EndChild();
     ImGui::PopStyleColor();
-    app.aplicar_cambios_propiedad(cambios);
+    return cambios;
 }
 
 }  // namespace planca_ui

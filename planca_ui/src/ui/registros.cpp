@@ -1,5 +1,5 @@
 // The records panel (count, search box, errors-only switch, the records table and the row
-// actions it leaves), the records table itself (number, actions, display values, only the
+// requests it leaves), the records table itself (number, actions, display values, only the
 // rows in view built) and the context menu of a value cell.
 #include <imgui.h>
 #include <imgui_stdlib.h>
@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "planca_ui/solicitudes.hpp"
 #include "tabro_core/celda.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/etiquetas.hpp"
@@ -18,9 +19,9 @@ namespace planca_ui {
 using velto::EstiloFuente;
 
 void menu_contextual_registro(std::size_t fila, std::string_view texto_celda, const tabro::TablaDatos& tabla,
-                              PeticionesFilas& peticiones) {
-    if (ImGui::Selectable("Editar registro")) peticiones.fila_a_editar = fila;
-    if (ImGui::Selectable("Duplicar como borrador nuevo")) peticiones.fila_a_duplicar = fila;
+                              SolicitudesRegistros& solicitudes) {
+    if (ImGui::Selectable("Editar registro")) solicitudes.fila_a_editar = fila;
+    if (ImGui::Selectable("Duplicar como borrador nuevo")) solicitudes.fila_a_duplicar = fila;
     ImGui::Separator();
     if (ImGui::Selectable("Copiar valor")) ImGui::SetClipboardText(std::string(texto_celda).c_str());
     if (ImGui::Selectable("Copiar fila completa (TSV)") && fila < tabla.filas.size()) {
@@ -28,13 +29,13 @@ void menu_contextual_registro(std::size_t fila, std::string_view texto_celda, co
     }
     ImGui::Separator();
     ImGui::PushStyleColor(ImGuiCol_Text, kRojoError.vec4());
-    if (ImGui::Selectable("Eliminar registro")) peticiones.fila_a_eliminar = fila;
+    if (ImGui::Selectable("Eliminar registro")) solicitudes.fila_a_eliminar = fila;
     ImGui::PopStyleColor();
 }
 
 void tabla_registros(const tabro::TablaDatos& tabla, const std::vector<std::size_t>& filas,
                      std::optional<std::size_t> fila_editando, const MapaAuditoria& auditoria,
-                     const velto::PaletaSuite& paleta, PeticionesFilas& peticiones, float alto_maximo) {
+                     const velto::PaletaSuite& paleta, SolicitudesRegistros& solicitudes, float alto_maximo) {
     const std::size_t columnas = tabla.encabezados.size();
     const ImGuiTableFlags flags = ImGuiTableFlags_RowBg | ImGuiTableFlags_Resizable | ImGuiTableFlags_ScrollX | ImGuiTableFlags_ScrollY |
                                   ImGuiTableFlags_BordersInnerV | ImGuiTableFlags_SizingFixedFit;
@@ -78,19 +79,19 @@ void tabla_registros(const tabro::TablaDatos& tabla, const std::vector<std::size
                                                                         : paleta.texto_suave;
             velto::texto_estilo(std::to_string(r + 1), 13.0f, EstiloFuente::Negrita, color_numero, false);
             ImGui::TableSetColumnIndex(1);
-            if (ImGui::SmallButton("Editar")) peticiones.fila_a_editar = r;
+            if (ImGui::SmallButton("Editar")) solicitudes.fila_a_editar = r;
             ImGui::SameLine();
-            if (ImGui::SmallButton("X")) peticiones.fila_a_eliminar = r;
+            if (ImGui::SmallButton("X")) solicitudes.fila_a_eliminar = r;
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("Eliminar fila");
             for (std::size_t k = 0; k < columnas; ++k) {
                 ImGui::TableSetColumnIndex(static_cast<int>(k + 2));
                 ImGui::PushID(static_cast<int>(k));
                 const std::string texto = texto_celda_mostrada(tabla, r, k);
                 ImGui::PushFont(velto::fuente_suite(12.0f));
-                if (velto::seleccionable_entero("celda", texto)) peticiones.fila_a_editar = r;
+                if (velto::seleccionable_entero("celda", texto)) solicitudes.fila_a_editar = r;
                 ImGui::PopFont();
                 if (ImGui::BeginPopupContextItem("##menu_celda")) {
-                    menu_contextual_registro(r, texto, tabla, peticiones);
+                    menu_contextual_registro(r, texto, tabla, solicitudes);
                     ImGui::EndPopup();
                 }
                 ImGui::PopID();
@@ -101,7 +102,7 @@ void tabla_registros(const tabro::TablaDatos& tabla, const std::vector<std::size
     ImGui::EndTable();
 }
 
-void mostrar_panel_registros(AppFormularios& app, const velto::PaletaSuite& paleta) {
+SolicitudesRegistros mostrar_panel_registros(AppFormularios& app, const velto::PaletaSuite& paleta) {
     velto::MarcoTarjeta marco = velto::marco_tarjeta(paleta);
     marco.margen_interior = 12.0f;
     ImGui::PushStyleColor(ImGuiCol_ChildBg, marco.relleno.vec4());
@@ -126,18 +127,18 @@ void mostrar_panel_registros(AppFormularios& app, const velto::PaletaSuite& pale
                     &app.solo_con_errores);
     ImGui::Dummy(ImVec2(0.0f, 6.0f - ImGui::GetStyle().ItemSpacing.y));
 
-    PeticionesFilas peticiones;
+    SolicitudesRegistros solicitudes;
     if (tabla.encabezados.empty()) {
         ImGui::TextUnformatted("Sin columnas configuradas.");
     } else {
         const std::vector<std::size_t>& filas = app.filas_visibles();
         const float alto = std::max(ImGui::GetContentRegionAvail().y - 12.0f, 200.0f);
         ImGui::BeginChild("##planca_registros_scroll", ImVec2(0.0f, alto), false, ImGuiWindowFlags_HorizontalScrollbar);
-        tabla_registros(tabla, filas, app.fila_editando, app.auditoria, paleta, peticiones, alto - 14.0f);
+        tabla_registros(tabla, filas, app.fila_editando, app.auditoria, paleta, solicitudes, alto - 14.0f);
         ImGui::EndChild();
     }
     ImGui::EndChild();
-    app.aplicar_peticiones_filas(peticiones);
+    return solicitudes;
 }
 
 }  // namespace planca_ui

@@ -1,12 +1,14 @@
 // The capture view: its placement beside the records panel (or alone, or floating), the
 // framed form panel with its header, the fields in the grid or free layout, and the submit
-// bar; the window-mode buttons of its header.
+// bar; the window-mode buttons of its header. The fields edit the working record in place;
+// the panel's and the records panel's requests are applied once each is drawn.
 #include <imgui.h>
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
+#include "planca_ui/solicitudes.hpp"
 #include "tabro_core/texto.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
@@ -132,7 +134,7 @@ bool campos_en_lienzo_libre(AppFormularios& app, const PaletaCaptura& pc,
     return cambio;
 }
 
-void barra_envio(AppFormularios& app, const PaletaCaptura& pc) {
+void barra_envio(const AppFormularios& app, const PaletaCaptura& pc, SolicitudesCaptura& s) {
     const std::string texto = texto_boton_enviar(app.proyecto.plantilla.visual, app.fila_editando);
     ImGui::PushStyleColor(ImGuiCol_Button, pc.acento.vec4());
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, velto::multiplicar_gamma(pc.acento, 1.1f).vec4());
@@ -145,12 +147,12 @@ void barra_envio(AppFormularios& app, const PaletaCaptura& pc) {
                       ImVec2(std::max(150.0f, tam_texto.x + 24.0f), std::max(30.0f, tam_texto.y + 12.0f)));
     ImGui::PopFont();
     ImGui::PopStyleColor(4);
-    if (guardar) app.guardar_registro();
+    s.guardar = guardar;
     ImGui::SameLine();
-    if (ImGui::Button("Limpiar / Nuevo", ImVec2(0.0f, 30.0f))) app.limpiar_registro();
+    s.limpiar = ImGui::Button("Limpiar / Nuevo", ImVec2(0.0f, 30.0f));
     if (app.fila_editando) {
         ImGui::SameLine();
-        if (ImGui::Button("Duplicar como nuevo", ImVec2(0.0f, 30.0f))) app.desvincular_registro();
+        s.desvincular = ImGui::Button("Duplicar como nuevo", ImVec2(0.0f, 30.0f));
     }
 }
 
@@ -176,7 +178,8 @@ void botones_modo_ventana(bool& modo_encuesta, bool& ventana_separada) {
     ImGui::PopFont();
 }
 
-void panel_captura(AppFormularios& app, const velto::PaletaSuite& paleta) {
+SolicitudesCaptura panel_captura(AppFormularios& app, const velto::PaletaSuite& paleta) {
+    SolicitudesCaptura s;
     const PaletaCaptura pc = PaletaCaptura::desde_visual(app.proyecto.plantilla.visual, paleta);
     ImGui::PushStyleColor(ImGuiCol_ChildBg, pc.fondo.vec4());
     ImGui::PushStyleColor(ImGuiCol_Border, pc.borde.vec4());
@@ -188,12 +191,13 @@ void panel_captura(AppFormularios& app, const velto::PaletaSuite& paleta) {
     ImGui::PopStyleVar(3);
     ImGui::PopStyleColor(2);
 
-    cabecera_formulario(app, pc, ImGui::GetContentRegionAvail().x);
-    ImGui::Dummy(ImVec2(0.0f, 8.0f - ImGui::GetStyle().ItemSpacing.y));
-    // The first frame after the field list changed repairs the record's length.
+    // The first frame after the field list changed repairs the record's length, before
+    // anything is drawn from it.
     if (app.registro_actual.size() != app.proyecto.plantilla.campos.size()) {
         app.registro_actual = app.proyecto.registro_por_defecto();
     }
+    cabecera_formulario(app, pc, ImGui::GetContentRegionAvail().x);
+    ImGui::Dummy(ImVec2(0.0f, 8.0f - ImGui::GetStyle().ItemSpacing.y));
     const std::vector<planca::CampoFormulario> campos = app.proyecto.plantilla.campos;
     const float alto = std::max(ImGui::GetContentRegionAvail().y - 56.0f, 170.0f);
     bool cambio = false;
@@ -205,16 +209,17 @@ void panel_captura(AppFormularios& app, const velto::PaletaSuite& paleta) {
         cambio = campos_en_cuadricula(app, pc, campos);
     }
     ImGui::EndChild();
-    if (cambio) app.revalidar_registro_captura();
+    s.revalidar = cambio;
     ImGui::Dummy(ImVec2(0.0f, 6.0f - ImGui::GetStyle().ItemSpacing.y));
-    barra_envio(app, pc);
+    barra_envio(app, pc, s);
     ImGui::EndChild();
+    return s;
 }
 
 void vista_captura(AppFormularios& app, const velto::PaletaSuite& paleta) {
     const ImVec2 disponible = ImGui::GetContentRegionAvail();
     if (app.ventana_separada) {
-        mostrar_panel_registros(app, paleta);
+        app.aplicar_solicitudes_registros(mostrar_panel_registros(app, paleta));
         const ImGuiViewport* vp = ImGui::GetMainViewport();
         const ImVec2 area = vp->WorkSize;
         const ImVec2 tam(std::clamp(area.x - 32.0f, 380.0f, 580.0f), std::clamp(area.y - 48.0f, 320.0f, 600.0f));
@@ -225,8 +230,10 @@ void vista_captura(AppFormularios& app, const velto::PaletaSuite& paleta) {
         bool abierta = true;
         const std::string titulo =
             fmt::format("Formulario — {}###planca_formulario_flotante", app.proyecto.plantilla.nombre);
-        if (ImGui::Begin(titulo.c_str(), &abierta, ImGuiWindowFlags_NoCollapse)) panel_captura(app, paleta);
+        SolicitudesCaptura s;
+        if (ImGui::Begin(titulo.c_str(), &abierta, ImGuiWindowFlags_NoCollapse)) s = panel_captura(app, paleta);
         ImGui::End();
+        app.aplicar_solicitudes_captura(s);
         if (!abierta) app.ventana_separada = false;
         return;
     }
@@ -234,18 +241,21 @@ void vista_captura(AppFormularios& app, const velto::PaletaSuite& paleta) {
         const float ancho = std::min(860.0f, std::max(420.0f, disponible.x));
         ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (disponible.x - ancho) * 0.5f));
         ImGui::BeginChild("##planca_encuesta", ImVec2(ancho, disponible.y), false, ImGuiWindowFlags_NoScrollbar);
-        panel_captura(app, paleta);
+        const SolicitudesCaptura s = panel_captura(app, paleta);
         ImGui::EndChild();
+        app.aplicar_solicitudes_captura(s);
         return;
     }
     const float ancho = std::clamp(0.46f * disponible.x, 410.0f, 620.0f);
     ImGui::BeginChild("##planca_columna_formulario", ImVec2(ancho, disponible.y), false, ImGuiWindowFlags_NoScrollbar);
-    panel_captura(app, paleta);
+    const SolicitudesCaptura s = panel_captura(app, paleta);
     ImGui::EndChild();
+    app.aplicar_solicitudes_captura(s);
     ImGui::SameLine(0.0f, 10.0f);
     ImGui::BeginChild("##planca_columna_registros", ImVec2(0.0f, disponible.y), false, ImGuiWindowFlags_NoScrollbar);
-    mostrar_panel_registros(app, paleta);
+    const SolicitudesRegistros registros = mostrar_panel_registros(app, paleta);
     ImGui::EndChild();
+    app.aplicar_solicitudes_registros(registros);
 }
 
 }  // namespace planca_ui

@@ -49,6 +49,21 @@ namespace rivel_ui {
 
 namespace fs = std::filesystem;
 
+// The views' request records (solicitudes.hpp).
+enum class ComandoCromo : std::uint8_t;
+struct SolicitudesBarraTitulo;
+struct SolicitudesBarraHerramientas;
+struct SolicitudesBarraZoom;
+struct SolicitudesBienvenida;
+struct SolicitudesPanelPasos;
+struct SolicitudesConexion;
+struct SolicitudesInspector;
+struct SolicitudesPestanaScript;
+struct SolicitudesPestanaLaboratorio;
+struct SolicitudesPestanaLotes;
+struct SolicitudesProgramador;
+struct SolicitudesVentanas;
+
 inline constexpr std::string_view kEstadoInicial =
     "Listo. Abre datos, un proyecto .vtbr, una receta .vrcp o crea un flujo.";
 inline constexpr std::string_view kEjecucionDescartada =
@@ -115,6 +130,18 @@ public:
     void preguntar_reemplazo(const velto::PaletaSuite& paleta) override;
     void tras_dialogos() override { atender_reemplazo_tras_guardar(); }
 
+    // ---- the views' requests, each record applied right after its view was drawn
+    void aplicar_solicitudes_barra_titulo(const SolicitudesBarraTitulo& solicitudes, velto::ContextoVentana& ventana);
+    void aplicar_solicitudes_barra_herramientas(const SolicitudesBarraHerramientas& solicitudes);
+    void aplicar_solicitudes_barra_zoom(const SolicitudesBarraZoom& solicitudes);
+    void aplicar_comando_cromo(ComandoCromo comando);
+    void aplicar_solicitudes_bienvenida(const SolicitudesBienvenida& solicitudes);
+    void aplicar_solicitudes_panel_pasos(const SolicitudesPanelPasos& solicitudes);
+    void aplicar_solicitudes_inspector(const SolicitudesInspector& solicitudes);
+    void aplicar_solicitudes_pestana_script(const SolicitudesPestanaScript& solicitudes);
+    void aplicar_solicitudes_pestana_laboratorio(const SolicitudesPestanaLaboratorio& solicitudes);
+    void aplicar_solicitudes_ventanas(const SolicitudesVentanas& solicitudes);
+
     // ---- documents
     void abrir_documento(const fs::path& ruta);
     void abrir_archivo_dialogo();
@@ -175,14 +202,6 @@ public:
 
     // ---- scheduling: the batch tab's folders, the task list and the task editor's requests
     // (every change of the catalogue is saved at once).
-    struct PeticionesProgramador {
-        bool ejecutar = false;
-        bool usar_actual = false;
-        bool registrar = false;
-        bool quitar = false;
-        bool consultar = false;
-        bool modificado = false;
-    };
     void pedir_dialogo_programador(DialogoProgramador dialogo);
     void aplicar_dialogo_programador(DialogoProgramador dialogo, const fs::path& ruta);
     // Numbered by the first number no task's scheduler line uses.
@@ -192,7 +211,8 @@ public:
     void seleccionar_tarea(std::size_t indice);
     // The selected task (its index clamped to the last); none while the catalogue is empty.
     rivel::TareaProgramadaRivel* tarea_actual();
-    void atender_peticiones_programador(const PeticionesProgramador& peticiones);
+    void aplicar_solicitudes_programador(const SolicitudesProgramador& solicitudes);
+    void aplicar_solicitudes_pestana_lotes(const SolicitudesPestanaLotes& solicitudes);
     // "Ejecutar ahora y generar reporte": the selected task run as a job.
     void ejecutar_tarea_en_segundo_plano();
     void instalar_tarea_ejecutada(MensajeTrabajo::Tarea& mensaje);
@@ -233,16 +253,8 @@ public:
     void instalar_tabla_enlazada(MensajeTrabajo::TablaEnlazada mensaje);
     // The inspector's edited copy back in place of the node with its id (dropped when none).
     void reemplazar_nodo(rivel::NodoRivel copia);
-    // What the inspector's connection section asked for in a frame; only the first present,
-    // in field order, is applied to the node `id`.
-    struct PeticionesConexion {
-        std::optional<std::size_t> conexion_a_eliminar;
-        // Origin id, its port, and the node's input.
-        std::optional<std::tuple<std::string, rivel::PuertoSalida, rivel::PuertoEntrada>> origen_solicitado;
-        std::optional<rivel::PuertoSalida> puerto_elegido;
-        bool desconectar_solicitado = false;
-    };
-    void aplicar_peticiones_conexion(const std::string& id, const PeticionesConexion& peticiones);
+    // The inspector's connection section, applied to the node `id`.
+    void aplicar_solicitudes_conexion(const std::string& id, const SolicitudesConexion& solicitudes);
     // The lab formula step by step on the current table's row `fila_laboratorio` (the last
     // row past the end; no row on a table without rows), with the linked tables.
     void evaluar_formula_laboratorio();

@@ -1,7 +1,8 @@
 // What the window's chrome does when a control is clicked: tab switches, the zoom steps, the
 // "Ampliar" mode and the panel toggles, the toolbar's flow commands, the script inserts, the
 // run to the selection and the function catalogue's search and insert.
-// Nothing here draws, so tests call these directly; the views call them on a click.
+// Nothing here draws, so tests call these directly; the chrome's requests come here once
+// its views are drawn (solicitudes.hpp).
 #pragma once
 
 #include <array>

@@ -1,10 +1,11 @@
 // The automation window's parts of the frame shell: the splash, the global keys, then the
-// title bar, toolbar, work area, status bar and floating windows, the replacement question
-// and the close.
+// title bar, toolbar, work area, status bar and floating windows, each view's requests
+// applied right after it is drawn, the replacement question and the close.
 #include <imgui.h>
 
 #include <algorithm>
 
+#include "rivel_ui/solicitudes.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/teclas.hpp"
 
@@ -58,24 +59,25 @@ void AppFlujos::atender_teclado() {
 void AppFlujos::dibujar_programa(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
     velto::comenzar_ventana_principal("##velto_rivel", paleta.fondo_base,
                                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
-    mostrar_barra_titulo(*this, ventana, paleta);
-    mostrar_barra_herramientas(*this, paleta);
+    aplicar_solicitudes_barra_titulo(mostrar_barra_titulo(*this, ventana, paleta), ventana);
+    aplicar_solicitudes_barra_herramientas(mostrar_barra_herramientas(*this, paleta));
     const float alto = std::max(0.0f, ImGui::GetContentRegionAvail().y - kAltoBarraEstado);
     if (mostrar_bienvenida) {
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(14.0f, 14.0f));
         ImGui::PushStyleColor(ImGuiCol_ChildBg, paleta.fondo_base.vec4());
         ImGui::BeginChild("##rivel_bienvenida", ImVec2(0.0f, alto), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
-        mostrar_pantalla_bienvenida(*this, paleta);
+        const SolicitudesBienvenida eleccion = mostrar_pantalla_bienvenida(*this, paleta);
         ImGui::EndChild();
         ImGui::PopStyleColor();
         ImGui::PopStyleVar();
+        aplicar_solicitudes_bienvenida(eleccion);
     } else {
         mostrar_area_trabajo(*this, paleta, alto);
     }
     mostrar_barra_estado(*this, paleta);
     ImGui::End();
 
-    mostrar_ventanas(*this, paleta);
+    aplicar_solicitudes_ventanas(mostrar_ventanas(*this, paleta));
 }
 
 }  // namespace rivel_ui

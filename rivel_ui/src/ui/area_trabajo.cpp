@@ -1,11 +1,12 @@
 // The hosts of the work area: the "Pasos" side panel, the inspector, the "Previa / Consola"
-// panel and the central panel of each tab. Their contents are placeholders that the editor's
-// views replace.
+// panel and the central panel of each tab. Each panel's requests are applied as soon as the
+// panel is drawn, before the next one reads the state.
 #include <imgui.h>
 
 #include <algorithm>
 #include <string>
 
+#include "rivel_ui/solicitudes.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
@@ -36,18 +37,24 @@ void central(AppFlujos& app, const velto::PaletaSuite& paleta, float ancho, floa
         case Pestana::Diagrama:
             panel("##rivel_diagrama", tam, 0.0f, paleta.fondo_base, [&] { app.mostrar_lienzo(paleta, kAcentoRivel); });
             break;
-        case Pestana::Script:
-            panel("##rivel_script", tam, 12.0f, paleta.fondo_base, [&] { contenido_pestana_script(app, paleta); });
+        case Pestana::Script: {
+            SolicitudesPestanaScript s;
+            panel("##rivel_script", tam, 12.0f, paleta.fondo_base, [&] { s = contenido_pestana_script(app, paleta); });
+            app.aplicar_solicitudes_pestana_script(s);
             break;
-        case Pestana::Laboratorio:
+        }
+        case Pestana::Laboratorio: {
+            SolicitudesPestanaLaboratorio s;
             panel("##rivel_laboratorio", tam, 12.0f, paleta.fondo_base,
-                  [&] { mostrar_pestana_laboratorio(app, paleta); });
+                  [&] { s = mostrar_pestana_laboratorio(app, paleta); });
+            app.aplicar_solicitudes_pestana_laboratorio(s);
             break;
+        }
         case Pestana::Lotes:
-            mostrar_pestana_lotes(app, paleta, tam);
+            app.aplicar_solicitudes_pestana_lotes(mostrar_pestana_lotes(app, paleta, tam));
             break;
         case Pestana::Programador:
-            mostrar_pestana_programador(app, paleta, tam);
+            app.aplicar_solicitudes_programador(mostrar_pestana_programador(app, paleta, tam));
             break;
     }
 }
@@ -63,8 +70,10 @@ void mostrar_area_trabajo(AppFlujos& app, const velto::PaletaSuite& paleta, floa
 
     const bool diagrama = app.pestana == Pestana::Diagrama;
     if (app.mostrar_pasos && diagrama) {
+        SolicitudesPanelPasos pasos;
         panel("##rivel_pasos", ImVec2(app.ancho_panel_pasos, alto_medio), 10.0f, paleta.fondo_panel,
-              [&] { mostrar_panel_pasos(app, paleta); });
+              [&] { pasos = mostrar_panel_pasos(app, paleta); });
+        app.aplicar_solicitudes_panel_pasos(pasos);
         ImGui::SameLine(0.0f, 0.0f);
         velto::asa_panel_lateral("##rivel_pasos_asa", app.ancho_panel_pasos, kAnchoPasosMinimo, kAnchoPasosMaximo,
                                  alto_medio, true, paleta.borde);
@@ -78,8 +87,10 @@ void mostrar_area_trabajo(AppFlujos& app, const velto::PaletaSuite& paleta, floa
         ImGui::SameLine(0.0f, 0.0f);
         velto::asa_panel_lateral("##rivel_inspector_asa", ancho_inspector, kAnchoInspectorMinimo, kAnchoInspectorMaximo,
                                  alto_medio, false, paleta.borde);
+        SolicitudesInspector s;
         panel("##rivel_inspector", ImVec2(ancho_inspector, alto_medio), 10.0f, paleta.fondo_panel,
-              [&] { mostrar_contenido_inspector(app, paleta); });
+              [&] { s = mostrar_contenido_inspector(app, paleta); });
+        app.aplicar_solicitudes_inspector(s);
     }
     if (app.mostrar_previa) {
         ImGui::SetCursorScreenPos(ImVec2(inicio.x, inicio.y + alto_medio));

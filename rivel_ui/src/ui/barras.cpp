@@ -1,6 +1,7 @@
 // The title bar (logo, file and run buttons, flow name, and on the right the theme, help,
 // shortcuts, hand-off and window buttons), the top panel's tab row and toolbar with their
-// command groups, the canvas zoom bar and the status bar.
+// command groups, the canvas zoom bar and the status bar. The bars record what was clicked;
+// the window applies it once the bar is drawn.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "rivel_ui/comandos_cromo.hpp"
+#include "rivel_ui/solicitudes.hpp"
 #include "ui/listas_eleccion.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/etiquetas.hpp"
@@ -80,12 +82,11 @@ void separador_en_fila(velto::FilaEnvuelta& fila, const velto::PaletaSuite& pale
 // ---- title bar
 
 // The right-hand group, from the right edge inwards; gives its left edge.
-float botones_barra_titulo(AppFlujos& app, const velto::PaletaSuite& paleta, bool maximizada,
-                           velto::ContextoVentana& ventana, float derecha, float y) {
+float botones_barra_titulo(const AppFlujos& app, const velto::PaletaSuite& paleta, bool maximizada,
+                           SolicitudesBarraTitulo& s, float derecha, float y) {
     velto::DesdeLaDerecha fila(derecha, y);
     fila.siguiente(velto::kAnchoBotonesVentana);
-    const velto::AccionBotonVentana boton = velto::botones_ventana(paleta, maximizada, "Cerrar Velto Rivel");
-    velto::aplicar_accion_boton_ventana(ventana, boton, maximizada);
+    s.ventana = velto::botones_ventana(paleta, maximizada, "Cerrar Velto Rivel");
 
     fila.siguiente(1.0f, 8.0f);
     const ImVec2 p = ImGui::GetCursorScreenPos();
@@ -96,28 +97,28 @@ float botones_barra_titulo(AppFlujos& app, const velto::PaletaSuite& paleta, boo
     if (velto::boton_solo_icono(icono_rivel(20), oscuro ? "Cambiar a tema claro" : "Cambiar a tema oscuro",
                                 paleta.ambar, true, paleta)
             .clic) {
-        app.alternar_tema();
+        s.comando = ComandoCromo::AlternarTema;
     }
     fila.siguiente(24.0f);
     if (velto::boton_solo_icono(icono_rivel(47), "Centro de Ayuda y Guías Prácticas en Velto Marvo (F1)", kAcentoRivel,
                                 true, paleta)
             .clic) {
-        app.abrir_ayuda();
+        s.comando = ComandoCromo::Ayuda;
     }
     fila.siguiente(24.0f);
     if (velto::boton_solo_icono(icono_rivel(21), "Ver atajos de teclado", paleta.texto_suave, true, paleta).clic) {
-        app.mostrar_atajos = true;
+        s.comando = ComandoCromo::Atajos;
     }
     if (app.tabla_actual()) {
         fila.siguiente(ancho_boton_icono_texto("Velto Vanta"));
         const velto::RespuestaWidget vanta = velto::boton_icono_texto(icono_rivel(38), "Velto Vanta", kAzul, paleta);
         ayuda(vanta, "Enviar tabla resultante a Velto Vanta para dashboards");
-        if (vanta.clic) app.enviar_tabla_a_modulo("velto_vanta", "Velto Vanta");
+        if (vanta.clic) s.comando = ComandoCromo::EnviarVanta;
         fila.siguiente(ancho_boton_icono_texto("Velto Tabro"));
         const velto::RespuestaWidget tabro =
             velto::boton_icono_texto(icono_rivel(38), "Velto Tabro", kVerdeRivel, paleta);
         ayuda(tabro, "Abrir tabla resultante en Velto Tabro");
-        if (tabro.clic) app.enviar_tabla_a_modulo("velto_tabro", "Velto Tabro");
+        if (tabro.clic) s.comando = ComandoCromo::EnviarTabro;
     }
     return fila.x();
 }
@@ -133,7 +134,9 @@ void separador_vertical(const velto::PaletaSuite& paleta, float espacio) {
     ImGui::SameLine(0.0f, espacio);
 }
 
-void mostrar_barra_titulo(AppFlujos& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
+SolicitudesBarraTitulo mostrar_barra_titulo(const AppFlujos& app, velto::ContextoVentana& ventana,
+                                            const velto::PaletaSuite& paleta) {
+    SolicitudesBarraTitulo s;
     const bool maximizada = ventana.maximizada.value_or(false);
     const ImVec2 a = ImGui::GetCursorScreenPos();
     const ImVec2 b(a.x + ImGui::GetWindowWidth(), a.y + kAltoBarraTitulo);
@@ -144,7 +147,7 @@ void mostrar_barra_titulo(AppFlujos& app, velto::ContextoVentana& ventana, const
 
     // The right-hand group first: the left part is cut where it begins.
     const float y_botones = a.y + (kAltoBarraTitulo - 24.0f) * 0.5f;
-    const float limite = botones_barra_titulo(app, paleta, maximizada, ventana, b.x - 10.0f, y_botones) - 12.0f;
+    const float limite = botones_barra_titulo(app, paleta, maximizada, s, b.x - 10.0f, y_botones) - 12.0f;
 
     const float fila = kAltoBarraTitulo - 8.0f;
     auto centrado = [&](float alto_item) {
@@ -169,22 +172,22 @@ void mostrar_barra_titulo(AppFlujos& app, velto::ContextoVentana& ventana, const
     if (velto::boton_solo_icono(icono_rivel(1), "Abrir .vrvl, .vrcp, .vtbr o CSV/Excel (Ctrl+O)", kAmarilloAbrir, true,
                                 paleta)
             .clic) {
-        app.abrir_archivo_dialogo();
+        s.comando = ComandoCromo::Abrir;
     }
     ImGui::SameLine();
     if (velto::boton_solo_icono(icono_rivel(2), "Guardar flujo .vrvl (Ctrl+S)", kAzulGuardar, true, paleta).clic) {
-        app.guardar_flujo();
+        s.comando = ComandoCromo::Guardar;
     }
     ImGui::SameLine();
     const bool con_datos = app.tabla_entrada.has_value();
     if (velto::boton_solo_icono(icono_rivel(39), "Ejecutar flujo completo (F5)", kVerdeRivel, con_datos, paleta).clic) {
-        app.ejecutar_flujo_en_segundo_plano(std::nullopt);
+        s.comando = ComandoCromo::EjecutarTodo;
     }
     ImGui::SameLine();
     if (velto::boton_solo_icono(icono_rivel(40), "Ejecutar hasta nodo seleccionado (F10)", kAcentoRivel,
                                 con_datos && app.nodo_seleccionado.has_value(), paleta)
             .clic) {
-        app.ejecutar_hasta_seleccion();
+        s.comando = ComandoCromo::EjecutarHastaSeleccion;
     }
     separador_vertical(paleta, 8.0f);
 
@@ -198,13 +201,14 @@ void mostrar_barra_titulo(AppFlujos& app, velto::ContextoVentana& ventana, const
     ImGui::SetCursorScreenPos(ImVec2(a.x, b.y));
     ImGui::Dummy(ImVec2(0.0f, 0.0f));
     ImGui::SetCursorScreenPos(ImVec2(a.x, b.y));
+    return s;
 }
 
 namespace {
 
 // ---- tab row
 
-void vudiv_botones_pestanas(AppFlujos& app, float derecha, float y) {
+void vudiv_botones_pestanas(const AppFlujos& app, SolicitudesBarraHerramientas& s, float derecha, float y) {
     velto::DesdeLaDerecha fila(derecha, y);
     fila.siguiente(ancho_boton("Exportar .vrcp"));
     ImGui::PushStyleColor(ImGuiCol_Button, kVerdeRivel.vec4());
@@ -215,30 +219,30 @@ void vudiv_botones_pestanas(AppFlujos& app, float derecha, float y) {
     ImGui::PopFont();
     ImGui::PopStyleColor(3);
     ayuda_item("Exportar pasos activos como receta compatible con Velto Tabro (Ctrl+E)");
-    if (exportar) app.exportar_receta_vrcp();
+    if (exportar) s.comando = ComandoCromo::ExportarReceta;
 
     fila.siguiente(ancho_boton("Guardar .vrvl..."));
     const bool guardar = ImGui::Button("Guardar .vrvl...");
     ayuda_item("Guardar proyecto visual de flujo");
-    if (guardar) app.guardar_flujo_como();
+    if (guardar) s.comando = ComandoCromo::GuardarComo;
 
     fila.siguiente(ancho_boton("Exportar resultado"));
     ImGui::BeginDisabled(!app.tabla_entrada);
     if (velto::boton_menu("Exportar resultado", "menu_exportar_resultado")) {
         if (ImGui::MenuItem("CSV limpio (.csv)...")) {
             ImGui::CloseCurrentPopup();
-            app.exportar_resultado_csv();
+            s.comando = ComandoCromo::ExportarCsv;
         }
         if (ImGui::MenuItem("Excel (.xlsx)...")) {
             ImGui::CloseCurrentPopup();
-            app.exportar_resultado_excel();
+            s.comando = ComandoCromo::ExportarExcel;
         }
         ImGui::EndPopup();
     }
     ImGui::EndDisabled();
 }
 
-void fila_pestanas(AppFlujos& app, const velto::PaletaSuite& paleta, float derecha) {
+void fila_pestanas(AppFlujos& app, const velto::PaletaSuite& paleta, SolicitudesBarraHerramientas& s, float derecha) {
     // The row wraps at the right margin.
     velto::FilaEnvuelta fila(derecha);
     for (std::size_t i = 0; i < kPestanas.size(); ++i) {
@@ -247,7 +251,7 @@ void fila_pestanas(AppFlujos& app, const velto::PaletaSuite& paleta, float derec
         if (velto::boton_icono_texto_estilo(icono_rivel(kPestanas[i].glifo), kPestanas[i].etiqueta, app.pestana == p,
                                             kAcentoRivel, paleta)
                 .clic) {
-            elegir_pestana(app, p);
+            s.pestana = p;
         }
     }
     const float ancho_nombre = ImGui::CalcTextSize("Flujo:").x + ImGui::GetStyle().ItemSpacing.x + 175.0f;
@@ -258,7 +262,7 @@ void fila_pestanas(AppFlujos& app, const velto::PaletaSuite& paleta, float derec
     ImGui::TextUnformatted("Flujo:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(175.0f);
-    if (ImGui::InputText("##rivel_nombre_flujo", &app.flujo.nombre)) app.modificado = true;
+    if (ImGui::InputText("##rivel_nombre_flujo", &app.flujo.nombre)) s.nombre_editado = true;
     ImGui::EndGroup();
     const float y = ImGui::GetItemRectMin().y;
     const float fin_izquierda = ImGui::GetItemRectMax().x;
@@ -267,20 +271,20 @@ void fila_pestanas(AppFlujos& app, const velto::PaletaSuite& paleta, float derec
     const float ancho_derecha = ancho_boton("Exportar .vrcp") + ancho_boton("Guardar .vrvl...") +
                                 ancho_boton("Exportar resultado") + 2.0f * ImGui::GetStyle().ItemSpacing.x;
     const float y_derecha = derecha - ancho_derecha > fin_izquierda + 12.0f ? y : fin_fila + 4.0f;
-    vudiv_botones_pestanas(app, derecha, y_derecha);
+    vudiv_botones_pestanas(app, s, derecha, y_derecha);
 }
 
 // ---- toolbar
 
-void vudiv_ejecucion(AppFlujos& app, const velto::PaletaSuite& paleta) {
+void vudiv_ejecucion(const AppFlujos& app, const velto::PaletaSuite& paleta, std::optional<ComandoCromo>& comando) {
     ImGui::BeginDisabled(!app.tabla_entrada);
     if (velto::boton_icono_texto(icono_rivel(39), "Ejecutar Todo (F5)", kVerdeRivel, paleta).clic) {
-        app.ejecutar_flujo_en_segundo_plano(std::nullopt);
+        comando = ComandoCromo::EjecutarTodo;
     }
     ImGui::SameLine();
     ImGui::BeginDisabled(!app.nodo_seleccionado);
     if (velto::boton_icono_texto(icono_rivel(40), "Hasta selección (F10)", kAcentoRivel, paleta).clic) {
-        app.ejecutar_hasta_seleccion();
+        comando = ComandoCromo::EjecutarHastaSeleccion;
     }
     ImGui::EndDisabled();
     ImGui::EndDisabled();
@@ -298,7 +302,8 @@ constexpr std::array<Interruptor, 3> kInterruptores = {{
     {"Pasos", 12, PanelLateral::Pasos, &AppFlujos::mostrar_pasos},
 }};
 
-void interruptores_paneles(AppFlujos& app, const velto::PaletaSuite& paleta, float derecha, float y) {
+void interruptores_paneles(const AppFlujos& app, const velto::PaletaSuite& paleta, SolicitudesBarraHerramientas& s,
+                           float derecha, float y) {
     velto::DesdeLaDerecha fila(derecha, y);
     if (app.pestana == Pestana::Diagrama) {
         const char* etiqueta = app.ampliar ? "Paneles" : "Ampliar";
@@ -306,13 +311,13 @@ void interruptores_paneles(AppFlujos& app, const velto::PaletaSuite& paleta, flo
         const velto::RespuestaWidget r =
             velto::boton_icono_texto_estilo(icono_rivel(31), etiqueta, app.ampliar, kAzul, paleta);
         ayuda(r, "Ocultar o restaurar paneles laterales para ampliar el lienzo");
-        if (r.clic) alternar_ampliar(app);
+        if (r.clic) s.comando = ComandoCromo::Ampliar;
     }
     for (const Interruptor& i : kInterruptores) {
         fila.siguiente(ancho_boton_icono_texto(i.etiqueta));
         if (velto::boton_icono_texto_estilo(icono_rivel(i.glifo), i.etiqueta, app.*i.bandera, kAcentoRivel, paleta)
                 .clic) {
-            alternar_panel(app, i.panel);
+            s.panel = i.panel;
         }
     }
 }
@@ -325,44 +330,45 @@ float ancho_interruptores(const AppFlujos& app) {
     return ancho + 3.0f * ImGui::GetStyle().ItemSpacing.x;
 }
 
-void botones_zoom(AppFlujos& app, const char* ayuda_encuadrar, const char* etiqueta_encuadrar,
-                  const velto::PaletaSuite& paleta, float espacio) {
-    if (ImGui::Button("\xE2\x88\x92##zoom_menos")) cambiar_zoom(app, -1);
+void botones_zoom(const AppFlujos& app, const char* ayuda_encuadrar, const char* etiqueta_encuadrar,
+                  const velto::PaletaSuite& paleta, float espacio, std::optional<ComandoCromo>& comando) {
+    if (ImGui::Button("\xE2\x88\x92##zoom_menos")) comando = ComandoCromo::Alejar;
     ayuda_item("Alejar lienzo (Ctrl + Rueda abajo)");
     ImGui::SameLine(0.0f, espacio);
-    if (ImGui::Button((texto_zoom(app.zoom) + "##zoom_100").c_str())) app.zoom = 1.0f;
+    if (ImGui::Button((texto_zoom(app.zoom) + "##zoom_100").c_str())) comando = ComandoCromo::ZoomNormal;
     ayuda_item("Restablecer zoom al 100%");
     ImGui::SameLine(0.0f, espacio);
-    if (ImGui::Button("+##zoom_mas")) cambiar_zoom(app, 1);
+    if (ImGui::Button("+##zoom_mas")) comando = ComandoCromo::Acercar;
     ayuda_item("Acercar lienzo (Ctrl + Rueda arriba)");
     if (espacio < 0.0f) {
         ImGui::SameLine();
     } else {
         separador_vertical(paleta);
     }
-    if (ImGui::Button(etiqueta_encuadrar)) app.encuadrar_pendiente = true;
+    if (ImGui::Button(etiqueta_encuadrar)) comando = ComandoCromo::Encuadrar;
     ayuda_item(ayuda_encuadrar);
 }
 
-void fila_herramientas(AppFlujos& app, const velto::PaletaSuite& paleta, float derecha) {
+void fila_herramientas(const AppFlujos& app, const velto::PaletaSuite& paleta, SolicitudesBarraHerramientas& s,
+                       float derecha) {
     // The row wraps at the right margin.
     velto::FilaEnvuelta fila(derecha);
     fila.siguiente(0.0f);
     ImGui::BeginGroup();
-    vudiv_ejecucion(app, paleta);
+    vudiv_ejecucion(app, paleta, s.comando);
     ImGui::EndGroup();
     fila.siguiente(ancho_boton_icono_texto("Auto-organizar"));
     const velto::RespuestaWidget organizar =
         velto::boton_icono_texto(icono_rivel(41), "Auto-organizar", paleta.ambar, paleta);
     ayuda(organizar, "Ordena automáticamente las tarjetas en el diagrama");
-    if (organizar.clic) app.flujo.auto_organizar();
+    if (organizar.clic) s.comando = ComandoCromo::AutoOrganizar;
 
     fila.siguiente(ancho_boton("Conectar auto."));
     ImGui::BeginDisabled(app.flujo.nodos.empty());
     const bool conectar = ImGui::Button("Conectar auto.");
     ayuda_item("Conecta linealmente todos los pasos en secuencia automática");
     ImGui::EndDisabled();
-    if (conectar) conectar_en_cadena(app);
+    if (conectar) s.comando = ComandoCromo::ConectarEnCadena;
 
     fila.siguiente(ancho_boton("Desconectar"));
     ImGui::BeginDisabled(!app.nodo_seleccionado);
@@ -371,7 +377,7 @@ void fila_herramientas(AppFlujos& app, const velto::PaletaSuite& paleta, float d
     ImGui::PopStyleColor();
     ayuda_item("Desconecta las entradas y salidas del nodo seleccionado");
     ImGui::EndDisabled();
-    if (desconectar && app.nodo_seleccionado) app.desconectar_nodo(*app.nodo_seleccionado);
+    if (desconectar && app.nodo_seleccionado) s.comando = ComandoCromo::Desconectar;
 
     if (app.conexion_pendiente) {
         constexpr const char* kConectando = "● Conectando puerto -> haz clic en bolita de entrada";
@@ -381,16 +387,16 @@ void fila_herramientas(AppFlujos& app, const velto::PaletaSuite& paleta, float d
         ImGui::AlignTextToFramePadding();
         velto::texto_estilo(kConectando, 11.5f, EstiloFuente::Normal, kNaranjaConexion, false);
         fila.siguiente(ancho_boton("Cancelar##conexion"));
-        if (ImGui::Button("Cancelar##conexion")) cancelar_conexion(app);
+        if (ImGui::Button("Cancelar##conexion")) s.comando = ComandoCromo::CancelarConexion;
     }
     separador_en_fila(fila, paleta, derecha, ancho_boton_icono_texto("Cargar datos / receta"));
     fila.siguiente(ancho_boton_icono_texto("Cargar datos / receta"));
     if (velto::boton_icono_texto(icono_rivel(1), "Cargar datos / receta", kAzul, paleta).clic)
-        app.abrir_archivo_dialogo();
+        s.comando = ComandoCromo::Abrir;
     fila.siguiente(ancho_boton_icono_texto("Demo completo"));
     const velto::RespuestaWidget demo = velto::boton_icono_texto(icono_rivel(22), "Demo completo", kMorado, paleta);
     ayuda(demo, "Carga datos sucios de ejemplo junto a un flujo de 7 pasos ejecutado");
-    if (demo.clic) app.cargar_demo_basico();
+    if (demo.clic) s.comando = ComandoCromo::DemoBasico;
 
     if (app.hojas_libro.size() >= 2) {
         const std::string vista = app.hoja_actual ? "Hoja: " + *app.hoja_actual : std::string("Hoja");
@@ -399,10 +405,8 @@ void fila_herramientas(AppFlujos& app, const velto::PaletaSuite& paleta, float d
         fila.siguiente(ancho_hoja);
         ImGui::SetNextItemWidth(ancho_hoja);
         if (velto::combo_entero("##rivel_hoja_libro", vista)) {
-            const std::optional<std::string> hoja =
-                lista_textos_seleccionables(app.hojas_libro, app.hoja_actual ? &*app.hoja_actual : nullptr);
+            s.hoja = lista_textos_seleccionables(app.hojas_libro, app.hoja_actual ? &*app.hoja_actual : nullptr);
             ImGui::EndCombo();
-            if (hoja) elegir_hoja(app, *hoja);
         }
     }
     if (app.pestana == Pestana::Diagrama) {
@@ -411,19 +415,20 @@ void fila_herramientas(AppFlujos& app, const velto::PaletaSuite& paleta, float d
         separador_en_fila(fila, paleta, derecha, ancho_zoom);
         fila.siguiente(ancho_zoom);
         ImGui::BeginGroup();
-        botones_zoom(app, "Ajustar zoom para ver todo el flujo completo", "Encuadrar", paleta, -1.0f);
+        botones_zoom(app, "Ajustar zoom para ver todo el flujo completo", "Encuadrar", paleta, -1.0f, s.comando);
         ImGui::EndGroup();
     }
     const float y = ImGui::GetItemRectMin().y;
     const float fin_izquierda = ImGui::GetItemRectMax().x;
     const float fin_fila = ImGui::GetItemRectMax().y;
     const float ancho = ancho_interruptores(app);
-    interruptores_paneles(app, paleta, derecha, derecha - ancho > fin_izquierda + 12.0f ? y : fin_fila + 4.0f);
+    interruptores_paneles(app, paleta, s, derecha, derecha - ancho > fin_izquierda + 12.0f ? y : fin_fila + 4.0f);
 }
 
 }  // namespace
 
-void mostrar_barra_herramientas(AppFlujos& app, const velto::PaletaSuite& paleta) {
+SolicitudesBarraHerramientas mostrar_barra_herramientas(AppFlujos& app, const velto::PaletaSuite& paleta) {
+    SolicitudesBarraHerramientas s;
     constexpr float kMargenX = 12.0f;
     constexpr float kMargenY = 7.0f;
     ImDrawList* lista = ImGui::GetWindowDrawList();
@@ -435,16 +440,18 @@ void mostrar_barra_herramientas(AppFlujos& app, const velto::PaletaSuite& paleta
     lista->ChannelsSetCurrent(1);
     ImGui::SetCursorScreenPos(ImVec2(a.x + kMargenX, a.y + kMargenY));
     ImGui::BeginGroup();
-    fila_pestanas(app, paleta, derecha);
+    fila_pestanas(app, paleta, s, derecha);
     ImGui::SetCursorScreenPos(ImVec2(a.x + kMargenX, ImGui::GetItemRectMax().y + 5.0f));
-    fila_herramientas(app, paleta, derecha);
+    fila_herramientas(app, paleta, s, derecha);
     ImGui::EndGroup();
     const float fin = std::max(ImGui::GetItemRectMax().y + kMargenY, a.y + 20.0f);
     velto::cerrar_fondo_barra(lista, a, ancho, fin, paleta);
+    return s;
 }
 
-void barra_zoom_lienzo(AppFlujos& app, const velto::PaletaSuite& paleta) {
-    botones_zoom(app, "Encuadrar todos los nodos en pantalla", "Fit", paleta, 4.0f);
+SolicitudesBarraZoom barra_zoom_lienzo(const AppFlujos& app, const velto::PaletaSuite& paleta) {
+    SolicitudesBarraZoom s;
+    botones_zoom(app, "Encuadrar todos los nodos en pantalla", "Fit", paleta, 4.0f, s.comando);
     ImGui::SameLine(0.0f, 4.0f);
     ImGui::PushFont(velto::fuente_suite(11.5f));
     ImGui::PushStyleColor(ImGuiCol_Button, (app.ampliar ? kAcentoRivel : paleta.fondo_tarjeta).vec4());
@@ -453,7 +460,8 @@ void barra_zoom_lienzo(AppFlujos& app, const velto::PaletaSuite& paleta) {
     ImGui::PopStyleColor(2);
     ImGui::PopFont();
     ayuda_item("Ocultar o restaurar paneles laterales");
-    if (clic) alternar_ampliar(app);
+    if (clic) s.comando = ComandoCromo::Ampliar;
+    return s;
 }
 
 void mostrar_barra_estado(const AppFlujos& app, const velto::PaletaSuite& paleta) {

@@ -1,11 +1,12 @@
 // The welcome screen: the suite's shared panel with this program's texts, its two built-in
-// examples ahead of the catalogue's templates, and what each choice does.
+// examples ahead of the catalogue's templates, and the choice as a request.
+#include "rivel_ui/solicitudes.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/bienvenida.hpp"
 
 namespace rivel_ui {
 
-void mostrar_pantalla_bienvenida(AppFlujos& app, const velto::PaletaSuite& paleta) {
+SolicitudesBienvenida mostrar_pantalla_bienvenida(const AppFlujos& app, const velto::PaletaSuite& paleta) {
     const velto::DatosBienvenida datos{
         velto::TipoModuloSuite::Rivel, "Bienvenido a Velto Rivel",
         "IDE visual de flujos ETL, condicionales y ramas avanzadas, scripts, Laboratorio fx y tareas programadas.",
@@ -20,15 +21,17 @@ void mostrar_pantalla_bienvenida(AppFlujos& app, const velto::PaletaSuite& palet
                                  "Bifurcación Mayoreo/Menudeo, unión de ramas y subtotales por sucursal", std::nullopt,
                                  velto::TipoModuloSuite::Rivel});
     const velto::AccionBienvenida eleccion = velto::panel_bienvenida(paleta, contenido);
+    SolicitudesBienvenida s;
     if (const auto* t = std::get_if<velto::AccionBienvenida::ElegirPlantilla>(&eleccion.valor); t && t->indice == 1) {
-        app.cargar_demo_ramas();
-        return;
+        s.demo_ramas = true;
+        return s;
     }
+    // The shared rule of what a choice means, recorded instead of carried out.
     velto::aplicar_eleccion_bienvenida(eleccion, contenido.plantillas, true,
-                                       {[&app] { app.mostrar_bienvenida = false; },
-                                        [&app] { app.abrir_archivo_dialogo(); },
-                                        [&app](const fs::path& ruta) { app.abrir_documento(ruta); },
-                                        [&app] { app.cargar_demo_basico(); }});
+                                       {[&s] { s.en_blanco = true; }, [&s] { s.abrir_dialogo = true; },
+                                        [&s](const fs::path& ruta) { s.abrir = ruta; },
+                                        [&s] { s.demo_basico = true; }});
+    return s;
 }
 
 }  // namespace rivel_ui

@@ -1,6 +1,6 @@
 // The inspector side panel: the flow summary when nothing is selected; for the selected
 // node, the summary folded, the node header and the node's parameters. The node is edited
-// as a working copy taken each frame and written back when something changed.
+// as a working copy taken each frame, handed back as a request when something changed.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "rivel_ui/solicitudes.hpp"
 #include "tabro_core/texto.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
@@ -71,16 +72,16 @@ std::size_t indice_categoria_nodo(const rivel::NodoRivel& nodo) {
     return it == kCategoriasNodo.end() ? 2 : static_cast<std::size_t>(it - kCategoriasNodo.begin());
 }
 
-void mostrar_resumen_flujo(AppFlujos& app, const velto::PaletaSuite& paleta) {
+void mostrar_resumen_flujo(AppFlujos& app, const velto::PaletaSuite& paleta, SolicitudesInspector& s) {
     const ResumenFlujo r = resumen_flujo(app.flujo);
     tarjeta(paleta, [&] {
         velto::texto_estilo("Información del Flujo", 12.5f, velto::EstiloFuente::Negrita, paleta.texto);
         espacio(4.0f);
         ImGui::TextUnformatted("Nombre del flujo:");
         ImGui::SetNextItemWidth(-1.0f);
-        if (ImGui::InputText("##nombre_flujo", &app.flujo.nombre)) app.modificado = true;
+        if (ImGui::InputText("##nombre_flujo", &app.flujo.nombre)) s.flujo_editado = true;
         ImGui::TextUnformatted("Descripción:");
-        if (texto_dos_filas("##descripcion_flujo", app.flujo.descripcion)) app.modificado = true;
+        if (texto_dos_filas("##descripcion_flujo", app.flujo.descripcion)) s.flujo_editado = true;
         espacio(4.0f);
         velto::texto_estilo("Modo: " + r.modo + "\nPasos: " + std::to_string(r.nodos) + " • Conexiones: " +
                                 std::to_string(r.conexiones) + " • Profundidad: " + std::to_string(r.profundidad) +
@@ -89,7 +90,7 @@ void mostrar_resumen_flujo(AppFlujos& app, const velto::PaletaSuite& paleta) {
         velto::texto_estilo("Nodos entrada: " + r.entrada, 11.0f, velto::EstiloFuente::Normal, paleta.verde);
         velto::texto_estilo("Nodos salida: " + r.salida, 11.0f, velto::EstiloFuente::Normal, paleta.acento);
         espacio(4.0f);
-        if (ImGui::Button("Conectar flujo automáticamente")) app.conectar_flujo_automaticamente();
+        if (ImGui::Button("Conectar flujo automáticamente")) s.conectar_automaticamente = true;
     });
 }
 
@@ -183,32 +184,35 @@ void mostrar_cabecera_nodo(rivel::NodoRivel& nodo, std::size_t posicion, std::ui
     if (texto_dos_filas("##notas_nodo", nodo.notas)) cambiado = true;
 }
 
-void mostrar_contenido_inspector(AppFlujos& app, const velto::PaletaSuite& paleta) {
+SolicitudesInspector mostrar_contenido_inspector(AppFlujos& app, const velto::PaletaSuite& paleta) {
+    SolicitudesInspector s;
     velto::texto_estilo("Inspector del Flujo y Nodo", 14.0f, velto::EstiloFuente::Negrita, paleta.texto);
     espacio(4.0f);
     if (!app.nodo_seleccionado) {
         ImGui::BeginChild("##inspector_sin_seleccion");
-        mostrar_resumen_flujo(app, paleta);
+        mostrar_resumen_flujo(app, paleta, s);
         espacio(8.0f);
         velto::texto_estilo(
             "Haz clic sobre cualquier nodo en el diagrama para editar sus propiedades, color, jerarquía y conexiones.",
             12.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
         ImGui::EndChild();
-        return;
+        return s;
     }
     const auto it = std::ranges::find(app.flujo.nodos, *app.nodo_seleccionado, &rivel::NodoRivel::id);
-    if (it == app.flujo.nodos.end()) return;
+    if (it == app.flujo.nodos.end()) return s;
     rivel::NodoRivel copia = *it;
     const auto posicion = static_cast<std::size_t>(it - app.flujo.nodos.begin());
     const auto niveles = app.flujo.calcular_niveles();
     const auto nivel = niveles.find(copia.id);
     bool cambiado = false;
-    // A deleted node: nothing more is drawn for it this frame, and its working copy goes.
-    if (fila_acciones_nodo(app, copia.id)) return;
+    s.nodo = copia.id;
+    fila_acciones_nodo(s);
+    // A node being deleted: nothing more is drawn for it this frame, and its working copy goes.
+    if (s.eliminar) return s;
     espacio(6.0f);
     ImGui::BeginChild("##inspector_nodo");
     if (ImGui::CollapsingHeader("Información General del Flujo##rivel_hdr_resumen_general")) {
-        mostrar_resumen_flujo(app, paleta);
+        mostrar_resumen_flujo(app, paleta, s);
     }
     espacio(6.0f);
     const rivel::ColorRgb c = copia.color();
@@ -217,23 +221,17 @@ void mostrar_contenido_inspector(AppFlujos& app, const velto::PaletaSuite& palet
                               velto::ColorRgba{c.r, c.g, c.b, 255}, indice_categoria_nodo(copia), paleta, cambiado);
     });
     espacio(8.0f);
-    AppFlujos::PeticionesConexion peticiones;
-    tarjeta(paleta, [&] { peticiones = mostrar_conexiones_nodo(app.flujo, copia, paleta); });
-    app.aplicar_peticiones_conexion(copia.id, peticiones);
+    tarjeta(paleta, [&] { s.conexion = mostrar_conexiones_nodo(app.flujo, copia, paleta); });
     espacio(8.0f);
     std::vector<std::string> columnas;
     if (const tabro::TablaDatos* t = app.tabla_actual()) columnas = t->encabezados;
     std::vector<std::string> alias;
     for (const tabro::TablaEnlazada& t : app.tablas_enlazadas) alias.push_back(t.alias);
-    std::optional<std::string> laboratorio;
-    tarjeta(paleta, [&] { laboratorio = mostrar_parametros_nodo(copia, columnas, alias, paleta, cambiado); });
+    tarjeta(paleta,
+            [&] { s.probar_en_laboratorio = mostrar_parametros_nodo(copia, columnas, alias, paleta, cambiado); });
     ImGui::EndChild();
-    if (laboratorio) {
-        app.formula_laboratorio = std::move(*laboratorio);
-        app.pestana = Pestana::Laboratorio;
-        app.evaluar_formula_laboratorio();
-    }
-    if (cambiado) app.reemplazar_nodo(std::move(copia));
+    if (cambiado) s.nodo_editado = std::move(copia);
+    return s;
 }
 
 }  // namespace rivel_ui

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "rivel_ui/solicitudes.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/parrafo_rico.hpp"
 #include "velto_ui_common/fuentes.hpp"
@@ -60,7 +61,7 @@ std::vector<OrigenCandidato> origenes_candidatos(const rivel::FlujoVrvl& flujo, 
     return v;
 }
 
-bool fila_acciones_nodo(AppFlujos& app, const std::string& id) {
+void fila_acciones_nodo(SolicitudesInspector& s) {
     // One row of four buttons, wrapping when the panel is too narrow for them.
     velto::FilaEnvuelta fila;
     const auto boton = [&](const char* etiqueta, std::optional<velto::ColorRgba> color = std::nullopt) {
@@ -70,24 +71,15 @@ bool fila_acciones_nodo(AppFlujos& app, const std::string& id) {
         if (color) ImGui::PopStyleColor();
         return clic;
     };
-    if (boton("Ejecutar hasta aquí")) {
-        const auto it = std::ranges::find(app.flujo.nodos, id, &rivel::NodoRivel::id);
-        app.ejecutar_flujo_en_segundo_plano(it == app.flujo.nodos.end()
-                                                ? std::nullopt
-                                                : std::optional<std::size_t>(it - app.flujo.nodos.begin()));
-    }
-    const bool desconectar = boton("Desconectar", kAcentoRivel);
-    const bool duplicar = boton("Duplicar");
-    const bool eliminar = boton("Eliminar", velto::rgb(0xFF8A9B));
-    if (desconectar) app.desconectar_nodo(id);
-    if (duplicar) app.duplicar_nodo(id);
-    if (eliminar) app.eliminar_nodo(id);
-    return eliminar;
+    s.ejecutar_hasta = boton("Ejecutar hasta aquí");
+    s.desconectar = boton("Desconectar", kAcentoRivel);
+    s.duplicar = boton("Duplicar");
+    s.eliminar = boton("Eliminar", velto::rgb(0xFF8A9B));
 }
 
-AppFlujos::PeticionesConexion mostrar_conexiones_nodo(const rivel::FlujoVrvl& flujo, const rivel::NodoRivel& nodo,
-                                                      const velto::PaletaSuite& paleta) {
-    AppFlujos::PeticionesConexion pet;
+SolicitudesConexion mostrar_conexiones_nodo(const rivel::FlujoVrvl& flujo, const rivel::NodoRivel& nodo,
+                                            const velto::PaletaSuite& paleta) {
+    SolicitudesConexion pet;
     std::unordered_map<std::string_view, std::string_view> titulos;
     for (const rivel::NodoRivel& n : flujo.nodos) titulos.try_emplace(n.id, n.titulo);
     const auto nombre = [&](const std::string& id) -> std::string {

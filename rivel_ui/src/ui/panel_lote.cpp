@@ -1,5 +1,6 @@
 // The "Lotes (Batch)" tab: the folder card with the batch options and the run button, and
-// after a batch the summary card with one row per processed file.
+// after a batch the summary card with one row per processed file. The options are edited
+// in place; the dialogs and the run are requests.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -7,6 +8,7 @@
 #include <array>
 #include <string>
 
+#include "rivel_ui/solicitudes.hpp"
 #include "tabro_core/rutas.hpp"
 #include "ui/vista_programador.hpp"
 #include "velto_ui_common/fuentes.hpp"
@@ -24,16 +26,16 @@ void campo_carpeta(const char* id, fs::path& carpeta) {
     if (ImGui::InputText(id, &texto)) carpeta = fs::path(texto);
 }
 
-void filas_opciones_lote(AppFlujos& app) {
+void filas_opciones_lote(AppFlujos& app, SolicitudesPestanaLotes& s) {
     rivel::OpcionesLote& o = app.opciones_lote;
     fila_rejilla("Carpeta de entrada:");
     campo_carpeta("##lote_entrada", o.carpeta_entrada);
     ImGui::TableNextColumn();
-    if (ImGui::Button("Examinar...##lote_entrada")) app.pedir_dialogo_programador(DialogoProgramador::CarpetaEntradaLote);
+    if (ImGui::Button("Examinar...##lote_entrada")) s.dialogo = DialogoProgramador::CarpetaEntradaLote;
     fila_rejilla("Carpeta de salida:");
     campo_carpeta("##lote_salida", o.carpeta_salida);
     ImGui::TableNextColumn();
-    if (ImGui::Button("Examinar...##lote_salida")) app.pedir_dialogo_programador(DialogoProgramador::CarpetaSalidaLote);
+    if (ImGui::Button("Examinar...##lote_salida")) s.dialogo = DialogoProgramador::CarpetaSalidaLote;
     fila_rejilla("Extensiones permitidas:");
     ImGui::SetNextItemWidth(240.0f);
     ImGui::InputText("##lote_extensiones", &o.extensiones);
@@ -79,7 +81,7 @@ void filas_resultado_lote(const rivel::ResumenLote& resumen, const velto::Paleta
     }
 }
 
-void tarjeta_lote_carpeta(AppFlujos& app, const velto::PaletaSuite& paleta) {
+void tarjeta_lote_carpeta(AppFlujos& app, const velto::PaletaSuite& paleta, SolicitudesPestanaLotes& s) {
     velto::texto_estilo("Procesamiento Automático por Lotes (Carpeta)", 16.0f, velto::EstiloFuente::Negrita,
                         paleta.texto);
     velto::texto_estilo("Aplica los " + std::to_string(app.flujo.a_receta().pasos.size()) +
@@ -89,16 +91,14 @@ void tarjeta_lote_carpeta(AppFlujos& app, const velto::PaletaSuite& paleta) {
     ImGui::Dummy(ImVec2(0.0f, 10.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5.0f, 4.0f));
     if (ImGui::BeginTable("##rivel_lote_opciones", 3, ImGuiTableFlags_SizingFixedFit)) {
-        filas_opciones_lote(app);
+        filas_opciones_lote(app, s);
         ImGui::EndTable();
     }
     ImGui::PopStyleVar();
     ImGui::Dummy(ImVec2(0.0f, 10.0f));
-    if (velto::boton_icono_texto(static_cast<velto::IconoSuite>(43), "Ejecutar Flujo sobre Carpeta", kAcentoRivel,
-                                 paleta)
-            .clic) {
-        app.procesar_carpeta_en_segundo_plano();
-    }
+    s.procesar = velto::boton_icono_texto(static_cast<velto::IconoSuite>(43), "Ejecutar Flujo sobre Carpeta",
+                                          kAcentoRivel, paleta)
+                     .clic;
 }
 
 void tarjeta_resumen_lote(const rivel::ResumenLote& r, const velto::PaletaSuite& paleta) {
@@ -119,12 +119,13 @@ void tarjeta_resumen_lote(const rivel::ResumenLote& r, const velto::PaletaSuite&
 
 }  // namespace
 
-void mostrar_pestana_lotes(AppFlujos& app, const velto::PaletaSuite& paleta, ImVec2 tam) {
+SolicitudesPestanaLotes mostrar_pestana_lotes(AppFlujos& app, const velto::PaletaSuite& paleta, ImVec2 tam) {
+    SolicitudesPestanaLotes s;
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(14.0f, 14.0f));
     ImGui::PushStyleColor(ImGuiCol_ChildBg, paleta.fondo_base.vec4());
     ImGui::BeginChild("##rivel_lotes", tam, false, ImGuiWindowFlags_AlwaysUseWindowPadding);
     velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
-    tarjeta_lote_carpeta(app, paleta);
+    tarjeta_lote_carpeta(app, paleta, s);
     velto::terminar_marco();
     if (app.resultado_lote) {
         ImGui::Dummy(ImVec2(0.0f, 12.0f));
@@ -135,6 +136,7 @@ void mostrar_pestana_lotes(AppFlujos& app, const velto::PaletaSuite& paleta, ImV
     ImGui::EndChild();
     ImGui::PopStyleColor();
     ImGui::PopStyleVar();
+    return s;
 }
 
 }  // namespace rivel_ui

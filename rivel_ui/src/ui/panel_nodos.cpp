@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "rivel_ui/lienzo.hpp"
+#include "rivel_ui/solicitudes.hpp"
 #include "ui/menus_contexto.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
@@ -437,10 +438,11 @@ void AppFlujos::mostrar_lienzo(const velto::PaletaSuite& paleta, velto::ColorRgb
         ImGui::PushStyleColor(ImGuiCol_Border, paleta.borde.vec4());
         ImGui::BeginChild("##rivel_barra_zoom", tam_barra, true,
                           ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_AlwaysUseWindowPadding);
-        barra_zoom_lienzo(*this, paleta);
+        const SolicitudesBarraZoom s = barra_zoom_lienzo(*this, paleta);
         ImGui::EndChild();
         ImGui::PopStyleColor(2);
         ImGui::PopStyleVar(3);
+        aplicar_solicitudes_barra_zoom(s);
     }
 }
 

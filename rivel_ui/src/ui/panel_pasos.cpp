@@ -1,5 +1,5 @@
 // The cards of the "Pasos" side panel: the step palette, the linked tables and the step
-// sequence. Clicks that change a list are recorded while it is drawn and applied after.
+// sequence. Their clicks are recorded while the panel is drawn and applied after it.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "rivel_ui/paleta.hpp"
+#include "rivel_ui/solicitudes.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
@@ -74,7 +75,8 @@ void selector_modo_paleta(velto::ColorRgba acento, bool& avanzados, float ancho,
     if (boton_lleno("Avanzado", ancho, 26.0f, 12.0f, velto::EstiloFuente::Negrita, texto_a, fondo_a)) avanzados = true;
 }
 
-void mostrar_paleta_pasos(AppFlujos& app, const velto::PaletaSuite& paleta, velto::ColorRgba acento) {
+void mostrar_paleta_pasos(AppFlujos& app, const velto::PaletaSuite& paleta, velto::ColorRgba acento,
+                         SolicitudesPanelPasos& s) {
     velto::texto_estilo("Agregar Paso al Flujo", 13.0f, velto::EstiloFuente::Negrita, paleta.texto);
     espacio(5.0f);
     selector_modo_paleta(acento, app.mostrar_bloques_avanzados,
@@ -86,7 +88,7 @@ void mostrar_paleta_pasos(AppFlujos& app, const velto::PaletaSuite& paleta, velt
             ImGui::PushID(static_cast<int>(i));
             if (boton_lleno(kEtiquetasPasosPaleta[i].data(), ancho, 24.0f, 12.0f, velto::EstiloFuente::Normal,
                             paleta.texto, paleta.fondo_control)) {
-                app.agregar_paso_paleta(i);
+                s.agregar_paso = i;
             }
             ImGui::PopID();
         }
@@ -99,25 +101,25 @@ void mostrar_paleta_pasos(AppFlujos& app, const velto::PaletaSuite& paleta, velt
             ImGui::PushID(static_cast<int>(i));
             if (boton_lleno(b.etiqueta.data(), ancho, 25.0f, 12.0f, velto::EstiloFuente::Normal,
                             velto::rgb(kAcentosPaleta[b.acento]), paleta.fondo_control)) {
-                app.agregar_bloque_paleta(i);
+                s.agregar_bloque = i;
             }
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", b.descripcion.data());
             ImGui::PopID();
         }
     }
     espacio(5.0f);
-    if (ImGui::Checkbox("Auto-conectar al paso anterior", &app.flujo.auto_conectar_basico)) app.modificado = true;
+    if (ImGui::Checkbox("Auto-conectar al paso anterior", &app.flujo.auto_conectar_basico)) s.flujo_editado = true;
     if (!app.mostrar_bloques_avanzados) {
         ImGui::BeginDisabled(app.flujo.nodos.empty());
         if (boton_lleno("Conectar flujo automáticamente", ancho, 24.0f, 11.5f, velto::EstiloFuente::Normal,
                         paleta.texto, paleta.fondo_control)) {
-            app.conectar_flujo_automaticamente();
+            s.conectar_automaticamente = true;
         }
         ImGui::EndDisabled();
     } else {
         if (boton_lleno("Cargar Demo Avanzado (Ramas)", ancho, 26.0f, 11.5f, velto::EstiloFuente::Negrita, velto::kBlanco,
                         kVioletaAvanzado)) {
-            app.cargar_demo_ramas();
+            s.demo_ramas = true;
         }
         if (ImGui::IsItemHovered()) {
             ImGui::SetTooltip("Carga un flujo completo con Condicional SI/NO, 2 ramas, Merge y Ciclo por sucursal");
@@ -127,7 +129,7 @@ void mostrar_paleta_pasos(AppFlujos& app, const velto::PaletaSuite& paleta, velt
 
 bool boton_quitar_fila() { return boton_a_la_derecha("X", derecha_tarjeta()); }
 
-void mostrar_tablas_enlazadas(AppFlujos& app, const velto::PaletaSuite& paleta) {
+void mostrar_tablas_enlazadas(AppFlujos& app, const velto::PaletaSuite& paleta, SolicitudesPanelPasos& s) {
     velto::texto_estilo("Tablas Enlazadas (Multi-Tabla)", 12.5f, velto::EstiloFuente::Negrita, paleta.texto);
     espacio(4.0f);
     ImGui::AlignTextToFramePadding();
@@ -138,20 +140,18 @@ void mostrar_tablas_enlazadas(AppFlujos& app, const velto::PaletaSuite& paleta) 
     if (velto::boton_icono_texto(static_cast<velto::IconoSuite>(18), "Enlazar CSV / Excel...", velto::rgb(0x28B472),
                                  paleta)
             .clic) {
-        app.enlazar_tabla();
+        s.enlazar_tabla = true;
     }
     if (app.tablas_enlazadas.empty()) return;
     espacio(4.0f);
-    std::optional<std::size_t> quitar;
     for (std::size_t i = 0; i < app.tablas_enlazadas.size(); ++i) {
         const tabro::TablaEnlazada& t = app.tablas_enlazadas[i];
         ImGui::PushID(static_cast<int>(i));
         velto::texto_estilo(t.alias + " (" + std::to_string(t.tabla.filas.size()) + " f)", 11.5f,
                             velto::EstiloFuente::Normal, paleta.texto_suave, false);
-        if (boton_quitar_fila()) quitar = i;
+        if (boton_quitar_fila()) s.quitar_tabla = i;
         ImGui::PopID();
     }
-    if (quitar) app.quitar_tabla_enlazada(*quitar);
 }
 
 std::vector<FilaSecuencia> filas_secuencia(const AppFlujos& app) {
@@ -199,8 +199,8 @@ std::optional<int> botones_orden_paso() {
     return mover;
 }
 
-void fila_secuencia_paso(AppFlujos& app, const FilaSecuencia& f, const velto::PaletaSuite& paleta,
-                         velto::ColorRgba acento, PeticionesSecuencia& peticiones) {
+void fila_secuencia_paso(const AppFlujos& app, const FilaSecuencia& f, const velto::PaletaSuite& paleta,
+                         velto::ColorRgba acento, SolicitudesPanelPasos& s) {
     const bool elegido = app.nodo_seleccionado == f.id;
     velto::MarcoTarjeta marco = velto::marco_tarjeta(paleta);
     marco.grosor_borde = 1.0f;
@@ -215,7 +215,7 @@ void fila_secuencia_paso(AppFlujos& app, const FilaSecuencia& f, const velto::Pa
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(5.0f, 4.0f));
     ImGui::PushID(f.id.c_str());
     bool habilitado = f.habilitado;
-    if (ImGui::Checkbox("##habilitado", &habilitado)) peticiones.alternar = f.id;
+    if (ImGui::Checkbox("##habilitado", &habilitado)) s.alternar = f.id;
     ImGui::SameLine();
     const ImVec2 p = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(8.0f, 8.0f));
@@ -241,8 +241,7 @@ void fila_secuencia_paso(AppFlujos& app, const FilaSecuencia& f, const velto::Pa
     ImGui::PushFont(fuente);
     ImGui::SetWindowFontScale(11.5f / fuente->FontSize);
     if (ImGui::Selectable((etiqueta + "###paso").c_str(), elegido, 0, ImVec2(velto::medir_texto(etiqueta, 11.5f).x, 0.0f))) {
-        app.nodo_seleccionado = f.id;
-        app.puerto_seleccionado.reset();
+        s.seleccionar = f.id;
     }
     ImGui::SetWindowFontScale(1.0f);
     ImGui::PopFont();
@@ -251,14 +250,15 @@ void fila_secuencia_paso(AppFlujos& app, const FilaSecuencia& f, const velto::Pa
         velto::texto_estilo(traza, 10.0f, velto::EstiloFuente::Normal,
                             f.fallo ? kRojoFallo : paleta.verde, false);
     }
-    if (const std::optional<int> mover = botones_orden_paso()) peticiones.mover = std::pair{f.id, *mover};
+    if (const std::optional<int> mover = botones_orden_paso()) s.mover = std::pair{f.id, *mover};
     ImGui::PopID();
     ImGui::PopStyleVar(2);
     velto::terminar_marco();
     espacio(3.0f);
 }
 
-void mostrar_secuencia_pasos(AppFlujos& app, const velto::PaletaSuite& paleta, velto::ColorRgba acento) {
+void mostrar_secuencia_pasos(const AppFlujos& app, const velto::PaletaSuite& paleta, velto::ColorRgba acento,
+                             SolicitudesPanelPasos& s) {
     velto::texto_estilo("Secuencia y Jerarquía (" + std::to_string(app.flujo.nodos.size()) + " nodos)", 13.0f,
                         velto::EstiloFuente::Negrita, paleta.texto);
     espacio(4.0f);
@@ -267,25 +267,24 @@ void mostrar_secuencia_pasos(AppFlujos& app, const velto::PaletaSuite& paleta, v
                             paleta.texto_suave);
         return;
     }
-    PeticionesSecuencia peticiones;
-    for (const FilaSecuencia& f : filas_secuencia(app)) fila_secuencia_paso(app, f, paleta, acento, peticiones);
-    if (peticiones.alternar) app.alternar_habilitado(*peticiones.alternar);
-    if (peticiones.mover) app.mover_paso(peticiones.mover->first, peticiones.mover->second);
+    for (const FilaSecuencia& f : filas_secuencia(app)) fila_secuencia_paso(app, f, paleta, acento, s);
 }
 
-void mostrar_panel_pasos(AppFlujos& app, const velto::PaletaSuite& paleta) {
+SolicitudesPanelPasos mostrar_panel_pasos(AppFlujos& app, const velto::PaletaSuite& paleta) {
+    SolicitudesPanelPasos s;
     ImGui::BeginChild("##rivel_pasos_scroll", ImVec2(0.0f, 0.0f), false);
     const auto tarjeta = [&](auto&& contenido) {
         velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
         contenido();
         velto::terminar_marco();
     };
-    tarjeta([&] { mostrar_paleta_pasos(app, paleta, kAcentoRivel); });
+    tarjeta([&] { mostrar_paleta_pasos(app, paleta, kAcentoRivel, s); });
     espacio(8.0f);
-    tarjeta([&] { mostrar_tablas_enlazadas(app, paleta); });
+    tarjeta([&] { mostrar_tablas_enlazadas(app, paleta, s); });
     espacio(8.0f);
-    tarjeta([&] { mostrar_secuencia_pasos(app, paleta, kAcentoRivel); });
+    tarjeta([&] { mostrar_secuencia_pasos(app, paleta, kAcentoRivel, s); });
     ImGui::EndChild();
+    return s;
 }
 
 }  // namespace rivel_ui

@@ -1,12 +1,13 @@
 // The "Laboratorio fx" tab: the function catalogue beside the test bench, where the lab
 // formula is written, given column references, evaluated step by step on a row of the
-// current table and injected into the flow as a node.
+// current table and injected into the flow as a node (requests applied after the tab).
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
 #include <string>
 
+#include "rivel_ui/solicitudes.hpp"
 #include "ui/listas_eleccion.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
@@ -66,7 +67,7 @@ void botones_columnas_laboratorio(std::string& formula, std::span<const std::str
 }
 
 void fila_depuracion_laboratorio(AppFlujos& app, std::size_t ultima_fila, velto::ColorRgba acento,
-                                 const velto::PaletaSuite& paleta) {
+                                 const velto::PaletaSuite& paleta, bool& evaluar) {
     velto::FilaEnvuelta fila(borde_derecho());
     etiqueta_fila(fila, "Fila prueba:", 13.0f, paleta);
     // The field shows the row the evaluation reads; the stored row changes only when the
@@ -82,10 +83,10 @@ void fila_depuracion_laboratorio(AppFlujos& app, std::size_t ultima_fila, velto:
     }
     const char* depurar = "Depurar paso a paso";
     fila.siguiente(velto::tamano_boton_icono_texto(ImGui::CalcTextSize(depurar)).x);
-    if (velto::boton_icono_texto(icono_rivel(17), depurar, acento, paleta).clic) app.evaluar_formula_laboratorio();
+    if (velto::boton_icono_texto(icono_rivel(17), depurar, acento, paleta).clic) evaluar = true;
 }
 
-void inyectar_formula_como_nodo(AppFlujos& app, const velto::PaletaSuite& paleta) {
+void inyectar_formula_como_nodo(AppFlujos& app, const velto::PaletaSuite& paleta, SolicitudesPestanaLaboratorio& s) {
     const float derecha = borde_derecho();
     velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
     const float limite = derecha - velto::marco_tarjeta(paleta).margen_interior;
@@ -108,12 +109,9 @@ void inyectar_formula_como_nodo(AppFlujos& app, const velto::PaletaSuite& paleta
     const char* columna = "+ Nodo Columna Calculada";
     const char* filtro = "+ Nodo Filtro Fórmula";
     fila.siguiente(velto::tamano_boton_icono_texto(ImGui::CalcTextSize(columna)).x);
-    // Each click is applied before the next button is drawn.
-    if (velto::boton_icono_texto(icono_rivel(15), columna, kMoradoColumna, paleta).clic) {
-        app.inyectar_columna_laboratorio();
-    }
+    s.inyectar_columna = velto::boton_icono_texto(icono_rivel(15), columna, kMoradoColumna, paleta).clic;
     fila.siguiente(velto::tamano_boton_icono_texto(ImGui::CalcTextSize(filtro)).x);
-    if (velto::boton_icono_texto(icono_rivel(33), filtro, kAzulFiltro, paleta).clic) app.inyectar_filtro_laboratorio();
+    s.inyectar_filtro = velto::boton_icono_texto(icono_rivel(33), filtro, kAzulFiltro, paleta).clic;
     velto::terminar_marco();
 }
 
@@ -164,7 +162,7 @@ void lista_pasos_depuracion(const tabro::ResultadoDepuracion& resultado, const v
 }  // namespace
 
 void mostrar_banco_pruebas(AppFlujos& app, const velto::PaletaSuite& paleta, std::span<const std::string> columnas,
-                           std::size_t ultima_fila, velto::ColorRgba acento) {
+                           std::size_t ultima_fila, velto::ColorRgba acento, SolicitudesPestanaLaboratorio& s) {
     velto::texto_estilo("Banco de Pruebas y Depurador AST", 14.0f, EstiloFuente::Negrita, paleta.texto, false);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     ImGui::PushFont(velto::fuente_suite(12.5f, EstiloFuente::Mono));
@@ -177,9 +175,9 @@ void mostrar_banco_pruebas(AppFlujos& app, const velto::PaletaSuite& paleta, std
         botones_columnas_laboratorio(app.formula_laboratorio, columnas, paleta);
     }
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
-    fila_depuracion_laboratorio(app, ultima_fila, acento, paleta);
+    fila_depuracion_laboratorio(app, ultima_fila, acento, paleta, s.evaluar);
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
-    inyectar_formula_como_nodo(app, paleta);
+    inyectar_formula_como_nodo(app, paleta, s);
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
 
     if (!app.resultado_laboratorio) {
@@ -203,7 +201,8 @@ void mostrar_banco_pruebas(AppFlujos& app, const velto::PaletaSuite& paleta, std
     ImGui::EndChild();
 }
 
-void mostrar_pestana_laboratorio(AppFlujos& app, const velto::PaletaSuite& paleta) {
+SolicitudesPestanaLaboratorio mostrar_pestana_laboratorio(AppFlujos& app, const velto::PaletaSuite& paleta) {
+    SolicitudesPestanaLaboratorio s;
     // The table the lab reads, looked up anew each frame.
     const tabro::TablaDatos* tabla = app.tabla_actual();
     const std::span<const std::string> columnas =
@@ -216,7 +215,8 @@ void mostrar_pestana_laboratorio(AppFlujos& app, const velto::PaletaSuite& palet
     // Beside the first card, its top aligned with the first's.
     ImGui::SetCursorScreenPos(ImVec2(inicio.x + tam.x + kEspacioColumnas, inicio.y));
     tarjeta_columna("##rivel_lab_banco", tam, paleta,
-                    [&] { mostrar_banco_pruebas(app, paleta, columnas, ultima_fila, kAcentoRivel); });
+                    [&] { mostrar_banco_pruebas(app, paleta, columnas, ultima_fila, kAcentoRivel, s); });
+    return s;
 }
 
 }  // namespace rivel_ui

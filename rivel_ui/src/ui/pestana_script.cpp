@@ -1,5 +1,5 @@
-// The script tab: compile and regenerate, the state of the text, the command inserts, the
-// code editor and the syntax diagnostics.
+// The script tab: compile and regenerate (requests applied after the tab is drawn), the
+// state of the text, the command inserts, the code editor and the syntax diagnostics.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "rivel_ui/comandos_cromo.hpp"
+#include "rivel_ui/solicitudes.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/parrafo_rico.hpp"
@@ -20,14 +21,10 @@ using velto::EstiloFuente;
 constexpr velto::ColorRgba kRojoError = velto::rgb(0xE0647A);
 constexpr velto::ColorRgba kRosaDiagnostico = velto::rgb(0xFF9EAA);
 
-void botones_compilacion_script(AppFlujos& app, const velto::PaletaSuite& paleta) {
-    if (velto::boton_icono_texto(icono_rivel(39), "Compilar Script -> Diagrama", kVerdeRivel, paleta).clic) {
-        (void)app.compilar_script();
-    }
+void botones_compilacion_script(const AppFlujos& app, const velto::PaletaSuite& paleta, SolicitudesPestanaScript& s) {
+    s.compilar = velto::boton_icono_texto(icono_rivel(39), "Compilar Script -> Diagrama", kVerdeRivel, paleta).clic;
     ImGui::SameLine();
-    if (velto::boton_icono_texto(icono_rivel(37), "Regenerar desde Diagrama", kAcentoRivel, paleta).clic) {
-        app.regenerar_script();
-    }
+    s.regenerar = velto::boton_icono_texto(icono_rivel(37), "Regenerar desde Diagrama", kAcentoRivel, paleta).clic;
     separador_vertical(paleta);
     const ImVec2 p = ImGui::GetCursorScreenPos();
     std::string estado;
@@ -86,9 +83,10 @@ float alto_editor_script(float disponible, bool con_diagnosticos) {
     return std::max(disponible - (con_diagnosticos ? 125.0f : 0.0f) - 10.0f, 160.0f);
 }
 
-void contenido_pestana_script(AppFlujos& app, const velto::PaletaSuite& paleta) {
+SolicitudesPestanaScript contenido_pestana_script(AppFlujos& app, const velto::PaletaSuite& paleta) {
+    SolicitudesPestanaScript s;
     velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
-    botones_compilacion_script(app, paleta);
+    botones_compilacion_script(app, paleta, s);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     insertar_comando_script(app, paleta);
     velto::terminar_marco();
@@ -105,6 +103,7 @@ void contenido_pestana_script(AppFlujos& app, const velto::PaletaSuite& paleta) 
         lista_diagnosticos_script(app);
         velto::terminar_marco();
     }
+    return s;
 }
 
 }  // namespace rivel_ui

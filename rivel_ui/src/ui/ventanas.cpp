@@ -1,4 +1,5 @@
-// The floating windows: the Excel sheet picker and the keyboard-shortcuts list.
+// The floating windows: the Excel sheet picker, whose choice is a request, and the
+// keyboard-shortcuts list.
 #include <imgui.h>
 
 #include <array>
@@ -6,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "rivel_ui/solicitudes.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
@@ -25,10 +27,8 @@ constexpr std::array<std::pair<const char*, const char*>, 6> kAtajos = {{
     {"Arrastrar nodo", "Reubicar libremente tarjetas en el lienzo visual"},
 }};
 
-void selector_hoja(AppFlujos& app, const velto::PaletaSuite& paleta) {
-    // Copies for the frame: a click changes the state while the buttons are drawn.
-    const std::vector<std::string> hojas = app.hojas_libro;
-    const std::optional<fs::path> libro = app.libro_pendiente;
+void selector_hoja(const AppFlujos& app, const velto::PaletaSuite& paleta, SolicitudesVentanas& s) {
+    const std::vector<std::string>& hojas = app.hojas_libro;
     bool abierta = true;
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     if (ImGui::Begin("Seleccionar hoja de Excel", &abierta, kFlagsVentana)) {
@@ -37,19 +37,12 @@ void selector_hoja(AppFlujos& app, const velto::PaletaSuite& paleta) {
         ImGui::Dummy(ImVec2(0.0f, 8.0f));
         for (std::size_t i = 0; i < hojas.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
-            if (ImGui::Button(hojas[i].c_str())) {
-                if (libro) app.abrir_libro_excel(*libro, hojas[i]);
-                app.mostrar_selector_hoja = false;
-                app.libro_pendiente.reset();
-            }
+            if (ImGui::Button(hojas[i].c_str())) s.hoja = hojas[i];
             ImGui::PopID();
         }
     }
     ImGui::End();
-    if (!abierta) {
-        app.mostrar_selector_hoja = false;
-        app.libro_pendiente.reset();
-    }
+    if (!abierta) s.cerrar_selector = true;
 }
 
 void ventana_atajos(AppFlujos& app, const velto::PaletaSuite& paleta) {
@@ -75,9 +68,11 @@ void ventana_atajos(AppFlujos& app, const velto::PaletaSuite& paleta) {
 
 }  // namespace
 
-void mostrar_ventanas(AppFlujos& app, const velto::PaletaSuite& paleta) {
-    if (app.mostrar_selector_hoja) selector_hoja(app, paleta);
+SolicitudesVentanas mostrar_ventanas(AppFlujos& app, const velto::PaletaSuite& paleta) {
+    SolicitudesVentanas s;
+    if (app.mostrar_selector_hoja) selector_hoja(app, paleta, s);
     if (app.mostrar_atajos) ventana_atajos(app, paleta);
+    return s;
 }
 
 }  // namespace rivel_ui

@@ -1,13 +1,15 @@
 // The "Programador y Reportes" tab: the side list of scheduled tasks ("Nueva tarea",
 // "Eliminar", one card a task) and the editor of the selected one with its header, the
-// field sections and the run log. The buttons record requests that the window applies
-// after drawing; what a run produced opens with the desktop's default program.
+// field sections and the run log. The fields are edited in place; the buttons record
+// requests that the window applies after drawing (what a run produced opens with the
+// desktop's default program).
 #include <imgui.h>
 
 #include <algorithm>
 #include <array>
 #include <string>
 
+#include "rivel_ui/solicitudes.hpp"
 #include "ui/vista_programador.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
@@ -28,7 +30,7 @@ std::string resumen_tarea(const rivel::TareaProgramadaRivel& t) {
            formato;
 }
 
-void tarjeta_tarea(AppFlujos& app, std::size_t i, const velto::PaletaSuite& paleta) {
+void tarjeta_tarea(const AppFlujos& app, std::size_t i, const velto::PaletaSuite& paleta, SolicitudesProgramador& s) {
     const rivel::TareaProgramadaRivel& t = app.catalogo_tareas.tareas[i];
     const bool elegida = i == app.tarea_seleccionada;
     velto::MarcoTarjeta marco = velto::marco_tarjeta(paleta);
@@ -45,42 +47,39 @@ void tarjeta_tarea(AppFlujos& app, std::size_t i, const velto::PaletaSuite& pale
     // The whole card is the click target.
     ImGui::SetCursorScreenPos(r.min);
     if (ImGui::InvisibleButton("##tarea", ImVec2(std::max(r.max.x - r.min.x, 1.0f), std::max(r.max.y - r.min.y, 1.0f)))) {
-        app.seleccionar_tarea(i);
+        s.seleccionar = i;
     }
     ImGui::PopID();
     ImGui::Dummy(ImVec2(0.0f, 5.0f));
 }
 
-void lista_tareas(AppFlujos& app, const velto::PaletaSuite& paleta) {
+void lista_tareas(const AppFlujos& app, const velto::PaletaSuite& paleta, SolicitudesProgramador& s) {
     velto::texto_estilo("Tareas Programadas", 14.5f, velto::EstiloFuente::Negrita, paleta.texto);
     velto::texto_estilo("Automatización offline + Velto Dossa", 11.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
-    if (velto::boton_icono_texto(static_cast<velto::IconoSuite>(12), "Nueva tarea", kAcentoRivel, paleta).clic) {
-        app.nueva_tarea();
-    }
+    s.nueva = velto::boton_icono_texto(static_cast<velto::IconoSuite>(12), "Nueva tarea", kAcentoRivel, paleta).clic;
     if (app.catalogo_tareas.tareas.size() >= 2) {
         ImGui::SameLine();
-        if (ImGui::Button("Eliminar")) app.eliminar_tarea();
+        s.eliminar = ImGui::Button("Eliminar");
     }
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     ImGui::Separator();
     ImGui::BeginChild("##prog_lista", ImVec2(0.0f, 0.0f), false);
-    for (std::size_t i = 0; i < app.catalogo_tareas.tareas.size(); ++i) tarjeta_tarea(app, i, paleta);
+    for (std::size_t i = 0; i < app.catalogo_tareas.tareas.size(); ++i) tarjeta_tarea(app, i, paleta, s);
     ImGui::EndChild();
 }
 
-// Opens a produced file or folder; a failure says nothing.
-void boton_abrir(AppFlujos& app, const char* etiqueta, const fs::path& ruta) {
-    if (ImGui::Button(etiqueta) && app.abrir_externo) (void)app.abrir_externo(ruta);
+// Opens a produced file or folder.
+void boton_abrir(const char* etiqueta, const fs::path& ruta, std::optional<fs::path>& abrir) {
+    if (ImGui::Button(etiqueta)) abrir = ruta;
 }
 
-void editor(AppFlujos& app, const velto::PaletaSuite& paleta) {
+void editor(AppFlujos& app, const velto::PaletaSuite& paleta, SolicitudesProgramador& p) {
     rivel::TareaProgramadaRivel* t = app.tarea_actual();
     if (!t) {
         ImGui::TextUnformatted("Crea una tarea para comenzar.");
         return;
     }
-    AppFlujos::PeticionesProgramador p;
     ImGui::BeginChild("##prog_editor", ImVec2(0.0f, 0.0f), false);
     velto::texto_estilo(t->nombre, 17.0f, velto::EstiloFuente::Negrita, paleta.texto, false);
     ImGui::SameLine(0.0f, 16.0f);
@@ -89,15 +88,15 @@ void editor(AppFlujos& app, const velto::PaletaSuite& paleta) {
     secciones_editor_tarea(app, *t, p, paleta);
     ImGui::Dummy(ImVec2(0.0f, 10.0f));
     velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
-    bitacora_tarea(app, *t, paleta);
+    bitacora_tarea(app, *t, p, paleta);
     velto::terminar_marco();
     ImGui::EndChild();
-    app.atender_peticiones_programador(p);
 }
 
 }  // namespace
 
-void bitacora_tarea(AppFlujos& app, const rivel::TareaProgramadaRivel& t, const velto::PaletaSuite& paleta) {
+void bitacora_tarea(const AppFlujos& app, const rivel::TareaProgramadaRivel& t, SolicitudesProgramador& s,
+                    const velto::PaletaSuite& paleta) {
     velto::texto_estilo("4. Bitácora y Último Archivo Generado", 13.5f, velto::EstiloFuente::Negrita, paleta.texto);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     if (t.ultima_ejecucion) {
@@ -109,10 +108,10 @@ void bitacora_tarea(AppFlujos& app, const rivel::TareaProgramadaRivel& t, const 
     if (t.ultimo_archivo_generado) {
         const fs::path archivo(*t.ultimo_archivo_generado);
         ImGui::Dummy(ImVec2(0.0f, 4.0f));
-        boton_abrir(app, "Abrir reporte generado", archivo);
+        boton_abrir("Abrir reporte generado", archivo, s.abrir);
         if (archivo.has_parent_path()) {
             ImGui::SameLine();
-            boton_abrir(app, "Abrir carpeta de salida", archivo.parent_path());
+            boton_abrir("Abrir carpeta de salida", archivo.parent_path(), s.abrir);
         }
     }
     if (app.resultado_tarea && app.resultado_tarea->borrador_eml) {
@@ -122,7 +121,7 @@ void bitacora_tarea(AppFlujos& app, const rivel::TareaProgramadaRivel& t, const 
         velto::texto_estilo("Borrador .eml: " + *app.resultado_tarea->borrador_eml, 13.0f, velto::EstiloFuente::Normal,
                             paleta.texto, false);
         ImGui::SameLine();
-        boton_abrir(app, "Abrir correo .eml", borrador);
+        boton_abrir("Abrir correo .eml", borrador, s.abrir);
     }
 }
 
@@ -140,12 +139,13 @@ void botones_ejecutar_tarea(bool& ejecutar, bool& usar_actual, velto::ColorRgba 
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Asocia el archivo de origen y el flujo .vrvl abiertos en el IDE");
 }
 
-void mostrar_pestana_programador(AppFlujos& app, const velto::PaletaSuite& paleta, ImVec2 tam) {
+SolicitudesProgramador mostrar_pestana_programador(AppFlujos& app, const velto::PaletaSuite& paleta, ImVec2 tam) {
+    SolicitudesProgramador s;
     float& ancho = app.ancho_lista_tareas;
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10.0f, 10.0f));
     ImGui::PushStyleColor(ImGuiCol_ChildBg, paleta.fondo_panel.vec4());
     ImGui::BeginChild("##prog_panel_lista", ImVec2(ancho, tam.y), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
-    lista_tareas(app, paleta);
+    lista_tareas(app, paleta, s);
     ImGui::EndChild();
     ImGui::PopStyleColor();
     ImGui::PopStyleVar();
@@ -155,10 +155,11 @@ void mostrar_pestana_programador(AppFlujos& app, const velto::PaletaSuite& palet
     ImGui::PushStyleColor(ImGuiCol_ChildBg, paleta.fondo_base.vec4());
     ImGui::BeginChild("##prog_central", ImVec2(std::max(tam.x - ancho - velto::kGrosorAsaPanel, 1.0f), tam.y), false,
                       ImGuiWindowFlags_AlwaysUseWindowPadding);
-    editor(app, paleta);
+    editor(app, paleta, s);
     ImGui::EndChild();
     ImGui::PopStyleColor();
     ImGui::PopStyleVar();
+    return s;
 }
 
 }  // namespace rivel_ui

@@ -13,7 +13,7 @@ void fila_rejilla(const char* etiqueta);
 
 // The three field sections of the selected task (frequency and crontab, data and flow,
 // report); edits raise `p.modificado`, the crontab buttons their requests.
-void secciones_editor_tarea(AppFlujos& app, rivel::TareaProgramadaRivel& tarea, AppFlujos::PeticionesProgramador& p,
+void secciones_editor_tarea(const AppFlujos& app, rivel::TareaProgramadaRivel& tarea, SolicitudesProgramador& p,
                             const velto::PaletaSuite& paleta);
 
 // "Registrar en cron (crontab)": greyed and deaf for a manual task.
@@ -23,7 +23,8 @@ void boton_registrar_windows(const rivel::TareaProgramadaRivel& tarea, bool& reg
 void botones_ejecutar_tarea(bool& ejecutar, bool& usar_actual, velto::ColorRgba relleno);
 // The run log of the task: the last run, and the buttons that open what it produced (and the
 // e-mail draft of the last run started here) with the desktop's default program.
-void bitacora_tarea(AppFlujos& app, const rivel::TareaProgramadaRivel& tarea, const velto::PaletaSuite& paleta);
+void bitacora_tarea(const AppFlujos& app, const rivel::TareaProgramadaRivel& tarea, SolicitudesProgramador& s,
+                    const velto::PaletaSuite& paleta);
 // The e-mail draft check box and, while it is ticked, recipient and subject.
 void opciones_borrador_eml(rivel::TareaProgramadaRivel& tarea, bool& modificado);
 

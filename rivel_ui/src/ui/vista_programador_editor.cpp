@@ -1,7 +1,7 @@
 // The field sections of the scheduled task editor: frequency and crontab registration,
 // input data and flow, and the report made after the run. Each widget edits one field of
-// the task in place and raises the editor's "modified" request; the dialogs' answers come
-// back through the window's dialog handling.
+// the task in place and raises the editor's "modified" request; the "Examinar..." buttons
+// request a dialog, whose answer comes back through the window's dialog handling.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "rivel_ui/solicitudes.hpp"
 #include "tabro_core/texto.hpp"
 #include "ui/vista_programador.hpp"
 #include "velto_ui_common/fuentes.hpp"
@@ -78,9 +79,9 @@ bool texto_opcional(const char* id, float ancho, std::optional<std::string>& val
     return true;
 }
 
-void examinar(AppFlujos& app, const char* etiqueta, DialogoProgramador dialogo) {
+void examinar(const char* etiqueta, DialogoProgramador dialogo, SolicitudesProgramador& p) {
     ImGui::SameLine();
-    if (ImGui::Button(etiqueta)) app.pedir_dialogo_programador(dialogo);
+    if (ImGui::Button(etiqueta)) p.dialogo = dialogo;
 }
 
 template <class F>
@@ -97,7 +98,7 @@ void titulo_seccion(const char* texto, const velto::PaletaSuite& paleta) {
     velto::texto_estilo(texto, 13.5f, velto::EstiloFuente::Negrita, paleta.texto, false);
 }
 
-void seccion_frecuencia(AppFlujos& app, rivel::TareaProgramadaRivel& t, AppFlujos::PeticionesProgramador& p,
+void seccion_frecuencia(const AppFlujos& app, rivel::TareaProgramadaRivel& t, SolicitudesProgramador& p,
                         const velto::PaletaSuite& paleta) {
     titulo_seccion("1. Programación de Frecuencia (cron)", paleta);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
@@ -149,7 +150,7 @@ void seccion_frecuencia(AppFlujos& app, rivel::TareaProgramadaRivel& t, AppFlujo
     }
 }
 
-void seccion_datos(AppFlujos& app, rivel::TareaProgramadaRivel& t, AppFlujos::PeticionesProgramador& p,
+void seccion_datos(rivel::TareaProgramadaRivel& t, SolicitudesProgramador& p,
                    const velto::PaletaSuite& paleta) {
     titulo_seccion("2. Datos de Entrada y Flujo Velto Rivel", paleta);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
@@ -158,10 +159,10 @@ void seccion_datos(AppFlujos& app, rivel::TareaProgramadaRivel& t, AppFlujos::Pe
         // Stored exactly as typed.
         p.modificado |= texto("##prog_datos_ruta", 360.0f, t.ruta_datos_entrada,
                               "Opcional si ejecutas con la tabla cargada en Rivel");
-        examinar(app, "Examinar...##prog_datos", DialogoProgramador::DatosTarea);
+        examinar("Examinar...##prog_datos", DialogoProgramador::DatosTarea, p);
         fila_rejilla("Archivo de flujo (.vrvl):");
         p.modificado |= texto_opcional("##prog_flujo_ruta", 360.0f, t.ruta_flujo_vrvl, "Vacío = usar flujo actual del IDE");
-        examinar(app, "Examinar...##prog_flujo", DialogoProgramador::FlujoTarea);
+        examinar("Examinar...##prog_flujo", DialogoProgramador::FlujoTarea, p);
         if (t.ruta_flujo_vrvl) {
             ImGui::SameLine();
             if (ImGui::Button("Limpiar##prog_flujo")) {
@@ -172,7 +173,7 @@ void seccion_datos(AppFlujos& app, rivel::TareaProgramadaRivel& t, AppFlujos::Pe
     });
 }
 
-void seccion_reporte(AppFlujos& app, rivel::TareaProgramadaRivel& t, AppFlujos::PeticionesProgramador& p,
+void seccion_reporte(rivel::TareaProgramadaRivel& t, SolicitudesProgramador& p,
                      const velto::PaletaSuite& paleta) {
     titulo_seccion("3. Vínculo Automático con Velto Dossa", paleta);
     ImGui::SameLine();
@@ -183,7 +184,7 @@ void seccion_reporte(AppFlujos& app, rivel::TareaProgramadaRivel& t, AppFlujos::
     rejilla("##prog_reporte", [&] {
         fila_rejilla("Carpeta de salida:");
         p.modificado |= texto("##prog_salida", 360.0f, t.carpeta_salida);
-        examinar(app, "Elegir...##prog_salida", DialogoProgramador::CarpetaSalidaTarea);
+        examinar("Elegir...##prog_salida", DialogoProgramador::CarpetaSalidaTarea, p);
         fila_rejilla("Nombre base archivo:");
         p.modificado |= texto("##prog_nombre_base", 260.0f, t.nombre_base_salida);
         if (!t.vincular_dossa) return;
@@ -195,11 +196,11 @@ void seccion_reporte(AppFlujos& app, rivel::TareaProgramadaRivel& t, AppFlujos::
         p.modificado |= texto("##prog_titulo", 360.0f, t.titulo_reporte);
         fila_rejilla("Plantilla .vdss (opc.):");
         p.modificado |= texto_opcional("##prog_plantilla", 320.0f, t.ruta_plantilla_vdss, "Vacío = autogenerar con preset");
-        examinar(app, "Examinar...##prog_plantilla", DialogoProgramador::PlantillaTarea);
+        examinar("Examinar...##prog_plantilla", DialogoProgramador::PlantillaTarea, p);
         fila_rejilla("Respaldo en carpeta (opc.):");
         p.modificado |= texto_opcional("##prog_respaldo", 320.0f, t.carpeta_respaldo,
                                        "Ej. /mnt/servidor-archivos/Respaldos/Reportes");
-        examinar(app, "Elegir...##prog_respaldo", DialogoProgramador::RespaldoTarea);
+        examinar("Elegir...##prog_respaldo", DialogoProgramador::RespaldoTarea, p);
         fila_rejilla("Envío por correo offline:");
         opciones_borrador_eml(t, p.modificado);
     });
@@ -234,13 +235,13 @@ void opciones_borrador_eml(rivel::TareaProgramadaRivel& tarea, bool& modificado)
     modificado |= texto("##prog_correo_asunto", 210.0f, tarea.correo_asunto);
 }
 
-void secciones_editor_tarea(AppFlujos& app, rivel::TareaProgramadaRivel& tarea, AppFlujos::PeticionesProgramador& p,
+void secciones_editor_tarea(const AppFlujos& app, rivel::TareaProgramadaRivel& tarea, SolicitudesProgramador& p,
                             const velto::PaletaSuite& paleta) {
     tarjeta(paleta, [&] { seccion_frecuencia(app, tarea, p, paleta); });
     ImGui::Dummy(ImVec2(0.0f, 10.0f));
-    tarjeta(paleta, [&] { seccion_datos(app, tarea, p, paleta); });
+    tarjeta(paleta, [&] { seccion_datos(tarea, p, paleta); });
     ImGui::Dummy(ImVec2(0.0f, 10.0f));
-    tarjeta(paleta, [&] { seccion_reporte(app, tarea, p, paleta); });
+    tarjeta(paleta, [&] { seccion_reporte(tarea, p, paleta); });
 }
 
 }  // namespace rivel_ui

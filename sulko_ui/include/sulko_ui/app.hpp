@@ -1,5 +1,5 @@
-// The SQL workbench velto_sulko: the application state, the operations the views call
-// (free of drawing, so tests drive them directly) and the per-frame update.
+// The SQL workbench velto_sulko: the application state, the operations the views' requests
+// call (free of drawing, so tests drive them directly) and the per-frame update.
 #pragma once
 
 #include "tabro_core/tabla.hpp"
@@ -53,20 +53,17 @@ struct ColumnaVisual {
     std::uint32_t tipo = 0;  // 0..5: TEXT, REAL, INTEGER, MONEDA, FECHA, BOOLEAN
 };
 
-// What a click in the schema list asked for, applied once the list is drawn.
-struct PeticionesEsquema {
-    std::optional<std::string> sql_a_ejecutar;
-    std::optional<std::string> tabla_a_limpiar;
-    std::optional<std::string> tabla_a_volcar;
-    struct Envio {
-        std::string tabla;
-        std::string id_programa;
-        std::string nombre_programa;
-    };
-    std::optional<Envio> envio;
-    std::optional<std::pair<std::string, std::uint32_t>> exportacion;
-    std::optional<std::string> tabla_a_eliminar;
-};
+// The views' request records (solicitudes.hpp).
+enum class ComandoBarra : std::uint8_t;
+struct SolicitudesBarraSuperior;
+struct SolicitudesPestanas;
+struct SolicitudesEsquema;
+struct SolicitudesPanelLateral;
+struct SolicitudesBienvenida;
+struct SolicitudesConsola;
+struct SolicitudesResultado;
+struct SolicitudesConector;
+struct SolicitudesConstructor;
 
 // What a click in the saved-query list asked for.
 struct AccionConsulta {
@@ -192,17 +189,38 @@ public:
     void dibujar_programa(velto::ContextoVentana& ventana, const PaletaSulko& paleta) override;
     velto::DialogosArchivo* dialogos_programa() override { return dialogos.get(); }
 
+    // ---- The views' requests, each record applied right after its view was drawn
+    void aplicar_comando_barra(ComandoBarra comando);
+    void aplicar_solicitudes_barra_superior(const SolicitudesBarraSuperior& solicitudes,
+                                            velto::ContextoVentana& ventana);
+    void aplicar_solicitudes_pestanas(const SolicitudesPestanas& solicitudes);
+    void aplicar_solicitudes_panel_lateral(const SolicitudesPanelLateral& solicitudes);
+    void aplicar_solicitudes_bienvenida(const SolicitudesBienvenida& solicitudes);
+    void aplicar_solicitudes_consola(const SolicitudesConsola& solicitudes);
+    void aplicar_solicitudes_resultado(const SolicitudesResultado& solicitudes);
+    void aplicar_solicitudes_conector(const SolicitudesConector& solicitudes);
+    void aplicar_solicitudes_constructor(const SolicitudesConstructor& solicitudes);
+
     // ---- Workspace
     void nuevo_espacio();
     void cargar_ejemplo();
     void recargar_configuracion();
     void alternar_tema();
+    // The help centre in Velto Marvo, and another program of the suite; a failure is told
+    // in the status line.
+    void abrir_ayuda();
+    void lanzar_programa(std::string_view id);
     // Writes back the keys of the configuration this window changed.
     void guardar_configuracion();
 
     // ---- Jobs
     void abrir_ruta(const std::filesystem::path& ruta);
     void dialogo_abrir();
+    // The file dialogs of the import buttons, the console's script and the JSON importer.
+    void dialogo_importar();
+    void dialogo_abrir_sql();
+    void dialogo_guardar_sql();
+    void dialogo_cargar_json();
     void ejecutar_sql();
     // "Detener" of the overlay: the running job ends and what it made is dropped, so the
     // workspace stays as it was before the job.
@@ -225,7 +243,7 @@ public:
     void aplicar_accion_consulta(const AccionConsulta& accion);
 
     // ---- Schema
-    void aplicar_peticiones_esquema(const PeticionesEsquema& p);
+    void aplicar_solicitudes_esquema(const SolicitudesEsquema& solicitudes);
 
     // ---- Result
     std::optional<std::string> condicion_where(std::string_view columna, const ValorCelda& valor,

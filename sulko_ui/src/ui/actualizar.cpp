@@ -1,12 +1,13 @@
 // The workbench's parts of the frame shell: the splash, the shortcuts, the HTTP step, the
-// five panels and the close; and the small drawing helpers its views share.
+// five panels, each one's requests applied right after it is drawn, and the close; and the
+// small drawing helpers its views share.
 #include "ui/vistas.hpp"
 
 #include <imgui_internal.h>
 
+#include "sulko_ui/solicitudes.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/teclas.hpp"
-#include "velto_servicios/lanzador.hpp"
 #include "velto_ui_common/ventana.hpp"
 
 namespace sulko_ui {
@@ -99,13 +100,7 @@ velto::ColorRgba AppSulko::color_carga() const { return color_sulko(); }
 void AppSulko::atender_teclado() {
     const ImGuiIO& io = ImGui::GetIO();
     if ((io.KeyCtrl || io.KeySuper) && velto::enter_pulsado()) ejecutar_sql();
-    if (!io.WantTextInput && !ImGui::IsAnyItemActive() && velto::tecla_pulsada(velto::kTeclaF1)) {
-        if (auto r = velto::abrir_ayuda_centro_control_en(carpeta_programas ? carpeta_programas
-                                                                            : velto::carpeta_programas_suite(),
-                                                          kTemaAyuda);
-            !r)
-            mensaje_estado = r.error();
-    }
+    if (!io.WantTextInput && !ImGui::IsAnyItemActive() && velto::tecla_pulsada(velto::kTeclaF1)) abrir_ayuda();
 }
 
 void AppSulko::preparar_cuadro(velto::ContextoVentana& ventana) {
@@ -127,13 +122,15 @@ void AppSulko::dibujar_programa(velto::ContextoVentana& ventana, const PaletaSul
 
     panel("##sulko_titulo", origen, ImVec2(tam.x, kAltoTitulo), paleta.fondo_panel, ImVec2(10, 4));
     velto::zona_arrastre_ventana(ventana, origen, ImVec2(origen.x + tam.x, origen.y + kAltoTitulo), "sulko_drag");
-    dibujar_barra_superior(*this, ventana, paleta, maximizada);
+    const SolicitudesBarraSuperior titulo = dibujar_barra_superior(*this, paleta, maximizada);
     ImGui::End();
+    aplicar_solicitudes_barra_superior(titulo, ventana);
 
     panel("##sulko_pestanas", ImVec2(origen.x, origen.y + kAltoTitulo), ImVec2(tam.x, alto_pestanas),
           paleta.fondo_panel, ImVec2(12, 6));
-    dibujar_pestanas(*this, paleta);
+    const SolicitudesPestanas pestanas = dibujar_pestanas(*this, paleta);
     ImGui::End();
+    aplicar_solicitudes_pestanas(pestanas);
 
     const float y_cuerpo = origen.y + kAltoTitulo + alto_pestanas;
     const float alto_cuerpo = std::max(0.0f, tam.y - kAltoTitulo - alto_pestanas);
@@ -142,8 +139,9 @@ void AppSulko::dibujar_programa(velto::ContextoVentana& ventana, const PaletaSul
         const float ancho_lateral = std::clamp(ancho_panel_lateral, kAnchoLateralMinimo, kAnchoLateralMaximo);
         panel("##sulko_lateral", ImVec2(origen.x, y_cuerpo), ImVec2(ancho_lateral, alto_cuerpo), paleta.fondo_panel,
               ImVec2(10, 10));
-        dibujar_panel_lateral(*this, paleta);
+        const SolicitudesPanelLateral lateral = dibujar_panel_lateral(*this, paleta);
         ImGui::End();
+        aplicar_solicitudes_panel_lateral(lateral);
         x_central += ancho_lateral;
     }
     const float ancho_central = std::max(0.0f, origen.x + tam.x - x_central);

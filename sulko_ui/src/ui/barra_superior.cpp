@@ -1,9 +1,10 @@
 // The title bar: logo, name, workspace buttons, workspace name, and on the right the
-// caption buttons, configuration, help and theme buttons and the suite launcher.
+// caption buttons, configuration, help and theme buttons and the suite launcher. What is
+// clicked is recorded.
 #include "ui/vistas.hpp"
 
+#include "sulko_ui/solicitudes.hpp"
 #include "velto_ui_common/iconos.hpp"
-#include "velto_servicios/lanzador.hpp"
 #include "velto_ui_common/ventana.hpp"
 
 namespace sulko_ui {
@@ -21,15 +22,10 @@ constexpr EntradaLanzador kLanzador[] = {
     {"Tabro", velto::TipoModuloSuite::Tabro}, {"Marvo", velto::TipoModuloSuite::Marvo},
 };
 
-void lanzar(AppSulko& app, std::string_view id) {
-    auto r = app.carpeta_programas ? velto::lanzar_modulo_en(app.carpeta_programas, id, std::nullopt)
-                                   : velto::lanzar_modulo(id);
-    if (!r) app.mensaje_estado = r.error();
-}
-
 }  // namespace
 
-void dibujar_barra_superior(AppSulko& app, velto::ContextoVentana& ventana, const PaletaSulko& p, bool maximizada) {
+SolicitudesBarraSuperior dibujar_barra_superior(const AppSulko& app, const PaletaSulko& p, bool maximizada) {
+    SolicitudesBarraSuperior s;
     const bool red = app.config->funciones_red_activas;
     const ImVec2 pos = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(22, 22));
@@ -44,15 +40,15 @@ void dibujar_barra_superior(AppSulko& app, velto::ContextoVentana& ventana, cons
     ImGui::TextDisabled("|");
     ImGui::SameLine();
     if (velto::boton_solo_icono(velto::IconoSuite::Nuevo, "Nuevo espacio SQL en blanco", p.verde, true, p).clic)
-        app.nuevo_espacio();
+        s.comando = ComandoBarra::Nuevo;
     ImGui::SameLine();
     if (velto::boton_solo_icono(velto::IconoSuite::Abrir, "Abrir proyecto .vslk, .sql, .json o tabla CSV/Excel",
                                 p.acento_secundario, true, p)
             .clic)
-        app.dialogo_abrir();
+        s.comando = ComandoBarra::Abrir;
     ImGui::SameLine();
     if (velto::boton_solo_icono(velto::IconoSuite::Guardar, "Guardar espacio de trabajo (.vslk)", p.acento, true, p).clic)
-        app.guardar_proyecto(false);
+        s.comando = ComandoBarra::Guardar;
     // Right-hand part, placed from the right edge: caption buttons, then the tool buttons,
     // then the launcher. Whatever does not fit between the left part and the caption
     // buttons is left out.
@@ -67,7 +63,7 @@ void dibujar_barra_superior(AppSulko& app, velto::ContextoVentana& ventana, cons
     const std::string nombre = app.proyecto.nombre + (app.cambios_sin_guardar ? " *" : "");
     ImGui::SameLine();
     if (ImGui::GetCursorPosX() + ancho_boton("Cargar ejemplo") + 8 < derecha - ancho_botones_ventana) {
-        if (ImGui::SmallButton("Cargar ejemplo")) app.cargar_ejemplo();
+        if (ImGui::SmallButton("Cargar ejemplo")) s.comando = ComandoBarra::CargarEjemplo;
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("Carga tablas, consultas SQL y JSON de ejemplo");
         ImGui::SameLine();
         const float x_nombre = ImGui::GetCursorPosX();
@@ -87,28 +83,23 @@ void dibujar_barra_superior(AppSulko& app, velto::ContextoVentana& ventana, cons
     // Where the left part ends, in window coordinates.
     const float fin_izquierda = ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x + 8;
     ImGui::SameLine(derecha - ancho_botones_ventana);
-    const auto accion = velto::botones_ventana(p, maximizada, "Cerrar Velto Sulko");
-    velto::aplicar_accion_boton_ventana(ventana, accion, maximizada);
+    s.ventana = velto::botones_ventana(p, maximizada, "Cerrar Velto Sulko");
 
     if (x > fin_izquierda) {
         ImGui::SameLine(x);
         if (velto::boton_solo_icono(velto::IconoSuite::Radio, "Alternar tema Oscuro / Claro", p.acento_secundario, true, p)
                 .clic)
-            app.alternar_tema();
+            s.comando = ComandoBarra::AlternarTema;
         ImGui::SameLine();
         if (velto::boton_solo_icono(velto::IconoSuite::Ayuda, "Guías de uso y documentación en Velto Marvo (F1)",
                                     color_sulko(), true, p)
-                .clic) {
-            if (auto r = velto::abrir_ayuda_centro_control_en(
-                    app.carpeta_programas ? app.carpeta_programas : velto::carpeta_programas_suite(), kTemaAyuda);
-                !r)
-                app.mensaje_estado = r.error();
-        }
+                .clic)
+            s.comando = ComandoBarra::Ayuda;
         ImGui::SameLine();
         if (velto::boton_solo_icono(velto::IconoSuite::Recargar,
                                     "Recargar configuración Offline / Sulko+ desde Velto Marvo", color_sulko(), true, p)
                 .clic)
-            app.recargar_configuracion();
+            s.comando = ComandoBarra::RecargarConfiguracion;
     }
     // The launcher: "Suite:" and the six programs, left to right Marvo .. Ferzo.
     if (x_lanzador > fin_izquierda) {
@@ -118,7 +109,7 @@ void dibujar_barra_superior(AppSulko& app, velto::ContextoVentana& ventana, cons
             const auto& e = kLanzador[i];
             ImGui::SameLine(0, 4);
             ImGui::PushStyleColor(ImGuiCol_Text, a_imvec4(velto::color_modulo(e.tipo)));
-            if (ImGui::SmallButton(e.etiqueta)) lanzar(app, velto::id_programa(e.tipo));
+            if (ImGui::SmallButton(e.etiqueta)) s.lanzar = e.tipo;
             ImGui::PopStyleColor();
             if (ImGui::IsItemHovered()) {
                 const std::string ayuda = "Abrir " + std::string(velto::titulo(e.tipo));
@@ -126,6 +117,7 @@ void dibujar_barra_superior(AppSulko& app, velto::ContextoVentana& ventana, cons
             }
         }
     }
+    return s;
 }
 
 }  // namespace sulko_ui

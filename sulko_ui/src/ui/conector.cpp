@@ -1,7 +1,9 @@
 // The "JSON / APIs Locales" tab: the HTTP connector (or the offline notice), the JSON
-// importer and the flattened preview.
+// importer and the flattened preview. The fields are edited in place; the buttons and the
+// changes the preview follows are recorded.
 #include "ui/vistas.hpp"
 
+#include "sulko_ui/solicitudes.hpp"
 #include "tabro_core/texto.hpp"
 #include "velto_ui_common/etiquetas.hpp"
 #include "velto_servicios/lanzador.hpp"
@@ -14,7 +16,7 @@ namespace sulko_ui {
 
 namespace {
 
-void seccion_api(AppSulko& app, const PaletaSulko& p) {
+void seccion_api(AppSulko& app, const PaletaSulko& p, SolicitudesConector& s) {
     if (!app.config->funciones_red_activas) {
         ImGui::PushStyleColor(ImGuiCol_Text, a_imvec4(p.texto));
         ImGui::TextUnformatted("Modo Offline:");
@@ -26,13 +28,9 @@ void seccion_api(AppSulko& app, const PaletaSulko& p) {
             "Funciones de Red en Velto Marvo -> Configuración cuando lo necesites.");
         ImGui::PopTextWrapPos();
         ImGui::PopStyleColor();
-        if (ImGui::Button("Recargar config")) app.recargar_configuracion();
+        if (ImGui::Button("Recargar config")) s.recargar_configuracion = true;
         ImGui::SameLine();
-        if (ImGui::Button("Abrir Velto Marvo -> Configuración")) {
-            auto r = app.carpeta_programas ? velto::lanzar_modulo_en(app.carpeta_programas, "velto_marvo", std::nullopt)
-                                           : velto::lanzar_modulo("velto_marvo");
-            if (!r) app.mensaje_estado = r.error();
-        }
+        if (ImGui::Button("Abrir Velto Marvo -> Configuración")) s.abrir_marvo = true;
         return;
     }
     texto_color(color_sulko(), "Conector API HTTP / JSON — Velto Sulko+");
@@ -60,7 +58,7 @@ void seccion_api(AppSulko& app, const PaletaSulko& p) {
     if (app.peticion_http_en_curso) {
         ImGui::TextUnformatted("Consultando...");
     } else if (boton_acento("Consultar API", color_sulko())) {
-        app.consultar_api();
+        s.consultar_api = true;
     }
     ImGui::Dummy(ImVec2(0, 4));
     texto_color(p.texto_suave, "Cabecera opcional:");
@@ -103,39 +101,29 @@ void seccion_api(AppSulko& app, const PaletaSulko& p) {
                                            tabro::recortar(app.cabecera_nombre))
                                    .c_str());
         if (ImGui::Button("Enviar de todos modos")) {
-            app.confirmar_credencial_http = false;
-            app.consultar_api(true);
+            s.enviar_credencial = true;
             ImGui::CloseCurrentPopup();
         }
         ImGui::SameLine();
         if (ImGui::Button("Cancelar")) {
-            app.confirmar_credencial_http = false;
+            s.enviar_credencial = false;
             ImGui::CloseCurrentPopup();
         }
         ImGui::EndPopup();
     }
 }
 
-void seccion_importador(AppSulko& app, const PaletaSulko& p) {
+void seccion_importador(AppSulko& app, const PaletaSulko& p, SolicitudesConector& s) {
     texto_color(p.texto, "Importador JSON / Respuestas API Locales");
     ImGui::SameLine();
-    if (ImGui::Button("Cargar archivo .json / .jsonl...") && app.dialogos) {
-        velto::PeticionDialogo d;
-        d.titulo = "Seleccionar archivo JSON o JSONL";
-        d.filtros = {{"JSON / JSONL", {"json", "jsonl"}}};
-        d.etiqueta = static_cast<int>(UsoDialogo::CargarJson);
-        app.dialogos->pedir(std::move(d));
-    }
+    if (ImGui::Button("Cargar archivo .json / .jsonl...")) s.cargar_json = true;
     ImGui::SameLine();
-    if (ImGui::Button("Autodetectar rutas")) {
-        app.refrescar_rutas_json();
-        app.actualizar_vista_previa_json();
-    }
+    if (ImGui::Button("Autodetectar rutas")) s.refrescar_rutas = true;
     ImGui::Dummy(ImVec2(0, 6));
     ImGui::PushFont(fuente_mono());
     if (ImGui::InputTextMultiline("##borrador_json", &app.proyecto.borrador_json,
                                   ImVec2(-1, std::min(175.0f, ImGui::GetTextLineHeight() * 7 + 10))))
-        app.cambios_sin_guardar = true;
+        s.json_editado = true;
     ImGui::PopFont();
     ImGui::Dummy(ImVec2(0, 6));
     ImGui::AlignTextToFramePadding();
@@ -145,13 +133,13 @@ void seccion_importador(AppSulko& app, const PaletaSulko& p) {
     if (velto::combo_entero("##combo_ruta_json_sulko", app.ruta_json.empty() ? "(Automática)" : app.ruta_json.c_str())) {
         if (ImGui::Selectable("(Automática / Objeto raíz)", app.ruta_json.empty())) {
             app.ruta_json.clear();
-            app.actualizar_vista_previa_json();
+            s.actualizar_vista_previa = true;
         }
         for (std::size_t i = 0; i < app.rutas_json.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
             if (velto::seleccionable_entero("ruta", app.rutas_json[i], app.ruta_json == app.rutas_json[i])) {
                 app.ruta_json = app.rutas_json[i];
-                app.actualizar_vista_previa_json();
+                s.actualizar_vista_previa = true;
             }
             ImGui::PopID();
         }
@@ -163,14 +151,11 @@ void seccion_importador(AppSulko& app, const PaletaSulko& p) {
     ImGui::SetNextItemWidth(140);
     ImGui::InputText("##nombre_tabla_json", &app.nombre_tabla_json);
     seguir_en_linea(380);
-    if (ImGui::Checkbox("Limpieza automática", &app.limpieza_automatica)) app.actualizar_vista_previa_json();
+    if (ImGui::Checkbox("Limpieza automática", &app.limpieza_automatica)) s.actualizar_vista_previa = true;
     ImGui::SameLine();
-    if (ImGui::Button("Previsualizar")) {
-        app.refrescar_rutas_json();
-        app.actualizar_vista_previa_json();
-    }
+    if (ImGui::Button("Previsualizar")) s.refrescar_rutas = true;
     ImGui::SameLine();
-    if (boton_acento("Importar a tabla SQL", color_sulko())) app.importar_json_como_tabla();
+    if (boton_acento("Importar a tabla SQL", color_sulko())) s.importar = true;
 }
 
 void seccion_vista_previa(AppSulko& app, const PaletaSulko& p) {
@@ -188,20 +173,22 @@ void seccion_vista_previa(AppSulko& app, const PaletaSulko& p) {
 
 }  // namespace
 
-void dibujar_conector(AppSulko& app, const PaletaSulko& p) {
+SolicitudesConector dibujar_conector(AppSulko& app, const PaletaSulko& p) {
+    SolicitudesConector s;
     const velto::MarcoTarjeta marco = velto::marco_tarjeta(p);
     {
         ContenidoTarjeta tarjeta(marco);
-        seccion_api(app, p);
+        seccion_api(app, p, s);
     }
     ImGui::Dummy(ImVec2(0, 8));
     {
         ContenidoTarjeta tarjeta(marco);
-        seccion_importador(app, p);
+        seccion_importador(app, p, s);
     }
     ImGui::Dummy(ImVec2(0, 8));
     ContenidoTarjeta tarjeta(marco);
     seccion_vista_previa(app, p);
+    return s;
 }
 
 }  // namespace sulko_ui

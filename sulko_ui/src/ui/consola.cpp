@@ -1,6 +1,9 @@
 // The tab strip and the body of the "Consola SQL" tab: templates, script editor and the
-// console's buttons.
+// console's buttons; and the saved queries of the side panel. The selected tab and the texts
+// are edited in place; the buttons are recorded.
 #include "ui/vistas.hpp"
+
+#include "sulko_ui/solicitudes.hpp"
 
 #include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/iconos.hpp"
@@ -13,21 +16,7 @@ namespace {
 
 constexpr const char* kPestanas[] = {"Consola SQL", "JSON / APIs Locales", "Crear Tabla Visual"};
 
-velto::PeticionDialogo dialogo_importar() {
-    velto::PeticionDialogo p;
-    p.titulo = "Importar archivo como tabla SQL";
-    p.filtros = {{"Datos tabulares y JSON", {"csv", "tsv", "xlsx", "xlsm", "xls", "ods", "json", "jsonl", "vtbr"}}};
-    return p;
-}
-
 }  // namespace
-
-void pedir_dialogo_importar(AppSulko& app) {
-    if (!app.dialogos) return;
-    velto::PeticionDialogo p = dialogo_importar();
-    p.etiqueta = static_cast<int>(UsoDialogo::Importar);
-    app.dialogos->pedir(std::move(p));
-}
 
 float alto_tira_pestanas(float ancho) {
     // The same greedy packing the strip does: each item goes on the current line when it fits.
@@ -51,7 +40,8 @@ float alto_tira_pestanas(float ancho) {
     return static_cast<float>(lineas) * ImGui::GetFrameHeightWithSpacing() - e.ItemSpacing.y + 12.0f;
 }
 
-void dibujar_pestanas(AppSulko& app, const PaletaSulko& p) {
+SolicitudesPestanas dibujar_pestanas(AppSulko& app, const PaletaSulko& p) {
+    SolicitudesPestanas s;
     for (std::uint8_t i = 0; i < 3; ++i) {
         const bool activa = app.pestana == i;
         ImGui::PushStyleColor(ImGuiCol_Button, a_imvec4(activa ? color_sulko() : p.fondo_tarjeta));
@@ -71,23 +61,26 @@ void dibujar_pestanas(AppSulko& app, const PaletaSulko& p) {
     // A row that runs out of width continues on the next line.
     const char* importar = "Importar CSV/Excel/JSON/.vtbr";
     seguir_en_linea(velto::tamano_boton_icono_texto(ImGui::CalcTextSize(importar)).x);
-    if (velto::boton_icono_texto(velto::IconoSuite::Abrir, importar, p.acento, p).clic) pedir_dialogo_importar(app);
+    if (velto::boton_icono_texto(velto::IconoSuite::Abrir, importar, p.acento, p).clic) {
+        s.comando = ComandoBarra::Importar;
+    }
     const char* ejecutar = "Ejecutar SQL (Ctrl+Enter)";
     seguir_en_linea(velto::tamano_boton_icono_texto(ImGui::CalcTextSize(ejecutar)).x);
     if (velto::boton_icono_texto(velto::IconoSuite::Ejecutar, ejecutar, p.verde, p).clic) {
-        app.pestana = 0;
-        app.ejecutar_sql();
+        s.comando = ComandoBarra::EjecutarSql;
     }
     seguir_en_linea(ImGui::CalcTextSize("Guardar .vslk como...").x + 16);
-    if (ImGui::Button("Guardar .vslk como...")) app.guardar_proyecto(true);
+    if (ImGui::Button("Guardar .vslk como...")) s.comando = ComandoBarra::GuardarComo;
+    return s;
 }
 
-void dibujar_consola(AppSulko& app, const PaletaSulko& p) {
+SolicitudesConsola dibujar_consola(AppSulko& app, const PaletaSulko& p) {
+    SolicitudesConsola s;
     // Templates.
     texto_color(p.texto_suave, "Plantillas:");
     for (const PlantillaSql& t : plantillas_sql()) {
         seguir_en_linea(ImGui::CalcTextSize(t.boton.data()).x + 10);
-        if (ImGui::SmallButton(std::string(t.boton).c_str())) app.insertar_plantilla(t.texto);
+        if (ImGui::SmallButton(std::string(t.boton).c_str())) s.plantilla = t.texto;
     }
     ImGui::Dummy(ImVec2(0, 4));
     // The script in the monospace face, eight lines high.
@@ -95,40 +88,28 @@ void dibujar_consola(AppSulko& app, const PaletaSulko& p) {
     const float alto = std::min(185.0f, ImGui::GetTextLineHeight() * 8 + 10);
     if (ImGui::InputTextMultiline("##sulko_script", &app.proyecto.script_sql, ImVec2(-1, alto),
                                   ImGuiInputTextFlags_AllowTabInput))
-        app.cambios_sin_guardar = true;
+        s.script_editado = true;
     ImGui::PopFont();
     ImGui::Dummy(ImVec2(0, 6));
 
     // Buttons.
-    if (boton_acento("Ejecutar SQL (Ctrl+Enter)##consola", color_sulko())) app.ejecutar_sql();
+    // The console is the active tab: the run keeps it.
+    if (boton_acento("Ejecutar SQL (Ctrl+Enter)##consola", color_sulko())) s.comando = ComandoBarra::EjecutarSql;
     ImGui::SameLine();
-    if (ImGui::Button("Abrir .sql...") && app.dialogos) {
-        velto::PeticionDialogo d;
-        d.titulo = "Abrir script .sql";
-        d.filtros = {{"Script SQL", {"sql"}}};
-        d.etiqueta = static_cast<int>(UsoDialogo::AbrirSql);
-        app.dialogos->pedir(std::move(d));
-    }
+    if (ImGui::Button("Abrir .sql...")) s.comando = ComandoBarra::AbrirSql;
     ImGui::SameLine();
-    if (ImGui::Button("Guardar .sql...") && app.dialogos) {
-        velto::PeticionDialogo d;
-        d.tipo = velto::TipoDialogo::Guardar;
-        d.titulo = "Guardar script .sql";
-        d.filtros = {{"Script SQL", {"sql"}}};
-        d.nombre_propuesto = "consulta_velto.sql";
-        d.etiqueta = static_cast<int>(UsoDialogo::GuardarSql);
-        app.dialogos->pedir(std::move(d));
-    }
+    if (ImGui::Button("Guardar .sql...")) s.comando = ComandoBarra::GuardarSql;
     ImGui::SameLine();
     ImGui::TextDisabled("|");
     seguir_en_linea(260);
     ImGui::SetNextItemWidth(150);
     ImGui::InputTextWithHint("##nombre_consulta", "Nombre de consulta...", &app.nombre_consulta);
     ImGui::SameLine();
-    if (ImGui::Button("Guardar consulta")) app.guardar_consulta();
+    if (ImGui::Button("Guardar consulta")) s.comando = ComandoBarra::GuardarConsulta;
+    return s;
 }
 
-void dibujar_consultas_guardadas(AppSulko& app, const PaletaSulko& p) {
+AccionConsulta dibujar_consultas_guardadas(const AppSulko& app, const PaletaSulko& p) {
     AccionConsulta accion;
     for (std::size_t i = 0; i < app.proyecto.consultas_guardadas.size(); ++i) {
         const sulko::ConsultaGuardada& c = app.proyecto.consultas_guardadas[i];
@@ -155,7 +136,7 @@ void dibujar_consultas_guardadas(AppSulko& app, const PaletaSulko& p) {
         if (ImGui::SmallButton("X")) accion.posicion_a_eliminar = i;
         ImGui::PopID();
     }
-    app.aplicar_accion_consulta(accion);
+    return accion;
 }
 
 }  // namespace sulko_ui

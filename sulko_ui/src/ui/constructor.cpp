@@ -1,6 +1,9 @@
 // The "Crear Tabla Visual" tab: table name, columns with their types, the statement they
-// make and the two buttons that use it.
+// make and the two buttons that use it. Names and types are edited in place; the buttons
+// are recorded.
 #include "ui/vistas.hpp"
+
+#include "sulko_ui/solicitudes.hpp"
 
 #include <algorithm>
 
@@ -17,7 +20,8 @@ constexpr const char* kTipos[] = {"TEXT — Texto / SKU",   "REAL — Decimal / 
 
 }  // namespace
 
-void mostrar_constructor_visual(AppSulko& app, const PaletaSulko& p) {
+SolicitudesConstructor mostrar_constructor_visual(AppSulko& app, const PaletaSulko& p) {
+    SolicitudesConstructor s;
     texto_color(p.texto, "Constructor Visual de Tablas SQL");
     ImGui::Dummy(ImVec2(0, 6));
     ImGui::AlignTextToFramePadding();
@@ -26,10 +30,9 @@ void mostrar_constructor_visual(AppSulko& app, const PaletaSulko& p) {
     ImGui::SetNextItemWidth(220);
     ImGui::InputText("##nombre_tabla_visual", &app.nombre_tabla_visual);
     ImGui::SameLine();
-    if (ImGui::Button("+ Agregar columna")) app.agregar_columna_visual();
+    if (ImGui::Button("+ Agregar columna")) s.agregar_columna = true;
     ImGui::Dummy(ImVec2(0, 8));
 
-    std::optional<std::size_t> quitar;
     const float alto = std::min(240.0f, ImGui::GetFrameHeightWithSpacing() * static_cast<float>(app.columnas_visuales.size()) + 8);
     ImGui::BeginChild("##columnas_visuales", ImVec2(0, alto));
     for (std::size_t i = 0; i < app.columnas_visuales.size(); ++i) {
@@ -48,11 +51,10 @@ void mostrar_constructor_visual(AppSulko& app, const PaletaSulko& p) {
             ImGui::EndCombo();
         }
         ImGui::SameLine();
-        if (ImGui::SmallButton("Quitar")) quitar = i;
+        if (ImGui::SmallButton("Quitar")) s.quitar_columna = i;
         ImGui::PopID();
     }
     ImGui::EndChild();
-    if (quitar) app.quitar_columna_visual(*quitar);
     ImGui::Dummy(ImVec2(0, 10));
 
     std::string ddl = app.generar_ddl_visual();
@@ -69,13 +71,10 @@ void mostrar_constructor_visual(AppSulko& app, const PaletaSulko& p) {
     ImGui::PopFont();
     ImGui::EndDisabled();
     ImGui::Dummy(ImVec2(0, 8));
-    if (boton_acento("Crear tabla en el espacio SQL", color_sulko())) app.crear_tabla_visual(ddl);
+    if (boton_acento("Crear tabla en el espacio SQL", color_sulko())) s.crear_tabla = ddl;
     ImGui::SameLine();
-    if (ImGui::Button("Copiar DDL a Consola SQL")) {
-        app.proyecto.script_sql = ddl;
-        app.pestana = 0;
-        app.cambios_sin_guardar = true;
-    }
+    if (ImGui::Button("Copiar DDL a Consola SQL")) s.copiar_a_consola = ddl;
+    return s;
 }
 
 }  // namespace sulko_ui

@@ -1,6 +1,8 @@
-// The central panel: the welcome screen, or the body of the active tab; and the
-// right-hand text of the status bar.
+// The central panel: the welcome screen, or the body of the active tab, each view's
+// requests applied once it is drawn; and the right-hand text of the status bar.
 #include "ui/vistas.hpp"
+
+#include "sulko_ui/solicitudes.hpp"
 
 #include "velto_ui_common/bienvenida.hpp"
 
@@ -16,26 +18,39 @@ void dibujar_panel_central(AppSulko& app, const PaletaSulko& p) {
             "Nuevo espacio SQL en blanco", "Abrir .vslk / tabla...",
             velto::TextoEntrada{"Ejemplo SQL: Sucursales y Ventas",
                                 "Tablas relacionales, JOIN, GROUP BY y muestra JSON listos para ejecutar"}};
+        // The shared rule of what a choice means, recorded instead of carried out.
+        SolicitudesBienvenida s;
         velto::pantalla_bienvenida(p, datos, app.config->archivos_recientes,
-                                   {[&app] { app.nuevo_espacio(); }, [&app] { app.dialogo_abrir(); },
-                                    [&app](const std::filesystem::path& ruta) { app.abrir_ruta(ruta); },
-                                    [&app] { app.cargar_ejemplo(); }});
+                                   {[&s] { s.nuevo = true; }, [&s] { s.abrir_dialogo = true; },
+                                    [&s](const std::filesystem::path& ruta) { s.abrir = ruta; },
+                                    [&s] { s.ejemplo = true; }});
+        app.aplicar_solicitudes_bienvenida(s);
         return;
     }
     const velto::MarcoTarjeta marco = velto::marco_tarjeta(p);
     if (app.pestana == 0) {
+        SolicitudesConsola consola;
         {
             ContenidoTarjeta tarjeta(marco);
-            dibujar_consola(app, p);
+            consola = dibujar_consola(app, p);
         }
+        app.aplicar_solicitudes_consola(consola);
         ImGui::Dummy(ImVec2(0, 8));
-        ContenidoTarjeta tarjeta(marco);
-        mostrar_area_resultado(app, p);
+        SolicitudesResultado resultado;
+        {
+            ContenidoTarjeta tarjeta(marco);
+            resultado = mostrar_area_resultado(app, p);
+        }
+        app.aplicar_solicitudes_resultado(resultado);
     } else if (app.pestana == 1) {
-        dibujar_conector(app, p);
+        app.aplicar_solicitudes_conector(dibujar_conector(app, p));
     } else {
-        ContenidoTarjeta tarjeta(marco);
-        mostrar_constructor_visual(app, p);
+        SolicitudesConstructor constructor;
+        {
+            ContenidoTarjeta tarjeta(marco);
+            constructor = mostrar_constructor_visual(app, p);
+        }
+        app.aplicar_solicitudes_constructor(constructor);
     }
 }
 
@@ -53,7 +68,7 @@ std::string texto_derecha_estado(const AppSulko& app, float ancho) {
     return {};
 }
 
-void dibujar_barra_estado(AppSulko& app, const PaletaSulko& p) {
+void dibujar_barra_estado(const AppSulko& app, const PaletaSulko& p) {
     const float ancho = ImGui::GetContentRegionAvail().x;
     const std::string derecha = texto_derecha_estado(app, ancho);
     const float ancho_derecha = derecha.empty() ? 0.0f : ImGui::CalcTextSize(derecha.c_str()).x;

@@ -1,6 +1,8 @@
 // The side panel: the schema list of the workspace's tables with their quick buttons and
-// context menu, then the saved queries.
+// context menu, then the saved queries; their clicks are recorded.
 #include "ui/vistas.hpp"
+
+#include "sulko_ui/solicitudes.hpp"
 #include "velto_ui_common/etiquetas.hpp"
 
 #include <imgui_stdlib.h>
@@ -26,7 +28,7 @@ std::optional<std::string> consulta_contar(const std::string& nombre) {
     return "SELECT COUNT(*) AS total_filas FROM " + *c + ";";
 }
 
-void dibujar_menu_tabla(const std::string& nombre, PeticionesEsquema& p) {
+void dibujar_menu_tabla(const std::string& nombre, SolicitudesEsquema& p) {
     if (ImGui::MenuItem("Consultar tabla (SELECT * LIMIT 500)")) {
         if (auto q = consulta_tabla(nombre)) p.sql_a_ejecutar = *q;
     }
@@ -39,7 +41,7 @@ void dibujar_menu_tabla(const std::string& nombre, PeticionesEsquema& p) {
         for (const velto::TipoModuloSuite destino : kDestinosEnvio) {
             const std::string programa(velto::titulo(destino));
             if (ImGui::MenuItem(programa.c_str()))
-                p.envio = PeticionesEsquema::Envio{nombre, std::string(velto::id_programa(destino)), programa};
+                p.envio = SolicitudesEsquema::Envio{nombre, std::string(velto::id_programa(destino)), programa};
         }
         ImGui::EndMenu();
     }
@@ -55,7 +57,7 @@ void dibujar_menu_tabla(const std::string& nombre, PeticionesEsquema& p) {
     ImGui::PopStyleColor();
 }
 
-void dibujar_lista_tablas(AppSulko& app, const PaletaSulko& pal, PeticionesEsquema& p) {
+void dibujar_lista_tablas(const AppSulko& app, const PaletaSulko& pal, SolicitudesEsquema& p) {
     if (app.proyecto.tablas.empty()) {
         ImGui::PushTextWrapPos(0);
         ImGui::TextDisabled("Sin tablas todavía. Importa un archivo, pega un JSON o crea una tabla visualmente.");
@@ -117,7 +119,8 @@ void dibujar_lista_tablas(AppSulko& app, const PaletaSulko& pal, PeticionesEsque
 
 }  // namespace
 
-void dibujar_panel_lateral(AppSulko& app, const PaletaSulko& pal) {
+SolicitudesPanelLateral dibujar_panel_lateral(AppSulko& app, const PaletaSulko& pal) {
+    SolicitudesPanelLateral s;
     const float derecha = ImGui::GetWindowContentRegionMax().x;
     const float ancho_botones =
         ancho_boton("+ Tabla") + ancho_boton("+ Importar") + ImGui::GetStyle().ItemSpacing.x;
@@ -129,26 +132,25 @@ void dibujar_panel_lateral(AppSulko& app, const PaletaSulko& pal) {
     } else {
         ImGui::SetCursorPosX(derecha - ancho_botones);
     }
-    if (ImGui::SmallButton("+ Importar")) pedir_dialogo_importar(app);
+    if (ImGui::SmallButton("+ Importar")) s.importar = true;
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Importar CSV, Excel, JSON o .vtbr como tabla SQL");
     ImGui::SameLine();
     if (ImGui::SmallButton("+ Tabla")) app.pestana = 2;
     ImGui::Dummy(ImVec2(0, 4));
 
-    PeticionesEsquema peticiones;
     const float alto = std::max(160.0f, ImGui::GetContentRegionAvail().y * 0.58f);
     ImGui::BeginChild("##sulko_esquema", ImVec2(0, alto));
-    dibujar_lista_tablas(app, pal, peticiones);
+    dibujar_lista_tablas(app, pal, s.esquema);
     ImGui::EndChild();
-    app.aplicar_peticiones_esquema(peticiones);
 
     ImGui::Dummy(ImVec2(0, 8));
     ImGui::Separator();
     texto_color(color_sulko(), "Consultas Guardadas");
     ImGui::Dummy(ImVec2(0, 4));
     ImGui::BeginChild("##sulko_consultas");
-    dibujar_consultas_guardadas(app, pal);
+    s.consulta = dibujar_consultas_guardadas(app, pal);
     ImGui::EndChild();
+    return s;
 }
 
 }  // namespace sulko_ui

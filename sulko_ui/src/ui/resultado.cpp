@@ -90,15 +90,16 @@ std::optional<std::string> mostrar_tabla_datos(const AppSulko& app, const TablaD
     return elegido;
 }
 
-void mostrar_area_resultado(AppSulko& app, const PaletaSulko& p) {
+SolicitudesResultado mostrar_area_resultado(AppSulko& app, const PaletaSulko& p) {
+    SolicitudesResultado s;
     // A failed run: its error, in the warning colour, in place of a result.
     if (app.error_sql) {
         velto::texto_estilo("Error SQL: " + *app.error_sql, 14.0f, velto::EstiloFuente::Negrita, p.ambar);
-        return;
+        return s;
     }
     if (!app.resultado) {
         texto_color(p.texto_suave, "Ejecuta un comando SQL para ver la tabla resultante.");
-        return;
+        return s;
     }
     // Summary row.
     texto_color(p.verde, fmt::format("Tiempo: {:.2f} ms", app.resultado->tiempo_ms).c_str());
@@ -107,7 +108,7 @@ void mostrar_area_resultado(AppSulko& app, const PaletaSulko& p) {
         seguir_en_linea(ImGui::CalcTextSize(linea.c_str()).x);
         texto_color(p.texto_suave, linea.c_str());
     }
-    if (!app.resultado->tabla_resultado) return;
+    if (!app.resultado->tabla_resultado) return s;
     ImGui::Dummy(ImVec2(0, 6));
 
     // Action row.
@@ -118,13 +119,12 @@ void mostrar_area_resultado(AppSulko& app, const PaletaSulko& p) {
     ImGui::SetNextItemWidth(135);
     ImGui::InputText("##nombre_tabla_resultado", &app.nombre_tabla_resultado);
     siguiente("Guardar tabla");
-    if (ImGui::Button("Guardar tabla")) app.guardar_resultado_como_tabla();
+    if (ImGui::Button("Guardar tabla")) s.guardar_tabla = true;
     siguiente("Limpiar resultado");
-    if (ImGui::Button("Limpiar resultado")) app.limpiar_resultado();
+    if (ImGui::Button("Limpiar resultado")) s.limpiar = true;
     for (std::uint32_t i = 0; i < 5; ++i) {
         siguiente(kBotonesExportacion[i]);
-        if (ImGui::Button(kBotonesExportacion[i]) && app.resultado && app.resultado->tabla_resultado)
-            app.exportar_tabla(*app.resultado->tabla_resultado, i);
+        if (ImGui::Button(kBotonesExportacion[i])) s.exportar = i;
     }
     for (const velto::TipoModuloSuite destino : kDestinosEnvio) {
         const std::string boton = "-> " + std::string(velto::titulo(destino));
@@ -132,17 +132,12 @@ void mostrar_area_resultado(AppSulko& app, const PaletaSulko& p) {
         ImGui::PushStyleColor(ImGuiCol_Text, velto::color(destino));
         const bool clic = ImGui::Button(boton.c_str());
         ImGui::PopStyleColor();
-        if (clic && app.resultado && app.resultado->tabla_resultado)
-            app.enviar_tabla(*app.resultado->tabla_resultado, std::string(velto::id_programa(destino)),
-                             std::string(velto::titulo(destino)));
+        if (clic) s.enviar_a = destino;
     }
     ImGui::Dummy(ImVec2(0, 6));
-    if (!app.resultado || !app.resultado->tabla_resultado) return;
-    // The filter below only starts a job: the result stays in place for this frame.
     const TablaDatos& tabla = *app.resultado->tabla_resultado;
-    if (auto condicion =
-            mostrar_tabla_datos(app, tabla, "sulko_tabla_resultado", app.vista_resultado, p, true))
-        app.aplicar_filtro_celda(*condicion);
+    s.filtro = mostrar_tabla_datos(app, tabla, "sulko_tabla_resultado", app.vista_resultado, p, true);
+    return s;
 }
 
 }  // namespace sulko_ui

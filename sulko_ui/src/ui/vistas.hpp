@@ -1,8 +1,10 @@
-// The workbench's views, one per file; each draws from AppSulko and records or applies
-// what the user asked for.
+// The workbench's views, one per file; each draws from AppSulko and returns what the user
+// asked for (solicitudes.hpp), which its caller hands to AppSulko::aplicar_solicitudes_*
+// right after the view was drawn.
 #pragma once
 
 #include "sulko_ui/app.hpp"
+#include "sulko_ui/solicitudes.hpp"
 
 #include <imgui.h>
 
@@ -43,21 +45,20 @@ bool boton_acento(const char* etiqueta, velto::ColorRgba fondo);
 // The monospace face at the current size, for the SQL, JSON and DDL editors.
 ImFont* fuente_mono();
 
-void dibujar_barra_superior(AppSulko& app, velto::ContextoVentana& ventana, const PaletaSulko& paleta,
-                            bool maximizada);
-void dibujar_pestanas(AppSulko& app, const PaletaSulko& paleta);
-void dibujar_panel_lateral(AppSulko& app, const PaletaSulko& paleta);
-void dibujar_consultas_guardadas(AppSulko& app, const PaletaSulko& paleta);
+SolicitudesBarraSuperior dibujar_barra_superior(const AppSulko& app, const PaletaSulko& paleta, bool maximizada);
+SolicitudesPestanas dibujar_pestanas(AppSulko& app, const PaletaSulko& paleta);
+SolicitudesPanelLateral dibujar_panel_lateral(AppSulko& app, const PaletaSulko& paleta);
+AccionConsulta dibujar_consultas_guardadas(const AppSulko& app, const PaletaSulko& paleta);
+// The welcome screen or the active tab's views, each one's requests applied once drawn.
 void dibujar_panel_central(AppSulko& app, const PaletaSulko& paleta);
-void dibujar_consola(AppSulko& app, const PaletaSulko& paleta);
-void mostrar_area_resultado(AppSulko& app, const PaletaSulko& paleta);
-void dibujar_conector(AppSulko& app, const PaletaSulko& paleta);
-void mostrar_constructor_visual(AppSulko& app, const PaletaSulko& paleta);
-void dibujar_barra_estado(AppSulko& app, const PaletaSulko& paleta);
+SolicitudesConsola dibujar_consola(AppSulko& app, const PaletaSulko& paleta);
+SolicitudesResultado mostrar_area_resultado(AppSulko& app, const PaletaSulko& paleta);
+SolicitudesConector dibujar_conector(AppSulko& app, const PaletaSulko& paleta);
+SolicitudesConstructor mostrar_constructor_visual(AppSulko& app, const PaletaSulko& paleta);
+void dibujar_barra_estado(const AppSulko& app, const PaletaSulko& paleta);
 // The status bar's right-hand text for a bar this wide: the table count, mode and publisher,
 // or only the count, or nothing, whichever leaves room for the whole status message.
 std::string texto_derecha_estado(const AppSulko& app, float ancho);
-void pedir_dialogo_importar(AppSulko& app);
 // Height of the tab bar for a window this wide: the strip wraps onto as many lines as it needs.
 float alto_tira_pestanas(float ancho);
 

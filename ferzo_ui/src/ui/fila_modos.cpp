@@ -1,11 +1,12 @@
-// The mode-tab row (the four working modes, and with a table its caption and export menu)
-// and the status bar's label.
+// The mode-tab row under the title row: the four working modes, and with a table its caption
+// and export menu; the row grows when its tabs wrap. A tab or an export chosen is recorded.
 #include <imgui.h>
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
+#include "ferzo_ui/solicitudes.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
@@ -53,7 +54,10 @@ float alto_fila_modos(const AppConector& app, float ancho) {
     return static_cast<float>(lineas) * kAltoPestana + static_cast<float>(lineas - 1) * 6.0f + 12.0f;
 }
 
-void mostrar_pestanas_modo(AppConector& app, velto::ColorRgba acento, const velto::PaletaSuite& paleta) {
+namespace {
+
+void pestanas_modo(const AppConector& app, velto::ColorRgba acento, const velto::PaletaSuite& paleta,
+                   SolicitudesFilaModos& s) {
     const float derecha = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(kEspacioPestanas, 6.0f));
     bool primera = true;
@@ -66,10 +70,8 @@ void mostrar_pestanas_modo(AppConector& app, velto::ColorRgba acento, const velt
     };
     for (const Pestana& p : kPestanas) {
         siguiente(ancho_boton_icono(p.etiqueta));
-        // Decided per tab as it is drawn: tabs after a click already show the new mode.
         if (velto::boton_icono_texto_estilo(glifo(p.glifo), p.etiqueta, app.perfil.modo == p.modo, acento, paleta).clic) {
-            app.perfil.modo = p.modo;
-            app.mostrar_bienvenida = false;
+            s.modo = p.modo;
         }
     }
     if (app.tabla) {
@@ -78,17 +80,20 @@ void mostrar_pestanas_modo(AppConector& app, velto::ColorRgba acento, const velt
         siguiente(w);
         const float y = ImGui::GetCursorScreenPos().y;
         ImGui::SetCursorScreenPos(ImVec2(std::max(ImGui::GetCursorScreenPos().x, derecha - w), y));
-        std::optional<ferzo::FormatoSalidaConector> eleccion;
-        menu_exportar_y_titulo(titulo, paleta, eleccion);
-        if (eleccion) app.exportar_tabla(*eleccion);
+        menu_exportar_y_titulo(titulo, paleta, s.exportar);
     }
     ImGui::PopStyleVar();
 }
 
-void mostrar_etiqueta_estado(const AppConector& app, const velto::PaletaSuite& paleta) {
-    const float ancho = std::max(10.0f, ImGui::GetContentRegionAvail().x);
-    velto::texto_estilo(velto::cortar_texto_a_ancho(app.estado, ancho, 11.5f), 11.5f, velto::EstiloFuente::Normal,
-                        paleta.texto_suave, false);
+}  // namespace
+
+SolicitudesFilaModos mostrar_fila_modos(const AppConector& app, const velto::PaletaSuite& paleta) {
+    SolicitudesFilaModos s;
+    const float alto = alto_fila_modos(app, ImGui::GetContentRegionAvail().x - 24.0f);
+    comenzar_panel("##ferzo_modos", alto, ImVec2(12.0f, 6.0f), paleta.fondo_panel);
+    pestanas_modo(app, kAcentoFerzo, paleta, s);
+    terminar_panel(paleta, true);
+    return s;
 }
 
 }  // namespace ferzo_ui
