@@ -28,8 +28,9 @@ constexpr TextoBilingue kCancelar{"Cancelar", "Cancel"};
 using detalle::kAbrir;
 constexpr TextoBilingue kGuardar{"Guardar", "Save"};
 constexpr TextoBilingue kElegirCarpeta{"Elegir carpeta", "Choose folder"};
-constexpr TextoBilingue kNombre{"Nombre", "Name"};
-constexpr TextoBilingue kRuta{"Ruta", "Path"};
+constexpr TextoBilingue kNombre{"Nombre:", "Name:"};
+constexpr TextoBilingue kRuta{"Ruta:", "Path:"};
+constexpr TextoBilingue kTipo{"Tipo:", "Type:"};
 constexpr TextoBilingue kSubir{"Subir", "Up"};
 constexpr TextoBilingue kTituloAbrir{"Abrir archivo", "Open file"};
 constexpr TextoBilingue kTituloGuardar{"Guardar archivo", "Save file"};
@@ -229,18 +230,25 @@ public:
             const std::size_t n = std::min(nombre_.size(), sizeof buf - 1);
             std::copy_n(nombre_.data(), n, buf);
             buf[n] = '\0';
-            ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x * 0.6f);
+            // Each field's label before it: the toolkit's own label would follow the box and
+            // read as the label of the file-type list beside it.
+            ImGui::AlignTextToFramePadding();
+            ImGui::TextUnformatted(carpeta ? kRuta() : kNombre());
+            ImGui::SameLine();
+            ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x * 0.55f);
             if (enfocar_nombre_) {
                 ImGui::SetKeyboardFocusHere();
                 enfocar_nombre_ = false;
             }
             // Focused by the dialog, the box's text is selected: typing replaces the proposed name.
             // Choosing a folder, the box takes a path to go to.
-            if (ImGui::InputText(carpeta ? kRuta() : kNombre(), buf, sizeof buf, ImGuiInputTextFlags_AutoSelectAll)) {
+            if (ImGui::InputText("##nombre", buf, sizeof buf, ImGuiInputTextFlags_AutoSelectAll)) {
                 nombre_ = buf;
                 carpeta_ausente_ = false;
             }
             if (!carpeta && !peticion_->filtros.empty()) {
+                ImGui::SameLine();
+                ImGui::TextUnformatted(kTipo());
                 ImGui::SameLine();
                 ImGui::SetNextItemWidth(-1);
                 if (ImGui::BeginCombo("##filtro", peticion_->filtros[filtro_].nombre.c_str())) {
@@ -355,7 +363,9 @@ private:
     }
 
     void terminar(std::optional<fs::path> ruta) {
-        if (ruta) ultima_carpeta_ = peticion_ && peticion_->tipo == TipoDialogo::Carpeta ? *ruta : ruta->parent_path();
+        // The next dialog shows the folder this one showed (a chosen folder, when choosing one):
+        // a relative name typed again reads the same, "out/x.csv" twice is the same file.
+        if (ruta) ultima_carpeta_ = peticion_ && peticion_->tipo == TipoDialogo::Carpeta ? *ruta : carpeta_;
         reemplazar_.reset();
         resultado_ = ResultadoDialogo{peticion_ ? peticion_->etiqueta : 0, std::move(ruta)};
         peticion_.reset();

@@ -345,6 +345,25 @@ TEST_F(DialogoEnVentana, GuardarEnUnaCarpetaQueNoExisteSeRechaza) {
     EXPECT_EQ(*r->ruta, raiz / "b.vtbr");
 }
 
+// A relative name goes to the folder shown, and the next dialog shows that folder again: the
+// same name typed twice is the same file, not a folder inside itself.
+TEST_F(DialogoEnVentana, UnNombreRelativoEscritoDosVecesEsElMismoArchivo) {
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        PeticionDialogo p;
+        p.tipo = TipoDialogo::Guardar;
+        if (vez == 0) p.carpeta_inicial = raiz;
+        p.nombre_propuesto = "propuesto.csv";
+        ASSERT_TRUE(d->pedir(p));
+        cuadros(3);
+        escribir("sub/x.csv");
+        intro();
+        auto r = d->tomar_resultado();
+        ASSERT_TRUE(r && r->ruta);
+        EXPECT_EQ(*r->ruta, raiz / "sub" / "x.csv");
+    }
+}
+
 }  // namespace
 }  // namespace velto
 
