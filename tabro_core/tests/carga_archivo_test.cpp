@@ -97,7 +97,7 @@ TEST(CargaArchivo, TipoPorExtension) {
             EXPECT_EQ(rechazado, *c.tipo);
         } else {
             ASSERT_FALSE(rechazado);
-            EXPECT_EQ(rechazado.error(), ErrorTabla::operacion_invalida(std::string(kFormatoDesconocido)));
+            EXPECT_EQ(rechazado.error(), ErrorTabla::operacion_invalida("Cannot detect file format"));
         }
     }
 }
@@ -263,9 +263,9 @@ TEST(CargaArchivo, LibroNoReconocidoPorExtension) {
         const auto tabla = cargar_tabla_archivo(carpeta.escribir(c.nombre, "a,b\n1,2\n"), o);
         ASSERT_FALSE(tabla);
         EXPECT_EQ(tabla.error().tipo, ErrorTabla::Tipo::Excel);
-        EXPECT_EQ(tabla.error().detalle == kFormatoDesconocido, c.desconocido) << tabla.error().detalle;
+        EXPECT_EQ(tabla.error().detalle == "Cannot detect file format", c.desconocido) << tabla.error().detalle;
         // Left as it was, the reader speaks for itself.
-        EXPECT_NE(cargar_tabla_archivo(carpeta / c.nombre, {}).error().detalle, kFormatoDesconocido);
+        EXPECT_NE(cargar_tabla_archivo(carpeta / c.nombre, {}).error().detalle, "Cannot detect file format");
     }
     // A book that opens but has no sheets says so under any name.
     std::filesystem::copy_file(libro_fixture("sin_hojas.xlsx"), carpeta / "SIN.XLSX");

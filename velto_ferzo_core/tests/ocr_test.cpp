@@ -20,6 +20,12 @@
 namespace ferzo {
 namespace {
 
+// The warning every OCR result carries, as the user reads it.
+constexpr std::string_view kAvisoFidelidadEsperado =
+    "Aviso de fidelidad OCR: La precisión de los datos extraídos depende directamente de la resolución, "
+    "iluminación, enfoque, inclinación y nitidez del archivo escaneado. Revisa folios, SKUs e importes antes de "
+    "incorporarlos a reportes oficiales de Vudiv Velto S.A. de C.V.";
+
 using prueba::Lineas;
 using prueba::ver;
 namespace fs = std::filesystem;
@@ -116,7 +122,7 @@ TEST(TablaOcr, Demostracion) {
     EXPECT_EQ(r.legibilidad, 100.0F);
     EXPECT_TRUE(r.avisos.empty());
     EXPECT_EQ(r.paginas, 1U);
-    EXPECT_EQ(r.aviso_fidelidad, kAvisoFidelidadOcr);
+    EXPECT_EQ(r.aviso_fidelidad, kAvisoFidelidadEsperado);
     EXPECT_EQ(r.texto, kTextoDemoOcr);
     // Every value starts at its fixed column.
     const std::size_t columnas[] = {0, 7, 41, 56, 64};
@@ -451,7 +457,7 @@ TEST_F(MotoresOcr, ArchivoYCarpeta) {
     EXPECT_EQ(uno->tabla.nombre_archivo, "B.jpg");
     EXPECT_EQ(ver(uno->tabla), (Lineas{"uno|dos|", "N:3|N:4|"}));
     EXPECT_EQ(uno->motor, "Tesseract OCR Local");
-    EXPECT_EQ(uno->aviso_fidelidad, kAvisoFidelidadOcr);
+    EXPECT_EQ(uno->aviso_fidelidad, kAvisoFidelidadEsperado);
     EXPECT_EQ(ejecutar_ocr_archivo(fotos / "falta.png", o, falso).error(),
               "El archivo '" + (fotos / "falta.png").string() + "' no existe.");
 

@@ -77,9 +77,9 @@ TEST(Ejecucion, NodosSinEntradaSeOmitenConSuMotivo) {
     ASSERT_TRUE(r.exito);
     EXPECT_EQ(estados(r), (std::vector{EstadoNodo::Exitoso, EstadoNodo::Omitido, EstadoNodo::Omitido,
                                        EstadoNodo::Omitido}));
-    EXPECT_EQ(r.registros[1].mensaje, kTextoRamaInactiva);
-    EXPECT_EQ(r.registros[2].mensaje, kTextoDesconectado);
-    EXPECT_EQ(r.registros[3].mensaje, kTextoRamaInactiva);
+    EXPECT_EQ(r.registros[1].mensaje, "Rama inactiva (el nodo origen no produjo datos para este puerto).");
+    EXPECT_EQ(r.registros[2].mensaje, "Nodo desconectado (sin señal de entrada).");
+    EXPECT_EQ(r.registros[3].mensaje, "Rama inactiva (el nodo origen no produjo datos para este puerto).");
     EXPECT_EQ(r.registros[2].filas_entrada + r.registros[2].columnas_salida, 0U);
     EXPECT_FALSE(r.registros[2].vista_previa);
 }
@@ -94,8 +94,8 @@ TEST(Ejecucion, FalloEnElTerceroDeCinco) {
                                        EstadoNodo::Pendiente, EstadoNodo::Pendiente}));
     EXPECT_NE(r.registros[2].mensaje.find("NoExiste"), std::string::npos) << r.registros[2].mensaje;
     EXPECT_EQ(r.registros[2].filas_salida, 3U);  // what it received
-    EXPECT_EQ(r.registros[3].mensaje, kTextoErrorPrevio);
-    EXPECT_EQ(r.registros[4].mensaje, kTextoErrorPrevio);
+    EXPECT_EQ(r.registros[3].mensaje, "No ejecutado debido a un error en un paso previo.");
+    EXPECT_EQ(r.registros[4].mensaje, "No ejecutado debido a un error en un paso previo.");
     EXPECT_EQ(r.registros[4].filas_entrada, 4U);  // a node not run shows the input's size
 }
 
@@ -120,7 +120,7 @@ TEST(Ejecucion, HastaUnNodo) {
         EXPECT_EQ(r.tabla_resultado->filas.size(), c.filas_resultado) << *c.hasta;
         for (const RegistroNodo& x : r.registros) {
             if (x.estado == EstadoNodo::Pendiente) {
-                EXPECT_EQ(x.mensaje, kTextoFueraDeRango);
+                EXPECT_EQ(x.mensaje, "Fuera del rango de ejecución parcial.");
             }
         }
     }
@@ -128,7 +128,7 @@ TEST(Ejecucion, HastaUnNodo) {
     FlujoVrvl suelto = flujo_con({"a", "b"});
     enlazar(suelto, "__ENTRADA__", "a");
     const ResultadoEjecucion r = correr_flujo(suelto, ventas(), 1);
-    EXPECT_EQ(mensajes(r)[1], kTextoDesconectado);
+    EXPECT_EQ(mensajes(r)[1], "Nodo desconectado (sin señal de entrada).");
     ASSERT_TRUE(r.tabla_resultado);
     EXPECT_EQ(*r.tabla_resultado, ventas());
 }
@@ -198,7 +198,7 @@ TEST(Ejecucion, BloqueDesactivadoPasaTodoATodosSusPuertos) {
     ASSERT_TRUE(r.exito);
     const RegistroNodo& bloque = r.registros[0];
     EXPECT_EQ(bloque.estado, EstadoNodo::Omitido);
-    EXPECT_EQ(bloque.mensaje, kTextoDesactivado);
+    EXPECT_EQ(bloque.mensaje, "Paso desactivado (omitido; datos transferidos).");
     ASSERT_EQ(bloque.salidas.size(), 2U);
     EXPECT_EQ(bloque.salidas[0].puerto, PuertoSalida::Verdadero);
     EXPECT_EQ(bloque.salidas[1].puerto, PuertoSalida::Falso);
@@ -303,7 +303,7 @@ void comprobar_con_la_traza(const FlujoVrvl& f, const TablaDatos& entrada, const
         }
         const TablaDatos* recibida = principal != nullptr ? principal : secundaria;
         EXPECT_EQ(x.filas_entrada, recibida == nullptr ? 0 : recibida->filas.size()) << id;
-        EXPECT_EQ(x.estado == EstadoNodo::Omitido && x.mensaje != kTextoDesactivado, recibida == nullptr) << id;
+        EXPECT_EQ(x.estado == EstadoNodo::Omitido && x.mensaje != "Paso desactivado (omitido; datos transferidos).", recibida == nullptr) << id;
         for (const SalidaNodo& s : x.salidas) puertos[{id, s.puerto}] = &*s.tabla;
         if (!x.salidas.empty()) ejecutados.push_back(id);
     }

@@ -186,9 +186,9 @@ TEST(RobustezSql, ParadaPedida) {
         const auto& q = std::get<SentenciaSql::Seleccionar>(s->front().sentencia).consulta;
         const auto r = ejecutar_select(m, q, limites);
         ASSERT_FALSE(r.has_value()) << consulta;
-        EXPECT_EQ(r.error(), kTextoSqlDetenido) << consulta;
+        EXPECT_EQ(r.error(), "Ejecución detenida por el usuario.") << consulta;
     }
-    EXPECT_EQ(ejecutar_script_sql(m, "CREATE TABLE t (a)", limites).error(), kTextoSqlDetenido);
+    EXPECT_EQ(ejecutar_script_sql(m, "CREATE TABLE t (a)", limites).error(), "Ejecución detenida por el usuario.");
     EXPECT_EQ(m.count("t"), 0u);
 
     // Asked while a join of 10^12 pairs runs.
@@ -203,7 +203,7 @@ TEST(RobustezSql, ParadaPedida) {
     fuente.request_stop();
     hilo.join();
     ASSERT_FALSE(r.has_value());
-    EXPECT_EQ(r.error(), kTextoSqlDetenido);
+    EXPECT_EQ(r.error(), "Ejecución detenida por el usuario.");
 }
 
 }  // namespace
