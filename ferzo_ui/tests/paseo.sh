@@ -156,7 +156,7 @@ assert t["encabezados"] == ["Archivo_Origen", "Importe", "Producto", "Unidades"]
 origenes = [f[0]["Texto"] for f in t["filas"]]
 assert origenes == ["2024_Ano_Febrero.xlsx"] * 2 + ["2024_Ventas_Enero.csv"] * 3, origenes
 PY
-kill "$pid_recibido"
+cerrar_recibido "^Velto Ferzo"
 
 # ---- The converter: JSON read, exported in every text format and as a workbook and a sheet
 # project, sent to a stand-in from the cell menu.
@@ -218,6 +218,8 @@ foto vtbr_en_tabro
 capturas+=(vtbr_en_tabro)
 kill "$pid_tabro"
 wait "$pid_tabro" 2>/dev/null || true
+xdotool windowactivate --sync "$(ventana_de "^Velto Ferzo")" 2>/dev/null || true
+esperar_cuadros 3
 
 # ---- The PDF: a pdflatex tabular, its column gap and row tolerance dragged while the
 # extractions run; a scan, whose extraction finds no text, read with OCR instead.

@@ -104,6 +104,22 @@ entrega_recibida() {
   esperar '! xdotool getwindowgeometry "$v" | grep -q "Geometry: 460x260"' 60 "$nombre no pasó de su splash"
 }
 
+# cerrar_recibido [window name]: ends the program of the last hand-off, waits for its process
+# and its window to go, and gives the keyboard back to the window named (the program under
+# test): a click right after the kill would otherwise land on a window still closing.
+cerrar_recibido() {
+  [[ -n "$pid_recibido" ]] || return 0
+  kill "$pid_recibido" 2>/dev/null || true
+  esperar "! kill -0 $pid_recibido 2>/dev/null" 30 "el programa de la entrega no terminó"
+  pid_recibido=""
+  if [[ -n "${1:-}" ]]; then
+    local v
+    v=$(ventana_de "$1")
+    [[ -z "$v" ]] || xdotool windowactivate --sync "$v" 2>/dev/null || true
+    esperar_cuadros 3
+  fi
+}
+
 # esperar <condition> [seconds] [message]: polls a shell condition (up to a minute unless told)
 # every tenth of a second, or as often as $pantalla_sondeo says; false at the end, or the test
 # fails with the message when one is given.
