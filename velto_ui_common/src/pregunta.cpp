@@ -14,18 +14,14 @@ namespace velto {
 
 namespace {
 
-// The frame (of the toolkit context) in which a question was last drawn.
-struct UltimaPregunta {
-    ImGuiContext* contexto = nullptr;
-    int cuadro = -1;
-};
-UltimaPregunta ultima_pregunta;
+// The backdrop every question draws: while its window was drawn in the last frame, a
+// question stands (the toolkit context's own record, whatever other contexts exist).
+constexpr const char* kFondoPregunta = "##velto_pregunta_fondo";
 
 }  // namespace
 
 bool comenzar_pregunta_modal(const char* titulo) {
-    ultima_pregunta = {ImGui::GetCurrentContext(), ImGui::GetFrameCount()};
-    fondo_bloqueante("##velto_pregunta_fondo", ImVec4(10 / 255.0f, 14 / 255.0f, 20 / 255.0f, 110 / 255.0f));
+    fondo_bloqueante(kFondoPregunta, ImVec4(10 / 255.0f, 14 / 255.0f, 20 / 255.0f, 110 / 255.0f));
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(vp->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     ImGui::Begin(titulo, nullptr,
@@ -72,7 +68,8 @@ bool hay_pregunta_modal() {
     ImGuiContext* g = ImGui::GetCurrentContext();
     if (!g) return false;
     // A question drawn in the last frame, or a modal popup of the toolkit's still shown.
-    if (ultima_pregunta.contexto == g && ultima_pregunta.cuadro >= g->FrameCount - 1) return true;
+    if (const ImGuiWindow* fondo = ImGui::FindWindowByName(kFondoPregunta); fondo != nullptr && fondo->WasActive)
+        return true;
     const ImGuiWindow* modal = ImGui::GetTopMostPopupModal();
     return modal != nullptr && modal->WasActive;
 }
