@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "clics_prueba.hpp"
 #include "entorno_prueba.hpp"
 #include "tabro_core/texto.hpp"
 #include "tabro_engine/catalogo.hpp"
@@ -520,6 +521,30 @@ TEST_F(Hoja, LaRejillaNoSeMueveAlSeleccionarFiltrarNiEscribirFormulas) {
         EXPECT_FALSE(a.tabla_activa->formula_de_celda(2, 1));
         EXPECT_EQ(a.tabla_activa->celda(4, 2).a_texto(), "12345");
         app.reset();
+    }
+}
+
+// Every control of the fx bar stays inside its frame at every width of the sheet, at rest
+// with live formulas in the table (so "Recalcular" and "Auto: Sí" show) and while a formula
+// is typed ("Salir fx (Esc)" shows too): the last one on a line goes to the next line rather
+// than past the frame's margin, where the sheet's edge (or the profile panel) cuts it.
+TEST_F(Hoja, LosControlesDeLaBarraFxQuedanDentroDeSuMarco) {
+    AppHoja& a = con_tabla();
+    a.tabla_activa->formulas_columna[2] = "=[Precio] * 2";
+    a.seleccionar_celda(2, 1, false, false);
+    for (float ancho = 700.0f; ancho <= 1300.0f; ancho += 1.0f) {
+        SCOPED_TRACE(ancho);
+        ImGui::GetIO().DisplaySize = ImVec2(ancho, 800.0f);
+        for (const bool formula : {false, true}) {
+            a.texto_barra_fx = formula ? "=SUMA([Precio]" : "11";
+            a.modo_formula_fx = formula;
+            cuadro();
+            cuadro();
+            const ImGuiWindow* w = ventana_llamada("##barra_fx");
+            ASSERT_NE(w, nullptr);
+            const float borde_interior = w->Pos.x + w->Size.x - w->WindowPadding.x;
+            ASSERT_LE(w->DC.CursorMaxPos.x, borde_interior + 0.5f) << (formula ? "con fórmula" : "en reposo");
+        }
     }
 }
 
