@@ -339,21 +339,22 @@ void dibujar_hoja(AppHoja& app, SolicitudesHoja& s, const velto::PaletaSuite& pa
     mensaje_centrado("No hay filas que coincidan con el filtro actual.");
 }
 
-// The bar is a child window laid over the top of the sheet: while the user works in it (its
-// edit, formula mode, or the grid's cell editor, which shares its text) it keeps the room it
-// had before, and what it grows by (buttons that wrap, the insert row, the signature hint)
-// is drawn over the grid instead of pushing it down. At rest the room follows its height.
-// The window is the bar's frame: its padding is the frame's margin, so a control that would
-// pass the margin goes to the next line instead of being cut at the window's edge.
+// The bar is a child window above the sheet, and the grid starts below all of it, so the
+// insert row and the signature hint never cover the column headers or the first rows that a
+// formula refers to. While the user works in the bar (its edit, formula mode, or the grid's
+// cell editor, which shares its text) the room it takes only grows: the grid goes down once
+// for the insert row and the hint, not up and down with every line the hint gains or loses
+// while typing. At rest the room follows the bar's height again. The window is the bar's
+// frame: its padding is the frame's margin, so a control that would pass the margin goes to
+// the next line instead of being cut at the window's edge.
 void panel_barra_formulas(AppHoja& app, SolicitudesHoja& s, const velto::PaletaSuite& paleta) {
     const TablaDatos& tabla = *app.tabla_activa;
     ImGuiStorage* memoria = ImGui::GetStateStorage();
-    const ImGuiID clave_alto = ImGui::GetID("##barra_fx_alto");
     const ImGuiID clave_sitio = ImGui::GetID("##barra_fx_sitio");
     const ImVec2 inicio = ImGui::GetCursorScreenPos();
     const float ancho = ImGui::GetContentRegionAvail().x;
-    // The bar's height in the last frame: the window is sized before its content is laid out.
-    const float alto_previo = memoria->GetFloat(clave_alto, 30.0f);
+    // The room of the last frame: the window is sized before its content is laid out.
+    const float sitio_previo = memoria->GetFloat(clave_sitio, 30.0f);
     const ImVec2 margen(10.0f, 5.0f);
 
     ImGui::PushStyleColor(ImGuiCol_ChildBg, paleta.fondo_panel.vec4());
@@ -361,7 +362,7 @@ void panel_barra_formulas(AppHoja& app, SolicitudesHoja& s, const velto::PaletaS
     ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 1.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 0.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, margen);
-    ImGui::BeginChild("##barra_fx", ImVec2(ancho, std::max(alto_previo, 20.0f)), true,
+    ImGui::BeginChild("##barra_fx", ImVec2(ancho, std::max(sitio_previo, 20.0f)), true,
                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
                           ImGuiWindowFlags_AlwaysUseWindowPadding);
     ImGui::PopStyleVar(3);
@@ -372,10 +373,9 @@ void panel_barra_formulas(AppHoja& app, SolicitudesHoja& s, const velto::PaletaS
     const float alto = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y + margen.y;
     ImGui::EndChild();
 
-    memoria->SetFloat(clave_alto, alto);
     const bool en_uso = s.barra_fx.edicion_activa || app.modo_formula_fx || app.enfocar_barra_fx ||
                         app.edicion_celda_pendiente.has_value();
-    const float sitio = en_uso ? memoria->GetFloat(clave_sitio, alto) : alto;
+    const float sitio = en_uso ? std::max(sitio_previo, alto) : alto;
     memoria->SetFloat(clave_sitio, sitio);
     ImGui::SetCursorScreenPos(inicio);
     ImGui::Dummy(ImVec2(ancho, sitio));
