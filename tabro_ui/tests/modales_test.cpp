@@ -85,13 +85,17 @@ TEST_F(Modales, NuevoConCambiosQuedaPendienteYLaPreguntaDescartaOCancela) {
     EXPECT_TRUE(dialogos->peticiones.empty());
     EXPECT_FALSE(ventana_visible("Cambios sin guardar"));
 
-    // Discarding a parked new document opens the new-document dialog in the same frame.
+    // Discarding a parked new document opens the new-document dialog in the same frame; the
+    // edits go once the new document is created.
     a.solicitar_accion_documento({AccionDocumento::NuevoDocumento{}});
     ASSERT_TRUE(pulsar("Cambios sin guardar", "Descartar cambios"));
     EXPECT_FALSE(a.accion_pendiente);
-    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_TRUE(a.cambios_sin_guardar);
     EXPECT_TRUE(a.modal_nuevo_documento);
     EXPECT_TRUE(ventana_visible("Nuevo documento / proyecto"));
+    ASSERT_TRUE(pulsar("Nuevo documento / proyecto", "Crear documento"));
+    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_EQ(a.tabla_activa->nombre_archivo, "Nueva_tabla.csv");
 }
 
 TEST_F(Modales, GuardarYContinuarConservaLaPreguntaHastaQueSeGuarda) {
