@@ -37,7 +37,7 @@ foto 1_cargada
 # The name column selected, then its descending sort (the filter bar's "Desc", placed
 # after the column profile has opened).
 clic 270 382
-clic 1143 205
+clic 330 234
 # Frames drawn while a job's overlay animates are marked '+'.
 antes=$(cuadros_dibujados)
 foto 2_ordenando

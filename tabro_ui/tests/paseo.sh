@@ -121,7 +121,7 @@ clic 549 205
 
 # 5. Descending sort by quantity.
 clic 540 "$(fila 3)"
-clic 1057 205
+clic 330 234
 captura orden
 
 # 5b. A live formula typed into the first Importe cell (Çelik's, after the sort): it

@@ -64,6 +64,8 @@ velto::RespuestaWidget boton_abrir_en_modulo(velto::TipoModuloSuite tipo, std::s
 // then; in a narrow window the row wraps instead of running past its edge); a
 // vertical separator with 6 points on each side; an icon-and-text button with a hover text.
 bool en_linea_si_cabe(float ancho);
+// Whether an item `ancho` wide fits on the line of the last item, without moving there.
+bool cabe_en_linea(float ancho);
 // The room of a control hidden in this frame, kept empty: the row wraps the same with the
 // control or without it, so what lies below does not move when it shows.
 void hueco_en_fila(ImVec2 tam);
@@ -72,6 +74,8 @@ void hueco_en_fila(ImVec2 tam);
 void completar_ancho(float ancho);
 // The most a row's item can take: the width between the window's padding.
 float ancho_de_fila();
+// A vertical separator with 6 points on each side of its line.
+inline constexpr float kAnchoSeparadorVertical = 13.0f;
 void separador_vertical(const velto::PaletaSuite& paleta);
 // The separator on the line of the last item when it fits there; at a line's end, none.
 void separador_en_linea(const velto::PaletaSuite& paleta);
