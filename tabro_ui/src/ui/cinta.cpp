@@ -267,6 +267,19 @@ void completar_ancho(float ancho) {
     ImGui::Dummy(ImVec2(resto, ImGui::GetItemRectSize().y));
 }
 
+void comenzar_panel_fijo(const char* id, ImVec2 tam, ImVec2 margen, const velto::PaletaSuite& p) {
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, p.fondo_panel.vec4());
+    ImGui::PushStyleColor(ImGuiCol_Border, p.borde.vec4());
+    ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 1.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, margen);
+    ImGui::BeginChild(id, tam, true,
+                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
+                          ImGuiWindowFlags_AlwaysUseWindowPadding);
+    ImGui::PopStyleVar(3);
+    ImGui::PopStyleColor(2);
+}
+
 float ancho_de_fila() { return ImGui::GetWindowContentRegionMax().x - ImGui::GetWindowContentRegionMin().x; }
 
 void separador_en_linea(const velto::PaletaSuite& p) {
@@ -327,16 +340,7 @@ void mostrar_cinta_superior(AppHoja& app, const velto::PaletaSuite& p) {
     const ImGuiID clave_alto = ImGui::GetID("##cinta_alto");
     const float alto = memoria->GetFloat(clave_alto, 96.0f);
     const ImVec2 margen(10.0f, 6.0f);
-    ImGui::PushStyleColor(ImGuiCol_ChildBg, p.fondo_panel.vec4());
-    ImGui::PushStyleColor(ImGuiCol_Border, p.borde.vec4());
-    ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 1.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 0.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, margen);
-    ImGui::BeginChild("##cinta", ImVec2(0.0f, alto), true,
-                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
-                          ImGuiWindowFlags_AlwaysUseWindowPadding);
-    ImGui::PopStyleVar(3);
-    ImGui::PopStyleColor(2);
+    comenzar_panel_fijo("##cinta", ImVec2(0.0f, alto), margen, p);
 
     fila_pestanas(app, s, p);
     ImGui::Dummy(ImVec2(0.0f, 4.0f - ImGui::GetStyle().ItemSpacing.y));

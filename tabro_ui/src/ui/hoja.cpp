@@ -357,16 +357,7 @@ void panel_barra_formulas(AppHoja& app, SolicitudesHoja& s, const velto::PaletaS
     const float sitio_previo = memoria->GetFloat(clave_sitio, 30.0f);
     const ImVec2 margen(10.0f, 5.0f);
 
-    ImGui::PushStyleColor(ImGuiCol_ChildBg, paleta.fondo_panel.vec4());
-    ImGui::PushStyleColor(ImGuiCol_Border, paleta.borde.vec4());
-    ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 1.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 0.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, margen);
-    ImGui::BeginChild("##barra_fx", ImVec2(ancho, std::max(sitio_previo, 20.0f)), true,
-                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
-                          ImGuiWindowFlags_AlwaysUseWindowPadding);
-    ImGui::PopStyleVar(3);
-    ImGui::PopStyleColor(2);
+    comenzar_panel_fijo("##barra_fx", ImVec2(ancho, std::max(sitio_previo, 20.0f)), margen, paleta);
     const bool hay_formulas = !tabla.formulas_celda.empty() || !tabla.formulas_columna.empty();
     mostrar_barra_formulas(app, paleta, etiqueta_barra_formulas(app), tabla.encabezados, hay_formulas,
                            app.celda_seleccionada.has_value(), s.barra_fx);

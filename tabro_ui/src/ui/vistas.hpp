@@ -72,6 +72,10 @@ void hueco_en_fila(ImVec2 tam);
 // Pads the item just drawn on to `ancho` from its left edge, so what follows it on the
 // line stays in place whatever the item's own width.
 void completar_ancho(float ancho);
+// A panel of fixed size that neither scrolls nor takes the wheel: a child window with the
+// palette's panel fill, a 1-point border, square corners and `margen` as its padding, so
+// rows wrap at the margin. Ended with ImGui::EndChild.
+void comenzar_panel_fijo(const char* id, ImVec2 tam, ImVec2 margen, const velto::PaletaSuite& paleta);
 // The most a row's item can take: the width between the window's padding.
 float ancho_de_fila();
 // A vertical separator with 6 points on each side of its line.
