@@ -98,8 +98,11 @@ void AppHoja::solicitar_accion_documento(AccionDocumento accion) {
     ejecutar_accion_documento(std::move(accion));
 }
 
+// The changes are dropped by what replaces them, not by the answer: the edited table keeps
+// its unsaved mark until another document is installed, so a file that does not open, a
+// cancelled file dialog or a new document not created leave it as it was, and closing still
+// asks. The close itself is let through by its confirmation.
 void AppHoja::descartar_y_continuar() {
-    cambios_sin_guardar = false;
     if (!accion_pendiente) return;
     AccionDocumento accion = std::move(*accion_pendiente);
     accion_pendiente.reset();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "entorno_prueba.hpp"
@@ -421,7 +422,8 @@ TEST_F(Documentos, AccionesYCambiosSinGuardar) {
 
     a.solicitar_accion_documento({AccionDocumento::AbrirDialogo{}});
     a.descartar_y_continuar();
-    EXPECT_FALSE(a.cambios_sin_guardar);
+    // The edits are dropped once the chosen file replaces them.
+    EXPECT_TRUE(a.cambios_sin_guardar);
     ASSERT_EQ(dialogos->peticiones.size(), 1u);
     EXPECT_EQ(dialogos->peticiones[0].tipo, velto::TipoDialogo::Abrir);
     ASSERT_EQ(dialogos->peticiones[0].filtros.size(), 4u);
@@ -432,6 +434,7 @@ TEST_F(Documentos, AccionesYCambiosSinGuardar) {
     ASSERT_TRUE(a.trabajo);
     esperar_trabajo(a);
     EXPECT_TRUE(a.tabla_activa);
+    EXPECT_FALSE(a.cambios_sin_guardar);
 
     // A cancelled dialog does nothing.
     a.ejecutar_accion_documento({AccionDocumento::AbrirProyectoDialogo{}});
@@ -447,6 +450,103 @@ TEST_F(Documentos, AccionesYCambiosSinGuardar) {
     EXPECT_TRUE(a.cerrar_ventana_pedido);
     a.cambios_sin_guardar = true;
     EXPECT_TRUE(a.atender_cierre());
+}
+
+// "Descartar cambios" followed by something that replaces nothing (a file that does not
+// open, a cancelled file dialog, a new document not created, an open refused while a job
+// runs) leaves the edited table on screen with its unsaved mark, and closing still asks;
+// only a document that is installed drops the edits.
+TEST_F(Documentos, DescartarYNoAbrirNadaConservaLaTablaEditadaYSuMarca) {
+    const std::string libro = leer_archivo(fs::path(VELTO_TEST_DATA) / "cobros.xlsx");
+    escribir_archivo(raiz / "roto.xlsx", std::string_view(libro).substr(0, libro.size() / 2));
+    escribir_archivo(raiz / "roto.vtbr", "{\"version\": 1, \"tabla\": {\"encabezados\": [");
+    fs::create_directories(raiz / "carpeta.csv");
+    struct Caso {
+        const char* nombre;
+        AccionDocumento accion;
+        std::function<void(AppHoja&)> despues;  // what the user does once the action ran
+        std::string estado;                     // the status it leaves, "" when unchanged
+    };
+    const auto sin_nada = [](AppHoja&) {};
+    const Caso casos[] = {
+        {"libro truncado", {AccionDocumento::AbrirRuta{raiz / "roto.xlsx"}}, sin_nada, "Error al leer libro Excel: "},
+        {"proyecto truncado", {AccionDocumento::AbrirRuta{raiz / "roto.vtbr"}}, sin_nada,
+         "Error al abrir proyecto .vtbr: "},
+        {"archivo que no existe", {AccionDocumento::AbrirRuta{raiz / "no_existe.csv"}}, sin_nada,
+         "Error al leer el archivo: "},
+        {"carpeta en lugar de archivo", {AccionDocumento::AbrirRuta{raiz / "carpeta.csv"}}, sin_nada,
+         "Error al leer el archivo: "},
+        {"diálogo de abrir cancelado", {AccionDocumento::AbrirDialogo{}},
+         [&](AppHoja& a) {
+             dialogos->respuestas.push_back(std::nullopt);
+             a.atender_dialogos();
+         },
+         ""},
+        {"diálogo de abrir con un libro truncado", {AccionDocumento::AbrirDialogo{}},
+         [&](AppHoja& a) {
+             dialogos->respuestas.push_back(raiz / "roto.xlsx");
+             a.atender_dialogos();
+         },
+         "Error al leer libro Excel: "},
+        {"proyecto truncado desde su diálogo", {AccionDocumento::AbrirProyectoDialogo{}},
+         [&](AppHoja& a) {
+             dialogos->respuestas.push_back(raiz / "roto.vtbr");
+             a.atender_dialogos();
+         },
+         "Error al abrir proyecto .vtbr: "},
+        {"documento nuevo no creado", {AccionDocumento::NuevoDocumento{}},
+         [](AppHoja& a) {
+             EXPECT_TRUE(a.modal_nuevo_documento);
+             a.modal_nuevo_documento = false;
+         },
+         ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        AppHoja& a = crear();
+        a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
+        esperar_trabajo(a);
+        a.seleccionar_celda(0, 0, false, false);
+        a.texto_barra_fx = "editado";
+        a.aplicar_barra_fx();
+        ASSERT_TRUE(a.cambios_sin_guardar);
+        const TablaDatos editada = *a.tabla_activa;
+        a.mensaje_estado = "antes";
+
+        a.solicitar_accion_documento(c.accion);
+        ASSERT_TRUE(a.accion_pendiente);
+        a.descartar_y_continuar();
+        c.despues(a);
+        esperar_trabajo(a);
+
+        EXPECT_TRUE(a.cambios_sin_guardar);
+        ASSERT_TRUE(a.tabla_activa);
+        EXPECT_EQ(*a.tabla_activa, editada);
+        EXPECT_EQ(a.tabla_activa->celda(0, 0).a_texto(), "editado");
+        if (c.estado.empty()) {
+            EXPECT_EQ(a.mensaje_estado, "antes");
+        } else {
+            EXPECT_TRUE(a.mensaje_estado.starts_with(c.estado)) << a.mensaje_estado;
+        }
+        EXPECT_FALSE(a.atender_cierre()) << "el cierre no pregunta";
+        EXPECT_EQ(a.accion_pendiente, (AccionDocumento{AccionDocumento::CerrarVentana{}}));
+        app.reset();
+    }
+}
+
+// While a job runs, a discarded question's action is refused like any other: the edits stay.
+TEST_F(Documentos, DescartarMientrasCorreUnTrabajoConservaLaMarca) {
+    AppHoja& a = crear();
+    a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
+    esperar_trabajo(a);
+    a.cambios_sin_guardar = true;
+    a.solicitar_accion_documento({AccionDocumento::AbrirRuta{fs::path(VELTO_TEST_DATA) / "ventas.csv"}});
+    a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
+    ASSERT_TRUE(a.trabajo);
+    a.descartar_y_continuar();
+    EXPECT_FALSE(a.accion_pendiente);
+    EXPECT_TRUE(a.cambios_sin_guardar);
+    esperar_trabajo(a);
 }
 
 TEST_F(Documentos, VistasDerivadas) {

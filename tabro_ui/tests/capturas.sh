@@ -47,10 +47,10 @@ for tema in Oscuro Claro; do
   lanzar "$tema" menu_suite "clic 884 72"
   lanzar "$tema" menu_preferencias "clic 1139 71"
   lanzar "$tema" menu_barra_rapida "clic 460 26"
-  lanzar "$tema" cambios_sin_guardar "clic 772 205" "clic 52 128"
+  lanzar "$tema" cambios_sin_guardar "clic 44 234" "clic 52 128"
   lanzar "$tema" nuevo_documento "clic 52 128"
   lanzar "$tema" buscar_reemplazar "clic 512 128"
-  lanzar "$tema" rellenar_serie "clic 911 205"
+  lanzar "$tema" rellenar_serie "clic 184 234"
   lanzar "$tema" atajos "clic 1228 71"
   lanzar "$tema" personalizar "clic 460 26" "clic 533 560"
 done

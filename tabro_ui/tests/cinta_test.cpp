@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -207,6 +208,66 @@ TEST_F(Cinta, SeleccionarYFiltrarNoCambianElAltoDeLaCinta) {
         a.columna_seleccionada.reset();
         a.celda_seleccionada.reset();
         EXPECT_EQ(alto(), sin_seleccion);
+    }
+}
+
+// The row and column tools go as one group: after the filter when they all fit on its line,
+// else together on the next one, for a table of three rows and one of a million (whose
+// count widens the filter's part): "Cruzar sel." is never alone on a line, with or without
+// a selected column. Observed as a user would: along the line of "Cruzar sel.", the pointer
+// also finds "+ Fila", the first tool.
+TEST_F(Cinta, LasHerramientasDeLaBarraDeFiltroVanJuntasEnUnaLinea) {
+    AppHoja& a = abrir();
+    std::vector<tabro::TablaDatos> tablas;
+    tablas.push_back(tabla_de_textos("ventas.csv", {"Producto", "Precio"}, {{"a", "1"}, {"b", "2"}, {"c", "3"}}));
+    tablas.push_back(tabro::TablaDatos::con_filas_vacias("millon.csv", {"id", "nombre"}, 1'000'000,
+                                                         tabro::TipoColumna::Automatico, "$"));
+    for (tabro::TablaDatos& tabla : tablas) {
+        SCOPED_TRACE(tabla.filas.size());
+        a.filas_visibles.resize(tabla.filas.size());
+        std::iota(a.filas_visibles.begin(), a.filas_visibles.end(), std::size_t{0});
+        a.tabla_activa = std::move(tabla);
+        for (const float ancho : {1000.0f, 1264.0f, 1600.0f, 2000.0f}) {
+            for (const bool con_columna : {false, true}) {
+                SCOPED_TRACE(testing::Message() << ancho << (con_columna ? " con columna" : " sin columna"));
+                a.columna_seleccionada = con_columna ? std::optional<std::size_t>(1) : std::nullopt;
+                a.celda_seleccionada = con_columna ? std::optional<Celda>(Celda{0, 1}) : std::nullopt;
+                ImVec2 cruzar_min, cruzar_max;
+                float primera_linea = 0.0f;
+                ImGuiID ventana = 0;
+                const auto barra = [&] {
+                    ImGui::SetNextWindowPos(ImVec2(0, 0));
+                    ImGui::SetNextWindowSize(ImVec2(ancho, 200.0f));
+                    ImGui::Begin("##barra_filtro_sola", nullptr,
+                                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+                    primera_linea = ImGui::GetCursorScreenPos().y;
+                    SolicitudesCinta s;
+                    mostrar_barra_filtro(a, s, paleta);
+                    cruzar_min = ImGui::GetItemRectMin();
+                    cruzar_max = ImGui::GetItemRectMax();
+                    ventana = ImGui::GetCurrentWindow()->ID;
+                    ImGui::End();
+                };
+                arnes->cuadro(barra);
+                arnes->cuadro(barra);
+                const int icono = static_cast<int>(velto::IconoSuite::Mas);
+                const ImGuiID fila = ImHashStr("##boton_icono_texto", 0,
+                                               ImHashStr("Fila", 0, ImHashData(&icono, sizeof icono, ventana)));
+                bool hallada = false;
+                const float y = (cruzar_min.y + cruzar_max.y) * 0.5f;
+                for (float x = 2.0f; x < cruzar_min.x && !hallada; x += 6.0f) {
+                    arnes->mover_raton(ImVec2(x, y));
+                    arnes->cuadro(barra);
+                    hallada = GImGui->HoveredId == fila;
+                }
+                arnes->raton_fuera();
+                EXPECT_TRUE(hallada) << "\"Cruzar sel.\" no está en la línea de \"+ Fila\"";
+                // A wide window holds the whole toolbar on one line.
+                if (ancho >= 2000.0f) {
+                    EXPECT_LT(cruzar_min.y, primera_linea + ImGui::GetFrameHeight());
+                }
+            }
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "clics_prueba.hpp"
 #include "entorno_prueba.hpp"
 #include "tabro_core/texto.hpp"
 #include "tabro_engine/catalogo.hpp"
@@ -429,12 +430,14 @@ TEST_F(Hoja, PistaDeFirmaSoloConUnaLlamadaYCompletaPorCaracteres) {
     EXPECT_TRUE(tabro::buscar_funcion_catalogo(nombre.substr(0, nombre.find('('))) != nullptr) << formula;
 }
 
-// The grid's top edge stays where it is while the user works above it, in the whole window
-// (ribbon, fx bar and sheet) at 1280 x 800 and narrower: selecting a cell or a column shows
-// more controls in the ribbon and may open the profile panel beside the sheet; typing a
-// formula shows more buttons in the fx bar, its insert row and the signature hint, which are
-// drawn over the grid instead of pushing it down. Every frame of every step is checked.
-TEST_F(Hoja, LaRejillaNoSeMueveAlSeleccionarFiltrarNiEscribirFormulas) {
+// The grid's top edge stays where it is while the user selects, filters or types a value
+// above it, in the whole window (ribbon, fx bar and sheet) at 1280 x 800 and narrower:
+// selecting a cell or a column shows more controls in the ribbon and may open the profile
+// panel beside the sheet. While a formula is typed the grid starts below the whole bar,
+// whose insert row and signature hint must not cover the headers and first rows a formula
+// refers to, and it never moves up before the formula is applied or dropped; then it is back
+// where it was. Every frame of every step is checked.
+TEST_F(Hoja, LaRejillaNoSeMueveAlSeleccionarNiFiltrarYBajaBajoLaBarraConUnaFormula) {
     const std::string formula =
         "=SI([Stock] > 10, REDONDEAR([Stock] * 1.21 + [Stock] / 3, 2), SUMA([Stock], [Stock], 1, 2, 3) - "
         "PROMEDIO([Stock], [Stock], ENTERO([Stock] / 7)))";
@@ -496,9 +499,24 @@ TEST_F(Hoja, LaRejillaNoSeMueveAlSeleccionarFiltrarNiEscribirFormulas) {
         for (const Paso& p : pasos) {
             SCOPED_TRACE(p.nombre);
             p.antes(a);
+            float anterior = arriba;
+            bool hubo_fila_de_insertar = false;
             const auto comprobar = [&](const char* momento) {
                 cuadro_completo();
-                ASSERT_EQ(a.estado_grid.rect.min.y, arriba) << momento;
+                const float y = a.estado_grid.rect.min.y;
+                if (!a.modo_formula_fx) {
+                    ASSERT_EQ(y, arriba) << momento;
+                    return;
+                }
+                const ImGuiWindow* barra = ventana_llamada("##barra_fx");
+                ASSERT_NE(barra, nullptr);
+                ASSERT_GE(y, barra->DC.CursorMaxPos.y + barra->WindowPadding.y) << momento;
+                ASSERT_GE(y, anterior) << momento;
+                if (const ImGuiWindow* fila = ventana_llamada("##tira_insertar"); fila != nullptr && fila->Active) {
+                    hubo_fila_de_insertar = true;
+                    ASSERT_GE(y, fila->Pos.y + fila->Size.y) << momento;
+                }
+                anterior = y;
             };
             for (int i = 0; i < 3; ++i) comprobar("antes de escribir");
             for (const char c : p.tecleado) {
@@ -507,19 +525,45 @@ TEST_F(Hoja, LaRejillaNoSeMueveAlSeleccionarFiltrarNiEscribirFormulas) {
             }
             if (!p.tecleado.empty()) {
                 ASSERT_EQ(a.texto_barra_fx, p.tecleado);
+                EXPECT_EQ(hubo_fila_de_insertar, p.tecleado.starts_with('='));
             }
             if (p.tecla != 0) {
                 arnes->tecla(p.tecla, true);
-                comprobar("tecla pulsada");
+                cuadro_completo();
                 arnes->tecla(p.tecla, false);
             }
             for (int i = 0; i < 3; ++i) comprobar("después");
+            ASSERT_FALSE(a.modo_formula_fx);
         }
         // The steps did what they say: the formula stayed live in its cell, the value was written.
         EXPECT_TRUE(a.tabla_activa->formula_de_celda(3, 1));
         EXPECT_FALSE(a.tabla_activa->formula_de_celda(2, 1));
         EXPECT_EQ(a.tabla_activa->celda(4, 2).a_texto(), "12345");
         app.reset();
+    }
+}
+
+// Every control of the fx bar stays inside its frame at every width of the sheet, at rest
+// with live formulas in the table (so "Recalcular" and "Auto: Sí" show) and while a formula
+// is typed ("Salir fx (Esc)" shows too): the last one on a line goes to the next line rather
+// than past the frame's margin, where the sheet's edge (or the profile panel) cuts it.
+TEST_F(Hoja, LosControlesDeLaBarraFxQuedanDentroDeSuMarco) {
+    AppHoja& a = con_tabla();
+    a.tabla_activa->formulas_columna[2] = "=[Precio] * 2";
+    a.seleccionar_celda(2, 1, false, false);
+    for (float ancho = 700.0f; ancho <= 1300.0f; ancho += 1.0f) {
+        SCOPED_TRACE(ancho);
+        ImGui::GetIO().DisplaySize = ImVec2(ancho, 800.0f);
+        for (const bool formula : {false, true}) {
+            a.texto_barra_fx = formula ? "=SUMA([Precio]" : "11";
+            a.modo_formula_fx = formula;
+            cuadro();
+            cuadro();
+            const ImGuiWindow* w = ventana_llamada("##barra_fx");
+            ASSERT_NE(w, nullptr);
+            const float borde_interior = w->Pos.x + w->Size.x - w->WindowPadding.x;
+            ASSERT_LE(w->DC.CursorMaxPos.x, borde_interior + 0.5f) << (formula ? "con fórmula" : "en reposo");
+        }
     }
 }
 

@@ -85,13 +85,17 @@ TEST_F(Modales, NuevoConCambiosQuedaPendienteYLaPreguntaDescartaOCancela) {
     EXPECT_TRUE(dialogos->peticiones.empty());
     EXPECT_FALSE(ventana_visible("Cambios sin guardar"));
 
-    // Discarding a parked new document opens the new-document dialog in the same frame.
+    // Discarding a parked new document opens the new-document dialog in the same frame; the
+    // edits go once the new document is created.
     a.solicitar_accion_documento({AccionDocumento::NuevoDocumento{}});
     ASSERT_TRUE(pulsar("Cambios sin guardar", "Descartar cambios"));
     EXPECT_FALSE(a.accion_pendiente);
-    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_TRUE(a.cambios_sin_guardar);
     EXPECT_TRUE(a.modal_nuevo_documento);
     EXPECT_TRUE(ventana_visible("Nuevo documento / proyecto"));
+    ASSERT_TRUE(pulsar("Nuevo documento / proyecto", "Crear documento"));
+    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_EQ(a.tabla_activa->nombre_archivo, "Nueva_tabla.csv");
 }
 
 TEST_F(Modales, GuardarYContinuarConservaLaPreguntaHastaQueSeGuarda) {
@@ -323,6 +327,39 @@ TEST_F(Modales, PersonalizacionAlternaMueveYRestablece) {
     EXPECT_TRUE(a.modal_acciones_rapidas);
     ASSERT_TRUE(pulsar(ventana, "Cerrar"));
     EXPECT_FALSE(a.modal_acciones_rapidas);
+}
+
+// At the dialog's first size (520 x 430) every row of the order list shows its whole label,
+// the longest ones ("6. Diccionario de fórmulas", "15. Alternar tema") included, beside
+// its "Subir" and "Bajar": no label runs under the buttons' column.
+TEST_F(Modales, PersonalizacionMuestraCadaEtiquetaEnteraASuTamanoInicial) {
+    AppHoja& a = abrir();
+    using A = tabro::AccionRapida;
+    std::vector<A> todas;
+    for (A accion : accion_rapida::todas()) todas.push_back(accion);
+    const std::vector<A> listas[] = {
+        {A::GuardarProyecto, A::Deshacer, A::Rehacer, A::AbrirArchivo, A::BuscarReemplazar, A::DiccionarioFormulas,
+         A::MultiTabla},
+        todas,
+    };
+    for (const std::vector<A>& lista : listas) {
+        SCOPED_TRACE(lista.size());
+        a.config->acciones_rapidas = lista;
+        a.modal_acciones_rapidas = true;
+        for (int i = 0; i < 3; ++i) clicador->cuadro();
+        const ImGuiWindow* dialogo = ImGui::FindWindowByName("Personalizar Botones de Acción Rápida");
+        ASSERT_NE(dialogo, nullptr);
+        EXPECT_EQ(dialogo->Size.x, 520.0f);
+        EXPECT_EQ(dialogo->Size.y, 430.0f);
+        const ImGuiWindow* filas = ventana_llamada("##orden");
+        ASSERT_NE(filas, nullptr);
+        const ImGuiTable* tabla = ImGui::TableFindByID(id_en(filas, "##filas_orden"));
+        ASSERT_NE(tabla, nullptr);
+        ASSERT_EQ(tabla->ColumnsCount, 3);
+        const ImGuiTableColumn& etiquetas = tabla->Columns[0];
+        EXPECT_LE(etiquetas.ContentMaxXUnfrozen, etiquetas.WorkMaxX + 0.5f);
+        EXPECT_LE(tabla->Columns[2].ContentMaxXUnfrozen, filas->InnerClipRect.Max.x + 0.5f) << "\"Bajar\" queda cortado";
+    }
 }
 
 TEST_F(Modales, MoverFueraDeLaListaNoHaceNada) {

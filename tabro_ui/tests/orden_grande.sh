@@ -6,8 +6,12 @@
 # names whose order differs from the count's, so a descending sort by name changes the
 # first row shown.
 #
+# Then a live formula typed into the sorted table's first row, with its column's profile
+# open: the toolbar's row and column tools stay together on its second line, and the fx
+# bar's "Recalcular" and "Auto: Sí" stay inside its frame beside the profile panel.
+#
 # Screenshots left to be looked at: the table loaded, two during the sort, the sorted
-# table. Checked: the clock's area differs between the two taken during the sort (with a
+# table, the live formula. Checked: the clock's area differs between the two taken during the sort (with a
 # frame marked as animating a job between them), and the table's first rows differ between
 # the loaded and the sorted screenshots, and so does the status line (the load's text, then
 # the sort's). Skips (77) when a tool is missing.
@@ -37,7 +41,7 @@ foto 1_cargada
 # The name column selected, then its descending sort (the filter bar's "Desc", placed
 # after the column profile has opened).
 clic 270 382
-clic 1143 205
+clic 330 234
 # Frames drawn while a job's overlay animates are marked '+'.
 antes=$(cuadros_dibujados)
 foto 2_ordenando
@@ -72,5 +76,14 @@ zona() {
 }
 zona filas 1000x100+0+370 || { echo "la tabla ordenada no se dibujó"; exit 1; }
 zona estado 600x24+0+766 || { echo "la línea de estado no cambió tras el orden"; exit 1; }
-revisar_capturas 1_cargada.png 2_ordenando.png 3_ordenando.png 4_ordenada.png
+
+clic 130 382                                    # the first row's "id"
+clic 560 283                                    # the fx bar's edit
+tecla ctrl+a
+escribir "=[importe] * 2"
+tecla Return
+esperar_calma 120
+foto 5_formula
+kill -0 "$pid" 2>/dev/null || { echo "el programa terminó al aplicar la fórmula"; exit 1; }
+revisar_capturas 1_cargada.png 2_ordenando.png 3_ordenando.png 4_ordenada.png 5_formula.png
 echo "orden de un millón de filas: capturas en $salida"

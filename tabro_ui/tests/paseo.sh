@@ -2,13 +2,16 @@
 # The whole sheet walked through as a user would, with the real program under a virtual X
 # server driven by xdotool, on files made by real tools: a CSV with accents, quoted fields,
 # a line break inside a field and empty cells written by Python's csv module, and a
-# workbook written by openpyxl. The walk opens the CSV, edits two cells, adds a calculated
-# column, filters, sorts, types a live formula, links the workbook and joins it in the
-# multi-table window (the formula kept with its row), shows a column profile and a chart,
-# builds, saves and runs a recipe, saves the project, exports an xlsx, closes the program
-# and opens the project again; then, under a window manager (openbox), it asks before
-# closing with an edit unsaved (the title bar's close, Alt+F4, after which Ctrl+A still
-# works), hands the table to velto_dossa and discards at the window manager's close.
+# workbook written by openpyxl. The walk opens the CSV, looks at the quick-action
+# customisation at its first size, edits two cells, adds a calculated column, filters,
+# sorts, types a live formula in the fx bar picking its columns from the headers (the insert
+# row lies above the grid), links the workbook and joins it in the multi-table window (the
+# formula kept with its row), shows a column profile and a chart, builds, saves and runs a
+# recipe, saves the project, exports an xlsx, closes the program and opens the project
+# again; then, under a window manager (openbox), it asks before closing with an edit unsaved
+# (the title bar's close, Alt+F4, after which Ctrl+A still works), hands the table to
+# velto_dossa, discards its changes for a workbook that does not open (a truncated copy of
+# the linked one), and the window manager's close still asks, answered by discarding.
 #
 # A screenshot of every screen is left in the output folder to be looked at. The script
 # checks what it can: the program is alive at every screen, no screenshot is of one
@@ -52,6 +55,9 @@ for fila in [["SKU-01", "Teclado mecánico", "Periféricos", 1.2], ["SKU-02", "R
              ["SKU-05", "Silla ergonómica", "Muebles", 14.0]]:
     hoja.append(fila)
 libro.save(datos + "/catalogo.xlsx")
+# The same workbook cut in half, as an interrupted copy leaves it.
+entero = open(datos + "/catalogo.xlsx", "rb").read()
+open(datos + "/roto.xlsx", "wb").write(entero[: len(entero) // 2])
 PY
 
 pid=""
@@ -88,6 +94,13 @@ arrancar "$datos/clientes.csv"
 esperar_reciente clientes.csv
 captura abierto
 
+# 1b. The quick-action customisation at its first size: every label of the order list shows
+# whole beside its "Subir" and "Bajar" ("6. Diccionario de fórmulas" on two lines).
+clic 1139 71                                    # "Preferencias"
+clic 1077 384                                   # "Personalizar acciones rápidas..."
+captura personalizar
+clic 258 466                                    # "Cerrar"
+
 # 2. Two cells edited: Ñandú's empty quantity and Ana's empty city (Enter edits, Enter confirms).
 fila() { echo $((382 + 24 * ($1 - 1))); }
 clic 550 "$(fila 2)"
@@ -121,13 +134,23 @@ clic 549 205
 
 # 5. Descending sort by quantity.
 clic 540 "$(fila 3)"
-clic 1057 205
+clic 330 234
 captura orden
 
-# 5b. A live formula typed into the first Importe cell (Çelik's, after the sort): it
-# travels with its row through the join below and is saved with the project.
+# 5b. A live formula for the first Importe cell (Çelik's, after the sort), typed in the fx
+# bar with its columns picked by clicking their headers: the insert row lies above the grid,
+# whose headers go down below it and stay in view. The formula travels with its row through
+# the join below and is saved with the project.
+CABECERAS_CON_FORMULA=402
 clic 950 "$(fila 1)"
-escribir "=[Precio] * [Cantidad]"
+clic 560 283                                    # the fx bar's edit
+tecla ctrl+a
+escribir "="
+captura fila_insertar
+clic 690 $CABECERAS_CON_FORMULA                 # "Precio"
+escribir " * "
+clic 550 $CABECERAS_CON_FORMULA                 # "Cantidad"
+captura formula_con_referencias
 tecla Return
 captura formula_viva
 
@@ -245,6 +268,13 @@ clic 270 "$(fila 3)"
 tecla Return
 escribir "Cádiz"
 tecla Return
+# Ctrl+O, "Descartar cambios", and a workbook that does not open: the edited table stays,
+# still marked "Sin guardar", so the close below still asks.
+tecla ctrl+o
+captura pregunta_abrir
+clic $DESCARTAR
+en_dialogo "$datos/roto.xlsx"
+captura apertura_fallida
 wmctrl -c "Velto Tabro"
 sigue_abierto "el cierre del gestor con cambios"
 captura pregunta_gestor

@@ -765,7 +765,8 @@ public:
     void abrir_libro_excel(const std::filesystem::path& ruta, std::optional<std::string> hoja);
     void cambiar_hoja_excel(const std::string& hoja);
     void crear_documento_en_blanco();
-    // Answers of the unsaved-changes dialog other than saving.
+    // Answers of the unsaved-changes dialog other than saving. Discarding runs the held
+    // action; the table stays marked unsaved until a new document replaces it.
     void descartar_y_continuar();
     // A close request: false when it is held for the unsaved-changes question.
     bool atender_cierre();

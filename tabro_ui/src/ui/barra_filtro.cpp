@@ -26,9 +26,10 @@ constexpr const char* kSoloEnReservado = "Solo en: Columna de ejemplo 00";
 ImVec2 tam_boton_icono(const char* texto) { return velto::tamano_boton_icono_texto(velto::medir_texto(texto, 12.5f)); }
 float ancho_boton_icono(const char* texto) { return tam_boton_icono(texto).x; }
 
+// `seguir`: on the line of the last item when it fits; otherwise the button starts a line.
 bool boton_icono_en_fila(velto::IconoSuite icono, const char* texto, velto::ColorRgba color, const char* ayuda,
-                   const velto::PaletaSuite& p) {
-    en_linea_si_cabe(ancho_boton_icono(texto));
+                   const velto::PaletaSuite& p, bool seguir = true) {
+    if (seguir) en_linea_si_cabe(ancho_boton_icono(texto));
     // Two buttons share the label "Col" and two "Fila": the glyph tells them apart.
     ImGui::PushID(static_cast<int>(icono));
     const bool clic = boton_con_ayuda(icono, texto, color, ayuda, p);
@@ -39,6 +40,15 @@ bool boton_icono_en_fila(velto::IconoSuite icono, const char* texto, velto::Colo
 // The check box with its whole label, as velto::casilla_entera draws it.
 float ancho_casilla_entera(const std::string& texto) {
     return ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(texto.c_str()).x;
+}
+
+// The row and column tools, from "Fila" to "Cruzar sel.", with the room of those hidden
+// without a selection.
+float ancho_herramientas() {
+    float ancho = kAnchoComboTipo;
+    for (const char* texto : {"Fila", "Col", "Rellenar...", "Asc", "Desc", "Renombrar", "Col", "Fila", "Cruzar sel."})
+        ancho += ImGui::GetStyle().ItemSpacing.x + ancho_boton_icono(texto);
+    return ancho;
 }
 
 }  // namespace
@@ -107,9 +117,15 @@ void mostrar_barra_filtro(AppHoja& app, SolicitudesCinta& s, const velto::Paleta
         en_linea_si_cabe(ancho_boton("Conservar filtradas"));
         if (ImGui::Button("Conservar filtradas")) s.comando = ComandoCinta::ConservarFiltradas;
     }
-    separador_en_linea(p);
+    // The tools go as one group: after the filter when all of them fit on its line, else
+    // from the start of the next one, so that no tool is left alone on a line of its own
+    // when the filter's line is full (a narrower window, a count of a million rows).
+    const bool tras_el_filtro =
+        cabe_en_linea(kAnchoSeparadorVertical + ImGui::GetStyle().ItemSpacing.x + ancho_herramientas());
+    if (tras_el_filtro) separador_en_linea(p);
 
-    if (boton_icono_en_fila(I::Mas, "Fila", p.verde, nullptr, p)) s.comando = ComandoCinta::AgregarFila;
+    if (boton_icono_en_fila(I::Mas, "Fila", p.verde, nullptr, p, tras_el_filtro))
+        s.comando = ComandoCinta::AgregarFila;
     ImGui::PushID("columna");
     if (boton_icono_en_fila(I::Mas, "Col", p.verde, nullptr, p)) s.comando = ComandoCinta::AgregarColumna;
     ImGui::PopID();

@@ -83,8 +83,8 @@ void fila_pestanas(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
     const float ancho_pastilla = 12.0f + velto::medir_texto("Marvo", 11.5f).x + 36.0f + 5.0f +
                                  velto::medir_texto("Suite Velto", 11.5f, velto::EstiloFuente::Negrita).x +
                                  2.0f * estilo.FramePadding.x;
-    const float ancho_grupo = ancho_pastilla + 13.0f + ancho_menu("Proyecto") + ancho_menu(vista.c_str()) +
-                              ancho_menu("Preferencias") +
+    const float ancho_grupo = ancho_pastilla + kAnchoSeparadorVertical + ancho_menu("Proyecto") +
+                              ancho_menu(vista.c_str()) + ancho_menu("Preferencias") +
                               velto::tamano_boton_icono_texto(velto::medir_texto("Atajos", 12.5f)).x +
                               5.0f * estilo.ItemSpacing.x;
     // The estimate corrected by what the group measured once drawn on one line (the labels
@@ -112,7 +112,7 @@ void fila_pestanas(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
     acceso_centro_control(s, p);
     velto::terminar_marco();
     // In a narrow window the group wraps like the other rows.
-    en_linea_si_cabe(13.0f);
+    en_linea_si_cabe(kAnchoSeparadorVertical);
     separador_vertical(p);
     if (menu_a_la_derecha("Proyecto", "menu_proyecto")) {
         mostrar_menu_proyecto(app, s);
@@ -243,10 +243,14 @@ void fila_comandos(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
 
 }  // namespace
 
-bool en_linea_si_cabe(float ancho) {
+bool cabe_en_linea(float ancho) {
     const float separacion = ImGui::GetStyle().ItemSpacing.x;
     const float borde = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
-    if (ImGui::GetItemRectMax().x + separacion + ancho > borde) return false;
+    return ImGui::GetItemRectMax().x + separacion + ancho <= borde;
+}
+
+bool en_linea_si_cabe(float ancho) {
+    if (!cabe_en_linea(ancho)) return false;
     ImGui::SameLine();
     return true;
 }
@@ -263,22 +267,32 @@ void completar_ancho(float ancho) {
     ImGui::Dummy(ImVec2(resto, ImGui::GetItemRectSize().y));
 }
 
+void comenzar_panel_fijo(const char* id, ImVec2 tam, ImVec2 margen, const velto::PaletaSuite& p) {
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, p.fondo_panel.vec4());
+    ImGui::PushStyleColor(ImGuiCol_Border, p.borde.vec4());
+    ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 1.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, margen);
+    ImGui::BeginChild(id, tam, true,
+                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
+                          ImGuiWindowFlags_AlwaysUseWindowPadding);
+    ImGui::PopStyleVar(3);
+    ImGui::PopStyleColor(2);
+}
+
 float ancho_de_fila() { return ImGui::GetWindowContentRegionMax().x - ImGui::GetWindowContentRegionMin().x; }
 
 void separador_en_linea(const velto::PaletaSuite& p) {
-    const float borde = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
-    if (ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + 13.0f > borde) return;
-    ImGui::SameLine();
-    separador_vertical(p);
+    if (en_linea_si_cabe(kAnchoSeparadorVertical)) separador_vertical(p);
 }
 
 void separador_vertical(const velto::PaletaSuite& p) {
-    constexpr float kEspacio = 6.0f;
+    const float espacio = (kAnchoSeparadorVertical - 1.0f) * 0.5f;
     const ImVec2 a = ImGui::GetCursorScreenPos();
     const float alto = ImGui::GetFrameHeight();
-    ImGui::Dummy(ImVec2(2.0f * kEspacio + 1.0f, alto));
-    ImGui::GetWindowDrawList()->AddLine(ImVec2(a.x + kEspacio + 0.5f, a.y + 2.0f),
-                                        ImVec2(a.x + kEspacio + 0.5f, a.y + alto - 2.0f), p.borde.u32(), 1.0f);
+    ImGui::Dummy(ImVec2(kAnchoSeparadorVertical, alto));
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(a.x + espacio + 0.5f, a.y + 2.0f),
+                                        ImVec2(a.x + espacio + 0.5f, a.y + alto - 2.0f), p.borde.u32(), 1.0f);
 }
 
 bool boton_con_ayuda(velto::IconoSuite icono, const char* texto, velto::ColorRgba color, const char* ayuda,
@@ -326,16 +340,7 @@ void mostrar_cinta_superior(AppHoja& app, const velto::PaletaSuite& p) {
     const ImGuiID clave_alto = ImGui::GetID("##cinta_alto");
     const float alto = memoria->GetFloat(clave_alto, 96.0f);
     const ImVec2 margen(10.0f, 6.0f);
-    ImGui::PushStyleColor(ImGuiCol_ChildBg, p.fondo_panel.vec4());
-    ImGui::PushStyleColor(ImGuiCol_Border, p.borde.vec4());
-    ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 1.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 0.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, margen);
-    ImGui::BeginChild("##cinta", ImVec2(0.0f, alto), true,
-                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
-                          ImGuiWindowFlags_AlwaysUseWindowPadding);
-    ImGui::PopStyleVar(3);
-    ImGui::PopStyleColor(2);
+    comenzar_panel_fijo("##cinta", ImVec2(0.0f, alto), margen, p);
 
     fila_pestanas(app, s, p);
     ImGui::Dummy(ImVec2(0.0f, 4.0f - ImGui::GetStyle().ItemSpacing.y));

@@ -44,7 +44,8 @@ void lista_orden(const std::vector<tabro::AccionRapida>& lista, SolicitudesPerso
         ImGui::TextDisabled("Sin botones activos.");
         return;
     }
-    // The buttons keep their column; a long label is cut by its own.
+    // The buttons keep their column; a label longer than its own goes on under itself, so
+    // the whole name shows at any width of the dialog.
     if (!ImGui::BeginTable("##filas_orden", 3, ImGuiTableFlags_SizingFixedFit)) return;
     ImGui::TableSetupColumn("accion", ImGuiTableColumnFlags_WidthStretch);
     for (std::size_t i = 0; i < lista.size(); ++i) {
@@ -53,7 +54,9 @@ void lista_orden(const std::vector<tabro::AccionRapida>& lista, SolicitudesPerso
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
         ImGui::AlignTextToFramePadding();
+        ImGui::PushTextWrapPos(0.0f);
         ImGui::TextUnformatted(texto.c_str());
+        ImGui::PopTextWrapPos();
         ImGui::TableNextColumn();
         ImGui::BeginDisabled(i == 0);
         if (ImGui::SmallButton("Subir")) s.mover = {{i, -1}};

@@ -339,44 +339,34 @@ void dibujar_hoja(AppHoja& app, SolicitudesHoja& s, const velto::PaletaSuite& pa
     mensaje_centrado("No hay filas que coincidan con el filtro actual.");
 }
 
-// The bar is a child window laid over the top of the sheet: while the user works in it (its
-// edit, formula mode, or the grid's cell editor, which shares its text) it keeps the room it
-// had before, and what it grows by (buttons that wrap, the insert row, the signature hint)
-// is drawn over the grid instead of pushing it down. At rest the room follows its height.
+// The bar is a child window above the sheet, and the grid starts below all of it, so the
+// insert row and the signature hint never cover the column headers or the first rows that a
+// formula refers to. While the user works in the bar (its edit, formula mode, or the grid's
+// cell editor, which shares its text) the room it takes only grows: the grid goes down once
+// for the insert row and the hint, not up and down with every line the hint gains or loses
+// while typing. At rest the room follows the bar's height again. The window is the bar's
+// frame: its padding is the frame's margin, so a control that would pass the margin goes to
+// the next line instead of being cut at the window's edge.
 void panel_barra_formulas(AppHoja& app, SolicitudesHoja& s, const velto::PaletaSuite& paleta) {
     const TablaDatos& tabla = *app.tabla_activa;
     ImGuiStorage* memoria = ImGui::GetStateStorage();
-    const ImGuiID clave_alto = ImGui::GetID("##barra_fx_alto");
     const ImGuiID clave_sitio = ImGui::GetID("##barra_fx_sitio");
     const ImVec2 inicio = ImGui::GetCursorScreenPos();
     const float ancho = ImGui::GetContentRegionAvail().x;
-    // The bar's height in the last frame: the window is sized before its content is laid out.
-    const float alto_previo = memoria->GetFloat(clave_alto, 30.0f);
+    // The room of the last frame: the window is sized before its content is laid out.
+    const float sitio_previo = memoria->GetFloat(clave_sitio, 30.0f);
+    const ImVec2 margen(10.0f, 5.0f);
 
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
-    ImGui::BeginChild("##barra_fx", ImVec2(ancho, alto_previo), false,
-                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
-                          ImGuiWindowFlags_NoBackground);
-    ImGui::PopStyleVar();
-    velto::MarcoTarjeta marco;
-    marco.margen_interior = 10.0f;
-    marco.margen_vertical = 5.0f;
-    marco.radio = 0.0f;
-    marco.relleno = paleta.fondo_panel;
-    marco.grosor_borde = 1.0f;
-    marco.color_borde = paleta.borde;
-    velto::comenzar_marco(marco, ImVec2(ancho, 20.0f));
+    comenzar_panel_fijo("##barra_fx", ImVec2(ancho, std::max(sitio_previo, 20.0f)), margen, paleta);
     const bool hay_formulas = !tabla.formulas_celda.empty() || !tabla.formulas_columna.empty();
     mostrar_barra_formulas(app, paleta, etiqueta_barra_formulas(app), tabla.encabezados, hay_formulas,
                            app.celda_seleccionada.has_value(), s.barra_fx);
-    const velto::RectMarco rect = velto::terminar_marco();
+    const float alto = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y + margen.y;
     ImGui::EndChild();
 
-    const float alto = rect.max.y - rect.min.y;
-    memoria->SetFloat(clave_alto, alto);
     const bool en_uso = s.barra_fx.edicion_activa || app.modo_formula_fx || app.enfocar_barra_fx ||
                         app.edicion_celda_pendiente.has_value();
-    const float sitio = en_uso ? memoria->GetFloat(clave_sitio, alto) : alto;
+    const float sitio = en_uso ? std::max(sitio_previo, alto) : alto;
     memoria->SetFloat(clave_sitio, sitio);
     ImGui::SetCursorScreenPos(inicio);
     ImGui::Dummy(ImVec2(ancho, sitio));

@@ -64,14 +64,22 @@ velto::RespuestaWidget boton_abrir_en_modulo(velto::TipoModuloSuite tipo, std::s
 // then; in a narrow window the row wraps instead of running past its edge); a
 // vertical separator with 6 points on each side; an icon-and-text button with a hover text.
 bool en_linea_si_cabe(float ancho);
+// Whether an item `ancho` wide fits on the line of the last item, without moving there.
+bool cabe_en_linea(float ancho);
 // The room of a control hidden in this frame, kept empty: the row wraps the same with the
 // control or without it, so what lies below does not move when it shows.
 void hueco_en_fila(ImVec2 tam);
 // Pads the item just drawn on to `ancho` from its left edge, so what follows it on the
 // line stays in place whatever the item's own width.
 void completar_ancho(float ancho);
+// A panel of fixed size that neither scrolls nor takes the wheel: a child window with the
+// palette's panel fill, a 1-point border, square corners and `margen` as its padding, so
+// rows wrap at the margin. Ended with ImGui::EndChild.
+void comenzar_panel_fijo(const char* id, ImVec2 tam, ImVec2 margen, const velto::PaletaSuite& paleta);
 // The most a row's item can take: the width between the window's padding.
 float ancho_de_fila();
+// A vertical separator with 6 points on each side of its line.
+inline constexpr float kAnchoSeparadorVertical = 13.0f;
 void separador_vertical(const velto::PaletaSuite& paleta);
 // The separator on the line of the last item when it fits there; at a line's end, none.
 void separador_en_linea(const velto::PaletaSuite& paleta);
