@@ -592,7 +592,6 @@ TEST_F(Edicion, LosAtajosLlamanALasOperaciones) {
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         velto::ArnesImGui arnes;
-        olvidar_preguntas_anteriores(arnes);
         ImGui::SetClipboardText("pegado");
         AppHoja& a = con_tabla();
         a.estado_splash.activo = false;

@@ -12,7 +12,6 @@
 #include "tablas_prueba.hpp"
 #include "tabro_ui/app.hpp"
 #include "velto_ui_common/arnes.hpp"
-#include "velto_ui_common/pregunta.hpp"
 
 namespace tabro_ui::prueba {
 
@@ -38,19 +37,6 @@ protected:
         return *app;
     }
 };
-
-// The shell reads no keys while a question was drawn in the last frame of the same toolkit
-// context, which it tells by the context's address: a context an earlier test freed may come
-// back at that address, and its question then seems to stand over this one's first frames.
-// A question drawn and gone here first leaves the record on this context, in the past.
-inline void olvidar_preguntas_anteriores(velto::ArnesImGui& arnes) {
-    arnes.cuadro([] {
-        velto::comenzar_pregunta_modal("##pregunta_olvidada");
-        velto::terminar_pregunta_modal(false);
-    });
-    arnes.cuadro([] {});
-    arnes.cuadro([] {});
-}
 
 // The same with a headless frame of the toolkit to draw the sheet's views in.
 class EntornoHojaEnPantalla : public EntornoHoja {
