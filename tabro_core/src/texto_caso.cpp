@@ -4,6 +4,9 @@
 
 #include <unicode/ucasemap.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace tabro {
@@ -52,6 +55,30 @@ bool anexar_minusculas_latin1(std::string& destino, std::string_view texto) {
     destino.resize(inicio + texto.size());
     char* d = destino.data() + inicio;
     for (std::size_t i = 0; i < texto.size(); ++i) {
+        // Eight bytes at once: 0x20 added to the bytes from A to Z (sums over the low seven
+        // bits of each byte tell where it lies, and carry into no other), the word kept up to
+        // its first byte past ASCII, which the steps below take.
+        while (texto.size() - i >= 8) {
+            constexpr std::uint64_t kUnos = 0x0101010101010101ULL, kAltos = 0x8080808080808080ULL;
+            std::uint64_t w = 0;
+            std::memcpy(&w, texto.data() + i, 8);
+            const std::uint64_t bajos = w & ~kAltos;
+            const std::uint64_t desde_a = bajos + kUnos * (0x80 - 'A'), tras_z = bajos + kUnos * (0x80 - 'Z' - 1);
+            const std::uint64_t minuscula = w | ((desde_a & ~tras_z & ~w & kAltos) >> 2);
+            std::memcpy(d + i, &minuscula, 8);
+            const std::uint64_t altos = w & kAltos;
+            if (altos == 0) {
+                i += 8;
+                continue;
+            }
+            if constexpr (std::endian::native == std::endian::little) {
+                i += static_cast<std::size_t>(std::countr_zero(altos)) / 8;
+            } else {
+                i += static_cast<std::size_t>(std::countl_zero(altos)) / 8;
+            }
+            break;
+        }
+        if (i == texto.size()) break;
         const auto c = static_cast<unsigned char>(texto[i]);
         if (c < 0x80) {
             d[i] = minuscula_ascii(static_cast<char>(c));

@@ -59,9 +59,10 @@ TEST(Caso, MapeoCompletoRaiz) {
     }
 }
 
-// Latin-1's letters are lowered without the Unicode library: each of them, alone and among
-// others, must come out as the library lowers it, and cut or ill-formed bytes still become
-// U+FFFD. Appending keeps what the destination held.
+// Latin-1's letters are lowered without the Unicode library (ASCII eight bytes at a time):
+// each of them, alone and among others, in runs of eight and beside the letters around A-Z,
+// must come out as the library lowers it, and cut or ill-formed bytes still become U+FFFD.
+// Appending keeps what the destination held.
 TEST(Caso, MinusculasLatin1ComoLaBibliotecaUnicode) {
     UErrorCode err = U_ZERO_ERROR;
     UCaseMap* mapa = ucasemap_open("", 0, &err);
@@ -78,7 +79,8 @@ TEST(Caso, MinusculasLatin1ComoLaBibliotecaUnicode) {
     for (char32_t cp = 0; cp < 0x100; ++cp) {
         std::string t;
         anexar_utf8(t, cp);
-        for (const std::string& s : {t, "Ab" + t + "Ñz", t + t + "É"}) {
+        const std::string ocho = t + t + t + t + t + t + t + t;
+        for (const std::string& s : {t, "Ab" + t + "Ñz", t + t + "É", "@Z[" + ocho + "`a{AZ", ocho + ocho + "Ñ"}) {
             EXPECT_EQ(a_minusculas(s), biblioteca(s)) << std::hex << static_cast<std::uint32_t>(cp);
         }
     }
