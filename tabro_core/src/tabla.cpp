@@ -492,10 +492,10 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
     // only now, after the sort, and only for those rows, so the sort's peak is the keys and
     // its merges, the texts' the keys and the texts, the order's the keys and the order. Each
     // stretch keeps its rows' texts in a string of its own, read row by row, so the cells are
-    // visited once and in order: a row's primary text (only in runs of texts past 8 bytes,
-    // whose keys hold just their start) and then the cell's own bytes. fin[2i] and fin[2i+1]
-    // are where those two pieces of row i end in it, or fin_ancho[t][...] for a stretch whose
-    // texts pass 4 GiB.
+    // visited once and in order: the length of the cell's own bytes (7 bits a byte, the last
+    // byte's high bit clear), those bytes, then the primary text (only in runs of texts past
+    // 8 bytes, whose keys hold just their start). fin[i] is where row i's texts end in it, or
+    // fin_ancho[t][i % kFilasTramo] for a stretch whose texts pass 4 GiB.
     enum : std::uint8_t { kSinTextos, kSoloPropio, kAmbos };
     std::vector<std::uint8_t> textos_de(n, kSinTextos);
     for (std::size_t i = 0; i < n;) {
@@ -508,7 +508,7 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
         i = j;
     }
     std::vector<std::string> textos(tramos);
-    auto fin = std::make_unique_for_overwrite<std::uint32_t[]>(2 * n);
+    auto fin = std::make_unique_for_overwrite<std::uint32_t[]>(n);
     std::vector<std::vector<std::size_t>> fin_ancho(tramos);
     por_tramos([&](std::size_t t) {
         const std::size_t desde = t * kFilasTramo, hasta = std::min(n, desde + kFilasTramo);
@@ -516,42 +516,54 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
         s.clear();
         std::vector<std::size_t>& ancho = fin_ancho[t];
         ancho.clear();
-        // The end of piece q of this stretch (2 per row) is the text's present size.
-        const auto terminar = [&](std::size_t q) {
+        auto f = filas.desde(desde);
+        for (std::size_t i = desde; i < hasta; ++i, ++f) {
+            if (const std::uint8_t que = textos_de[i]; que != kSinTextos) {
+                const std::string_view propio = detalle::secundaria(celda_de(f));
+                for (std::size_t largo = propio.size();; largo >>= 7) {
+                    s += static_cast<char>((largo & 0x7F) | (largo > 0x7F ? 0x80 : 0));
+                    if (largo <= 0x7F) break;
+                }
+                s += propio;
+                if (que == kAmbos) detalle::anexar_primaria(celda_de(f), s);
+            }
             if (!ancho.empty()) {
                 ancho.push_back(s.size());
             } else if (s.size() <= std::numeric_limits<std::uint32_t>::max()) {
-                fin[2 * desde + q] = static_cast<std::uint32_t>(s.size());
+                fin[i] = static_cast<std::uint32_t>(s.size());
             } else {
-                ancho.assign(fin.get() + 2 * desde, fin.get() + 2 * desde + q);
+                ancho.assign(fin.get() + desde, fin.get() + i);
                 ancho.push_back(s.size());
             }
-        };
-        auto f = filas.desde(desde);
-        for (std::size_t i = desde; i < hasta; ++i, ++f) {
-            const std::uint8_t que = textos_de[i];
-            if (que == kAmbos) detalle::anexar_primaria(celda_de(f), s);
-            terminar(2 * (i - desde));
-            if (que != kSinTextos) s += detalle::secundaria(celda_de(f));
-            terminar(2 * (i - desde) + 1);
         }
     });
     std::vector<std::uint8_t>().swap(textos_de);
-    // Row i's primary text (k = 0) or own bytes (k = 1), as kept above.
-    const auto pieza = [&](std::size_t i, std::size_t k) {
-        const std::size_t t = i / kFilasTramo, q = 2 * (i % kFilasTramo) + k;
+    // Where row i's texts start and end, as kept above.
+    const auto extremos = [&](std::size_t i) {
+        const std::size_t t = i / kFilasTramo, r = i % kFilasTramo;
         const std::vector<std::size_t>& ancho = fin_ancho[t];
-        const auto fin_de = [&](std::size_t r) -> std::size_t { return ancho.empty() ? fin[2 * t * kFilasTramo + r] : ancho[r]; };
-        const std::size_t inicio = q == 0 ? 0 : fin_de(q - 1);
-        return std::string_view(textos[t]).substr(inicio, fin_de(q) - inicio);
+        const auto fin_de = [&](std::size_t k) -> std::size_t { return ancho.empty() ? fin[i - r + k] : ancho[k]; };
+        return std::pair<std::size_t, std::size_t>{r == 0 ? 0 : fin_de(r - 1), fin_de(r)};
+    };
+    // Row i's primary text (empty where its run does not need it) and own bytes.
+    const auto textos_de_fila = [&](std::size_t i) {
+        const auto [inicio, final] = extremos(i);
+        const std::string_view todo = std::string_view(textos[i / kFilasTramo]).substr(inicio, final - inicio);
+        std::size_t largo = 0, p = 0;
+        for (int desplazamiento = 0; p < todo.size(); desplazamiento += 7) {
+            const auto b = static_cast<unsigned char>(todo[p++]);
+            largo |= static_cast<std::size_t>(b & 0x7F) << desplazamiento;
+            if (b < 0x80) break;
+        }
+        return std::pair<std::string_view, std::string_view>{todo.substr(std::min(todo.size(), p + largo)),
+                                                             todo.substr(p, largo)};
     };
 
-    const auto traer_fin = [&](std::size_t i) { __builtin_prefetch(fin.get() + 2 * i); };
+    const auto traer_fin = [&](std::size_t i) { __builtin_prefetch(fin.get() + i); };
     const auto traer_textos = [&](std::size_t i) {
-        const std::size_t t = i / kFilasTramo, q = 2 * (i % kFilasTramo);
+        const std::size_t t = i / kFilasTramo, r = i % kFilasTramo;
         if (!fin_ancho[t].empty()) return;
-        const std::size_t inicio = q == 0 ? 0 : fin[2 * t * kFilasTramo + q - 1];
-        const char* const p = textos[t].data() + inicio;
+        const char* const p = textos[t].data() + (r == 0 ? 0 : fin[i - 1]);
         __builtin_prefetch(p);
         __builtin_prefetch(p + 63);
     };
@@ -560,12 +572,16 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
     // open-addressing table over them gives each row its text, a sort of the distinct texts
     // alone ranks them, and a counting pass places the rows, keeping row order among equal
     // texts (a run is in row order: its keys end in the row). A run of one text repeated
-    // costs one pass; a run of distinct texts one sort, mostly decided by the 8 bytes that
+    // costs one pass; a run of distinct texts one sort, mostly decided by the 16 bytes that
     // follow the key's, held beside each distinct text.
     struct Distinto {
         std::uint64_t hash;
-        std::uint64_t siguiente;  // bytes 8 to 15 of the primary text, big-endian, zero padded
-        std::size_t fila;
+        // Bytes 8 to 15 and 16 to 23 of the primary text, big-endian, zero padded.
+        std::uint64_t siguientes[2];
+        std::string_view primaria, propio;
+    };
+    const auto bytes_desde = [](std::string_view t, std::size_t desde) {
+        return detalle::prefijo_be(t.substr(std::min(desde, t.size())));
     };
     // Eight bytes at a time, each word multiplied in: the table only needs texts spread, as
     // equal texts are found by comparing them.
@@ -610,17 +626,17 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
                 if (k + 2 * kAdelanto < m) traer_fin(fila_de(claves[i + k + 2 * kAdelanto]));
                 if (k + kAdelanto < m) traer_textos(fila_de(claves[i + k + kAdelanto]));
                 const std::size_t f = fila_de(claves[i + k]);
-                const std::string_view p = pieza(f, 0), s = pieza(f, 1);
+                const auto [p, s] = textos_de_fila(f);
                 const std::uint64_t h = hash_textos(p, s);
                 for (std::size_t c = h & (capacidad - 1);; c = (c + 1) & (capacidad - 1)) {
                     if (casillas[c] == 0) {
-                        distintos.push_back({h, detalle::prefijo_be(p.substr(std::min<std::size_t>(8, p.size()))), f});
+                        distintos.push_back({h, {bytes_desde(p, 8), bytes_desde(p, 16)}, p, s});
                         casillas[c] = static_cast<std::uint32_t>(distintos.size());
                         ids[k] = casillas[c] - 1;
                         break;
                     }
                     const Distinto& x = distintos[casillas[c] - 1];
-                    if (x.hash == h && pieza(x.fila, 0) == p && pieza(x.fila, 1) == s) {
+                    if (x.hash == h && x.primaria == p && x.propio == s) {
                         ids[k] = casillas[c] - 1;
                         break;
                     }
@@ -635,10 +651,11 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
                 const Distinto &x = distintos[a], &y = distintos[b];
                 int c = 0;
                 if (enteras) {
-                    c = x.siguiente < y.siguiente ? -1 : x.siguiente > y.siguiente ? 1 : 0;
-                    if (c == 0) c = pieza(x.fila, 0).compare(pieza(y.fila, 0));
+                    for (std::size_t q = 0; q < 2 && c == 0; ++q)
+                        c = x.siguientes[q] < y.siguientes[q] ? -1 : x.siguientes[q] > y.siguientes[q] ? 1 : 0;
+                    if (c == 0) c = x.primaria.compare(y.primaria);
                 }
-                if (c == 0) c = pieza(x.fila, 1).compare(pieza(y.fila, 1));
+                if (c == 0) c = x.propio.compare(y.propio);
                 return descendente ? c > 0 : c < 0;
             });
             rangos.resize(d);
