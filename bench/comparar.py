@@ -226,9 +226,13 @@ def correr(argv, entrada="/dev/null"):
     pid = os.posix_spawn(LANZAR, [LANZAR, str(informe), ejecutable, *argv], os.environ, file_actions=acciones)
     _, estado, _ = os.wait4(pid, 0)
     texto = salida.read_text(errors="replace")
-    segundos, pico_kb = (float(v) for v in informe.read_text().split()) if informe.exists() else (0.0, 0.0)
     if not os.WIFEXITED(estado) or os.WEXITSTATUS(estado) != 0:
         raise RuntimeError(f"{pathlib.Path(argv[0]).name} terminó con error: {texto.strip()[:200]}")
+    # A report cut short (a full disk) ends this case, not the others.
+    partes = informe.read_text().split() if informe.exists() else ["0", "0"]
+    if len(partes) != 2:
+        raise RuntimeError(f"el lanzador no dio el tiempo de {pathlib.Path(argv[0]).name}")
+    segundos, pico_kb = (float(v) for v in partes)
     valores = {}
     for linea in texto.splitlines():
         nombre, igual, valor = linea.partition("=")
