@@ -10,15 +10,18 @@ the cold first pair beside it. The cores and the load average are printed with e
 A case without a peer is set against a time instead of a ratio. Every case is one row of
 CASOS; medir runs any of them.
 
-Usage: comparar.py <build folder> <data folder> [case name filter]
+Usage: comparar.py <build folder> <data folder> [case name filter: pieces of names, by commas]
 VELTO_BENCH_REPETICIONES sets the pairs per case and core count (5 by default, at least 5
 for a figure that counts); VELTO_BENCH_NUCLEOS the two cores of the small run (e.g. "6,7";
 by default the last two this process may use).
 """
 
+import array
+import filecmp
 import functools
 import os
 import pathlib
+import re
 import shutil
 import statistics
 import subprocess
@@ -139,6 +142,12 @@ COLVO = str(BUILD / "bench" / "velto_bench_colvo")
 PAQUETE_COLVO = str(DATOS / "colvo" / "paquete")
 # Reading the LAN server's catalogue: a driver of the reader alone (the file written by RED).
 CATALOGO_LAN = str(BUILD / "bench" / "velto_bench_catalogo")
+# The sort's inputs at three sizes (written by velto_bench_datos): the third column a name.
+ORDENAR = {n: str(DATOS / f"ordenar_{n}.csv") for n in ("100k", "1M", "4M")}
+# DuckDB, through Node and the npm package scripts/bench.sh installs into the build folder.
+DUCKDB_INSTALADO = BUILD / "duckdb"
+DUCKDB_PAR = str(pathlib.Path(__file__).resolve().parent / "duckdb" / "par.cjs")
+HAY_DUCKDB = shutil.which("node") is not None and (DUCKDB_INSTALADO / "node_modules" / "@duckdb" / "node-api").is_dir()
 
 # The basic demo flow's seven steps in one statement: blank rows out, the branch trimmed and
 # capitalised (first letter upper, the rest lower: the branches are single ASCII words), repeated
@@ -225,9 +234,13 @@ def correr(argv, entrada="/dev/null"):
     pid = os.posix_spawn(LANZAR, [LANZAR, str(informe), ejecutable, *argv], os.environ, file_actions=acciones)
     _, estado, _ = os.wait4(pid, 0)
     texto = salida.read_text(errors="replace")
-    segundos, pico_kb = (float(v) for v in informe.read_text().split()) if informe.exists() else (0.0, 0.0)
     if not os.WIFEXITED(estado) or os.WEXITSTATUS(estado) != 0:
         raise RuntimeError(f"{pathlib.Path(argv[0]).name} terminó con error: {texto.strip()[:200]}")
+    # A report cut short (a full disk) ends this case, not the others.
+    partes = informe.read_text().split() if informe.exists() else ["0", "0"]
+    if len(partes) != 2:
+        raise RuntimeError(f"el lanzador no dio el tiempo de {pathlib.Path(argv[0]).name}")
+    segundos, pico_kb = (float(v) for v in partes)
     valores = {}
     for linea in texto.splitlines():
         nombre, igual, valor = linea.partition("=")
@@ -261,6 +274,36 @@ def sqlite(guion):
     return c
 
 
+def duckdb(carga, operacion, control, sincronizar=None):
+    """DuckDB in memory, as many threads as the cores this process may use: the load
+    statements untimed, then the timed ones (and the file's fsync, when named); the check
+    query's first row gives control and filas (see bench/duckdb/par.cjs)."""
+    argv = ["node", DUCKDB_PAR, str(DUCKDB_INSTALADO), carga, operacion, control]
+    return correr(argv + ([sincronizar] if sincronizar else []))
+
+
+def duckdb_csv(ruta, tipos=""):
+    """Loads a CSV as table t, with DuckDB's own type detection (and the columns of
+    `tipos` as given)."""
+    return f"CREATE TABLE t AS FROM read_csv('{ruta}'{', types = {' + tipos + '}' if tipos else ''});"
+
+
+def igual_a(referencia):
+    """A check of a written document: byte for byte the file `referencia` (None until it is there)."""
+    def comprobar(salida):
+        if not os.path.exists(referencia):
+            return None
+        return [] if filecmp.cmp(salida, referencia, shallow=False) else [f"difiere de {pathlib.Path(referencia).name}"]
+    return comprobar
+
+
+def salidas_documento(nuestro, referencia, compacto):
+    """A document case's outputs: ours checked against Python's indent=2 dump (the shared
+    peer, whose file stays), ours and the compact one removed before every run."""
+    salidas = Salidas({"velto": (str(nuestro), igual_a(str(referencia)))}, compacto)
+    return {"preparar": salidas.preparar, "verificar": salidas.resultado}
+
+
 def curl_red(ruta):
     return correr(["curl", "-s", SERVIDOR_RED["url"] + ruta])
 
@@ -291,6 +334,90 @@ def volcado_json(ruta, salida, compacto=False, sincronizar=False):
         ruta,
         salida,
     )
+
+
+# The sort's check: both sides' outputs, row by row, against a reference comparator here.
+# Ours (and DuckDB, ordered by the same rule) follow the sheet's order: a text cell by its
+# text trimmed of Unicode's White_Space and lower-cased (full case mapping), then by its own
+# bytes, empty cells last, equal cells in their first order; the header stays on top. GNU
+# sort -s -f under LC_ALL=C compares the third field's bytes with a-z folded to A-Z (no
+# other letter folded, blanks kept), equal keys in their first order, the header a line
+# like any other. The inputs hold names and empties there, no quotes before the fourth
+# field, and our writer writes them back as they were read: every output line is one of
+# the input's.
+BLANCOS = "".join(map(chr, [*range(0x9, 0xE), 0x20, 0x85, 0xA0, 0x1680, *range(0x2000, 0x200B), 0x2028, 0x2029,
+                            0x202F, 0x205F, 0x3000]))
+NUMERO_O_VERDAD = re.compile(r"[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?|[+-]?(inf|infinity|nan)"
+                             r"|1|v|si|sí|yes|true|verdadero|0|f|no|false|falso", re.IGNORECASE)
+
+
+def clave_velto(campo):
+    t = campo.decode("utf-8").strip(BLANCOS)
+    if NUMERO_O_VERDAD.fullmatch(t):
+        raise ValueError(f"la referencia ordena textos y vacías, no {t!r}")
+    return b"\x01" if not t else b"\x00" + t.lower().encode("utf-8") + b"\x00" + t.encode("utf-8")
+
+
+@functools.cache
+def orden_referencia(ruta, regla):
+    """The input's line numbers in the reference order of `regla` ("velto" or "sort"), once per
+    input (a stable sort of the line numbers by their keys)."""
+    lineas = pathlib.Path(ruta).read_bytes().split(b"\n")[:-1]
+    if regla == "sort":
+        def clave(i):
+            campos = lineas[i].split(b",", 3)
+            return campos[2].upper() if len(campos) > 2 else b""
+        return array.array("L", sorted(range(len(lineas)), key=clave))
+    return array.array("L", [0] + sorted(range(1, len(lineas)), key=lambda i: clave_velto(lineas[i].split(b",", 3)[2])))
+
+
+def comprobar_orden(ruta, regla):
+    """A check of an output of the sort of `ruta`: its lines in the reference order of `regla`."""
+    def comprobar(salida):
+        try:
+            orden = orden_referencia(ruta, regla)
+        except ValueError as e:
+            return [str(e)]
+        lineas = pathlib.Path(ruta).read_bytes().split(b"\n")[:-1]
+        escritas = pathlib.Path(salida).read_bytes().split(b"\n")[:-1]
+        if len(escritas) != len(orden):
+            return [f"{len(escritas)} líneas donde la referencia tiene {len(orden)}"]
+        mal = next((k for k, i in enumerate(orden) if escritas[k] != lineas[i]), None)
+        return [] if mal is None else [f"la línea {mal + 1} no sigue el orden de referencia"]
+    return comprobar
+
+
+class Salidas:
+    """The files a case's sides write. Before every run of either side, untimed, they are
+    removed and the file system flushed (every run writes a new file, see limpiar_salidas);
+    first, each one there is checked, the first time it is there on the present cores, by
+    its function in `comprobar` (side: (file, function of the file giving what differs, or
+    None while it cannot tell yet)). `otras` are removed without a check. Those left when
+    the case is done are checked then."""
+
+    def __init__(self, comprobar, *otras):
+        self.comprobar, self.otras = comprobar, otras
+        self.vistos, self.problemas = set(), []
+
+    def comprobar_presentes(self):
+        for lado, (salida, comprobar) in self.comprobar.items():
+            if lado in self.vistos or not os.path.exists(salida):
+                continue
+            problemas = comprobar(salida)
+            if problemas is not None:
+                self.vistos.add(lado)
+                self.problemas += [f"{lado}: {p}" for p in problemas]
+
+    def preparar(self):
+        self.comprobar_presentes()
+        limpiar_salidas(*(pathlib.Path(f).name for f, _ in self.comprobar.values()), *self.otras)
+
+    def resultado(self):
+        self.comprobar_presentes()
+        problemas = self.problemas + [f"{lado}: su salida no se comprobó" for lado in self.comprobar
+                                      if lado not in self.vistos]
+        self.vistos, self.problemas = set(), []
+        return problemas
 
 
 # The form audit's peer: the rows whose folio or key repeats another row's, ASCII case folded.
@@ -561,6 +688,18 @@ def vdsh_python(salida=None, sincronizar=False):
     return python(codigo, TABLERO_VDSH, salida)
 
 
+# The dashboard's three figures in DuckDB: the amount by region, by month (the dates that
+# read as dates: the month 1 to 12) and by city and channel; the check value adds the
+# squares of every number, as our driver does.
+FIGURAS_DUCKDB = functools.partial(
+    duckdb, duckdb_csv(TABLERO, "'fecha': 'VARCHAR'"),
+    "CREATE TABLE a AS SELECT region, sum(importe) AS v FROM t GROUP BY region;"
+    " CREATE TABLE b AS SELECT substr(fecha, 1, 7) AS m, sum(importe) AS v FROM t"
+    " WHERE TRY_CAST(substr(fecha, 6, 2) AS INTEGER) BETWEEN 1 AND 12 GROUP BY m;"
+    " CREATE TABLE c AS SELECT ciudad, canal, sum(importe) AS v FROM t GROUP BY ciudad, canal;",
+    "SELECT sum(v * v), count(*) FROM (SELECT v FROM a UNION ALL SELECT v FROM b UNION ALL SELECT v FROM c);",
+) if HAY_DUCKDB else None
+
 CRUCE_LIMITE = "SELECT x.k, y.k AS k2, 1 AS uno FROM b AS x JOIN b AS y ON 1 = 1 LIMIT 3"
 
 
@@ -577,16 +716,35 @@ class Memoria(typing.NamedTuple):
     par: bool = False
 
 
+class Referencia(typing.NamedTuple):
+    """A further row printed beside its case. `correr`: the function that runs its peer, or the
+    name of a peer in PARES_COMPARTIDOS. A peer named by several rows of a case (the same
+    function) runs once a pair and serves them all, each measured its own way: `medida`
+    ("proceso" or "operacion") stands for the case's when given. `meta`: the row's own
+    target (None: information only). `claves`: the check values the row compares with ours,
+    by the case's tolerance (none: no check)."""
+
+    nombre: str
+    correr: typing.Any
+    medida: typing.Optional[str] = None
+    meta: typing.Optional[float] = None
+    claves: tuple = ()
+
+
 class Caso(typing.NamedTuple):
     """One case. `medida`: "proceso" times the whole process on both sides, "operacion" the
     seconds each process reports for the operation alone (its first run in that process).
     `velto`: our driver and its arguments. `par`: a function that runs the peer, the name
     of a peer in PARES_COMPARTIDOS (run once, its first run serving every repetition), or
     None when there is no peer and `meta` is a time in seconds instead of a ratio.
-    `control`: the relative tolerance between both sides' check values (None: no check).
-    `referencias`: further peers, (name, function), each printed as a row of its own beside
-    the case, without a target. `memoria`: a Memoria or a tuple of them. `preparar`: a
-    function run untimed before every run of either side (None: nothing)."""
+    `control`: the relative tolerance between both sides' check values (None: no check);
+    `claves` names the values compared ("control", and "filas" where both sides count
+    their result's rows). `referencias`: further peers, each a Referencia (or (name,
+    function)) printed as a row of its own. `memoria`: a Memoria or a tuple of them.
+    `preparar`: a function run untimed before every run of either side (None: nothing).
+    `verificar`: a function run once both sides are done that compares the outputs they
+    left, giving what differs (None: nothing to compare). `par_propio`: the peer is our own
+    code, which the row says."""
 
     nombre: str
     medida: str
@@ -598,6 +756,9 @@ class Caso(typing.NamedTuple):
     memoria: typing.Any = None
     referencias: tuple = ()
     preparar: typing.Any = None
+    verificar: typing.Any = None
+    claves: tuple = ("control",)
+    par_propio: bool = False
 
 
 # Our driver's peak during an operation over the start of the process, and the table's bytes.
@@ -613,6 +774,29 @@ def caso_hostil(nombre, accion, archivo, meta, nota):
         nota + ", sin par: la meta es un error o un resultado en ese tiempo",
         memoria=Memoria(f"memoria_hostil_{nombre}", lambda c: (c.pico, c.valores["bytes_resultado"] + (256 << 20)),
                         "resultado + 256 MiB", 1.0, "pico residente del proceso / (lo que retiene el resultado + 256 MiB)"),
+    )
+
+
+def caso_agrupar_duckdb(nombre, clave, texto):
+    """COUNT and SUM by a text key of consulta_1M.csv, ours against DuckDB's operation (the
+    target), DuckDB's whole process (ahead of it too) and sqlite3's operation; the check
+    values are the sum of the sums and the groups."""
+    consulta = f"SELECT {clave}, COUNT(*) AS n, SUM(importe) AS s FROM t GROUP BY {clave}"
+    sqlite3 = Referencia("sqlite3 :memory:, operación", functools.partial(
+        sqlite, TABLA_CONSULTA + ".timer on\nCREATE TABLE r AS " + consulta + ";\n.timer off\n"
+        "SELECT printf('%.17g', total(s)) FROM r;\n"), claves=("control",))
+    par = None
+    referencias = (sqlite3,)
+    if HAY_DUCKDB:
+        par = functools.partial(duckdb, duckdb_csv(CONSULTA), f"CREATE TABLE r AS {consulta};",
+                                "SELECT sum(s), count(*) FROM r;")
+        referencias = (Referencia("DuckDB, proceso entero", par, "proceso", 1.0), sqlite3)
+    return Caso(
+        nombre, "operacion", [SULKO, "consultar", consulta + ";", f"t={CONSULTA}"], par, 1.0 if par else None,
+        f"GROUP BY de una clave de texto con {texto} (COUNT y SUM) sobre 1M x 8 frente a DuckDB (threads = los"
+        " núcleos), la operación sola tras la carga; debajo, DuckDB proceso entero y sqlite3"
+        + ("" if par else " (sin DuckDB: véase scripts/bench.sh)"),
+        control=1e-9, claves=("control", "filas"), referencias=referencias,
     )
 
 
@@ -632,6 +816,37 @@ def caso_consulta(nombre, consulta, tablas, importar, ultima, nota, memoria_sqli
     )
 
 
+def caso_ordenar(n):
+    """Load, sort by the names and write the CSV, as a user sorts a file, beside GNU sort
+    and the same durability (the output synced), every output checked line by line; at 1M
+    beside DuckDB too, its ORDER BY the sheet's order and its row number for ties."""
+    ruta = ORDENAR[n]
+    salidas = {lado: str(SALIDAS / f"orden_{lado}_{n}.csv") for lado in ("velto", "sort", "sort_sin_sync", "duckdb")}
+    gnu = 'LC_ALL=C sort -s -f -t, -k3,3 -o "$2" "$1"'
+    lados = {"velto": (salidas["velto"], comprobar_orden(ruta, "velto")),
+             "GNU sort": (salidas["sort"], comprobar_orden(ruta, "sort")),
+             "GNU sort sin sync": (salidas["sort_sin_sync"], comprobar_orden(ruta, "sort"))}
+    referencias = [("GNU sort -s -f sin sync", functools.partial(correr, ["sh", "-c", gnu, "sort", ruta,
+                                                                            salidas["sort_sin_sync"]]))]
+    if n == "1M" and HAY_DUCKDB:
+        orden = functools.partial(
+            duckdb, duckdb_csv(ruta),
+            f"COPY (SELECT * FROM t ORDER BY lower(cliente) NULLS LAST, cliente, rowid) TO '{salidas['duckdb']}'"
+            " (HEADER);", "SELECT count(*) + 1 FROM t;", salidas["duckdb"])
+        referencias += [Referencia("DuckDB ORDER BY + COPY, operación", orden, "operacion", claves=("control",)),
+                        Referencia("DuckDB, proceso entero", orden, "proceso")]
+        lados["DuckDB"] = (salidas["duckdb"], comprobar_orden(ruta, "velto"))
+    verificar = Salidas(lados)
+    return Caso(
+        f"ordenar_csv_{n}", "proceso", [CASO, "ordenar_csv", ruta, "2", salidas["velto"]],
+        functools.partial(correr, ["sh", "-c", gnu + ' && sync "$2"', "sort", ruta, salidas["sort"]]),
+        1.0, f"cargar {n} filas, ordenar por la tercera columna (nombres con acentos y mayúsculas), escribir el CSV"
+        " (fsync) frente a GNU sort -s -f (LC_ALL=C) y sync del archivo, proceso entero; cada salida, línea por línea,"
+        " frente a su orden de referencia",
+        referencias=tuple(referencias), preparar=verificar.preparar, verificar=verificar.resultado,
+    )
+
+
 CASOS = [
     Caso(
         "carga_csv_1M", "proceso", [CASO, "cargar_csv", MIXTO],
@@ -639,7 +854,10 @@ CASOS = [
         0.2, "cargar_tabla_csv frente a sqlite3 .import, proceso entero",
         memoria=Memoria("memoria_carga_csv_1M", lambda c: (c.pico, os.path.getsize(MIXTO)), "csv", 3.0,
                         "pico residente del proceso / tamaño del CSV"),
-        referencias=(("sqlite3 .import a columnas REAL/TEXT", functools.partial(sqlite, TABLA_MIXTA)),),
+        referencias=(("sqlite3 .import a columnas REAL/TEXT", functools.partial(sqlite, TABLA_MIXTA)),
+                     *((Referencia("DuckDB read_csv, proceso entero", functools.partial(
+                         duckdb, duckdb_csv(MIXTO), "SELECT 1;", "SELECT count(*), count(*) FROM t;"),
+                         claves=("filas",)),) if HAY_DUCKDB else ())),
     ),
     Caso(
         "columna_calculada_1M", "operacion", [CASO, "columna_calculada", MIXTO],
@@ -689,12 +907,7 @@ CASOS = [
                                    "SELECT * FROM t"]),
         1.0, "cargar y exportar el CSV (exportar_tabla_csv_hoja, fsync) frente a sqlite3 .import + .once -csv, proceso entero",
     ),
-    Caso(
-        "ordenar_csv_1M", "proceso", [CASO, "ordenar_csv", MIXTO, "2", str(SALIDAS / "ordenado.csv")],
-        functools.partial(correr, ["sort", "-s", "-f", "-t,", "-k3,3", "-o", str(SALIDAS / "sort.csv"), MIXTO]),
-        1.0, "cargar, ordenar por la tercera columna sin mayúsculas, escribir el CSV (fsync) frente a GNU sort -s -f,"
-        " proceso entero",
-    ),
+    *[caso_ordenar(n) for n in ("100k", "1M", "4M")],
     Caso(
         "cruce_tabla_1M_1000_grupos", "operacion", [CASO, "cruce_tabla", GRUPOS],
         functools.partial(sqlite, "CREATE TABLE g(grupo TEXT, importe REAL);\n"
@@ -739,17 +952,22 @@ CASOS = [
         "velto_tex_1MB", "operacion", [DOSSA, "renderizar", VELTO_TEX], None,
         0.05, "leer 1 MB de Velto-TeX de su archivo + renderizar_codigo_latex, sin par: la meta son 50 ms",
     ),
+    # Writing documents: against Python's C encoder (json.dumps of the whole text, compact),
+    # synced as well where ours ends with fsync; the pure-Python json.dump(indent=2), which
+    # writes the same bytes as ours, beside it once per core count.
     Caso(
-        "escribir_vtbr_1M", "operacion", [CASO, "escribir_vtbr", PROYECTO, str(SALIDAS / "velto.vtbr")], "json_dump",
-        0.1, "serializar + una escritura frente a json.dump(indent=2)",
-        referencias=(("json.dumps compacto (codificador C)",
-                      lambda: volcado_json(PROYECTO, str(SALIDAS / "compacto.json"), compacto=True)),),
+        "escribir_vtbr_1M", "operacion", [CASO, "escribir_vtbr", PROYECTO, str(SALIDAS / "velto.vtbr")],
+        lambda: volcado_json(PROYECTO, str(SALIDAS / "compacto.json"), compacto=True),
+        0.2, "serializar + una escritura frente a json.dumps compacto (el codificador C de Python)",
+        referencias=(("json.dump(indent=2), codificador en Python, los mismos bytes", "json_dump"),),
+        **salidas_documento(SALIDAS / "velto.vtbr", SALIDAS / "python.json", "compacto.json"),
     ),
     Caso(
-        "guardar_vtbr_1M", "operacion", [CASO, "guardar_vtbr", PROYECTO, str(SALIDAS / "guardado.vtbr")], "json_dump",
-        0.1, "guardar (temporal, fsync, renombrar) frente a json.dump(indent=2)",
-        referencias=(("json.dumps compacto (codificador C)",
-                      lambda: volcado_json(PROYECTO, str(SALIDAS / "compacto.json"), compacto=True)),),
+        "guardar_vtbr_1M", "operacion", [CASO, "guardar_vtbr", PROYECTO, str(SALIDAS / "guardado.vtbr")],
+        lambda: volcado_json(PROYECTO, str(SALIDAS / "compacto_sincronizado.json"), compacto=True, sincronizar=True),
+        0.2, "guardar (temporal, fsync, renombrar) frente a json.dumps compacto (codificador C) y fsync",
+        referencias=(("json.dump(indent=2), codificador en Python, los mismos bytes", "json_dump"),),
+        **salidas_documento(SALIDAS / "guardado.vtbr", SALIDAS / "python.json", "compacto_sincronizado.json"),
     ),
     # The SQL workbench: JSON import and flattening, workspace documents and the SQL dump.
     Caso(
@@ -793,10 +1011,12 @@ CASOS = [
         0.25, "ProyectoVslk::cargar_archivo de 1M celdas frente a json.load", control=0,
     ),
     Caso(
-        "guardar_vslk_1M", "operacion", [SULKO, "guardar_vslk", ESPACIO, str(SALIDAS / "velto.vslk")], "json_dump_vslk",
-        0.1, "ProyectoVslk::guardar_archivo (temporal, fsync, renombrar) frente a json.dump(indent=2)",
-        referencias=(("json.dumps compacto (codificador C)",
-                      lambda: volcado_json(ESPACIO, str(SALIDAS / "compacto.vslk"), compacto=True)),),
+        "guardar_vslk_1M", "operacion", [SULKO, "guardar_vslk", ESPACIO, str(SALIDAS / "velto.vslk")],
+        lambda: volcado_json(ESPACIO, str(SALIDAS / "compacto_sincronizado.vslk"), compacto=True, sincronizar=True),
+        0.2, "ProyectoVslk::guardar_archivo (temporal, fsync, renombrar) frente a json.dumps compacto (codificador C)"
+        " y fsync",
+        referencias=(("json.dump(indent=2), codificador en Python, los mismos bytes", "json_dump_vslk"),),
+        **salidas_documento(SALIDAS / "velto.vslk", SALIDAS / "python.vslk", "compacto_sincronizado.vslk"),
     ),
     caso_consulta(
         "sql_orden_limite_1M",
@@ -866,6 +1086,10 @@ CASOS = [
         [f"millon={REPETIDA_A_10K}", f"m2={REPETIDA_B_10K}"], TABLAS_REPETIDAS_10K, "n",
         "COUNT(*) de millon JOIN m2 por una clave de 97 valores, 10k x 10k (1.03e6 filas), frente a sqlite3 :memory:",
     ),
+    # GROUP BY of a text key beside DuckDB, timed alone after each side's load and as the
+    # whole process; sqlite3 beside them.
+    caso_agrupar_duckdb("sql_agrupar_texto_1M_distintos", "cliente", "1M valores distintos"),
+    caso_agrupar_duckdb("sql_agrupar_texto_8_valores", "ciudad", "8 valores"),
     # One such query is under sqlite3's timer resolution: both sides run it 1,000 times, sqlite3
     # as one input line (its timer then covers the line) with the rows sent to /dev/null.
     Caso(
@@ -897,13 +1121,22 @@ CASOS = [
         + ("" if HAY_PANDAS else " (sin par: falta python3-pandas)"), control=1e-9,
     ),
     Caso(
+        "vanta_figuras_1M", "operacion", [VANTA, "figuras", TABLERO], FIGURAS_DUCKDB, 1.0 if HAY_DUCKDB else None,
+        "las tres figuras de un tablero (importe por región, por mes y por ciudad y canal) sobre 1M x 10 frente a"
+        " DuckDB (threads = los núcleos), la operación sola tras la carga; debajo, DuckDB proceso entero"
+        + ("" if HAY_DUCKDB else " (sin DuckDB: véase scripts/bench.sh)"),
+        control=1e-9, claves=("control", "filas"),
+        referencias=(Referencia("DuckDB, proceso entero", FIGURAS_DUCKDB, "proceso", 1.0),),
+    ),
+    Caso(
         "vanta_plan_datos_1M", "operacion", [VANTA, "plan", TABLERO], functools.partial(sqlite, PLAN_SQLITE),
         0.5, "plan de datos (dos columnas calculadas, una exclusión) frente a CREATE TABLE AS SELECT", control=1e-9,
     ),
     Caso(
         "vanta_exportar_html_1M", "operacion", [VANTA, "exportar", TABLERO, str(SALIDAS / "tablero.html")],
         functools.partial(correr, [VANTA, "pagina", TABLERO]),
-        1.2, "exportar la página con sus slicers a HTML frente a recalcular la página una vez (sin caché)",
+        1.2, "exportar la página con sus slicers a HTML frente a recalcular la página una vez (sin caché);"
+        " el par es código nuestro", par_propio=True,
     ),
     # The form model: the audit and the CSV import beside sqlite3 finding the same repeated
     # rows, the form document beside the sheet project of the same records.
@@ -922,12 +1155,14 @@ CASOS = [
     Caso(
         "planca_cargar_vplc_100k", "proceso", [PLANCA, "cargar_vplc", FORMULARIO],
         functools.partial(correr, [PLANCA, "cargar_vtbr", FORMULARIO_VTBR]),
-        1.0, "ProyectoVplc::desde_json de 1M celdas frente a ProyectoVtbr::cargar de la misma tabla, proceso entero",
+        1.0, "ProyectoVplc::desde_json de 1M celdas frente a ProyectoVtbr::cargar de la misma tabla, proceso entero;"
+        " el par es código nuestro", par_propio=True,
     ),
     Caso(
         "planca_guardar_vplc_100k", "operacion", [PLANCA, "guardar_vplc", FORMULARIO, str(SALIDAS / "formulario.vplc")],
         functools.partial(correr, [PLANCA, "guardar_vtbr", FORMULARIO_VTBR, str(SALIDAS / "formulario.vtbr")]),
-        1.0, "ProyectoVplc::guardar_archivo de 1M celdas frente a ProyectoVtbr::guardar de la misma tabla",
+        1.0, "ProyectoVplc::guardar_archivo de 1M celdas frente a ProyectoVtbr::guardar de la misma tabla;"
+        " el par es código nuestro", par_propio=True,
     ),
     # The dashboard document: reading and saving 1,000 cards beside Python's json, whole
     # processes; the automatic dashboards over a table of 1M x 50 built in memory.
@@ -1013,12 +1248,11 @@ CASOS = [
     # is bounded by the network; its reading is judged alone, in red_leer_catalogo_20k.
     *[Caso(
         f"red_{caso}", "proceso", [RED, caso, SERVIDOR_RED], functools.partial(curl_red, ruta),
-        meta, f"{funcion} contra el servidor en 127.0.0.1 frente a curl -s, proceso entero" + nota,
-    ) for caso, ruta, funcion, meta, nota in (
-        ("salud", "/api/salud", "probar_conexion_servidor", 1.0, ""),
-        ("catalogo", "/api/catalogo", "consultar_catalogo_servidor", None,
-         "; sin meta: curl no lee el catálogo, la lectura se mide en red_leer_catalogo_20k"),
-        ("telemetria", "/api/telemetria", "consultar_telemetria_red", 1.0, ""))],
+        None, f"{funcion} contra el servidor en 127.0.0.1 frente a curl -s, proceso entero; sin meta: lo mide el"
+        " arranque de un proceso que enlaza el runtime de C++ y libcurl, no la petición",
+    ) for caso, ruta, funcion in (("salud", "/api/salud", "probar_conexion_servidor"),
+                                  ("catalogo", "/api/catalogo", "consultar_catalogo_servidor"),
+                                  ("telemetria", "/api/telemetria", "consultar_telemetria_red"))],
     Caso(
         "red_leer_catalogo_20k", "proceso", [CATALOGO_LAN, "leer", CATALOGO_RED],
         functools.partial(python, "import json, sys\njson.load(open(sys.argv[1], encoding='utf-8'))\n", CATALOGO_RED),
@@ -1197,7 +1431,9 @@ CASOS = [
 
 
 def elegidos():
-    return [c for c in CASOS if not FILTRO or FILTRO in c.nombre]
+    """The cases whose name holds one of the filter's comma-separated pieces (all without one)."""
+    piezas = [f for f in FILTRO.split(",") if f]
+    return [c for c in CASOS if not piezas or any(f in c.nombre for f in piezas)]
 
 
 def leer_una_vez(rutas):
@@ -1364,8 +1600,8 @@ def preparar_ferzo_ui():
     leer_una_vez((EXPORTAR_FERZO,))
 
 
-def segundos(caso, c):
-    return c.segundos if caso.medida == "proceso" else c.valores.get("segundos")
+def segundos(medida, c):
+    return c.segundos if medida == "proceso" else c.valores.get("segundos")
 
 
 def texto_tiempo(s):
@@ -1409,10 +1645,25 @@ def cumple(razones, meta):
     return "sí" if statistics.median(razones) <= meta else "NO"
 
 
+def mismo_par(a, b):
+    """The same peer: the same function, or the same shared peer's name."""
+    return a is b or (isinstance(a, str) and a == b)
+
+
+def distinto(a, b, tolerancia):
+    return a is None or b is None or abs(a - b) > tolerancia * max(1.0, abs(b))
+
+
 def medir(caso, comparte):
     """Runs one case on the present cores and gives its printed rows: (name, ours cold, the
-    peer cold, cold ratio, target text, whether it is met, the pairs' median and spread)."""
-    pares = [caso.par] + [par for _, par in caso.referencias] if caso.par is not None else []
+    peer cold, cold ratio, target text, whether it is met, the pairs' median and spread),
+    and what differs between both sides' results (empty when they agree)."""
+    referencias = [Referencia(*r) for r in caso.referencias] if caso.par is not None else []
+    # The peers to run, each once a pair however many rows it serves.
+    pares = []
+    for par in [caso.par] + [r.correr for r in referencias]:
+        if par is not None and not any(mismo_par(par, q) for q in pares):
+            pares.append(par)
     nuestras, suyas = [], [[] for _ in pares]
     for i in range(REPETICIONES):
         # Interleaved: ours first in even pairs, the peers first in odd ones.
@@ -1426,27 +1677,44 @@ def medir(caso, comparte):
                 suyas[k].append(c)
         if i % 2 == 1:
             nuestras.append(correr_preparado(caso, caso.velto))
-    v = [segundos(caso, c) for c in nuestras]
-    if None in v or any(segundos(caso, c) is None for lista in suyas for c in lista):
-        raise RuntimeError("un lado no dio su tiempo")
+    distintos = list(caso.verificar()) if caso.verificar is not None else []
     filas = []
+    renglones = []
     if caso.par is None:
         # No peer: ours against the target in seconds (and its memory rows below).
+        v = [segundos(caso.medida, c) for c in nuestras]
+        if None in v:
+            raise RuntimeError("un lado no dio su tiempo")
         filas.append((caso.nombre, texto_tiempo(v[0]), "—", None, texto_tiempo(caso.meta),
                       "—" if caso.meta is None else "sí" if statistics.median(v) <= caso.meta else "NO",
                       f"{texto_tiempo(statistics.median(v))} [{texto_tiempo(min(v))}–{texto_tiempo(max(v))}]"
-                      f" ({len(v)} corridas)"))
-    nombres = [(caso.nombre, caso.meta)] + [(f"{caso.nombre} / {n}", None) for n, _ in caso.referencias]
-    for (nombre, meta), lista in zip(nombres if caso.par is not None else [], suyas):
+                      f" ({len(v)} corridas)" + "".join(f"  ¡{d}!" for d in distintos)))
+    else:
+        renglones = [(caso.nombre, caso.par, caso.medida, caso.meta,
+                      caso.claves if caso.control is not None else ())]
+        renglones += [(f"{caso.nombre} / {r.nombre}", r.correr, r.medida or caso.medida, r.meta, r.claves)
+                      for r in referencias]
+    for fila, (nombre, par, medida, meta, claves) in enumerate(renglones):
+        lista = suyas[next(k for k, q in enumerate(pares) if mismo_par(par, q))]
+        v = [segundos(medida, c) for c in nuestras]
         # sqlite3's timer shows microseconds: a peer that took less reads as one.
-        p = [max(segundos(caso, c), 1e-6) for c in lista]
+        p = [segundos(medida, c) for c in lista]
+        if None in v or None in p:
+            raise RuntimeError(f"un lado no dio su tiempo ({nombre})")
+        p = [max(x, 1e-6) for x in p]
         # A shared peer ran once: every pair is set against that run.
         razones = [v[i] / p[min(i, len(p) - 1)] for i in range(len(v))]
+        tolerancia = caso.control if caso.control is not None else 0
         aviso = ""
-        if caso.control is not None and meta is not None:
-            a, b = nuestras[0].valores.get("control"), lista[0].valores.get("control")
-            if a is None or b is None or abs(a - b) > caso.control * max(1.0, abs(b)):
-                aviso = f"  ¡resultados distintos: {a} frente a {b}!"
+        for clave in claves:
+            a, b = nuestras[0].valores.get(clave), lista[0].valores.get(clave)
+            if distinto(a, b, tolerancia):
+                distintos.append(f"{nombre}: {clave} {a} frente a {b}")
+                aviso += f"  ¡resultados distintos: {clave} {a} frente a {b}!"
+        if fila == 0:
+            aviso += "".join(f"  ¡{d}!" for d in distintos if not d.startswith(nombre + ":"))
+            if caso.par_propio:
+                aviso += "  (el par es código nuestro)"
         filas.append((nombre, texto_tiempo(v[0]), texto_tiempo(p[0]), v[0] / p[0],
                       "—" if meta is None else f"{meta:g}", cumple(razones, meta), texto_razones(razones) + aviso))
     # One Memoria or a tuple of them (a Memoria is itself a tuple).
@@ -1460,7 +1728,7 @@ def medir(caso, comparte):
         pico, base = medidas[0]
         filas.append((m.nombre, texto_bytes(pico), f"{texto_bytes(base)} {m.unidad}", razones[0], f"{m.meta:g}",
                       cumple(razones, m.meta), texto_razones(razones) + "  " + m.nota))
-    return filas
+    return filas, distintos
 
 
 def texto_nucleos(nucleos):
@@ -1469,6 +1737,7 @@ def texto_nucleos(nucleos):
 
 def main():
     leer_una_vez((MIXTO, VENTAS, CATALOGO, LIBRO, LIBRO_FRESCO, PROYECTO, COMPARAR_A, COMPARAR_B, VELTO_TEX))
+    leer_una_vez(tuple(ruta for n, ruta in ORDENAR.items() if any(c.nombre == f"ordenar_csv_{n}" for c in elegidos())))
     preparar_sulko()
     preparar_rivel()
     preparar_vanta()
@@ -1485,6 +1754,7 @@ def main():
     if TODOS_LOS_NUCLEOS != DOS_NUCLEOS:
         configuraciones.append((str(len(TODOS_LOS_NUCLEOS)), TODOS_LOS_NUCLEOS))
     filas, errores = [], []
+    cumplidas = falladas = distintos = 0
     for caso in elegidos():
         for etiqueta, nucleos in configuraciones:
             # Pinned here, so both sides (children inherit the mask) run on the same cores.
@@ -1493,9 +1763,15 @@ def main():
             print(f"== {caso.nombre} en {etiqueta} núcleos ({texto_nucleos(nucleos)}; carga {carga}): {caso.nota}",
                   file=sys.stderr)
             try:
-                filas += [(etiqueta, carga) + f for f in medir(caso, {})]
+                medidas, diferencias = medir(caso, {})
             except RuntimeError as e:
                 errores.append(f"{caso.nombre} en {etiqueta} núcleos: {e}")
+                continue
+            filas += [(etiqueta, carga) + f for f in medidas]
+            distintos += len(diferencias)
+            if etiqueta == "2":
+                cumplidas += sum(1 for f in medidas if f[5] in ("sí", "sí, todas"))
+                falladas += sum(1 for f in medidas if f[5] == "NO")
         os.sched_setaffinity(0, TODOS_LOS_NUCLEOS)
 
     print()
@@ -1512,7 +1788,16 @@ def main():
     if SERVIDOR_RED["proceso"] is not None:
         SERVIDOR_RED["proceso"].terminate()
         SERVIDOR_RED["proceso"].wait()
-    return 1 if errores else 0
+    resumen = f"metas en 2 núcleos: {cumplidas} cumplidas, {falladas} no cumplidas"
+    if distintos:
+        resumen += f"; {distintos} resultados distintos"
+    if errores:
+        resumen += f"; {len(errores)} casos con error"
+    print(resumen)
+    # scripts/bench.sh ends with this line, after the micro-benchmarks.
+    if os.environ.get("VELTO_BENCH_RESUMEN"):
+        pathlib.Path(os.environ["VELTO_BENCH_RESUMEN"]).write_text(resumen + "\n")
+    return 1 if falladas or distintos or errores else 0
 
 
 if __name__ == "__main__":

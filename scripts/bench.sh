@@ -9,16 +9,31 @@
 #    VELTO_BENCH_MICRO=0 leaves them out; arguments go to every micro-benchmark executable.
 # VELTO_BENCH_DIR picks the build folder, VELTO_JOBS the build jobs, VELTO_BENCH_DATOS a folder
 # that keeps the generated inputs between runs (by default a temporary one, removed at the
-# end), VELTO_BENCH_CASOS a filter on the whole-process case names.
+# end), VELTO_BENCH_CASOS a filter on the whole-process case names (pieces, by commas).
+# DuckDB, a peer of several cases, is installed from npm into the build folder (the version
+# bench/duckdb/package-lock.json pins); it stays out of the build and the tests.
+# The last line counts the targets met and missed on two cores; the exit status is non-zero
+# when one is missed, a result differs or a case fails.
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
-bash "$raiz/scripts/deps.sh"
+bash "$raiz/scripts/deps.sh" --bench
 build="${VELTO_BENCH_DIR:-$raiz/build/bench}"
 # File by file, not in batches: a driver then links only the library objects it calls, and
 # with them only the shared libraries those call, as a program built for one job would.
 cmake -S "$raiz" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELTO_BENCH=ON -DVELTO_TESTS=OFF \
       -DVELTO_GUI=OFF -DVELTO_UNIDAD=OFF >/dev/null
 cmake --build "$build" -j "${VELTO_JOBS:-$(nproc)}"
+duckdb="$build/duckdb"
+if ! cmp -s "$raiz/bench/duckdb/package-lock.json" "$duckdb/package-lock.json"; then
+  echo "== instalando DuckDB (@duckdb/node-api) en $duckdb" >&2
+  mkdir -p "$duckdb"
+  cp "$raiz/bench/duckdb/package.json" "$raiz/bench/duckdb/package-lock.json" "$duckdb/"
+  if ! (cd "$duckdb" && npm ci --no-audit --no-fund --loglevel=error >&2); then
+    # Nothing half installed stays: the next run tries again, and this one leaves its rows out.
+    rm -rf "$duckdb/node_modules" "$duckdb/package-lock.json"
+    echo "   DuckDB no se instaló: sus filas quedan fuera" >&2
+  fi
+fi
 
 salida=$(mktemp -d)
 if [[ -n "${VELTO_BENCH_DATOS:-}" ]]; then
@@ -31,9 +46,17 @@ fi
 echo "== generando los datos en $datos" >&2
 "$build/bench/velto_bench_datos" "$datos"
 estado=0
+export VELTO_BENCH_RESUMEN="$salida/resumen.txt"
 /usr/bin/python3 "$raiz/bench/comparar.py" "$build" "$datos" "${VELTO_BENCH_CASOS:-}" || estado=$?
+resumen() {
+  if [[ -s "$VELTO_BENCH_RESUMEN" ]]; then cat "$VELTO_BENCH_RESUMEN"; else echo "metas: comparar.py no terminó"; fi
+}
 
-[[ "${VELTO_BENCH_MICRO:-1}" == 0 ]] && exit "$estado"
+if [[ "${VELTO_BENCH_MICRO:-1}" == 0 ]]; then
+  echo
+  resumen
+  exit "$estado"
+fi
 echo
 echo "Micro-benchmarks en caliente (referencia; las metas son las de arriba)"
 shopt -s nullglob
@@ -105,4 +128,6 @@ if contadores:
     for e, c, k, v in contadores:
         print(f"{e:<20} {c:<32} {k} = {v:.3f}")
 PY
+echo
+resumen
 exit "$estado"

@@ -31,6 +31,11 @@ PAQUETES=(
 )
 
 faltan=()
+# With --bench (scripts/bench.sh): Node.js and npm as well, which install the benchmarks'
+# DuckDB peer from npm; only when their commands are missing (a Node.js of another origin serves).
+if [[ "${1:-}" == "--bench" ]] && ! { command -v node && command -v npm; } >/dev/null; then
+  faltan+=(nodejs npm)
+fi
 for p in "${PAQUETES[@]}"; do
   estado=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [[ "$estado" == "install ok installed" ]] || faltan+=("$p")

@@ -10,8 +10,9 @@
 //   columna_calculada F       load F, then time one computed column [cantidad]*[importe]+1;
 //                             its peak resident size beside the bytes the table holds
 //   unir L R                  load L and R, then time one left join on their first columns
-//   ordenar F                 load F, then time sorting the whole rows by the first column;
-//                             its peak resident size beside the bytes the table holds
+//   ordenar F [C]             load F, then time sorting the whole rows by column C (from 0,
+//                             the first when not given); its peak resident size beside the
+//                             bytes the table holds
 //   escribir_csv F S          load F, then time writing it to S as CSV (temporary, fsync, rename)
 //   ordenar_csv F C S         as a user sorts a file: load F, sort by column C (from 0, text
 //                             compared without case), write S as CSV (temporary, fsync, rename)
@@ -192,7 +193,7 @@ int unir(const char* izquierda, const char* derecha) {
     return 0;
 }
 
-int ordenar(const char* ruta) {
+int ordenar(const char* ruta, std::size_t columna) {
     const double antes = residente();
     auto t = cargar(ruta);
     if (!t) return fallar(t.error().mensaje());
@@ -200,7 +201,7 @@ int ordenar(const char* ruta) {
     const double tabla = residente() - antes;
     reiniciar_pico();
     const Cronometro c;
-    t->ordenar_por_columna(0, false);
+    t->ordenar_por_columna(columna, false);
     informar_operacion(c, c.segundos());
     informar("pico_operacion", pico_residente() - antes);
     informar("bytes_tabla", tabla);
@@ -318,7 +319,8 @@ int main(int argc, char** argv) {
     if (caso == "formula_filas" && argc == 3) return formula_filas(argv[2]);
     if (caso == "formula_larga" && argc == 4) return formula_larga(argv[2], argv[3]);
     if (caso == "buscarx" && argc == 4) return buscarx(argv[2], argv[3]);
-    if (caso == "ordenar" && argc == 3) return ordenar(argv[2]);
+    if (caso == "ordenar" && (argc == 3 || argc == 4))
+        return ordenar(argv[2], argc == 4 ? static_cast<std::size_t>(std::atoi(argv[3])) : 0);
     if (caso == "escribir_csv" && argc == 4) return escribir_csv(argv[2], argv[3]);
     if (caso == "ordenar_csv" && argc == 5) return ordenar_csv(argv[2], argv[3], argv[4]);
     if (caso == "cruce_tabla" && argc == 3) return cruce_tabla(argv[2]);

@@ -13,6 +13,9 @@
 //   comparar_a_1M.csv     base table of the comparison: 1M x 10 under a text key, less the
 //   comparar_b_1M.csv     1 % only the other side has; B changes one number in 5 % of the rows
 //   velto_tex_1MB.txt     1 MB of Velto-TeX report markup (bench/velto_tex.hpp)
+//   ordenar_100k.csv, ordenar_1M.csv, ordenar_4M.csv
+//                         the sort's input at three sizes: 10 columns, the third a customer's
+//                         name with accents and capitals in three spellings, a few empty
 #include "../par.hpp"
 #include "../velto_tex.hpp"
 
@@ -157,6 +160,64 @@ bool libro_fresco(const std::string& ruta, const std::string& temporal, std::siz
     return workbook_close(libro) == LXW_NO_ERROR;
 }
 
+// Customers' names for the sort: surnames and given names with accents, capitals that are
+// accented letters too, and lower-case particles, about 100k distinct names.
+constexpr std::array<std::string_view, 50> kApellidos{
+    "García",   "Martínez", "López",     "Núñez",    "Álvarez",  "Ávila",    "Echeverría", "Ibáñez",  "Muñoz",
+    "Peña",     "Ortiz",    "Ruiz",      "Díaz",     "Gómez",    "Sánchez",  "Pérez",      "Rodríguez", "Fernández",
+    "Jiménez",  "Úbeda",    "Órdenes",   "Íñiguez",  "Castaño",  "Cañas",    "Zúñiga",     "Ángeles", "Arévalo",
+    "Benítez",  "Calderón", "Durán",     "Escobar",  "Fuentes",  "Guzmán",   "Hernández",  "Ledesma", "Maldonado",
+    "Navarro",  "Olmedo",   "Quiñones",  "Rincón",   "Salazar",  "Téllez",   "Uribe",      "Valdés",  "Yáñez",
+    "de la Peña", "del Río", "Mac Gregor", "van Dijk", "O'Neill"};
+constexpr std::array<std::string_view, 40> kNombres{
+    "María",  "José",   "Ángel",    "Ángela",   "Inés",    "Íñigo",   "Raúl",    "Sofía",  "Lucía",  "Andrés",
+    "Ramón",  "Óscar",  "Élodie",   "Ulises",   "Zoé",     "Begoña",  "Adrián",  "Iván",   "Jesús",  "Mónica",
+    "Verónica", "Nicolás", "Julián", "Fátima",  "Rocío",   "Tomás",   "Joaquín", "Martín", "Sebastián", "Valentina",
+    "Camila", "Mateo",  "Emilia",   "Lorena",   "Patricio", "Ximena", "Beatriz", "Ignacio", "Álvaro", "Émile"};
+
+// Upper or lower case of the names' letters: ASCII, and the two-byte Latin-1 letters
+// (U+00C0 to U+00FE), whose cases lie 0x20 apart in their second byte.
+std::string con_caso(std::string_view s, bool mayusculas) {
+    std::string r(s);
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        auto c = static_cast<unsigned char>(r[i]);
+        if (c == 0xC3 && i + 1 < r.size()) {
+            auto& d = reinterpret_cast<unsigned char&>(r[++i]);
+            if (mayusculas && d >= 0xA0 && d <= 0xBE && d != 0xB7) d = static_cast<unsigned char>(d - 0x20);
+            if (!mayusculas && d >= 0x80 && d <= 0x9E && d != 0x97) d = static_cast<unsigned char>(d + 0x20);
+        } else if (mayusculas && c >= 'a' && c <= 'z') {
+            r[i] = static_cast<char>(c - 0x20);
+        } else if (!mayusculas && c >= 'A' && c <= 'Z') {
+            r[i] = static_cast<char>(c + 0x20);
+        }
+    }
+    return r;
+}
+
+// The sort's input: the third column a name as people type it (mostly as written, one in
+// ten in capitals, one in ten in lower case, one in five hundred empty), so rows tie under
+// case folding and the sort's tie rules decide. Numbers are written in their shortest form,
+// so they read back as they stand; a quoted comma lies past the third column.
+std::string csv_ordenar(std::size_t filas) {
+    Aleatorio r(0x1F83D9ABFB41BD6BULL);
+    std::string csv = "id,codigo,cliente,ciudad,cantidad,importe,tasa,nota,activo,stock\n";
+    csv.reserve(filas * 72);
+    for (std::size_t i = 0; i < filas; ++i) {
+        velto_bench::anexar(csv, entero(i + 1), ",A-", entero(1000 + r.hasta(9000)), ",");
+        std::string nombre(kApellidos[r.hasta(kApellidos.size())]);
+        velto_bench::anexar(nombre, " ", kApellidos[r.hasta(kApellidos.size())], " ", kNombres[r.hasta(kNombres.size())]);
+        const std::size_t escritura = r.hasta(500);
+        if (escritura > 0) csv += escritura < 50 ? con_caso(nombre, true) : escritura < 100 ? con_caso(nombre, false) : nombre;
+        csv += ',';
+        csv += velto_bench::kCiudades[r.hasta(velto_bench::kCiudades.size())];
+        velto_bench::anexar(csv, ",", entero(1 + r.hasta(500)), ",", entero(r.hasta(100000)), ".",
+                            entero(10 * (1 + r.hasta(9)) + 1 + r.hasta(9)), ",0.", entero(1 + r.hasta(9)), ",");
+        csv += r.hasta(100) == 0 ? "\"con, coma\"" : r.hasta(2) ? std::string() : palabra(r);
+        velto_bench::anexar(csv, r.hasta(2) ? ",si," : ",no,", entero(r.hasta(1000)), "\n");
+    }
+    return csv;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,6 +238,9 @@ int main(int argc, char** argv) {
     if (falta("comparar_a_1M.csv")) escribir("comparar_a_1M.csv", csv_comparar(1'000'000, false));
     if (falta("comparar_b_1M.csv")) escribir("comparar_b_1M.csv", csv_comparar(1'000'000, true));
     if (falta("grupos_1M.csv")) escribir("grupos_1M.csv", csv_grupos(1'000'000));
+    if (falta("ordenar_100k.csv")) escribir("ordenar_100k.csv", csv_ordenar(100'000));
+    if (falta("ordenar_1M.csv")) escribir("ordenar_1M.csv", csv_ordenar(1'000'000));
+    if (falta("ordenar_4M.csv")) escribir("ordenar_4M.csv", csv_ordenar(4'000'000));
     if (falta("velto_tex_1MB.txt")) escribir("velto_tex_1MB.txt", velto_bench::documento_latex(1 << 20));
     if (falta("libro_100k.xlsx") && !libro((dir / "libro_100k.xlsx").string(), dir.string(), 100'000)) {
         std::fputs("no se escribió el libro\n", stderr);

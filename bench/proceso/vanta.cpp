@@ -15,6 +15,9 @@
 //   pagina F         loads F, then times one recompute of the page with the slicers set,
 //                    without a cache                                        sum of the cards
 //   exportar F S     loads F, then times writing the page with the slicers set as HTML to S
+//   figuras F        loads F, then times a page of three figures over every row: the amount
+//                    by region (bars), by month (time line) and by city and channel (matrix)
+//                                          the squares of the numbers they show, added; how many
 //   ejecutivo        builds a 1M x 50 table in memory (tabla_auto), then times
 //                    generar_auto_dashboard_ejecutivo over it                         cards
 //   personalizado    the same table, the roles detected for "Ventas y Rutas Comerciales"
@@ -182,6 +185,46 @@ int exportar(const char* ruta, const char* salida) {
     return 0;
 }
 
+// The squares make a number counted in the wrong group change the sum.
+int figuras(const char* ruta) {
+    using vanta::AgregacionCruce;
+    using vanta::TipoWidget;
+    const auto t = cargar(ruta);
+    if (!t) return fallar(t.error().mensaje());
+    vanta::DashboardVanta d = vanta::DashboardVanta::nuevo();
+    d.paginas.front().widgets = {
+        tarjeta("regiones", TipoWidget::BarrasCategoria{"region", "importe", AgregacionCruce::Suma, 8, true, false, {}, false}),
+        tarjeta("meses", TipoWidget::LineaTiempo{"fecha", "importe", AgregacionCruce::Suma, vanta::GranularidadTiempo::Mes,
+                                                 false, false}),
+        tarjeta("ciudad_canal", TipoWidget::MatrizCruce{"ciudad", "canal", "importe", AgregacionCruce::Suma, 30, 20, false}),
+    };
+    std::size_t filas = 0;
+    const Cronometro c;
+    const auto datos = calcular_pagina(d.paginas.front(), *t, nullptr, filas);
+    c.informar_operacion();
+    double cuadrados = 0;
+    std::size_t numeros = 0;
+    const auto contar = [&](double v) {
+        cuadrados += v * v;
+        ++numeros;
+    };
+    for (const vanta::DatosWidget& w : datos) {
+        if (const auto* b = std::get_if<vanta::DatosWidget::BarrasCategoria>(&w.variante)) {
+            for (const auto& f : b->filas) contar(f.valor);
+        } else if (const auto* l = std::get_if<vanta::DatosWidget::LineaTiempo>(&w.variante)) {
+            for (const auto& p : l->puntos) contar(p.valor);
+        } else if (const auto* m = std::get_if<vanta::DatosWidget::MatrizCruce>(&w.variante)) {
+            for (const auto& f : m->filas)
+                for (const double v : f.valores) contar(v);
+        } else {
+            return fallar("una figura no dio números");
+        }
+    }
+    informar("control", cuadrados);
+    informar("filas", static_cast<double>(numeros));
+    return 0;
+}
+
 vanta::PlanDatosVanta plan_datos() {
     vanta::PlanDatosVanta p;
     p.exclusiones_categoria.push_back({"region", {"Norte"}});
@@ -303,6 +346,7 @@ int main(int argc, char** argv) {
     if (caso == "plan" && argc == 3) return plan(argv[2]);
     if (caso == "pagina" && argc == 3) return pagina(argv[2]);
     if (caso == "exportar" && argc == 4) return exportar(argv[2], argv[3]);
+    if (caso == "figuras" && argc == 3) return figuras(argv[2]);
     if (caso == "ejecutivo" && argc == 2) return ejecutivo();
     if (caso == "personalizado" && argc == 2) return personalizado();
     return fallar("uso: velto_bench_vanta <caso> <archivos...> (véase bench/README.md)");

@@ -282,12 +282,7 @@ void anexar_primaria(const ValorCelda& celda, std::string& destino) {
         destino += celda.como_booleano() ? "verdadero" : "falso";
         return;
     }
-    std::string_view t = recortar(celda.como_texto());
-    if (!solo_ascii(t)) {
-        destino += a_minusculas(t);
-        return;
-    }
-    anexar_minusculas_ascii(destino, t);
+    anexar_minusculas(destino, recortar(celda.como_texto()));
 }
 
 std::string_view secundaria(const ValorCelda& celda) noexcept {

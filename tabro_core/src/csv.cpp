@@ -1,6 +1,7 @@
 // Delimited text reader, writer and delimiter guess.
 #include "tabro_core/csv.hpp"
 
+#include "json_bytes.hpp"
 #include "tabro_core/texto.hpp"
 
 #include <algorithm>
@@ -273,15 +274,33 @@ std::vector<std::vector<std::string>> leer_registros_csv(std::string_view texto,
     return registros;
 }
 
-void anexar_campo_csv(std::string& destino, std::string_view campo, char delimitador) {
-    bool citar = false;
-    for (char c : campo) {
-        if (c == kComillas || c == '\r' || c == '\n' || c == delimitador) {
-            citar = true;
-            break;
-        }
+namespace {
+
+// Whether a field must be quoted: it holds a quote, a line break or the delimiter. Eight bytes
+// at a time, the last eight overlapping the word before (a byte read twice changes nothing).
+bool hay_que_citar(std::string_view campo, char delimitador) {
+    using json::detalle::kAltos;
+    using json::detalle::kUnos;
+    const std::uint64_t d = kUnos * static_cast<unsigned char>(delimitador);
+    const auto marcas = [d](std::uint64_t w) {
+        const auto cero = [](std::uint64_t v) { return (v - kUnos) & ~v & kAltos; };
+        return cero(w ^ (kUnos * kComillas)) | cero(w ^ (kUnos * '\r')) | cero(w ^ (kUnos * '\n')) | cero(w ^ d);
+    };
+    const std::size_t n = campo.size();
+    if (n < 8) {
+        for (const char c : campo)
+            if (c == kComillas || c == '\r' || c == '\n' || c == delimitador) return true;
+        return false;
     }
-    if (!citar) {
+    for (std::size_t i = 0; i + 8 <= n; i += 8)
+        if (marcas(json::detalle::palabra(campo.data() + i)) != 0) return true;
+    return marcas(json::detalle::palabra(campo.data() + n - 8)) != 0;
+}
+
+}  // namespace
+
+void anexar_campo_csv(std::string& destino, std::string_view campo, char delimitador) {
+    if (!hay_que_citar(campo, delimitador)) {
         destino.append(campo);
         return;
     }

@@ -1,6 +1,7 @@
 // CSV export of a whole table or of some of its rows.
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/csv.hpp"
+#include "tabro_core/numeros.hpp"
 #include "tabro_core/paralelo.hpp"
 
 #include <algorithm>
@@ -27,6 +28,9 @@ void anexar_fila(std::string& destino, VistaFila fila, std::size_t columnas) {
             const ValorCelda& v = fila[c];
             if (v.es_texto()) {
                 anexar_campo_csv(destino, v.como_texto(), ',');
+            } else if (v.es_numero()) {
+                // Digits, a point and a sign, or "inf" and "NaN": nothing a field quotes.
+                anexar_numero_texto_plano(destino, v.como_numero());
             } else if (!v.es_vacia()) {
                 anexar_campo_csv(destino, v.a_texto(), ',');
             }

@@ -2,6 +2,7 @@
 #include "tabro_core/json.hpp"
 
 #include "json_bytes.hpp"
+#include "tabro_core/numeros.hpp"
 #include "tabro_core/texto.hpp"
 
 #include <array>
@@ -184,6 +185,17 @@ bool anexar_entero_exacto(std::string& s, F x) {
 
 void anexar_numero(std::string& s, double x, bool signo_exponente) {
     if (numero_especial(s, x) || anexar_entero_exacto(s, x)) return;
+    // A few decimals (most numbers a table holds) at or past 1e-5 are plain, without the
+    // general search for the shortest digits.
+    if (const auto d = decimal_corto(x)) {
+        char digitos[24];
+        const auto n = static_cast<int>(std::to_chars(digitos, digitos + sizeof digitos, d->m).ptr - digitos);
+        if (n - d->k >= -4) {
+            if (x < 0) s += '-';
+            anexar_digitos_planos(s, std::string_view(digitos, static_cast<std::size_t>(n)), n - d->k);
+            return;
+        }
+    }
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
     colocar_numero(s, buf, r.ptr, -5, 15, signo_exponente);
@@ -275,7 +287,7 @@ void Escritor::clave(std::string_view k) {
         anexar_juntas(salida_, coma, linea(nivel()), kComilla, k, kComilla, separador);
     } else {
         anexar_juntas(salida_, coma, linea(nivel()));
-        anexar_texto(k);
+        anexar_texto(salida_, k);
         salida_ += separador;
     }
     tras_clave_ = true;
@@ -283,15 +295,15 @@ void Escritor::clave(std::string_view k) {
 
 // A key's or a string's text in quotes, escaped; with solo_utf8 its bad sequences replaced
 // first (they are not ASCII, so the escapes stay the same).
-void Escritor::anexar_texto(std::string_view t) {
+void Escritor::anexar_texto(std::string& destino, std::string_view t) const {
     if (!opciones_.solo_utf8) {
-        anexar_cadena(salida_, t);
+        anexar_cadena(destino, t);
     } else if (ascii_sin_escapes(t)) {
-        anexar_juntas(salida_, kComilla, t, kComilla);
+        anexar_juntas(destino, kComilla, t, kComilla);
     } else if (utf8_valido(t)) {
-        anexar_cadena(salida_, t);
+        anexar_cadena(destino, t);
     } else {
-        anexar_cadena(salida_, utf8_con_reemplazo(t));
+        anexar_cadena(destino, utf8_con_reemplazo(t));
     }
 }
 
@@ -321,6 +333,69 @@ void Escritor::clave_sin_escapes(std::string_view k) {
         return n + total;
     });
     tras_clave_ = true;
+}
+
+void Escritor::objeto_de_un_miembro(std::string_view k, std::string_view valor) {
+    const std::size_t nivel_objeto = nivel();
+    // The deepest line first: asking for it may prepare the indentation again, which would
+    // leave a shallower one already taken pointing nowhere.
+    const std::string_view dentro = linea(nivel_objeto + 1), fuera = linea(nivel_objeto);
+    std::size_t coma = 0;
+    std::string_view antes;
+    if (tras_clave_) {
+        tras_clave_ = false;
+    } else if (!pila_.empty()) {
+        coma = pila_.back() ? 1 : 0;
+        pila_.back() = 1;
+        antes = fuera;
+    }
+    const std::size_t separador = opciones_.sangria.empty() ? 1 : 2;
+    const std::size_t n = salida_.size();
+    const std::size_t total = coma + antes.size() + 1 + dentro.size() + k.size() + 2 + separador + valor.size() +
+                              fuera.size() + 1;
+    // As in clave_sin_escapes: lines move sixteen bytes at a time (their prepared text goes on
+    // past them) and what lands past a piece's end is overwritten by the next one or left
+    // past the text's end.
+    constexpr std::size_t kHolgura = 16;
+    const auto poner_linea = [](char*& w, std::string_view l) {
+        for (std::size_t i = 0; i < l.size(); i += 16) std::memcpy(w + i, l.data() + i, 16);
+        w += l.size();
+    };
+    salida_.resize_and_overwrite(n + total + kHolgura, [&](char* d, std::size_t) {
+        char* w = d + n;
+        *w = ',';
+        w += coma;
+        poner_linea(w, antes);
+        *w++ = '{';
+        poner_linea(w, dentro);
+        *w++ = '"';
+        copiar(w, k.data(), k.size());
+        w += k.size();
+        std::memcpy(w, "\": ", 3);
+        w += 1 + separador;
+        copiar(w, valor.data(), valor.size());
+        w += valor.size();
+        poner_linea(w, fuera);
+        *w = '}';
+        return n + total;
+    });
+    quizas_vaciar();
+}
+
+void Escritor::objeto_numero(std::string_view k, double x) {
+    valor_.clear();
+    if (!std::isfinite(x)) {
+        valor_ = "null";
+    } else {
+        anexar_numero(valor_, x, opciones_.signo_exponente);
+    }
+    objeto_de_un_miembro(k, valor_);
+}
+
+void Escritor::objeto_cadena(std::string_view k, std::string_view t) {
+    valor_.clear();
+    anexar_texto(valor_, t);
+    objeto_de_un_miembro(k, valor_);
 }
 
 void Escritor::abrir_objeto() {
@@ -368,7 +443,7 @@ void Escritor::booleano(bool b) {
 
 void Escritor::cadena(std::string_view s) {
     antes_de_valor();
-    anexar_texto(s);
+    anexar_texto(salida_, s);
 }
 
 void Escritor::natural(std::uint64_t n) {

@@ -3,6 +3,7 @@
 
 #include "tabro_core/texto.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -64,32 +65,76 @@ std::string numero_corto(double x) {
     return plana.size() <= cientifica.size() ? plana : cientifica;
 }
 
-std::string numero_texto_plano(double x) {
-    if (!std::isfinite(x)) return no_finito(x);
-    if (x == 0) return "0";
+std::optional<DecimalCorto> decimal_corto(double x) noexcept {
+    // The smallest k for which |x|·10^k rounds to a whole m whose quotient m / 10^k (both
+    // exact, so correctly rounded, as reading the text would be) is |x| again gives the
+    // shortest digits: a shorter text would have fewer decimals and been found before, and
+    // below 2^50 rounding the product cannot miss its m, the closest such.
+    const double a = std::fabs(x);
+    if (!std::isfinite(a) || std::trunc(a) == a) return std::nullopt;
+    constexpr double kPotencias[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    for (int k = 1; k <= 8 && a * kPotencias[k] < 0x1p50; ++k) {
+        // Below 2^50 the half is added exactly: the cut is the product rounded.
+        const auto m = static_cast<std::int64_t>(a * kPotencias[k] + 0.5);
+        if (static_cast<double>(m) / kPotencias[k] == a) return DecimalCorto{m, k};
+    }
+    return std::nullopt;
+}
+
+void anexar_digitos_planos(std::string& destino, std::string_view digitos, int enteros) {
+    const auto n = static_cast<int>(digitos.size());
+    if (enteros <= 0) {
+        destino += "0.";
+        destino.append(static_cast<std::size_t>(-enteros), '0');
+        destino += digitos;
+    } else if (enteros >= n) {
+        destino += digitos;
+        destino.append(static_cast<std::size_t>(enteros - n), '0');
+    } else {
+        destino += digitos.substr(0, static_cast<std::size_t>(enteros));
+        destino += '.';
+        destino += digitos.substr(static_cast<std::size_t>(enteros));
+    }
+}
+
+void anexar_numero_texto_plano(std::string& destino, double x) {
+    if (!std::isfinite(x)) {
+        destino += no_finito(x);
+        return;
+    }
+    if (x == 0) {
+        destino += '0';
+        return;
+    }
+    char digitos[24];
     // A whole number below 2^53 is written as the integer it is: the same digits, sooner.
     if (std::fabs(x) < 0x1p53 && std::trunc(x) == x) {
-        std::array<char, 24> buf{};
-        const auto fin = std::to_chars(buf.data(), buf.data() + buf.size(), static_cast<std::int64_t>(x)).ptr;
-        return std::string(buf.data(), fin);
+        destino.append(digitos, std::to_chars(digitos, digitos + sizeof digitos, static_cast<std::int64_t>(x)).ptr);
+        return;
     }
-    DigitosCortos d = digitos_cortos(x);
+    if (x < 0) destino += '-';
+    if (const auto d = decimal_corto(x)) {
+        const auto n = static_cast<int>(std::to_chars(digitos, digitos + sizeof digitos, d->m).ptr - digitos);
+        anexar_digitos_planos(destino, std::string_view(digitos, static_cast<std::size_t>(n)), n - d->k);
+        return;
+    }
+    // The others: the shortest digits in scientific form, [-]d[.ddd]e±xx.
+    char cientifica[40];
+    const char* const fin = std::to_chars(cientifica, cientifica + sizeof cientifica, std::fabs(x),
+                                          std::chars_format::scientific).ptr;
+    const char* p = cientifica;
+    std::size_t n = 0;
+    for (; *p != 'e'; ++p)
+        if (*p != '.') digitos[n++] = *p;
+    const bool exponente_negativo = p[1] == '-';
+    int exponente = 0;
+    for (p += 2; p < fin; ++p) exponente = exponente * 10 + (*p - '0');
+    anexar_digitos_planos(destino, std::string_view(digitos, n), (exponente_negativo ? -exponente : exponente) + 1);
+}
+
+std::string numero_texto_plano(double x) {
     std::string r;
-    if (d.negativo) r.push_back('-');
-    const int n = static_cast<int>(d.digitos.size());
-    const int enteros = d.exponente + 1;  // digits before the point
-    if (enteros <= 0) {
-        r += "0.";
-        r.append(static_cast<std::size_t>(-enteros), '0');
-        r += d.digitos;
-    } else if (enteros >= n) {
-        r += d.digitos;
-        r.append(static_cast<std::size_t>(enteros - n), '0');
-    } else {
-        r.append(d.digitos, 0, static_cast<std::size_t>(enteros));
-        r.push_back('.');
-        r.append(d.digitos, static_cast<std::size_t>(enteros));
-    }
+    anexar_numero_texto_plano(r, x);
     return r;
 }
 

@@ -11,10 +11,10 @@
 #include <atomic>
 #include <bit>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <span>
-#include <unordered_map>
 
 namespace tabro {
 
@@ -488,114 +488,188 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
     });
     ordenar_por_piezas(claves, std::less<>());
 
-    // Only the rows of runs of longer texts that their keys cannot tell apart need their whole
-    // primary texts, and only now, after the sort, so the sort's peak is the keys and its
-    // merges, the texts' the keys and the texts, the order's the keys and the order. Each
-    // stretch keeps its rows' texts in a string of its own; fin[i] is where row i's text ends
-    // in it, or fin_ancho[t][i % kFilasTramo] for a stretch whose texts pass 4 GiB.
-    std::vector<std::uint8_t> con_primaria(n, 0);
+    // Rows of runs that their keys cannot tell apart are put in order by their texts, read
+    // only now, after the sort, and only for those rows, so the sort's peak is the keys and
+    // its merges, the texts' the keys and the texts, the order's the keys and the order. Each
+    // stretch keeps its rows' texts in a string of its own, read row by row, so the cells are
+    // visited once and in order: the length of the cell's own bytes (7 bits a byte, the last
+    // byte's high bit clear), those bytes, then the primary text (only in runs of texts past
+    // 8 bytes, whose keys hold just their start). fin[i] is where row i's texts end in it, or
+    // fin_ancho[t][i % kFilasTramo] for a stretch whose texts pass 4 GiB.
+    enum : std::uint8_t { kSinTextos, kSoloPropio, kAmbos };
+    std::vector<std::uint8_t> textos_de(n, kSinTextos);
     for (std::size_t i = 0; i < n;) {
         std::size_t j = i + 1;
         while (j < n && es_texto(claves[j]) && misma_racha(claves[i], claves[j])) ++j;
-        if (j - i > 1 && es_texto(claves[i]) && largas(claves[i]))
-            for (std::size_t k = i; k < j; ++k) con_primaria[fila_de(claves[k])] = 1;
+        if (j - i > 1 && es_texto(claves[i])) {
+            const std::uint8_t que = largas(claves[i]) ? kAmbos : kSoloPropio;
+            for (std::size_t k = i; k < j; ++k) textos_de[fila_de(claves[k])] = que;
+        }
         i = j;
     }
-    std::vector<std::string> primarias(tramos);
+    std::vector<std::string> textos(tramos);
     auto fin = std::make_unique_for_overwrite<std::uint32_t[]>(n);
     std::vector<std::vector<std::size_t>> fin_ancho(tramos);
     por_tramos([&](std::size_t t) {
         const std::size_t desde = t * kFilasTramo, hasta = std::min(n, desde + kFilasTramo);
-        std::string& textos = primarias[t];
-        textos.clear();
-        fin_ancho[t].clear();
+        std::string& s = textos[t];
+        s.clear();
+        std::vector<std::size_t>& ancho = fin_ancho[t];
+        ancho.clear();
         auto f = filas.desde(desde);
         for (std::size_t i = desde; i < hasta; ++i, ++f) {
-            if (con_primaria[i]) detalle::anexar_primaria(celda_de(f), textos);
-            if (std::vector<std::size_t>& ancho = fin_ancho[t]; !ancho.empty()) {
-                ancho.push_back(textos.size());
-            } else if (textos.size() <= std::numeric_limits<std::uint32_t>::max()) {
-                fin[i] = static_cast<std::uint32_t>(textos.size());
+            if (const std::uint8_t que = textos_de[i]; que != kSinTextos) {
+                const std::string_view propio = detalle::secundaria(celda_de(f));
+                for (std::size_t largo = propio.size();; largo >>= 7) {
+                    s += static_cast<char>((largo & 0x7F) | (largo > 0x7F ? 0x80 : 0));
+                    if (largo <= 0x7F) break;
+                }
+                s += propio;
+                if (que == kAmbos) detalle::anexar_primaria(celda_de(f), s);
+            }
+            if (!ancho.empty()) {
+                ancho.push_back(s.size());
+            } else if (s.size() <= std::numeric_limits<std::uint32_t>::max()) {
+                fin[i] = static_cast<std::uint32_t>(s.size());
             } else {
                 ancho.assign(fin.get() + desde, fin.get() + i);
-                ancho.push_back(textos.size());
+                ancho.push_back(s.size());
             }
         }
     });
-    std::vector<std::uint8_t>().swap(con_primaria);
-    auto primaria = [&](std::size_t i) {
+    std::vector<std::uint8_t>().swap(textos_de);
+    // Where row i's texts start and end, as kept above.
+    const auto extremos = [&](std::size_t i) {
         const std::size_t t = i / kFilasTramo, r = i % kFilasTramo;
         const std::vector<std::size_t>& ancho = fin_ancho[t];
         const auto fin_de = [&](std::size_t k) -> std::size_t { return ancho.empty() ? fin[i - r + k] : ancho[k]; };
-        const std::size_t inicio = r == 0 ? 0 : fin_de(r - 1);
-        return std::string_view(primarias[t]).substr(inicio, fin_de(r) - inicio);
+        return std::pair<std::size_t, std::size_t>{r == 0 ? 0 : fin_de(r - 1), fin_de(r)};
     };
-    // The cell is found again through its row (one division in a table of whole blocks)
-    // rather than kept: a pointer a row would add to the sort's memory.
-    auto secundaria = [&](std::size_t i) {
-        const VistaFila f = filas[i];
-        return detalle::secundaria(columna < f.size() ? f[columna] : kVacia);
+    // Row i's primary text (empty where its run does not need it) and own bytes.
+    const auto textos_de_fila = [&](std::size_t i) {
+        const auto [inicio, final] = extremos(i);
+        const std::string_view todo = std::string_view(textos[i / kFilasTramo]).substr(inicio, final - inicio);
+        std::size_t largo = 0, p = 0;
+        for (int desplazamiento = 0; p < todo.size(); desplazamiento += 7) {
+            const auto b = static_cast<unsigned char>(todo[p++]);
+            largo |= static_cast<std::size_t>(b & 0x7F) << desplazamiento;
+            if (b < 0x80) break;
+        }
+        return std::pair<std::string_view, std::string_view>{todo.substr(std::min(todo.size(), p + largo)),
+                                                             todo.substr(p, largo)};
     };
 
-    // Rows a and b of one run, by their texts; `enteras` when the whole primary texts count.
-    auto menor_textos = [&](std::size_t a, std::size_t b, bool enteras) {
-        int c = 0;
-        if (enteras) c = primaria(a).compare(primaria(b));
-        if (c == 0) c = secundaria(a).compare(secundaria(b));
-        if (c == 0) return a < b;
-        return descendente ? c > 0 : c < 0;
+    const auto traer_fin = [&](std::size_t i) { __builtin_prefetch(fin.get() + i); };
+    const auto traer_textos = [&](std::size_t i) {
+        const std::size_t t = i / kFilasTramo, r = i % kFilasTramo;
+        if (!fin_ancho[t].empty()) return;
+        const char* const p = textos[t].data() + (r == 0 ? 0 : fin[i - 1]);
+        __builtin_prefetch(p);
+        __builtin_prefetch(p + 63);
     };
-    // A long run (a column of repeated values in several spellings) is ordered through its
-    // distinct texts: each text gets its rank once, then a counting pass places the rows,
-    // keeping row order among equal texts.
-    constexpr std::size_t kTramoLargo = 64;
+
+    // A run is ordered through its distinct texts (primary and own bytes together): an
+    // open-addressing table over them gives each row its text, a sort of the distinct texts
+    // alone ranks them, and a counting pass places the rows, keeping row order among equal
+    // texts (a run is in row order: its keys end in the row). A run of one text repeated
+    // costs one pass; a run of distinct texts one sort, mostly decided by the 16 bytes that
+    // follow the key's, held beside each distinct text.
+    struct Distinto {
+        std::uint64_t hash;
+        // Bytes 8 to 15 and 16 to 23 of the primary text, big-endian, zero padded.
+        std::uint64_t siguientes[2];
+        std::string_view primaria, propio;
+    };
+    const auto bytes_desde = [](std::string_view t, std::size_t desde) {
+        return detalle::prefijo_be(t.substr(std::min(desde, t.size())));
+    };
+    // Eight bytes at a time, each word multiplied in: the table only needs texts spread, as
+    // equal texts are found by comparing them.
+    const auto hash_textos = [](std::string_view a, std::string_view b) {
+        std::uint64_t h = a.size() * 0x9E3779B97F4A7C15ULL ^ b.size();
+        for (const std::string_view t : {a, b}) {
+            std::size_t i = 0;
+            for (; i + 8 <= t.size(); i += 8) {
+                std::uint64_t w = 0;
+                std::memcpy(&w, t.data() + i, 8);
+                h = (h ^ w) * 0xBF58476D1CE4E5B9ULL;
+                h ^= h >> 29;
+            }
+            std::uint64_t w = 0;
+            std::memcpy(&w, t.data() + i, t.size() - i);
+            h = (h ^ w) * 0x94D049BB133111EBULL;
+            h ^= h >> 32;
+        }
+        return h;
+    };
     const auto en_misma_racha = [&](std::size_t i, std::size_t j) {
         return es_texto(claves[j]) && misma_racha(claves[i], claves[j]);
     };
     // Puts the runs within [desde, hasta) in order. Run again over runs already in order it
     // leaves them as they are.
     const auto ordenar_rachas = [&](std::size_t desde, std::size_t hasta) {
-        std::vector<std::size_t> representantes;
-        std::vector<std::uint32_t> ids, rangos, cuentas;
+        std::vector<Distinto> distintos;
+        std::vector<std::uint32_t> casillas, ids, por_rango, rangos, cuentas;
         std::vector<ClaveFila> copia;
-        auto ordenar_tramo_largo = [&](std::size_t i, std::size_t j) {
-            std::unordered_map<std::string_view, std::uint32_t> id_de;
-            representantes.clear();
-            ids.resize(j - i);
-            for (std::size_t k = i; k < j; ++k) {
-                auto [it, nuevo] =
-                    id_de.try_emplace(secundaria(fila_de(claves[k])), static_cast<std::uint32_t>(representantes.size()));
-                if (nuevo) representantes.push_back(fila_de(claves[k]));
-                ids[k - i] = it->second;
-            }
-            const std::size_t distintos = representantes.size();
-            if (distintos == 1) return;
-            std::vector<std::uint32_t> por_rango(distintos);
-            for (std::uint32_t d = 0; d < distintos; ++d) por_rango[d] = d;
+        const auto ordenar_racha = [&](std::size_t i, std::size_t j) {
+            const std::size_t m = j - i;
             const bool enteras = largas(claves[i]);
+            std::size_t capacidad = 4;
+            while (capacidad < 2 * m) capacidad *= 2;
+            casillas.assign(capacidad, 0);
+            distintos.clear();
+            ids.resize(m);
+            // The rows of a run lie anywhere in the table: the texts of the rows a few places
+            // ahead are fetched while this one is read, and where they lie a few more ahead.
+            constexpr std::size_t kAdelanto = 8;
+            for (std::size_t k = 0; k < m; ++k) {
+                if (k + 2 * kAdelanto < m) traer_fin(fila_de(claves[i + k + 2 * kAdelanto]));
+                if (k + kAdelanto < m) traer_textos(fila_de(claves[i + k + kAdelanto]));
+                const std::size_t f = fila_de(claves[i + k]);
+                const auto [p, s] = textos_de_fila(f);
+                const std::uint64_t h = hash_textos(p, s);
+                for (std::size_t c = h & (capacidad - 1);; c = (c + 1) & (capacidad - 1)) {
+                    if (casillas[c] == 0) {
+                        distintos.push_back({h, {bytes_desde(p, 8), bytes_desde(p, 16)}, p, s});
+                        casillas[c] = static_cast<std::uint32_t>(distintos.size());
+                        ids[k] = casillas[c] - 1;
+                        break;
+                    }
+                    const Distinto& x = distintos[casillas[c] - 1];
+                    if (x.hash == h && x.primaria == p && x.propio == s) {
+                        ids[k] = casillas[c] - 1;
+                        break;
+                    }
+                }
+            }
+            const std::size_t d = distintos.size();
+            if (d == 1) return;
+            por_rango.resize(d);
+            for (std::uint32_t r = 0; r < d; ++r) por_rango[r] = r;
+            // Two distinct texts never compare equal.
             std::sort(por_rango.begin(), por_rango.end(), [&](std::uint32_t a, std::uint32_t b) {
-                return menor_textos(representantes[a], representantes[b], enteras);
+                const Distinto &x = distintos[a], &y = distintos[b];
+                int c = 0;
+                if (enteras) {
+                    for (std::size_t q = 0; q < 2 && c == 0; ++q)
+                        c = x.siguientes[q] < y.siguientes[q] ? -1 : x.siguientes[q] > y.siguientes[q] ? 1 : 0;
+                    if (c == 0) c = x.primaria.compare(y.primaria);
+                }
+                if (c == 0) c = x.propio.compare(y.propio);
+                return descendente ? c > 0 : c < 0;
             });
-            rangos.assign(distintos, 0);
-            for (std::uint32_t r = 0; r < distintos; ++r) rangos[por_rango[r]] = r;
-            cuentas.assign(distintos + 1, 0);
-            for (std::size_t k = i; k < j; ++k) ++cuentas[rangos[ids[k - i]] + 1];
-            for (std::size_t r = 1; r <= distintos; ++r) cuentas[r] += cuentas[r - 1];
+            rangos.resize(d);
+            for (std::uint32_t r = 0; r < d; ++r) rangos[por_rango[r]] = r;
+            cuentas.assign(d + 1, 0);
+            for (std::size_t k = 0; k < m; ++k) ++cuentas[rangos[ids[k]] + 1];
+            for (std::size_t r = 1; r <= d; ++r) cuentas[r] += cuentas[r - 1];
             copia.assign(claves.begin() + static_cast<std::ptrdiff_t>(i), claves.begin() + static_cast<std::ptrdiff_t>(j));
-            for (std::size_t k = 0; k < copia.size(); ++k) claves[i + cuentas[rangos[ids[k]]]++] = copia[k];
+            for (std::size_t k = 0; k < m; ++k) claves[i + cuentas[rangos[ids[k]]]++] = copia[k];
         };
         for (std::size_t i = desde; i < hasta;) {
             std::size_t j = i + 1;
             while (j < hasta && en_misma_racha(i, j)) ++j;
-            if (j - i > kTramoLargo && es_texto(claves[i])) {
-                ordenar_tramo_largo(i, j);
-            } else if (j - i > 1 && es_texto(claves[i])) {
-                const bool enteras = largas(claves[i]);
-                std::sort(claves.begin() + static_cast<std::ptrdiff_t>(i), claves.begin() + static_cast<std::ptrdiff_t>(j),
-                          [&](const ClaveFila& a, const ClaveFila& b) {
-                              return menor_textos(fila_de(a), fila_de(b), enteras);
-                          });
-            }
+            if (j - i > 1 && es_texto(claves[i])) ordenar_racha(i, j);
             i = j;
         }
     };
@@ -611,7 +685,7 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
     // The texts go before the order is asked for: the sort's peak is the keys and the texts,
     // or the keys and the order, not all three.
     fin.reset();
-    std::vector<std::string>().swap(primarias);
+    std::vector<std::string>().swap(textos);
     std::vector<std::vector<std::size_t>>().swap(fin_ancho);
     std::vector<std::size_t> orden(n);
     for (std::size_t k = 0; k < n; ++k) orden[k] = fila_de(claves[k]);

@@ -64,26 +64,17 @@ constexpr json::RegistroDe<TablaDatos> kRegistroTabla{"TablaDatos", kCamposTabla
 
 }  // namespace
 
+// The variants' names are ASCII without escapes; a cell that is not empty is an object of
+// one member, written at once.
 void serializar_celda(const ValorCelda& v, json::Escritor& e) {
     switch (v.tipo()) {
         case ValorCelda::Tipo::Vacia: e.cadena("Vacia"); return;
-        case ValorCelda::Tipo::Numero:
-            e.abrir_objeto();
-            e.clave("Numero");
-            e.numero(v.como_numero());
-            break;
-        case ValorCelda::Tipo::Texto:
-            e.abrir_objeto();
-            e.clave("Texto");
-            e.cadena(v.como_texto());
-            break;
+        case ValorCelda::Tipo::Numero: e.objeto_numero("Numero", v.como_numero()); return;
+        case ValorCelda::Tipo::Texto: e.objeto_cadena("Texto", v.como_texto()); return;
         case ValorCelda::Tipo::Booleano:
-            e.abrir_objeto();
-            e.clave("Booleano");
-            e.booleano(v.como_booleano());
-            break;
+            e.objeto_de_un_miembro("Booleano", v.como_booleano() ? "true" : "false");
+            return;
     }
-    e.cerrar_objeto();
 }
 
 bool deserializar_celda(json::Lector& l, ValorCelda& v) {

@@ -96,6 +96,31 @@ TEST(EscritorCsv, IdaYVuelta) {
     EXPECT_EQ(con_punto_y_coma, "\"a;b\";c,d\n");
 }
 
+// A field is quoted exactly when it holds a quote, a line break or the delimiter, wherever
+// that byte lies and however long the field is (fields are looked at eight bytes at a time).
+TEST(EscritorCsv, CitaSoloLoQueHaceFalta) {
+    for (std::size_t largo = 0; largo <= 20; ++largo) {
+        std::string limpio(largo, 'x');
+        std::string texto;
+        anexar_campo_csv(texto, limpio, ';');
+        EXPECT_EQ(texto, limpio);
+        for (std::size_t pos = 0; pos < largo; ++pos) {
+            for (const char especial : {'"', '\r', '\n', ';', ','}) {
+                std::string campo = limpio;
+                campo[pos] = especial;
+                texto.clear();
+                anexar_campo_csv(texto, campo, ';');
+                if (especial == ',') {
+                    EXPECT_EQ(texto, campo);
+                    continue;
+                }
+                EXPECT_EQ(texto.front(), '"') << largo << " " << pos << " " << int(especial);
+                EXPECT_EQ(leer_registros_csv(texto, ';'), Registros{{campo}}) << largo << " " << pos;
+            }
+        }
+    }
+}
+
 // LibreOffice read the same file with every column as text (see data/libros/generar.py).
 // It keeps a record's short tail as empty cells where we keep fewer fields, so rows are
 // compared over LibreOffice's width.

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace json = tabro::json;
@@ -151,6 +152,55 @@ TEST(JsonNumeros, TextoMasCortoSegunLaPotenciaDeDiez) {
         ASSERT_TRUE(r) << s;
         double leido = std::holds_alternative<double>(r->v) ? std::get<double>(r->v) : -1;
         EXPECT_EQ(std::bit_cast<std::uint64_t>(leido), std::bit_cast<std::uint64_t>(x)) << s;
+    }
+}
+
+// The document rule laid out by hand from the shortest digits std::to_chars gives: whole
+// numbers below 2^53 with ".0", plain for a first digit at 10^-5 to 10^15, else d.ddde±x.
+std::string numero_por_la_regla(double x) {
+    if (x == 0) return std::signbit(x) ? "-0.0" : "0.0";
+    if (std::fabs(x) < 0x1p53 && std::trunc(x) == x) return std::to_string(static_cast<std::int64_t>(x)) + ".0";
+    char buf[64];
+    const char* fin = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific).ptr;
+    const std::string_view t(buf, static_cast<std::size_t>(fin - buf));
+    std::string digitos;
+    for (const char c : t.substr(0, t.find('e')))
+        if (c != '.') digitos += c;
+    const int e = std::stoi(std::string(t.substr(t.find('e') + 1)));
+    const int n = static_cast<int>(digitos.size());
+    std::string r = x < 0 ? "-" : "";
+    if (e >= 0 && e <= 15) {
+        if (n <= e + 1) return r + digitos + std::string(static_cast<std::size_t>(e + 1 - n), '0') + ".0";
+        return r + digitos.substr(0, static_cast<std::size_t>(e + 1)) + "." + digitos.substr(static_cast<std::size_t>(e + 1));
+    }
+    if (e < 0 && e >= -5) return r + "0." + std::string(static_cast<std::size_t>(-e - 1), '0') + digitos;
+    r += digitos.substr(0, 1);
+    if (n > 1) r += "." + digitos.substr(1);
+    return r + "e" + (e < 0 ? "-" : "+") + std::to_string(std::abs(e));
+}
+
+// Numbers of a few decimals, as tables hold them, reach their digits by a shorter way: of
+// every size, both signs and around the edge of the exponent form, the text is the rule's.
+TEST(JsonNumeros, PocosDecimalesComoLaRegla) {
+    std::uint64_t s = 0x2545F4914F6CDD1DULL;
+    const auto azar = [&s] {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return s;
+    };
+    constexpr double kPotencias[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+    for (int i = 0; i < 200000; ++i) {
+        const double m = static_cast<double>(azar() % static_cast<std::uint64_t>(kPotencias[1 + azar() % 12]));
+        const double x = (i % 2 ? -m : m) / kPotencias[azar() % std::size(kPotencias)];
+        std::string texto;
+        json::anexar_numero(texto, x);
+        ASSERT_EQ(texto, numero_por_la_regla(x)) << i;
+    }
+    for (const double x : {0.00001, 0.00002, 0.000015, 0.0000099, 0.1, 123456789.12345678, 1125899906842.5}) {
+        std::string texto;
+        json::anexar_numero(texto, x);
+        EXPECT_EQ(texto, numero_por_la_regla(x));
     }
 }
 
@@ -338,6 +388,66 @@ TEST(JsonEscritor, SangriaDeDosBlancosYContenedoresVacios) {
     EXPECT_EQ(s,
               "{\n  \"a\": 1,\n  \"vacio\": [],\n  \"obj\": {},\n  \"lista\": [\n    [],\n    {\n      \"x\": -3\n"
               "    }\n  ]\n}");
+}
+
+// A one-member object written at once is the text of its four calls, in both layouts, with
+// and without solo_utf8, as an array's first or later element, after a key, at the top and
+// deeper than the prepared indentation reaches.
+TEST(JsonEscritor, ObjetoDeUnMiembroComoSusLlamadas) {
+    const std::vector<double> numeros = {1.5, -0.0, 3, 1e300, 0.00001, std::nan(""), 1234.56};
+    const std::vector<std::string> cadenas = {"", "a\"b", "ñandú", "\xff\xC3", "tab\t"};
+    const auto escribir = [&](const json::OpcionesEscritor& o, int profundidad, bool de_una_vez) {
+        std::string s;
+        json::Escritor e(s, o);
+        const auto objeto = [&](const char* k, const auto& valor) {
+            if (de_una_vez) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(valor)>, double>) {
+                    e.objeto_numero(k, valor);
+                } else {
+                    e.objeto_cadena(k, valor);
+                }
+                return;
+            }
+            e.abrir_objeto();
+            e.clave_sin_escapes(k);
+            if constexpr (std::is_same_v<std::decay_t<decltype(valor)>, double>) {
+                e.numero(valor);
+            } else {
+                e.cadena(valor);
+            }
+            e.cerrar_objeto();
+        };
+        for (int i = 0; i < profundidad; ++i) e.abrir_arreglo();
+        e.abrir_objeto();
+        e.clave("dentro");
+        objeto("Numero", 2.25);
+        e.clave("lista");
+        e.abrir_arreglo();
+        for (const double x : numeros) objeto("Numero", x);
+        for (const std::string& t : cadenas) objeto("Texto", t);
+        if (de_una_vez) {
+            e.objeto_de_un_miembro("Booleano", "true");
+        } else {
+            e.abrir_objeto();
+            e.clave_sin_escapes("Booleano");
+            e.booleano(true);
+            e.cerrar_objeto();
+        }
+        e.cerrar_arreglo();
+        e.cerrar_objeto();
+        for (int i = 0; i < profundidad; ++i) e.cerrar_arreglo();
+        return s;
+    };
+    for (const json::OpcionesEscritor o : {json::OpcionesEscritor{}, json::OpcionesEscritor{.sangria = ""},
+                                           json::OpcionesEscritor{.solo_utf8 = true}}) {
+        for (const int profundidad : {0, 1, 15, 40}) {
+            EXPECT_EQ(escribir(o, profundidad, true), escribir(o, profundidad, false)) << profundidad;
+        }
+    }
+    std::string s;
+    json::Escritor e(s);
+    e.objeto_numero("Numero", 7.5);
+    EXPECT_EQ(s, "{\n  \"Numero\": 7.5\n}");
 }
 
 TEST(JsonEscritor, FormaCompacta) {

@@ -177,7 +177,7 @@ Forma forma_de(std::string_view t) {
     return f;
 }
 
-TEST(NumeroCorto, CoincideConReprDePythonEnCienMilDoblesAlAzar) {
+TEST(NumeroCorto, CoincideConReprDePythonEnDoblesAlAzar) {
     const prueba::CarpetaPrueba carpeta("numeros");
     const std::string entrada = (carpeta / "bits.txt").string();
     const std::string salida = (carpeta / "repr.txt").string();
@@ -189,6 +189,13 @@ TEST(NumeroCorto, CoincideConReprDePythonEnCienMilDoblesAlAzar) {
         double x = valores.size() % 2 ? std::bit_cast<double>(azar())
                                       : std::ldexp(static_cast<double>(azar() >> 11), -static_cast<int>(azar() % 80));
         if (std::isfinite(x)) valores.push_back(x);
+    }
+    // And numbers as a text gives them, a few decimals: m / 10^k, short and long m, both signs.
+    constexpr double kPotencias[] = {1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    for (int i = 0; i < 50000; ++i) {
+        const double m = static_cast<double>(azar() % (i % 2 ? 1000000ULL : 10000000000000000ULL));
+        const double x = m / kPotencias[azar() % std::size(kPotencias)];
+        valores.push_back(i % 4 == 0 ? -x : x);
     }
     {
         std::ofstream f(entrada);

@@ -232,13 +232,20 @@ TEST(Tabla, OrdenarCoincideConLaComparacionDeCeldas) {
     };
     // One text in three spellings: a single run of equal keys through the whole table.
     const std::vector<ValorCelda> una_racha = {X("a"), X("A"), X(" a")};
-    for (int ronda = 0; ronda < 9; ++ronda) {
+    // Hundreds of texts past 8 bytes that share their first 8, accented and in several
+    // spellings (blanks around some): a run of mostly distinct texts their whole texts order.
+    std::vector<ValorCelda> nombres;
+    const char* const partes[] = {"Núñez", "núñez", "NÚÑEZ", "Peña", "PEÑA", "Ángel", "ángel", "Ana", "ana", "Ávila", "Zoë"};
+    for (const char* a : partes)
+        for (const char* b : partes)
+            for (const char* borde : {"", " "}) nombres.push_back(X(std::string(borde) + "Señora de " + a + " " + b));
+    for (int ronda = 0; ronda < 10; ++ronda) {
         std::vector<Fila> filas;
         // Long runs of equal keys too; the last rounds are large enough to be sorted in
         // pieces side by side and merged.
         const bool grande = ronda >= 7;
         const int n = grande ? 140000 : (ronda % 2 ? 300 : 3000);
-        const auto& valores = ronda == 8 ? una_racha : muestras;
+        const auto& valores = ronda == 8 ? una_racha : ronda == 9 ? nombres : muestras;
         for (int i = 0; i < n; ++i) {
             const ValorCelda& v = valores[azar() % valores.size()];
             filas.push_back(azar() % 10 == 0 ? Fila{} : Fila{v, N(i)});

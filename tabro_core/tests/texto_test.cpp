@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
+#include <unicode/ucasemap.h>
 
 #include <random>
 #include <string>
@@ -56,6 +57,41 @@ TEST(Caso, MapeoCompletoRaiz) {
         EXPECT_EQ(a_minusculas(c.entrada), c.minus) << c.entrada;
         EXPECT_EQ(a_mayusculas(c.entrada), c.mayus) << c.entrada;
     }
+}
+
+// Latin-1's letters are lowered without the Unicode library (ASCII eight bytes at a time):
+// each of them, alone and among others, in runs of eight and beside the letters around A-Z,
+// must come out as the library lowers it, and cut or ill-formed bytes still become U+FFFD.
+// Appending keeps what the destination held.
+TEST(Caso, MinusculasLatin1ComoLaBibliotecaUnicode) {
+    UErrorCode err = U_ZERO_ERROR;
+    UCaseMap* mapa = ucasemap_open("", 0, &err);
+    ASSERT_TRUE(U_SUCCESS(err));
+    const auto biblioteca = [mapa](const std::string& s) {
+        std::string limpio = utf8_con_reemplazo(s);
+        std::string r(limpio.size() * 3 + 4, '\0');
+        UErrorCode e = U_ZERO_ERROR;
+        const int32_t n = ucasemap_utf8ToLower(mapa, r.data(), static_cast<int32_t>(r.size()), limpio.data(),
+                                               static_cast<int32_t>(limpio.size()), &e);
+        r.resize(U_SUCCESS(e) ? static_cast<std::size_t>(n) : 0);
+        return r;
+    };
+    for (char32_t cp = 0; cp < 0x100; ++cp) {
+        std::string t;
+        anexar_utf8(t, cp);
+        const std::string ocho = t + t + t + t + t + t + t + t;
+        for (const std::string& s : {t, "Ab" + t + "Ñz", t + t + "É", "@Z[" + ocho + "`a{AZ", ocho + ocho + "Ñ"}) {
+            EXPECT_EQ(a_minusculas(s), biblioteca(s)) << std::hex << static_cast<std::uint32_t>(cp);
+        }
+    }
+    for (const std::string s : {"\xC3", "Á\xC3", "\xC3\x41", "\xC2\xC0", "\xC3\xC3\xA1", "\xC4\x80Á", "ÁΣΑΣ"}) {
+        EXPECT_EQ(a_minusculas(s), biblioteca(s)) << s;
+    }
+    ucasemap_close(mapa);
+    std::string destino = "Ya";
+    anexar_minusculas(destino, "ÁrBOL");
+    anexar_minusculas(destino, " ΟΔΟΣ");
+    EXPECT_EQ(destino, "Yaárbol \xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82");
 }
 
 TEST(Caracteres, ContarYConvertirPosiciones) {

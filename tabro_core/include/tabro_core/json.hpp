@@ -453,9 +453,18 @@ public:
     // checked when its table is built).
     void clave_sin_escapes(std::string_view k);
 
+    // An object of one member whose key is ASCII needing no escape and whose value is
+    // `valor`, already in JSON form (a number's text, true, a string's quoted text): the
+    // same text as abrir_objeto, clave_sin_escapes, the value and cerrar_objeto, joined at
+    // once. A table's cells are such objects.
+    void objeto_de_un_miembro(std::string_view k, std::string_view valor);
+
     void nulo();
     void booleano(bool b);
     void cadena(std::string_view s);
+    // objeto_de_un_miembro with a number (as numero writes it) or a string's value.
+    void objeto_numero(std::string_view k, double x);
+    void objeto_cadena(std::string_view k, std::string_view s);
     void natural(std::uint64_t n);
     void entero(std::int64_t n);
     // By anexar_numero; null when not finite.
@@ -481,7 +490,7 @@ private:
     }
 
     void antes_de_valor();
-    void anexar_texto(std::string_view t);
+    void anexar_texto(std::string& destino, std::string_view t) const;
     std::string_view linea(std::size_t nivel);
     void nueva_linea(std::size_t nivel);
 
@@ -490,6 +499,7 @@ private:
     std::size_t nivel_base_;
     std::vector<std::uint8_t> pila_;  // per open container: 1 once it has content
     std::string sangrias_;
+    std::string valor_;  // the value of objeto_de_un_miembro, made here first
     bool tras_clave_ = false;
     std::size_t umbral_ = 0;
     std::function<void(std::string_view)> vaciar_;

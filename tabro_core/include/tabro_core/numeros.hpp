@@ -14,6 +14,20 @@ namespace tabro {
 // never in exponent form: 1e21 -> "1000000000000000000000", 1.5e-7 -> "0.00000015".
 // Zero of either sign gives "0"; NaN "NaN"; infinities "inf" and "-inf".
 std::string numero_texto_plano(double x);
+// Appends numero_texto_plano(x) to `destino`.
+void anexar_numero_texto_plano(std::string& destino, double x);
+// Appends the digits with `enteros` of them before the point, laid out positionally: "12345"
+// with 2 gives 12.345, with 7 gives 1234500, with -1 gives 0.012345.
+void anexar_digitos_planos(std::string& destino, std::string_view digitos, int enteros);
+// The shortest digits of |x| when they are few decimals, as most numbers read from text
+// are: the whole m and the k in 1 to 8 with |x| = m / 10^k (m has no trailing zero), for a
+// finite x that is not whole and |x| · 10^k below 2^50. None for any other number, whose
+// digits need the general search.
+struct DecimalCorto {
+    std::int64_t m = 0;
+    int k = 0;
+};
+std::optional<DecimalCorto> decimal_corto(double x) noexcept;
 // At most 15 significant digits, the rest rounded off, written as numero_texto_plano does:
 // what a reader is shown of a computed number (10791.800000000001 -> "10791.8",
 // 9759.9167 -> "9759.9167").

@@ -16,6 +16,8 @@ std::string_view recortar(std::string_view texto);
 // Full Unicode case mapping of the whole string (root locale): "straße" -> "STRASSE".
 std::string a_minusculas(std::string_view texto);
 std::string a_mayusculas(std::string_view texto);
+// Appends a_minusculas(texto) to `destino`.
+void anexar_minusculas(std::string& destino, std::string_view texto);
 // True when the code point has the White_Space property.
 bool es_espacio_blanco(char32_t cp);
 // Number of code points (each ill-formed sequence counts as one U+FFFD).
