@@ -4,7 +4,9 @@
 #include "entorno_prueba.hpp"
 
 #include "ui/vistas.hpp"
+#include "clics_prueba.hpp"
 #include "velto_ui_common/arnes.hpp"
+#include "velto_ui_common/teclas.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -227,6 +229,36 @@ TEST_F(Vistas, CadaClaseDeValorTieneSuColor) {
             }
         }
     }
+}
+
+// The question before a credential travels unencrypted is modal: wherever the pointer goes
+// outside it, the backdrop takes it, and Escape answers "Cancelar" without sending.
+TEST_F(Vistas, LaPreguntaDeLaCredencialCubreLaVentana) {
+    AppSulko& a = abrir();
+    a.nuevo_espacio();
+    a.config->funciones_red_activas = true;
+    a.pestana = 1;
+    a.url_api = "http://192.0.2.1:8088/api/catalogo";
+    a.cabecera_nombre = "Authorization";
+    a.cabecera_valor = "Bearer x";
+    a.consultar_api();
+    ASSERT_TRUE(a.confirmar_credencial_http);
+    cuadro();
+    cuadro();
+    const ImGuiWindow* pregunta = velto::prueba::ventana_llamada("Enviar credencial sin cifrar");
+    ASSERT_TRUE(pregunta != nullptr && pregunta->Active);
+    for (float y = 10.0f; y < 800.0f; y += 130.0f) {
+        for (float x = 10.0f; x < 1280.0f; x += 210.0f) {
+            if (pregunta->Rect().Contains(ImVec2(x, y))) continue;
+            arnes->mover_raton(ImVec2(x, y));
+            cuadro();
+            ASSERT_TRUE(GImGui->HoveredWindow != nullptr);
+            EXPECT_STREQ(GImGui->HoveredWindow->RootWindow->Name, "##velto_pregunta_fondo") << x << "," << y;
+        }
+    }
+    arnes->pulsar_tecla(velto::kTeclaEscape, [&] { app->update(arnes->ventana); });
+    EXPECT_FALSE(a.confirmar_credencial_http);
+    EXPECT_FALSE(a.receptor_http);
 }
 
 }  // namespace
