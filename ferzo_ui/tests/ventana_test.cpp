@@ -267,5 +267,33 @@ TEST_F(FerzoVentana, NadaDetrasDeLaPreguntaReacciona) {
     });
 }
 
+// A status too long for the bar ends in an ellipsis and shows whole while the pointer is
+// over it; a short one is drawn as it is, with no hover text.
+TEST_F(FerzoVentana, UnEstadoLargoSeCortaYSeLeeEnteroAlPasarEncima) {
+    AppConector& a = abierta();
+    const auto tooltip = [] {
+        const ImGuiWindow* w = ImGui::FindWindowByName("##Tooltip_00");
+        return w != nullptr && w->Active ? w : nullptr;
+    };
+    for (const bool largo : {false, true}) {
+        a.estado = largo ? "Error renombrando 'informe trimestral de ventas.csv' -> '" + std::string(300, 'x') +
+                               ".csv': El archivo ya existe (File exists, os error 17)"
+                         : "Listo.";
+        const ImGuiWindow* barra = velto::prueba::ventana_llamada("ferzo_estado");
+        ASSERT_TRUE(barra);
+        arnes.mover_raton(ImVec2(barra->Pos.x + 40.0f, barra->Pos.y + barra->Size.y * 0.5f));
+        cuadro();
+        cuadro();
+        const ImGuiWindow* t = tooltip();
+        EXPECT_EQ(t != nullptr, largo);
+        // Wrapped over lines: the whole message, not the bar's cut.
+        if (t) {
+            EXPECT_GT(t->Size.y, 3.0f * ImGui::GetTextLineHeight());
+        }
+        arnes.raton_fuera();
+        cuadro();
+    }
+}
+
 }  // namespace
 }  // namespace ferzo_ui::prueba
