@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <tuple>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -29,6 +30,21 @@ long long porcentaje_redondeado(float valor) {
     if (r >= static_cast<double>(std::numeric_limits<long long>::max())) return std::numeric_limits<long long>::max();
     if (r <= static_cast<double>(std::numeric_limits<long long>::min())) return std::numeric_limits<long long>::min();
     return static_cast<long long>(r);
+}
+
+std::size_t propuestas_aplicables(const std::vector<ferzo::PropuestaRenombrado>& propuestas) {
+    std::size_t n = 0;
+    for (const ferzo::PropuestaRenombrado& p : propuestas) n += p.cambia && !p.conflicto;
+    return n;
+}
+
+void sin_cambios_pendientes(std::vector<ferzo::PropuestaRenombrado>& propuestas) {
+    for (ferzo::PropuestaRenombrado& p : propuestas) {
+        p.nombre_nuevo = p.nombre_actual;
+        p.ruta_nueva = p.ruta_actual;
+        p.cambia = false;
+        p.conflicto = false;
+    }
 }
 
 std::string_view ayuda_boton_tema(velto::TemaSuite tema) {
@@ -212,6 +228,15 @@ void AppConector::iniciar_renombrado() {
     estado = "Renombrando archivos en segundo plano...";
     trabajo.iniciar("Aplicando renombrado en lote", fmt::format("{} propuesta(s)", propuestas_renombrado.size()),
                     [propuestas = propuestas_renombrado](EmisorFerzo& e) { trabajo_aplicar_renombrado(propuestas, e); });
+}
+
+void AppConector::pedir_renombrado() {
+    if (!ranura_libre()) return;
+    if (propuestas_aplicables(propuestas_renombrado) > kRenombradoSinPregunta) {
+        renombrado_por_confirmar = true;
+        return;
+    }
+    iniciar_renombrado();
 }
 
 void AppConector::iniciar_ocr_carpeta() {
@@ -407,6 +432,7 @@ void AppConector::aplicar_resultado(ResultadoTrabajo resultado) {
         estado = fmt::format("Archivo '{}' cargado ({} filas, {} columnas).", nombre_archivo_o(c->ruta, ""),
                              tabla->filas.size(), tabla->columnas());
     } else if (auto* s = std::get_if<R::CarpetaEscaneada>(&resultado)) {
+        const bool tras_renombrado = std::exchange(renombrado_recien_aplicado, false);
         if (!s->resultado) {
             estado = std::move(s->resultado.error());
             return;
@@ -417,6 +443,9 @@ void AppConector::aplicar_resultado(ResultadoTrabajo resultado) {
         propuestas_renombrado = std::move(s->resultado->propuestas);
         previa_renombrado = std::move(s->resultado->previa);
         avisos_carpeta.clear();
+        // The names just given are not offered for another round of the same options: the
+        // preview shows the folder as it is until an option changes.
+        if (tras_renombrado) sin_cambios_pendientes(propuestas_renombrado);
         estado = fmt::format("Carpeta escaneada: {} archivo(s) coincidente(s) en '{}'.", archivos_carpeta.size(),
                              tabro::ruta_como_texto(s->carpeta));
     } else if (auto* k = std::get_if<R::CarpetaConsolidada>(&resultado)) {
@@ -433,7 +462,10 @@ void AppConector::aplicar_resultado(ResultadoTrabajo resultado) {
         estado = std::move(n->mensaje);
         // After a failure too: the renames made before it stay made, so the listed paths are
         // stale either way.
-        if (carpeta) escanear_carpeta(fs::path(*carpeta));
+        if (carpeta) {
+            renombrado_recien_aplicado = true;
+            escanear_carpeta(fs::path(*carpeta));
+        }
     } else if (auto* x = std::get_if<R::Exportacion>(&resultado)) {
         estado = x->error ? std::move(*x->error) : std::move(x->exito);
     } else if (auto* en = std::get_if<R::EnvioModulo>(&resultado)) {

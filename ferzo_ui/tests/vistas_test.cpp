@@ -440,7 +440,12 @@ TEST_F(FerzoVistas, CarpetasTamanosYBotones) {
         a.propuestas_renombrado.push_back(p);
     }
     ASSERT_TRUE(pulsar("##ferzo_central", "##aplicar_renombrado"));
+    // Six files: more than a handful, so the question comes first.
+    EXPECT_FALSE(a.trabajo);
+    ASSERT_TRUE(a.renombrado_por_confirmar);
+    ASSERT_TRUE(pulsar("Aplicar renombrado", "Renombrar 6 archivos"));
     ASSERT_TRUE(a.trabajo);
+    EXPECT_FALSE(a.renombrado_por_confirmar);
     EXPECT_EQ(a.trabajo->estado.mensaje, "10 propuesta(s)");
     EXPECT_EQ(propuestas_aplicables(a.propuestas_renombrado), 6u);
     esperar_trabajo(a);
