@@ -47,6 +47,12 @@ void sin_cambios_pendientes(std::vector<ferzo::PropuestaRenombrado>& propuestas)
     }
 }
 
+std::string ruta_para_perfil(const fs::path& ruta) {
+    std::error_code ec;
+    const fs::path absoluta = fs::absolute(ruta, ec);
+    return tabro::ruta_como_texto(ec ? ruta : absoluta);
+}
+
 std::string_view ayuda_boton_tema(velto::TemaSuite tema) {
     return tema == velto::TemaSuite::Claro ? "Cambiar a tema oscuro" : "Cambiar a tema claro";
 }
@@ -158,13 +164,13 @@ void AppConector::abrir_archivo(const fs::path& ruta) {
     if (!ranura_libre()) return;
     if (ferzo::es_extension_imagen(ruta)) {
         perfil.modo = ModoTrabajoConector::OcrEscaneo;
-        perfil.ruta_origen = tabro::ruta_como_texto(ruta);
+        perfil.ruta_origen = ruta_para_perfil(ruta);
         ruta_archivo = ruta;
         ejecutar_ocr();
         return;
     }
     if (tabro::extension_minuscula(ruta) == std::optional<std::string>("pdf")) {
-        perfil.ruta_origen = tabro::ruta_como_texto(ruta);
+        perfil.ruta_origen = ruta_para_perfil(ruta);
         ruta_archivo = ruta;
         if (perfil.modo == ModoTrabajoConector::OcrEscaneo) {
             ejecutar_ocr();
@@ -251,7 +257,7 @@ void AppConector::iniciar_ocr_carpeta_en(const fs::path& ruta) {
     // A job may have started while the dialog was open.
     if (!ranura_libre()) return;
     perfil.modo = ModoTrabajoConector::OcrEscaneo;
-    perfil.ruta_origen = tabro::ruta_como_texto(ruta);
+    perfil.ruta_origen = ruta_para_perfil(ruta);
     ruta_archivo.reset();
     estado = "Procesando carpeta de imágenes con OCR...";
     trabajo.iniciar("OCR en lote sobre carpeta", nombre_archivo_o(ruta, "carpeta"),
@@ -316,7 +322,7 @@ void AppConector::cargar_demo_ocr() {
 
 void AppConector::abrir_para_ocr(const fs::path& ruta) {
     perfil.modo = ModoTrabajoConector::OcrEscaneo;
-    perfil.ruta_origen = tabro::ruta_como_texto(ruta);
+    perfil.ruta_origen = ruta_para_perfil(ruta);
     ruta_archivo = ruta;
     ejecutar_ocr();
 }
@@ -425,7 +431,7 @@ void AppConector::aplicar_resultado(ResultadoTrabajo resultado) {
             return;
         }
         perfil.modo = ModoTrabajoConector::ConversorUniversal;
-        perfil.ruta_origen = tabro::ruta_como_texto(c->ruta);
+        perfil.ruta_origen = ruta_para_perfil(c->ruta);
         ruta_archivo = c->ruta;
         resultado_pdf.reset();
         tabla = std::move(*c->resultado);
@@ -438,7 +444,7 @@ void AppConector::aplicar_resultado(ResultadoTrabajo resultado) {
             return;
         }
         carpeta = s->carpeta;
-        perfil.ruta_carpeta = tabro::ruta_como_texto(s->carpeta);
+        perfil.ruta_carpeta = ruta_para_perfil(s->carpeta);
         archivos_carpeta = std::move(s->resultado->archivos);
         propuestas_renombrado = std::move(s->resultado->propuestas);
         previa_renombrado = std::move(s->resultado->previa);

@@ -389,6 +389,32 @@ TEST_F(FerzoTrabajos, TrasRenombrarLaVistaPreviaMuestraLaCarpetaSinPendientes) {
     }
 }
 
+// Opened by a relative path, a source is stored in the profile by its absolute path, so the
+// profile opened from another working folder still reads it.
+TEST_F(FerzoTrabajos, ElPerfilGuardaLaRutaDeOrigenAbsoluta) {
+    escribir("entrada/datos.csv", "A,B\n1,2\n");
+    fs::create_directories(raiz / "entrada" / "lote");
+    const fs::path antes = fs::current_path();
+    fs::current_path(raiz);
+    const fs::path trabajo = fs::current_path();
+    AppConector& a = crear("entrada/datos.csv");
+    esperar_trabajo(a);
+    a.escanear_carpeta(fs::path("entrada/lote"));
+    esperar_trabajo(a);
+    fs::current_path(antes);
+    EXPECT_EQ(a.perfil.ruta_origen, (trabajo / "entrada" / "datos.csv").string());
+    EXPECT_EQ(a.perfil.ruta_carpeta, (trabajo / "entrada" / "lote").string());
+    a.guardar_perfil_en(raiz / "perfil.vfrz");
+    const std::string guardado = leer_archivo(raiz / "perfil.vfrz");
+    EXPECT_NE(guardado.find("\"ruta_origen\": \"" + (trabajo / "entrada" / "datos.csv").string() + "\""), std::string::npos)
+        << guardado;
+    // Opened from elsewhere, the profile finds its source.
+    AppConector& b = crear((raiz / "perfil.vfrz").string());
+    esperar_trabajo(b);
+    esperar_trabajo(b);
+    EXPECT_EQ(b.estado, "Archivo 'datos.csv' cargado (1 filas, 2 columnas).");
+}
+
 // The preview follows the listing: the scan's result brings its prepared preview, keystrokes
 // build on it, and a listing put in its place (of the same length) is prepared again.
 TEST_F(FerzoTrabajos, VistaPreviaSigueAlListado) {

@@ -75,6 +75,9 @@ inline constexpr std::size_t kRenombradoSinPregunta = 5;
 std::size_t propuestas_aplicables(const std::vector<ferzo::PropuestaRenombrado>& propuestas);
 // The folder as it is, nothing pending: every proposal keeps its file's name.
 void sin_cambios_pendientes(std::vector<ferzo::PropuestaRenombrado>& propuestas);
+// A path the profile stores: made absolute against the working folder, so that the profile
+// still finds it opened from elsewhere.
+std::string ruta_para_perfil(const fs::path& ruta);
 
 // The last component of the path when it is valid text, else `alternativa`.
 std::string nombre_archivo_o(const fs::path& ruta, std::string_view alternativa);
