@@ -527,5 +527,21 @@ TEST_F(FerzoVistas, ConversorSinTablaNoExporta) {
     esperar_trabajo(a);
 }
 
+// A table as wide as a document makes it (65, 200 and 1,000 columns) in the preview grid:
+// every column measured and reachable by scrolling, nothing of the toolkit's column limit.
+TEST_F(FerzoVistas, TablasMuyAnchasEnLaRejilla) {
+    for (const std::size_t n : {std::size_t{65}, std::size_t{200}, std::size_t{1000}}) {
+        AppConector& a = en_modo(ModoTrabajoConector::ConversorUniversal);
+        std::vector<std::string> nombres;
+        for (std::size_t c = 0; c < n; ++c) nombres.push_back("Columna " + std::to_string(c + 1));
+        a.tabla = ferzo::crear_tabla("ancha.csv", nombres, 3, tabro::TipoColumna::Automatico, "$");
+        cuadro();
+        a.rejilla.grid.desplazamiento_x = 1e9;
+        cuadro();
+        EXPECT_EQ(a.rejilla.anchos.size(), n);
+        EXPECT_GT(a.rejilla.grid.desplazamiento_x, 95.0 * static_cast<double>(n - 20)) << n;
+    }
+}
+
 }  // namespace
 }  // namespace ferzo_ui::prueba

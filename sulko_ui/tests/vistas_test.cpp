@@ -261,5 +261,24 @@ TEST_F(Vistas, LaPreguntaDeLaCredencialCubreLaVentana) {
     EXPECT_FALSE(a.receptor_http);
 }
 
+// A result as wide as a query makes it (65, 200 and 1,000 columns): drawn in the grid and
+// scrolled to its last column, nothing of the toolkit's column limit.
+TEST_F(Vistas, ResultadosMuyAnchos) {
+    AppSulko& a = abrir();
+    a.nuevo_espacio();
+    a.pestana = 0;
+    for (const std::size_t n : {std::size_t{65}, std::size_t{200}, std::size_t{1000}}) {
+        std::vector<std::string> nombres;
+        for (std::size_t c = 0; c < n; ++c) nombres.push_back("c" + std::to_string(c));
+        sulko::ResultadoScriptSql r;
+        r.tabla_resultado = TablaDatos::con_filas_vacias("ancha", nombres, 4, tabro::TipoColumna::Automatico, "$");
+        a.resultado = std::move(r);
+        cuadro();
+        a.vista_resultado.grid.desplazamiento_x = 1e9;
+        cuadro();
+        EXPECT_GT(a.vista_resultado.grid.desplazamiento_x, 50.0 * static_cast<double>(n - 25)) << n;
+    }
+}
+
 }  // namespace
 }  // namespace sulko_ui
