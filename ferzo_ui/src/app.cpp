@@ -439,6 +439,7 @@ void AppConector::aplicar_resultado(ResultadoTrabajo resultado) {
                              tabla->filas.size(), tabla->columnas());
     } else if (auto* s = std::get_if<R::CarpetaEscaneada>(&resultado)) {
         const bool tras_renombrado = std::exchange(renombrado_recien_aplicado, false);
+        std::optional<std::string> fallo = std::exchange(fallo_renombrado, std::nullopt);
         if (!s->resultado) {
             estado = std::move(s->resultado.error());
             return;
@@ -454,6 +455,8 @@ void AppConector::aplicar_resultado(ResultadoTrabajo resultado) {
         if (tras_renombrado) sin_cambios_pendientes(propuestas_renombrado);
         estado = fmt::format("Carpeta escaneada: {} archivo(s) coincidente(s) en '{}'.", archivos_carpeta.size(),
                              tabro::ruta_como_texto(s->carpeta));
+        // A rename that failed is not hidden behind the listing that follows it.
+        if (fallo) estado = std::move(*fallo);
     } else if (auto* k = std::get_if<R::CarpetaConsolidada>(&resultado)) {
         if (!k->resultado) {
             estado = std::move(k->resultado.error());
@@ -470,6 +473,7 @@ void AppConector::aplicar_resultado(ResultadoTrabajo resultado) {
         // stale either way.
         if (carpeta) {
             renombrado_recien_aplicado = true;
+            if (n->fallo) fallo_renombrado = estado;
             escanear_carpeta(fs::path(*carpeta));
         }
     } else if (auto* x = std::get_if<R::Exportacion>(&resultado)) {

@@ -318,7 +318,12 @@ TEST_F(FerzoTrabajos, RenombradoVuelveAEscanearTambienTrasUnFallo) {
         EXPECT_EQ(a.estado, "Escaneando carpeta en segundo plano...") << fallo;
         EXPECT_EQ(titulo(a), "Escaneando carpeta de trabajo");
         esperar_trabajo(a);
-        EXPECT_TRUE(a.estado.starts_with("Carpeta escaneada: ")) << a.estado;
+        // A failure stays on the status line; a success gives way to the listing's text.
+        if (fallo) {
+            EXPECT_EQ(a.estado, "mensaje");
+        } else {
+            EXPECT_TRUE(a.estado.starts_with("Carpeta escaneada: ")) << a.estado;
+        }
     }
     // Without a working folder the message stays.
     AppConector& a = lista();
@@ -334,7 +339,7 @@ TEST_F(FerzoTrabajos, RenombradoVuelveAEscanearTambienTrasUnFallo) {
     b.iniciar_renombrado();
     EXPECT_EQ(detalle(b), "1 propuesta(s)");
     esperar_trabajo(b);
-    EXPECT_TRUE(b.estado.starts_with("Carpeta escaneada: ")) << b.estado;
+    EXPECT_TRUE(b.estado.starts_with("Error renombrando 'Año 1.csv' -> 'Ano_1.csv': ")) << b.estado;
 }
 
 // A rename with a prefix, applied through the button: a handful of files at once, more after

@@ -231,8 +231,10 @@ public:
     bool carpetas_ver_renombrado = false;
     // The rename waits for the user's answer.
     bool renombrado_por_confirmar = false;
-    // A rename was applied: the scan that follows shows the folder with nothing pending.
+    // A rename was applied: the scan that follows shows the folder with nothing pending, and
+    // the rename's failure, when it failed, stays on the status line.
     bool renombrado_recien_aplicado = false;
+    std::optional<std::string> fallo_renombrado;
     velto::MarcoPrograma marco;
     // The Tesseract path the user confirmed in the OCR panel.
     std::optional<std::string> ruta_tesseract_confirmada;
