@@ -306,10 +306,6 @@ TEST_F(FerzoVentana, LaPreguntaDelRenombradoCubreLaVentana) {
 // over it; a short one is drawn as it is, with no hover text.
 TEST_F(FerzoVentana, UnEstadoLargoSeCortaYSeLeeEnteroAlPasarEncima) {
     AppConector& a = abierta();
-    const auto tooltip = [] {
-        const ImGuiWindow* w = ImGui::FindWindowByName("##Tooltip_00");
-        return w != nullptr && w->Active ? w : nullptr;
-    };
     for (const bool largo : {false, true}) {
         a.estado = largo ? "Error renombrando 'informe trimestral de ventas.csv' -> '" + std::string(300, 'x') +
                                ".csv': El archivo ya existe (File exists, os error 17)"
@@ -319,7 +315,7 @@ TEST_F(FerzoVentana, UnEstadoLargoSeCortaYSeLeeEnteroAlPasarEncima) {
         arnes.mover_raton(ImVec2(barra->Pos.x + 40.0f, barra->Pos.y + barra->Size.y * 0.5f));
         cuadro();
         cuadro();
-        const ImGuiWindow* t = tooltip();
+        const ImGuiWindow* t = velto::prueba::tooltip_activo();
         EXPECT_EQ(t != nullptr, largo);
         // Wrapped over lines: the whole message, not the bar's cut.
         if (t) {

@@ -180,6 +180,30 @@ TEST_F(Vistas, ElMensajeDeEstadoTienePreferenciaSobreElTextoDeLaDerecha) {
     });
 }
 
+// A status too long for the bar ends in an ellipsis and reads whole while the pointer is
+// over it; a short one is drawn as it is, with no hover text.
+TEST_F(Vistas, UnEstadoLargoSeLeeEnteroAlPasarEncima) {
+    AppSulko& a = abrir();
+    a.nuevo_espacio();
+    for (const bool largo : {false, true}) {
+        a.mensaje_estado = largo ? "Error SQL: no such table: " + std::string(300, 'x') + " (línea 1)" : "Listo.";
+        cuadro();
+        const ImGuiWindow* barra = velto::prueba::ventana_llamada("##sulko_estado");
+        ASSERT_TRUE(barra);
+        arnes->mover_raton(ImVec2(barra->Pos.x + 40.0f, barra->Pos.y + barra->Size.y * 0.5f));
+        cuadro();
+        cuadro();
+        const ImGuiWindow* t = velto::prueba::tooltip_activo();
+        EXPECT_EQ(t != nullptr, largo);
+        // Wrapped over lines: the whole message, not the bar's cut.
+        if (t) {
+            EXPECT_GT(t->Size.y, 3.0f * ImGui::GetTextLineHeight());
+        }
+        arnes->raton_fuera();
+        cuadro();
+    }
+}
+
 // Every colour the vertices of one frame use.
 std::set<ImU32> colores_dibujados(const ImDrawData& d) {
     std::set<ImU32> colores;

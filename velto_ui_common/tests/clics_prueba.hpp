@@ -30,6 +30,12 @@ inline ImGuiWindow* ventana_llamada(std::string_view nombre) {
     return nullptr;
 }
 
+// The tooltip the last frame drew, or nullptr when it drew none.
+inline const ImGuiWindow* tooltip_activo() {
+    const ImGuiWindow* w = ImGui::FindWindowByName("##Tooltip_00");
+    return w != nullptr && w->Active ? w : nullptr;
+}
+
 // A pushed id on the way to an item: a text (PushID("x")) or an integer (PushID(n)).
 using Tramo = std::variant<const char*, int>;
 
