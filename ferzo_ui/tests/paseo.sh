@@ -178,7 +178,10 @@ clic 280 153  # "Convertir y exportar como:"
 clic 240 242  # "JSON Lines (.jsonl)"
 clic 450 153  # "Exportar archivo..."
 en_dialogo "$datos/pedidos.jsonl"
-esperar_archivo "$datos/pedidos.jsonl"
+# The first export of the walk: on a loaded machine its job may start and end late, so the
+# file is polled for longer than a step's minute before the walk gives up on it.
+esperar "[[ -s '$datos/pedidos.jsonl' ]]" 180 "PASEO: no se escribió $datos/pedidos.jsonl"
+esperar_calma 120
 exportar_menu 119 "$datos/pedidos_tabla.json"  # "JSON (.json)"
 exportar_menu 157 "$datos/pedidos.xml"         # "XML (.xml)"
 exportar_menu 176 "$datos/pedidos.vtbr"        # "Proyecto Velto (.vtbr)"
