@@ -190,17 +190,14 @@ TEST_F(Vistas, UnEstadoLargoSeLeeEnteroAlPasarEncima) {
         cuadro();
         const ImGuiWindow* barra = velto::prueba::ventana_llamada("##sulko_estado");
         ASSERT_TRUE(barra);
-        arnes->mover_raton(ImVec2(barra->Pos.x + 40.0f, barra->Pos.y + barra->Size.y * 0.5f));
-        cuadro();
-        cuadro();
-        const ImGuiWindow* t = velto::prueba::tooltip_activo();
-        EXPECT_EQ(t != nullptr, largo);
-        // Wrapped over lines: the whole message, not the bar's cut.
-        if (t) {
-            EXPECT_GT(t->Size.y, 3.0f * ImGui::GetTextLineHeight());
+        const float lineas = velto::prueba::lineas_tooltip_en(
+            *arnes, ImVec2(barra->Pos.x + 40.0f, barra->Pos.y + barra->Size.y * 0.5f), [&] { cuadro(); });
+        // A long one wrapped over lines: the whole message, not the bar's cut.
+        if (largo) {
+            EXPECT_GT(lineas, 3.0f);
+        } else {
+            EXPECT_EQ(lineas, 0.0f);
         }
-        arnes->raton_fuera();
-        cuadro();
     }
 }
 
