@@ -63,7 +63,8 @@ AppInstalador::AppInstalador(std::expected<ArgumentosInstalador, TextoDoble> arg
     } else if (auto o = velto::leer_origen_paquete(carpeta)) {
         texto_origen = tabro::ruta_como_texto(*o);
     }
-    if (modo == ModoInstalador::Modificar) seleccion = seleccion_instalada(carpeta, entorno);
+    if (modo == ModoInstalador::Modificar) seleccion = instalada = seleccion_instalada(carpeta, entorno);
+    revisar_carpeta();
     // What the uninstall would refuse shows before the user confirms.
     if (modo == ModoInstalador::Desinstalar) {
         if (auto r = instalacion_reconocida(carpeta); !r) aviso = r.error();
@@ -101,12 +102,28 @@ bool AppInstalador::siguiente() {
                 aviso = r.error();
                 return false;
             }
-            seleccion = seleccion_instalada(carpeta, entorno);
+            seleccion = instalada = seleccion_instalada(carpeta, entorno);
         } else if (!origen_elegido()) {
             aviso = TextoDoble{"Elige la carpeta del paquete Suite Velto (la que contiene los programas).",
                                "Choose the Suite Velto package folder (the one holding the programs)."};
             return false;
+        } else if (auto p = problema_paquete(*origen_elegido())) {
+            aviso = std::move(*p);
+            return false;
         }
+        revisar_carpeta();
+        // An update starts from what is installed, read once for that folder.
+        if (actualiza() && seleccion_leida_de != carpeta) {
+            seleccion = instalada = seleccion_instalada(carpeta, entorno);
+            seleccion_leida_de = carpeta;
+        } else if (!actualiza() && modo == ModoInstalador::Instalar) {
+            instalada = {};
+        }
+        contenido_paquete.reset();
+        if (const auto origen = origen_elegido()) contenido_paquete = leer_contenido_paquete(*origen);
+        // What the package cannot give is not offered.
+        for (std::size_t i = 0; i < kNumModulos; ++i)
+            if (!programa_elegible(i)) seleccion.modulos[i] = false;
     }
     if (pagina == PaginaAsistente::Confirmar) {
         if (auto r = instalacion_reconocida(carpeta_elegida()); !r) {
@@ -200,12 +217,25 @@ bool AppInstalador::atender_trabajo() {
         },
         [this](std::string_view texto) {
             resultado = ResultadoInstalador{
-                false, {std::string(texto), "The background operation ended without a result."}, registro, {}};
+                false, {std::string(texto), "The background operation ended without a result."}, registro, {}, {}};
         });
     if (!termino) return cambio;
     compartido = std::make_shared<RegistroCompartido>();
     pagina = PaginaAsistente::Final;
     return true;
+}
+
+void AppInstalador::revisar_carpeta() {
+    if (carpeta_revisada == texto_carpeta) return;
+    carpeta_revisada = texto_carpeta;
+    const fs::path carpeta = carpeta_elegida();
+    instalacion_existente = carpeta.is_absolute() && velto::reconocer_instalacion(carpeta).has_value();
+}
+
+bool AppInstalador::programa_elegible(std::size_t i) const {
+    if (i >= kNumModulos) return false;
+    if (instalada.modulos[i] || !contenido_paquete) return true;
+    return contenido_paquete->programas[i] == EstadoEnPaquete::Disponible;
 }
 
 bool AppInstalador::puede_volver() const {

@@ -6,19 +6,27 @@
 # entries judged by desktop-file-validate; "Finalizar" starts the installed velto_marvo
 # (the real one when it is built beside this program), whose packages section removes
 # velto_rivel and whose wizard button opens the modify wizard (velto_uninstall --modificar
-# --ruta --origen), which puts velto_rivel back with its desktop entry; a command line it
-# cannot read; the home folder refused before the uninstall is confirmed; and the installed
-# velto_uninstall's confirmation and finish pages, after which only the user's own file is
-# left in the installation and the desktop entries, shortcuts and file types are gone.
+# --ruta --origen), which puts velto_rivel back with its desktop entry; the installer of a
+# newer package over the installation, which says it will update it and replaces every file
+# that differs (checked with cmp); a command line it cannot read; the home folder refused
+# before the uninstall is confirmed; and the installed velto_uninstall's confirmation and
+# finish pages, after which only the user's own file is left in the installation, the
+# desktop entries, shortcuts, file types, generated databases and temporary folder are gone,
+# and a find of the home folder shows nothing new but the configuration kept.
 set -euo pipefail
 programa="$(realpath "$1")"
 salida="$2"
 source "$(dirname "$0")/../../velto_ui_common/tests/pantalla.sh"
 pantalla_preparar
 
-# The user's folders inside the output folder; a package of stand-in programs.
+# The user's folders inside the output folder, the configuration and the suite's temporary
+# folder under the home folder as on a desktop; a package of stand-in programs.
 export HOME="$salida/home" XDG_DATA_HOME="$salida/home/.local/share" XDG_CONFIG_HOME="$salida/home/.config"
-mkdir -p "$HOME/Desktop" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+export XDG_CACHE_HOME="$HOME/.cache"
+unset APPDATA
+mkdir -p "$HOME/Desktop" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+# What the home folder holds before the suite comes.
+find "$HOME" | sort >"$salida/casa_antes.txt"
 paquete="$salida/Suite_Velto_Portable"
 mkdir -p "$paquete/docs" "$paquete/ejemplos" "$paquete/plantillas" "$paquete/legal"
 for id in marvo tabro vanta rivel dossa ferzo sulko planca cotra; do
@@ -149,6 +157,51 @@ if [[ -n "$marvo_real" ]]; then
 fi
 terminar
 
+# ---- An update: the installer of a newer package run over the installation. Its first page
+# says the folder holds an installation that will be updated; the run replaces every file of
+# the suite that differs (each checked with cmp), adds the new manual and keeps the user's
+# note; the final page names what was replaced.
+echo "mis notas" > "$instalada/notas de ana.txt"
+paquete2="$salida/Suite_Velto_Portable_2.1"
+cp -a "$paquete" "$paquete2"
+printf '# 2.1\n' >>"$paquete2/velto_tabro"
+echo "# Novedades 2.1" > "$paquete2/docs/02_Novedades.md"
+printf '# Cambios\n\n## 2.1\n- Actualización del instalador\n' > "$paquete2/CHANGELOG.md"
+abrir "$paquete2/velto_colvo"
+captura actualizar
+idioma; captura update_en
+idioma; siguiente; captura actualizar_componentes
+siguiente; captura actualizar_accesos
+siguiente
+esperar "[[ -e '$instalada/docs/02_Novedades.md' ]] && cmp -s '$paquete2/velto_tabro' '$instalada/velto_tabro'" 60 \
+  "la actualización no reemplazó velto_tabro"
+captura actualizado
+idioma; captura updated_en
+idioma
+(cd "$paquete2" && find . -type f) | while read -r f; do
+  cmp "$paquete2/$f" "$instalada/$f" || fallo "la actualización dejó distinto $f"
+done
+[[ "$(/usr/bin/python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["dir_origen"])' "$instalada/origen_paquete.json")" == "$paquete2" ]] ||
+  fallo "origen_paquete.json no nombra el paquete nuevo"
+[[ "$(cat "$instalada/notas de ana.txt")" == "mis notas" ]] || fallo "la actualización tocó el archivo del usuario"
+pulsar 1250 22  # the window's close: the run is over
+cerrado "el asistente de actualización no se cerró"
+# A package whose velto_planca and legal/ are symbolic links: the components page counts the
+# program out and names what will be left out, in both languages.
+paquete3="$salida/Suite_Velto_Enlaces"
+cp -a "$paquete2" "$paquete3"
+ln -sf "$paquete2/velto_planca" "$paquete3/velto_planca"
+rm -rf "$paquete3/legal"
+ln -s "$paquete2/legal" "$paquete3/legal"
+abrir "$paquete3/velto_colvo" --ruta "$HOME/Otra Suite"
+siguiente; captura enlaces
+idioma; captura links_en
+terminar
+[[ ! -e "$HOME/Otra Suite" ]] || fallo "mirar el paquete creó la carpeta"
+# A hand-off of the suite left its bridge document in the private temporary folder.
+mkdir -m 700 -p "$XDG_CACHE_HOME/velto"
+echo "{}" > "$XDG_CACHE_HOME/velto/velto_suite_puente.vtbr"
+
 abrir "$programa" --borrar-todo
 captura error
 idioma; captura error_en
@@ -162,7 +215,6 @@ terminar
 [[ -d "$HOME/Desktop" && -d "$instalada" ]] || fallo "el rechazo tocó la carpeta personal"
 
 # The installed copy, started under its own name, uninstalls; the user's file stays.
-echo "mis notas" > "$instalada/notas de ana.txt"
 abrir "$instalada/velto_uninstall"
 captura desinstalar
 idioma; captura uninstall_en
@@ -176,6 +228,19 @@ idioma; captura uninstalled_en
   fallo "la desinstalación dejó las entradas o se llevó el escritorio"
 [[ ! -s "$XDG_CONFIG_HOME/mimeapps.list" ]] || fallo "la desinstalación dejó tipos en mimeapps.list"
 terminar
+# The home folder as it was, but for what the wizard says it keeps: the configuration (and
+# the personal templates) and the user's file in the installation folder.
+find "$HOME" | sort >"$salida/casa_despues.txt"
+faltan=$(comm -23 "$salida/casa_antes.txt" "$salida/casa_despues.txt")
+[[ -z "$faltan" ]] || fallo "la desinstalación se llevó: $faltan"
+comm -13 "$salida/casa_antes.txt" "$salida/casa_despues.txt" | while read -r r; do
+  case "$r" in
+    "$XDG_CONFIG_HOME/VudivVelto" | "$XDG_CONFIG_HOME/VudivVelto/"* | "$HOME/Documents" | "$HOME/Documents/Mis Plantillas"*) ;;
+    "$XDG_DATA_HOME/VudivVelto" | "$instalada" | "$instalada/notas de ana.txt") ;;
+    "$XDG_CACHE_HOME/mesa_shader_cache"*) ;;  # the OpenGL driver's own cache
+    *) fallo "la desinstalación dejó $r" ;;
+  esac
+done
 
 revisar_capturas "${capturas[@]/%/.png}"
 echo "capturas en $salida"

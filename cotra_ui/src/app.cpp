@@ -161,11 +161,25 @@ AppComparador::TablaInstalada AppComparador::aplicar_tabla_cargada(const fs::pat
     return r;
 }
 
+bool AppComparador::lados_con_tabla() const {
+    // The blank placeholder of a new comparison has neither a source nor rows.
+    const auto con_tabla = [](const std::optional<std::string>& ruta, const tabro::TablaDatos& t) {
+        return ruta.has_value() || !t.filas.empty();
+    };
+    return con_tabla(proyecto.ruta_base, proyecto.tabla_base) &&
+           con_tabla(proyecto.ruta_comparada, proyecto.tabla_comparada);
+}
+
 void AppComparador::guardar_resultado(cotra::ResultadoComparacion nuevo) {
     // Decisions follow their rows (same base and compared row) into the new result.
     std::unordered_map<std::uint64_t, cotra::DecisionConciliacion> previas;
     for (std::size_t i = 0; i < resultado.filas.size() && i < decisiones.size(); ++i) {
         if (decisiones[i] != cotra::DecisionConciliacion::UsarA) previas.emplace(clave_par(resultado.filas[i]), decisiones[i]);
+    }
+    // Until both sides hold a table (a hand-off brings Base A alone) there is nothing to pair:
+    // the pairing's notices wait for the second table.
+    if (!lados_con_tabla()) {
+        std::erase_if(nuevo.avisos, [](const std::string& aviso) { return !cotra::es_aviso_de_esquema(aviso); });
     }
     resultado = std::move(nuevo);
     decisiones.assign(resultado.filas.size(), cotra::DecisionConciliacion::UsarA);

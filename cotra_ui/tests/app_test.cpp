@@ -321,6 +321,10 @@ TEST_F(CotraApp, ArchivoQueNoExisteEnLaLineaDeOrdenes) {
         ASSERT_FALSE(compartido);
         EXPECT_EQ(a.mensaje_estado, "No se pudo leer archivo: " + compartido.error().mensaje()) << nombre;
         EXPECT_TRUE(a.mensaje_estado.starts_with("No se pudo leer archivo: Error de entrada/salida: ")) << nombre;
+        EXPECT_EQ(a.mensaje_estado,
+                  "No se pudo leer archivo: Error de entrada/salida: No existe el archivo o la carpeta (No such file or "
+                  "directory, os error 2)")
+            << nombre;
         EXPECT_TRUE(a.estado_es_error);
     }
 }
@@ -390,6 +394,25 @@ TEST_F(CotraApp, AvisosDelResultadoQueSeMuestran) {
               (std::vector<std::string_view>{
                   "Base A y Comparada B no comparten ninguna columna; no hay filas que comparar."}));
     EXPECT_EQ(a.resultado.identicas, 0u);
+}
+
+// Opened with one table (a hand-off of the sheet), the window has nothing to pair yet: the
+// notice about columns in common waits until both tables are there.
+TEST_F(CotraApp, LaTablaDeUnaEntregaSolaNoAvisaDeColumnasEnComun) {
+    tabro::ProyectoVtbr puente;
+    puente.tabla = tabro::TablaDatos::con_filas_vacias("ventas.csv", {"Codigo", "Monto"}, 3,
+                                                      tabro::TipoColumna::Automatico, "$");
+    ASSERT_TRUE(puente.guardar(raiz / "puente.vtbr"));
+    AppComparador& a = crear(raiz / "puente.vtbr");
+    esperar_trabajo(a);
+    ASSERT_EQ(a.proyecto.tabla_base.encabezados.size(), 2u) << a.mensaje_estado;
+    EXPECT_TRUE(avisos_visibles(a.resultado).empty()) << avisos_visibles(a.resultado).front();
+    escribir_archivo(raiz / "otra.csv", "Otra\n1\n2\n");
+    a.cargar_tabla_lado(raiz / "otra.csv", false);
+    esperar_trabajo(a);
+    EXPECT_EQ(avisos_visibles(a.resultado),
+              (std::vector<std::string_view>{
+                  "Base A y Comparada B no comparten ninguna columna; no hay filas que comparar."}));
 }
 
 TEST_F(CotraApp, TrabajoSinMensajeFinalLiberaLaRanura) {

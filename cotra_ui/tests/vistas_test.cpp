@@ -348,5 +348,26 @@ TEST_F(CotraVistas, BordeDeEncabezadoRedimensionaLaColumna) {
     EXPECT_FALSE(a.fila_seleccionada && *a.fila_seleccionada != 0) << "arrastrar el borde no elige filas";
 }
 
+// Two tables as wide as files make them (65, 200 and 1,000 columns): the results, the
+// detail of a row that lists every column, and the side panel drawn without reaching the
+// toolkit's column limit.
+TEST_F(CotraVistas, TablasMuyAnchas) {
+    for (const std::size_t n : {std::size_t{65}, std::size_t{200}, std::size_t{1000}}) {
+        AppComparador& a = crear();
+        a.splash.activo = false;
+        std::vector<std::string> nombres;
+        for (std::size_t c = 0; c < n; ++c) nombres.push_back("col" + std::to_string(c));
+        a.comparacion_en_blanco(false);
+        a.proyecto.tabla_base = tabro::TablaDatos::con_filas_vacias("a.csv", nombres, 3, tabro::TipoColumna::Automatico, "$");
+        a.proyecto.tabla_comparada = a.proyecto.tabla_base;
+        a.proyecto.tabla_comparada.establecer_celda(1, n - 1, "cambio");
+        a.ejecutar_comparacion();
+        a.fila_seleccionada = 1;
+        cuadro();
+        cuadro();
+        EXPECT_EQ(a.resultado.filas.size(), 3u) << n;
+    }
+}
+
 }  // namespace
 }  // namespace cotra_ui

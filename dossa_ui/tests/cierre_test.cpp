@@ -1,9 +1,13 @@
 // Closing the designer: the window manager's close and the caption's close button ask
 // before a template with unsaved changes is lost.
 #include <imgui.h>
+#include <imgui_internal.h>
+
+#include <functional>
 
 #include "cierre_prueba.hpp"
 #include "entorno_prueba.hpp"
+#include "velto_ui_common/teclas.hpp"
 
 namespace dossa_ui::prueba {
 namespace {
@@ -97,6 +101,58 @@ TEST_F(DossaCierre, NadaDetrasDeLaPreguntaReacciona) {
                std::to_string(dialogos->peticiones.size()) + "|" + (a.asistente_abierto ? "asistente" : "") + "|" +
                (a.trabajo ? "trabajo" : "");
     });
+}
+
+// The two questions that guard the template and the files its output actions write are
+// modal: the pointer anywhere outside them meets the backdrop, the shortcuts do nothing,
+// and Escape gives the answer that changes nothing.
+TEST_F(DossaCierre, LasConfirmacionesCubrenLaVentana) {
+    struct Caso {
+        const char* ventana;
+        std::function<void(AppReportes&)> preguntar;
+        std::function<bool(const AppReportes&)> pendiente;
+        const char* estado_tras_escape;
+    };
+    const Caso casos[] = {
+        {"Cambios sin guardar###dossa_confirmar_plantilla",
+         [&](AppReportes& a) { a.plantilla_por_abrir = escribir_vdss("otra.vdss", "Otra"); },
+         [](const AppReportes& a) { return a.plantilla_por_abrir.has_value(); },
+         "La plantilla conserva sus cambios sin guardar."},
+        {"Acciones de salida de la plantilla###dossa_confirmar_salida",
+         [&](AppReportes& a) {
+             a.salida_pendiente = AppReportes::SalidaPendiente{raiz / "r.pdf", "PDF", *a.reporte_compilado};
+         },
+         [](const AppReportes& a) { return a.salida_pendiente.has_value(); }, "PDF exportado sin acciones de salida."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.ventana);
+        arnes.emplace();
+        AppReportes& a = con_demo();
+        a.plantilla.titulo = "Informe editado";
+        a.marcar_modificada();
+        cuadro();
+        c.preguntar(a);
+        cuadro();
+        cuadro();
+        const ImGuiWindow* pregunta = velto::prueba::ventana_llamada(c.ventana);
+        ASSERT_TRUE(pregunta != nullptr && pregunta->Active);
+        for (const ImVec2 p : {ImVec2(30, 20), ImVec2(200, 60), ImVec2(640, 90), ImVec2(120, 500), ImVec2(1200, 700)}) {
+            if (pregunta->Rect().Contains(p)) continue;
+            arnes->mover_raton(p);
+            cuadro();
+            ASSERT_TRUE(GImGui->HoveredWindow != nullptr);
+            EXPECT_STREQ(GImGui->HoveredWindow->RootWindow->Name, "##velto_pregunta_fondo");
+        }
+        arnes->modificadores(true, false);
+        arnes->pulsar_tecla('O', [&] { a.actualizar(arnes->ventana); });
+        arnes->modificadores(false, false);
+        EXPECT_TRUE(dialogos->peticiones.empty());
+        EXPECT_TRUE(c.pendiente(a));
+        arnes->pulsar_tecla(velto::kTeclaEscape, [&] { a.actualizar(arnes->ventana); });
+        EXPECT_FALSE(c.pendiente(a));
+        EXPECT_EQ(a.mensaje_estado, c.estado_tras_escape);
+        EXPECT_EQ(a.plantilla.titulo, "Informe editado");
+    }
 }
 
 }  // namespace

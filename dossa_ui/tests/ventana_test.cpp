@@ -2,6 +2,7 @@
 // shortcuts and their priority, dropped files and the status text.
 #include <imgui.h>
 
+#include "clics_prueba.hpp"
 #include "dossa_ui/paneles.hpp"
 #include "entorno_prueba.hpp"
 #include "ui/vistas.hpp"
@@ -253,6 +254,29 @@ TEST_F(DossaVentana, DemoDosVecesDaLaMismaTabla) {
                                       "Unidades", "Ingreso", "Margen"}));
   EXPECT_EQ(primera.tipos_columnas[3], tabro::TipoColumna::Automatico);
   EXPECT_EQ(primera.tipos_columnas[4], tabro::TipoColumna::Moneda);
+}
+
+// A status too long for the bar ends in an ellipsis and reads whole while the
+// pointer is over it; a short one is drawn as it is, with no hover text.
+TEST_F(DossaVentana, UnEstadoLargoSeLeeEnteroAlPasarEncima) {
+  AppReportes &a = lista();
+  a.cargar_demo();
+  for (const bool largo : {false, true}) {
+    a.mensaje_estado =
+        largo ? "Error al exportar PDF en '/datos/" + std::string(300, 'x') +
+                    "/reporte.pdf': Permiso denegado (Permission denied, os error 13)"
+              : "Listo.";
+    cuadro();
+    const float lineas = velto::prueba::lineas_tooltip_en(
+        arnes, ImVec2(40.0f, ImGui::GetIO().DisplaySize.y - kAltoBarraEstado * 0.5f),
+        [&] { cuadro(); });
+    // A long one wrapped over lines: the whole message, not the bar's cut.
+    if (largo) {
+      EXPECT_GT(lineas, 3.0f);
+    } else {
+      EXPECT_EQ(lineas, 0.0f);
+    }
+  }
 }
 
 } // namespace

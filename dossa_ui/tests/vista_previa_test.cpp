@@ -130,16 +130,49 @@ TEST(VistaPrevia, SeDibujaCadaClaseDeSeccion) {
     for (OrientacionReporte o : {OrientacionReporte::Vertical, OrientacionReporte::Horizontal}) {
         app.reporte_compilado->orientacion = o;
         arnes.cuadro_en_ventana(
-            [&] { app.aplicar_solicitudes_vista_previa(panel_vista_previa(app, paleta)); });
+            [&] { app.aplicar_solicitudes_vista_previa(panel_vista_previa(app, app.vista_previa, paleta)); });
         arnes.cuadro_en_ventana([&] {
             ImGui::BeginChild("estrecho", ImVec2(250.0f, 600.0f));
-            app.aplicar_solicitudes_vista_previa(panel_vista_previa(app, paleta));
+            app.aplicar_solicitudes_vista_previa(panel_vista_previa(app, app.vista_previa, paleta));
             ImGui::EndChild();
         });
     }
     EXPECT_GT(arnes.datos_dibujo()->TotalVtxCount, 1000);
     EXPECT_EQ(app.plantilla, antes);
     EXPECT_FALSE(app.recompilar);
+}
+
+// A sample and a Velto-TeX table as wide as the document makes them: up to the toolkit's
+// limit on the sheet as a table, past it (65, 200 and 1,000 columns) in the grid, every
+// column kept and the toolkit's column limit never reached.
+TEST(VistaPrevia, LasTablasMasAnchasQueElLimiteDelToolkitVanALaRejilla) {
+    velto::ArnesImGui arnes;
+    const PaletaDiseno paleta = PaletaDiseno::para_tema(velto::TemaSuite::Claro);
+    for (const std::size_t n : {std::size_t{64}, std::size_t{65}, std::size_t{200}, std::size_t{1000}}) {
+        AppReportes app(std::filesystem::path(::testing::TempDir()) / "dossa_vista_ancha.json");
+        std::vector<std::string> nombres;
+        std::string tabular = "\\begin{tabular}\n";
+        for (std::size_t c = 0; c < n; ++c) {
+            nombres.push_back("C" + std::to_string(c + 1));
+            tabular += (c > 0 ? " & " : "") + nombres.back();
+        }
+        tabular += " \\\\\n" + std::string(n - 1, '&') + "\n\\end{tabular}\n";
+        app.tabla = tabro::TablaDatos::con_filas_vacias("ancha.csv", nombres, 3, tabro::TipoColumna::Automatico, "$");
+        app.plantilla.bloques.clear();
+        app.agregar_bloque(4);
+        app.agregar_bloque(9);
+        std::get<dossa::seccion::MuestraTabular>(app.plantilla.bloques[0].seccion.variante).columnas_incluidas = nombres;
+        std::get<dossa::seccion::BloqueLatex>(app.plantilla.bloques[1].seccion.variante).codigo = tabular;
+        app.recompilar = true;
+        app.recompilar_si_hace_falta();
+        ASSERT_TRUE(app.reporte_compilado);
+        const auto& muestra = std::get<dossa::compilada::Muestra>(app.reporte_compilado->secciones[0].variante);
+        EXPECT_EQ(muestra.encabezados.size(), n);
+        for (int cuadro = 0; cuadro < 2; ++cuadro)
+            arnes.cuadro_en_ventana([&] { app.aplicar_solicitudes_vista_previa(panel_vista_previa(app, app.vista_previa, paleta)); });
+        EXPECT_EQ(app.vista_previa.rejillas.size(), n > 64 ? 2u : 0u) << n;
+        EXPECT_EQ(tabla_cabe_en_hoja(n), n <= 64);
+    }
 }
 
 // A secondary click on the sheet opens its menu.
@@ -150,7 +183,7 @@ TEST(VistaPrevia, ElClicSecundarioAbreElMenuDeLaHoja) {
     app.recompilar = true;
     app.recompilar_si_hace_falta();
     const PaletaDiseno paleta = PaletaDiseno::para_tema(velto::TemaSuite::Oscuro);
-    auto cuadro = [&] { app.aplicar_solicitudes_vista_previa(panel_vista_previa(app, paleta)); };
+    auto cuadro = [&] { app.aplicar_solicitudes_vista_previa(panel_vista_previa(app, app.vista_previa, paleta)); };
     arnes.cuadro_en_ventana(cuadro);
     EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId));
     arnes.clic(ImVec2(640.0f, 200.0f), prueba::en_ventana(cuadro), 1);

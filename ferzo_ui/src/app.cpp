@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <tuple>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -29,6 +30,27 @@ long long porcentaje_redondeado(float valor) {
     if (r >= static_cast<double>(std::numeric_limits<long long>::max())) return std::numeric_limits<long long>::max();
     if (r <= static_cast<double>(std::numeric_limits<long long>::min())) return std::numeric_limits<long long>::min();
     return static_cast<long long>(r);
+}
+
+std::size_t propuestas_aplicables(const std::vector<ferzo::PropuestaRenombrado>& propuestas) {
+    std::size_t n = 0;
+    for (const ferzo::PropuestaRenombrado& p : propuestas) n += p.cambia && !p.conflicto;
+    return n;
+}
+
+void sin_cambios_pendientes(std::vector<ferzo::PropuestaRenombrado>& propuestas) {
+    for (ferzo::PropuestaRenombrado& p : propuestas) {
+        p.nombre_nuevo = p.nombre_actual;
+        p.ruta_nueva = p.ruta_actual;
+        p.cambia = false;
+        p.conflicto = false;
+    }
+}
+
+std::string ruta_para_perfil(const fs::path& ruta) {
+    std::error_code ec;
+    const fs::path absoluta = fs::absolute(ruta, ec);
+    return tabro::ruta_como_texto(ec ? ruta : absoluta);
 }
 
 std::string_view ayuda_boton_tema(velto::TemaSuite tema) {
@@ -142,13 +164,13 @@ void AppConector::abrir_archivo(const fs::path& ruta) {
     if (!ranura_libre()) return;
     if (ferzo::es_extension_imagen(ruta)) {
         perfil.modo = ModoTrabajoConector::OcrEscaneo;
-        perfil.ruta_origen = tabro::ruta_como_texto(ruta);
+        perfil.ruta_origen = ruta_para_perfil(ruta);
         ruta_archivo = ruta;
         ejecutar_ocr();
         return;
     }
     if (tabro::extension_minuscula(ruta) == std::optional<std::string>("pdf")) {
-        perfil.ruta_origen = tabro::ruta_como_texto(ruta);
+        perfil.ruta_origen = ruta_para_perfil(ruta);
         ruta_archivo = ruta;
         if (perfil.modo == ModoTrabajoConector::OcrEscaneo) {
             ejecutar_ocr();
@@ -214,6 +236,15 @@ void AppConector::iniciar_renombrado() {
                     [propuestas = propuestas_renombrado](EmisorFerzo& e) { trabajo_aplicar_renombrado(propuestas, e); });
 }
 
+void AppConector::pedir_renombrado() {
+    if (!ranura_libre()) return;
+    if (propuestas_aplicables(propuestas_renombrado) > kRenombradoSinPregunta) {
+        renombrado_por_confirmar = true;
+        return;
+    }
+    iniciar_renombrado();
+}
+
 void AppConector::iniciar_ocr_carpeta() {
     if (!ranura_libre()) return;
     velto::PeticionDialogo p;
@@ -226,7 +257,7 @@ void AppConector::iniciar_ocr_carpeta_en(const fs::path& ruta) {
     // A job may have started while the dialog was open.
     if (!ranura_libre()) return;
     perfil.modo = ModoTrabajoConector::OcrEscaneo;
-    perfil.ruta_origen = tabro::ruta_como_texto(ruta);
+    perfil.ruta_origen = ruta_para_perfil(ruta);
     ruta_archivo.reset();
     estado = "Procesando carpeta de imágenes con OCR...";
     trabajo.iniciar("OCR en lote sobre carpeta", nombre_archivo_o(ruta, "carpeta"),
@@ -291,7 +322,7 @@ void AppConector::cargar_demo_ocr() {
 
 void AppConector::abrir_para_ocr(const fs::path& ruta) {
     perfil.modo = ModoTrabajoConector::OcrEscaneo;
-    perfil.ruta_origen = tabro::ruta_como_texto(ruta);
+    perfil.ruta_origen = ruta_para_perfil(ruta);
     ruta_archivo = ruta;
     ejecutar_ocr();
 }
@@ -400,25 +431,32 @@ void AppConector::aplicar_resultado(ResultadoTrabajo resultado) {
             return;
         }
         perfil.modo = ModoTrabajoConector::ConversorUniversal;
-        perfil.ruta_origen = tabro::ruta_como_texto(c->ruta);
+        perfil.ruta_origen = ruta_para_perfil(c->ruta);
         ruta_archivo = c->ruta;
         resultado_pdf.reset();
         tabla = std::move(*c->resultado);
         estado = fmt::format("Archivo '{}' cargado ({} filas, {} columnas).", nombre_archivo_o(c->ruta, ""),
                              tabla->filas.size(), tabla->columnas());
     } else if (auto* s = std::get_if<R::CarpetaEscaneada>(&resultado)) {
+        const bool tras_renombrado = std::exchange(renombrado_recien_aplicado, false);
+        std::optional<std::string> fallo = std::exchange(fallo_renombrado, std::nullopt);
         if (!s->resultado) {
             estado = std::move(s->resultado.error());
             return;
         }
         carpeta = s->carpeta;
-        perfil.ruta_carpeta = tabro::ruta_como_texto(s->carpeta);
+        perfil.ruta_carpeta = ruta_para_perfil(s->carpeta);
         archivos_carpeta = std::move(s->resultado->archivos);
         propuestas_renombrado = std::move(s->resultado->propuestas);
         previa_renombrado = std::move(s->resultado->previa);
         avisos_carpeta.clear();
+        // The names just given are not offered for another round of the same options: the
+        // preview shows the folder as it is until an option changes.
+        if (tras_renombrado) sin_cambios_pendientes(propuestas_renombrado);
         estado = fmt::format("Carpeta escaneada: {} archivo(s) coincidente(s) en '{}'.", archivos_carpeta.size(),
                              tabro::ruta_como_texto(s->carpeta));
+        // A rename that failed is not hidden behind the listing that follows it.
+        if (fallo) estado = std::move(*fallo);
     } else if (auto* k = std::get_if<R::CarpetaConsolidada>(&resultado)) {
         if (!k->resultado) {
             estado = std::move(k->resultado.error());
@@ -433,7 +471,11 @@ void AppConector::aplicar_resultado(ResultadoTrabajo resultado) {
         estado = std::move(n->mensaje);
         // After a failure too: the renames made before it stay made, so the listed paths are
         // stale either way.
-        if (carpeta) escanear_carpeta(fs::path(*carpeta));
+        if (carpeta) {
+            renombrado_recien_aplicado = true;
+            if (n->fallo) fallo_renombrado = estado;
+            escanear_carpeta(fs::path(*carpeta));
+        }
     } else if (auto* x = std::get_if<R::Exportacion>(&resultado)) {
         estado = x->error ? std::move(*x->error) : std::move(x->exito);
     } else if (auto* en = std::get_if<R::EnvioModulo>(&resultado)) {

@@ -74,8 +74,14 @@ void AppConector::aplicar_solicitudes_vista_modo(const SolicitudesVistaModo& s) 
 }
 
 void AppConector::aplicar_solicitudes_renombrado(const SolicitudesRenombrado& s) {
-    if (s.aplicar) iniciar_renombrado();
+    if (s.aplicar) pedir_renombrado();
     if (s.recalcular) recalcular_renombrado();
+}
+
+void AppConector::aplicar_solicitudes_pregunta_renombrado(const SolicitudesPreguntaRenombrado& s) {
+    if (!s.renombrar) return;
+    renombrado_por_confirmar = false;
+    if (*s.renombrar) iniciar_renombrado();
 }
 
 }  // namespace ferzo_ui

@@ -4,7 +4,8 @@
 # tools: a CSV (Python's csv) and a workbook (openpyxl) in a folder, JSON, a pdflatex
 # tabular, an ImageMagick scan placed on a page by pdflatex and ImageMagick images.
 # The folder: chosen in the folder dialog, a listed file's path copied (read back with
-# xclip), renamed with a prefix, consolidated and opened in the real velto_tabro. The
+# xclip), renamed with a prefix (the preview then shows the folder as it is, nothing pending,
+# and the button renames nothing twice), consolidated and opened in the real velto_tabro. The
 # converter: a JSON file exported as JSON Lines, JSON, XML, xlsx and .vtbr (read back by
 # Python, jq and openpyxl; the .vtbr opened by velto_tabro) and sent from the cell menu to a
 # stand-in receiver that records its arguments. The PDF: the column gap and row tolerance
@@ -14,8 +15,12 @@
 # The light theme over every mode (the configuration's other keys left alone), the profile
 # saved with Ctrl+S, a setting changed and the window closed: the question is asked, then
 # the profile saved in place. Reopened, the profile brings its folder and settings back, and
-# its Tesseract path waits for "Usar esta ruta". Screenshots of every screen stay in the
-# output folder.
+# its Tesseract path waits for "Usar esta ruta". Last, a folder of seven files named on the
+# command line: the rename asks first (Escape and "Cancelar" leave the files), the profile
+# stores the folder's absolute path, a rename that fails keeps its long message on the status
+# line (cut, and whole on hover), F1 opens the control centre on this program's manual, and
+# the window closed with a setting unsaved discards it. Screenshots of every screen stay in
+# the output folder.
 #   ferzo_ui/tests/paseo.sh build/paseo/bin/velto_ferzo /tmp/paseo_ferzo
 # The clicks follow the layout of the main window at 1280x800.
 set -euo pipefail
@@ -89,8 +94,8 @@ EOF
 chmod +x "$salida/bin/velto_dossa"
 programa="$salida/bin/velto_ferzo"
 al_salir '[[ -z "$pid_programa" ]] || kill "$pid_programa"'
-# The dialogs open in the working folder, then in the folder of their last answer: the data's
-# unless a folder inside it was chosen last, so they are answered with bare file names there.
+# The dialogs open in the working folder, then in the folder the last one showed (or chose): they
+# are answered with whole paths, and a folder is gone to by typing its path.
 cd "$datos"
 
 doble_clic() {
@@ -109,13 +114,12 @@ copia() {
 exportar_menu() {
   clic 1212 55
   clic 1200 "$1"
-  en_dialogo "$(basename "$2")"
+  en_dialogo "$2"
   esperar_archivo "$2"
 }
-# Folder dialog: up one level, into the entry at <y>, chosen.
+# Folder dialog: the folder's path typed (Enter goes there), then chosen.
 elegir_carpeta() {
-  [[ "${2:-}" != subir ]] || clic 312 202
-  doble_clic 320 "$1"
+  en_dialogo "$1"
   clic 357 616  # "Elegir carpeta"
   esperar_calma
 }
@@ -128,7 +132,7 @@ captura bienvenida
 # opened in the real sheet.
 clic 866 502  # "Consolidar y Renombrar Carpetas"
 clic 86 111   # "Elegir carpeta..."
-elegir_carpeta 253  # "[+] lote" (after "[+] fotos")
+elegir_carpeta "$datos/lote"
 captura carpeta_listada
 copia 80 348 19  # "• Año Febrero.xlsx (5 KB)", "Copiar ruta completa"
 portapapeles_es "$datos/lote/Año Febrero.xlsx" "Copiar ruta completa"
@@ -136,9 +140,14 @@ clic 257 195  # "2. Normalizar nombres de archivo"
 clic 122 306  # "Prefijo:"
 escribir "2024_"
 captura renombrado
-clic 432 306  # "Aplicar renombrado (2 archivos)"
+clic 432 306  # "Aplicar renombrado (2 archivos)": a handful, renamed at once
 esperar "[[ -f '$datos/lote/2024_Ano_Febrero.xlsx' && -f '$datos/lote/2024_Ventas_Enero.csv' ]]" 30 "PASEO: no se renombró"
 esperar_calma
+# The preview shows the folder as it now is, nothing pending: the button renames nothing more.
+captura renombrado_aplicado
+clic 432 306
+esperar_calma
+[[ "$(ls "$datos/lote")" == $'2024_Ano_Febrero.xlsx\n2024_Ventas_Enero.csv' ]] || fallo "se renombró otra vez: $(ls "$datos/lote")"
 clic 37 195   # "1. Consolidar archivos en 1 tabla"
 clic 327 265  # "Consolidar 2 archivo(s)"
 esperar_calma
@@ -161,15 +170,18 @@ cerrar_recibido "^Velto Ferzo"
 # ---- The converter: JSON read, exported in every text format and as a workbook and a sheet
 # project, sent to a stand-in from the cell menu.
 clic 457 55   # "Conversor Universal"
-clic 171 111  # "Cargar archivo (CSV/Excel/JSON/XML/PDF/ZIP)...", in the folder chosen last
+clic 171 111  # "Cargar archivo (CSV/Excel/JSON/XML/PDF/ZIP)..."
 en_dialogo "$datos/pedidos.json"
 esperar_reciente pedidos.json
 captura conversor_json
 clic 280 153  # "Convertir y exportar como:"
 clic 240 242  # "JSON Lines (.jsonl)"
 clic 450 153  # "Exportar archivo..."
-en_dialogo pedidos.jsonl
-esperar_archivo "$datos/pedidos.jsonl"
+en_dialogo "$datos/pedidos.jsonl"
+# The first export of the walk: on a loaded machine its job may start and end late, so the
+# file is polled for longer than a step's minute before the walk gives up on it.
+esperar "[[ -s '$datos/pedidos.jsonl' ]]" 180 "PASEO: no se escribió $datos/pedidos.jsonl"
+esperar_calma 120
 exportar_menu 119 "$datos/pedidos_tabla.json"  # "JSON (.json)"
 exportar_menu 157 "$datos/pedidos.xml"         # "XML (.xml)"
 exportar_menu 176 "$datos/pedidos.vtbr"        # "Proyecto Velto (.vtbr)"
@@ -177,7 +189,7 @@ clic 175 271 3  # a cell's menu: "Exportar tabla como...", "Excel (.xlsx)"
 mover 230 353
 mover 400 353
 clic 410 372
-en_dialogo pedidos.xlsx
+en_dialogo "$datos/pedidos.xlsx"
 esperar_archivo "$datos/pedidos.xlsx"
 py "$datos" <<'PY'
 import json, sys, openpyxl, xml.etree.ElementTree as ET
@@ -225,7 +237,7 @@ esperar_cuadros 3
 # extractions run; a scan, whose extraction finds no text, read with OCR instead.
 clic 90 55   # "Extractor PDF -> Tabla"
 clic 73 111  # "Abrir PDF..."
-en_dialogo tabla.pdf
+en_dialogo "$datos/tabla.pdf"
 esperar_reciente tabla.pdf
 captura pdf_tabla
 doble_clic 524 111  # "Brecha columna X:" typed over its selected text: 10, and the headers split
@@ -247,7 +259,7 @@ filas = list(csv.reader(open(sys.argv[1], encoding="utf-8-sig")))
 assert filas == [["Producto Cable Tubo", "Unidades 10 3 Importe 12.50 3.00", "Columna 3"], ["Codo", "4", "1.25"]], filas
 PY
 clic 73 111  # "Abrir PDF...": the scan
-en_dialogo escaneo.pdf
+en_dialogo "$datos/escaneo.pdf"
 esperar_reciente escaneo.pdf
 captura pdf_escaneado
 clic 677 224  # "Procesar este PDF con OCR"
@@ -260,11 +272,11 @@ grep -q "Sensor Optico Velto" "$datos/escaneo.csv" && grep -q "17766" "$datos/es
 # ---- OCR: an image, a folder of images, the demo (cell copies, text edited and rebuilt,
 # one column a line), a Tesseract path typed.
 clic 130 175  # "Abrir imagen / PDF escaneado..."
-en_dialogo remision.png
+en_dialogo "$datos/remision.png"
 esperar_calma
 captura ocr_imagen
 clic 315 175  # "OCR Carpeta (lote)..."
-elegir_carpeta 234  # "[+] fotos", in the data folder the last dialog left
+elegir_carpeta "$datos/fotos"
 captura ocr_lote
 copia 100 376 19
 portapapeles_es "B_recibo.jpg" "OCR lote, primera imagen"
@@ -314,7 +326,7 @@ clic 1107 18
 # ---- The profile saved with Ctrl+S; a setting changed and the window closed: the question,
 # cancelled, then answered by saving in place.
 perfil="$datos/cierre.vfrz"
-tecla ctrl+s  # in the folder of images chosen last
+tecla ctrl+s
 en_dialogo "$perfil"
 esperar_archivo "$perfil"
 /usr/bin/python3 -m json.tool "$perfil" >/dev/null || fallo "el perfil no es JSON: $(cat "$perfil")"
@@ -355,6 +367,84 @@ captura perfil_ruta_aceptada
 xdotool keydown alt; esperar_cuadros
 xdotool keydown F4; xdotool keyup alt; xdotool keyup F4
 esperar_fin
+
+# ---- A folder of many files, named on the command line relative to the working folder: the
+# rename asks first, "Cancelar" and Escape leave the files, "Renombrar 7 archivos" renames.
+# The profile keeps the folder's absolute path. A long error reads whole over the status line.
+# F1 opens the control centre on this program's manual. Closed with a setting unsaved: the
+# question, answered "Descartar cambios".
+py "$datos/muchos" <<'PY'
+import csv, os, sys
+os.makedirs(sys.argv[1])
+for i in range(7):
+    with open(f"{sys.argv[1]}/Remisión {i + 1}.csv", "w", newline="", encoding="utf-8") as f:
+        csv.writer(f).writerows([["Folio", "Total"], [f"R-{i}", 100 + i]])
+PY
+recibidos="$datos/recibidos"
+mkdir -p "$recibidos"
+printf 'a,b\n1,2\n' >"$recibidos/$(printf 'Relación de facturas recibidas por correo del proveedor %.0s' 1 2 3) marzo.csv"
+cp "$(dirname "$programa_real")/velto_marvo" "$salida/bin/velto_marvo" 2>/dev/null || true
+"$programa" muchos >>"$salida/salida.txt" 2>&1 &
+pid_programa=$!
+ventana_principal "^Velto Ferzo" >/dev/null || fallo "la ventana principal no apareció"
+esperar_calma
+clic 257 195  # "2. Normalizar nombres de archivo"
+clic 122 306  # "Prefijo:"
+escribir "P-"
+clic 432 306  # "Aplicar renombrado (7 archivos)"
+captura pregunta_renombrado
+tecla Escape
+clic 432 306
+clic 617 440  # "Cancelar"
+[[ "$(ls "$datos/muchos" | grep -c '^Remisión')" == 7 ]] || fallo "se renombró sin confirmar: $(ls "$datos/muchos")"
+clic 432 306
+clic 502 440  # "Renombrar 7 archivos"
+esperar "[[ -f '$datos/muchos/P-Remision_7.csv' ]]" 30 "PASEO: no se renombraron los 7 archivos"
+esperar_calma
+captura renombrado_muchos
+[[ "$(ls "$datos/muchos" | grep -c '^P-Remision_')" == 7 ]] || fallo "renombrado: $(ls "$datos/muchos")"
+perfil2="$datos/muchos.vfrz"
+tecla ctrl+s
+en_dialogo "$perfil2"
+esperar_archivo "$perfil2"
+[[ "$(jq -r .ruta_carpeta "$perfil2")" == "$datos/muchos" ]] || fallo "ruta de carpeta del perfil: $(jq -r .ruta_carpeta "$perfil2")"
+# A file of a long name, whose proposed name another program takes after the preview: the
+# rename fails (it never replaces a file) with a message longer than the status line, which
+# keeps it.
+clic 86 111  # "Elegir carpeta..."
+elegir_carpeta "$recibidos"
+touch "$recibidos/P-$(printf 'Relacion_de_facturas_recibidas_por_correo_del_proveedor_%.0s' 1 2 3)marzo.csv"
+clic 432 306  # "Aplicar renombrado (1 archivos)"
+esperar_calma
+[[ -f "$recibidos/$(printf 'Relación de facturas recibidas por correo del proveedor %.0s' 1 2 3) marzo.csv" ]] ||
+  fallo "el renombrado reemplazó un archivo: $(ls "$recibidos")"
+foto estado_cortado
+capturas+=(estado_cortado)
+mover 300 787  # over the status line: the whole message in a hover text
+esperar_cuadros 6
+foto estado_largo
+capturas+=(estado_largo)
+if [[ -x "$salida/bin/velto_marvo" ]]; then
+  tecla F1
+  esperar 'v=$(ventana_de "^Velto Marvo"); [[ -n "$v" ]] && ! xdotool getwindowgeometry "$v" | grep -q "Geometry: 460x260"' 60 \
+    "PASEO: F1 no abrió el manual en Velto Marvo"
+  pid_marvo=$(xdotool getwindowpid "$(ventana_de "^Velto Marvo")")
+  al_salir "kill $pid_marvo"
+  xdotool windowmove "$(ventana_de "^Velto Marvo")" 0 0
+  rueda 890 500 6  # down to the folder utilities
+  foto manual_f1
+  capturas+=(manual_f1)
+  kill "$pid_marvo"
+  xdotool windowactivate "$(ventana_de "^Velto Ferzo")" 2>/dev/null || true
+  esperar_cuadros 4
+fi
+clic 599 55   # "Carpetas y Lotes"
+clic 283 265  # "Todo a minúsculas"
+alt_f4
+captura pregunta_descartar
+pulsar 700 439  # "Descartar cambios"
+esperar_fin
+[[ "$(jq -r .opciones_renombrado.minusculas "$perfil2")" == false ]] || fallo "se guardó lo descartado"
 
 revisar_capturas "${capturas[@]/%/.png}"
 echo "capturas en $salida"

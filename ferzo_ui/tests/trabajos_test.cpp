@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "entorno_prueba.hpp"
+#include "ferzo_ui/solicitudes.hpp"
 #include "velto_servicios/config.hpp"
 
 namespace ferzo_ui::prueba {
@@ -317,7 +318,12 @@ TEST_F(FerzoTrabajos, RenombradoVuelveAEscanearTambienTrasUnFallo) {
         EXPECT_EQ(a.estado, "Escaneando carpeta en segundo plano...") << fallo;
         EXPECT_EQ(titulo(a), "Escaneando carpeta de trabajo");
         esperar_trabajo(a);
-        EXPECT_TRUE(a.estado.starts_with("Carpeta escaneada: ")) << a.estado;
+        // A failure stays on the status line; a success gives way to the listing's text.
+        if (fallo) {
+            EXPECT_EQ(a.estado, "mensaje");
+        } else {
+            EXPECT_TRUE(a.estado.starts_with("Carpeta escaneada: ")) << a.estado;
+        }
     }
     // Without a working folder the message stays.
     AppConector& a = lista();
@@ -333,7 +339,85 @@ TEST_F(FerzoTrabajos, RenombradoVuelveAEscanearTambienTrasUnFallo) {
     b.iniciar_renombrado();
     EXPECT_EQ(detalle(b), "1 propuesta(s)");
     esperar_trabajo(b);
-    EXPECT_TRUE(b.estado.starts_with("Carpeta escaneada: ")) << b.estado;
+    EXPECT_TRUE(b.estado.starts_with("Error renombrando 'Año 1.csv' -> 'Ano_1.csv': ")) << b.estado;
+}
+
+// A rename with a prefix, applied through the button: a handful of files at once, more after
+// the question (which "Cancelar" answers without renaming). Afterwards the preview shows the
+// folder as it is, nothing pending: the same prefix is not offered a second time until an
+// option changes.
+TEST_F(FerzoTrabajos, TrasRenombrarLaVistaPreviaMuestraLaCarpetaSinPendientes) {
+    struct Caso {
+        int archivos;
+        bool pregunta;
+    };
+    for (const Caso c : {Caso{5, false}, Caso{6, true}}) {
+        const fs::path lote = raiz / ("lote" + std::to_string(c.archivos));
+        for (int i = 0; i < c.archivos; ++i) escribir(lote.filename().string() + "/nota " + std::to_string(i) + ".csv", "x");
+        AppConector& a = lista();
+        a.perfil.modo = ModoTrabajoConector::Carpetas;
+        a.carpetas_ver_renombrado = true;
+        a.escanear_carpeta(lote);
+        esperar_trabajo(a);
+        a.perfil.opciones_renombrado.prefijo = "P-";
+        a.recalcular_renombrado();
+        ASSERT_EQ(propuestas_aplicables(a.propuestas_renombrado), static_cast<std::size_t>(c.archivos));
+        SolicitudesRenombrado aplicar;
+        aplicar.aplicar = true;
+        a.aplicar_solicitudes_renombrado(aplicar);
+        EXPECT_EQ(a.renombrado_por_confirmar, c.pregunta) << c.archivos;
+        EXPECT_EQ(static_cast<bool>(a.trabajo), !c.pregunta);
+        if (c.pregunta) {
+            a.aplicar_solicitudes_pregunta_renombrado({false});
+            EXPECT_FALSE(a.renombrado_por_confirmar);
+            EXPECT_FALSE(a.trabajo);
+            EXPECT_TRUE(fs::exists(lote / "nota 0.csv"));
+            a.aplicar_solicitudes_renombrado(aplicar);
+            a.aplicar_solicitudes_pregunta_renombrado({true});
+        }
+        // The rename, then the scan it starts.
+        esperar_trabajo(a);
+        esperar_trabajo(a);
+        for (int i = 0; i < c.archivos; ++i)
+            EXPECT_TRUE(fs::exists(lote / ("P-nota_" + std::to_string(i) + ".csv"))) << i;
+        ASSERT_EQ(a.propuestas_renombrado.size(), static_cast<std::size_t>(c.archivos));
+        for (const ferzo::PropuestaRenombrado& p : a.propuestas_renombrado) {
+            EXPECT_TRUE(p.nombre_actual.starts_with("P-nota_")) << p.nombre_actual;
+            EXPECT_EQ(p.nombre_nuevo, p.nombre_actual);
+            EXPECT_FALSE(p.cambia || p.conflicto);
+        }
+        EXPECT_EQ(propuestas_aplicables(a.propuestas_renombrado), 0u);
+        EXPECT_EQ(a.perfil.opciones_renombrado.prefijo, "P-");
+        // Any change of the options previews them again.
+        a.recalcular_renombrado();
+        EXPECT_EQ(a.propuestas_renombrado.front().nombre_nuevo, "P-P-nota_0.csv");
+    }
+}
+
+// Opened by a relative path, a source is stored in the profile by its absolute path, so the
+// profile opened from another working folder still reads it.
+TEST_F(FerzoTrabajos, ElPerfilGuardaLaRutaDeOrigenAbsoluta) {
+    escribir("entrada/datos.csv", "A,B\n1,2\n");
+    fs::create_directories(raiz / "entrada" / "lote");
+    const fs::path antes = fs::current_path();
+    fs::current_path(raiz);
+    const fs::path trabajo = fs::current_path();
+    AppConector& a = crear("entrada/datos.csv");
+    esperar_trabajo(a);
+    a.escanear_carpeta(fs::path("entrada/lote"));
+    esperar_trabajo(a);
+    fs::current_path(antes);
+    EXPECT_EQ(a.perfil.ruta_origen, (trabajo / "entrada" / "datos.csv").string());
+    EXPECT_EQ(a.perfil.ruta_carpeta, (trabajo / "entrada" / "lote").string());
+    a.guardar_perfil_en(raiz / "perfil.vfrz");
+    const std::string guardado = leer_archivo(raiz / "perfil.vfrz");
+    EXPECT_NE(guardado.find("\"ruta_origen\": \"" + (trabajo / "entrada" / "datos.csv").string() + "\""), std::string::npos)
+        << guardado;
+    // Opened from elsewhere, the profile finds its source.
+    AppConector& b = crear((raiz / "perfil.vfrz").string());
+    esperar_trabajo(b);
+    esperar_trabajo(b);
+    EXPECT_EQ(b.estado, "Archivo 'datos.csv' cargado (1 filas, 2 columnas).");
 }
 
 // The preview follows the listing: the scan's result brings its prepared preview, keystrokes

@@ -267,5 +267,61 @@ TEST_F(FerzoVentana, NadaDetrasDeLaPreguntaReacciona) {
     });
 }
 
+// The question before a rename of many files covers the window: the pointer anywhere
+// outside it meets the backdrop, Ctrl+O and a dropped file do nothing, and Escape leaves
+// the files as they are.
+TEST_F(FerzoVentana, LaPreguntaDelRenombradoCubreLaVentana) {
+    AppConector& a = lista();
+    a.perfil.modo = ferzo::ModoTrabajoConector::Carpetas;
+    a.carpetas_ver_renombrado = true;
+    for (int i = 0; i < 8; ++i) {
+        const fs::path f = escribir("lote/Nota " + std::to_string(i) + ".csv", "x");
+        a.propuestas_renombrado.push_back(
+            {f, f.filename().string(), raiz / "lote" / ("Nota_" + std::to_string(i) + ".csv"), "", true, false});
+    }
+    a.pedir_renombrado();
+    cuadro();
+    cuadro();
+    const ImGuiWindow* pregunta = velto::prueba::ventana_llamada("Aplicar renombrado");
+    ASSERT_TRUE(pregunta != nullptr && pregunta->Active);
+    for (const ImVec2 p : {ImVec2(40, 20), ImVec2(300, 70), ImVec2(640, 300), ImVec2(100, 700), ImVec2(1200, 780)}) {
+        if (pregunta->Rect().Contains(p)) continue;
+        arnes.mover_raton(p);
+        cuadro();
+        ASSERT_TRUE(GImGui->HoveredWindow != nullptr);
+        EXPECT_STREQ(GImGui->HoveredWindow->RootWindow->Name, "##velto_pregunta_fondo");
+    }
+    pulsar({'O'}, true);
+    arnes.ventana.archivos_soltados = {(raiz / "otro").string()};
+    cuadro();
+    EXPECT_TRUE(dialogos->peticiones.empty());
+    EXPECT_FALSE(a.trabajo);
+    pulsar({velto::kTeclaEscape});
+    EXPECT_FALSE(a.renombrado_por_confirmar);
+    EXPECT_FALSE(a.trabajo);
+    EXPECT_TRUE(fs::exists(raiz / "lote" / "Nota 0.csv"));
+}
+
+// A status too long for the bar ends in an ellipsis and shows whole while the pointer is
+// over it; a short one is drawn as it is, with no hover text.
+TEST_F(FerzoVentana, UnEstadoLargoSeCortaYSeLeeEnteroAlPasarEncima) {
+    AppConector& a = abierta();
+    for (const bool largo : {false, true}) {
+        a.estado = largo ? "Error renombrando 'informe trimestral de ventas.csv' -> '" + std::string(300, 'x') +
+                               ".csv': El archivo ya existe (File exists, os error 17)"
+                         : "Listo.";
+        const ImGuiWindow* barra = velto::prueba::ventana_llamada("ferzo_estado");
+        ASSERT_TRUE(barra);
+        const float lineas = velto::prueba::lineas_tooltip_en(
+            arnes, ImVec2(barra->Pos.x + 40.0f, barra->Pos.y + barra->Size.y * 0.5f), [&] { cuadro(); });
+        // A long one wrapped over lines: the whole message, not the bar's cut.
+        if (largo) {
+            EXPECT_GT(lineas, 3.0f);
+        } else {
+            EXPECT_EQ(lineas, 0.0f);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ferzo_ui::prueba

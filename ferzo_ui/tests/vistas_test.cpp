@@ -440,7 +440,12 @@ TEST_F(FerzoVistas, CarpetasTamanosYBotones) {
         a.propuestas_renombrado.push_back(p);
     }
     ASSERT_TRUE(pulsar("##ferzo_central", "##aplicar_renombrado"));
+    // Six files: more than a handful, so the question comes first.
+    EXPECT_FALSE(a.trabajo);
+    ASSERT_TRUE(a.renombrado_por_confirmar);
+    ASSERT_TRUE(pulsar("Aplicar renombrado", "Renombrar 6 archivos"));
     ASSERT_TRUE(a.trabajo);
+    EXPECT_FALSE(a.renombrado_por_confirmar);
     EXPECT_EQ(a.trabajo->estado.mensaje, "10 propuesta(s)");
     EXPECT_EQ(propuestas_aplicables(a.propuestas_renombrado), 6u);
     esperar_trabajo(a);
@@ -520,6 +525,22 @@ TEST_F(FerzoVistas, ConversorSinTablaNoExporta) {
     ASSERT_TRUE(pulsar("##ferzo_central", "##boton_icono_texto", {"Abrir en Velto Tabro"}));
     EXPECT_EQ(a.estado, "Enviando tabla hacia Velto Tabro...");
     esperar_trabajo(a);
+}
+
+// A table as wide as a document makes it (65, 200 and 1,000 columns) in the preview grid:
+// every column measured and reachable by scrolling, nothing of the toolkit's column limit.
+TEST_F(FerzoVistas, TablasMuyAnchasEnLaRejilla) {
+    for (const std::size_t n : {std::size_t{65}, std::size_t{200}, std::size_t{1000}}) {
+        AppConector& a = en_modo(ModoTrabajoConector::ConversorUniversal);
+        std::vector<std::string> nombres;
+        for (std::size_t c = 0; c < n; ++c) nombres.push_back("Columna " + std::to_string(c + 1));
+        a.tabla = ferzo::crear_tabla("ancha.csv", nombres, 3, tabro::TipoColumna::Automatico, "$");
+        cuadro();
+        a.rejilla.grid.desplazamiento_x = 1e9;
+        cuadro();
+        EXPECT_EQ(a.rejilla.anchos.size(), n);
+        EXPECT_GT(a.rejilla.grid.desplazamiento_x, 95.0 * static_cast<double>(n - 20)) << n;
+    }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include "entorno_prueba.hpp"
 
 #include "ui/vistas.hpp"
+#include "clics_prueba.hpp"
 #include "velto_ui_common/arnes.hpp"
+#include "velto_ui_common/teclas.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -178,6 +180,27 @@ TEST_F(Vistas, ElMensajeDeEstadoTienePreferenciaSobreElTextoDeLaDerecha) {
     });
 }
 
+// A status too long for the bar ends in an ellipsis and reads whole while the pointer is
+// over it; a short one is drawn as it is, with no hover text.
+TEST_F(Vistas, UnEstadoLargoSeLeeEnteroAlPasarEncima) {
+    AppSulko& a = abrir();
+    a.nuevo_espacio();
+    for (const bool largo : {false, true}) {
+        a.mensaje_estado = largo ? "Error SQL: no such table: " + std::string(300, 'x') + " (línea 1)" : "Listo.";
+        cuadro();
+        const ImGuiWindow* barra = velto::prueba::ventana_llamada("##sulko_estado");
+        ASSERT_TRUE(barra);
+        const float lineas = velto::prueba::lineas_tooltip_en(
+            *arnes, ImVec2(barra->Pos.x + 40.0f, barra->Pos.y + barra->Size.y * 0.5f), [&] { cuadro(); });
+        // A long one wrapped over lines: the whole message, not the bar's cut.
+        if (largo) {
+            EXPECT_GT(lineas, 3.0f);
+        } else {
+            EXPECT_EQ(lineas, 0.0f);
+        }
+    }
+}
+
 // Every colour the vertices of one frame use.
 std::set<ImU32> colores_dibujados(const ImDrawData& d) {
     std::set<ImU32> colores;
@@ -226,6 +249,55 @@ TEST_F(Vistas, CadaClaseDeValorTieneSuColor) {
                 for (ImU32 x : especiales) EXPECT_FALSE(colores.contains(x));
             }
         }
+    }
+}
+
+// The question before a credential travels unencrypted is modal: wherever the pointer goes
+// outside it, the backdrop takes it, and Escape answers "Cancelar" without sending.
+TEST_F(Vistas, LaPreguntaDeLaCredencialCubreLaVentana) {
+    AppSulko& a = abrir();
+    a.nuevo_espacio();
+    a.config->funciones_red_activas = true;
+    a.pestana = 1;
+    a.url_api = "http://192.0.2.1:8088/api/catalogo";
+    a.cabecera_nombre = "Authorization";
+    a.cabecera_valor = "Bearer x";
+    a.consultar_api();
+    ASSERT_TRUE(a.confirmar_credencial_http);
+    cuadro();
+    cuadro();
+    const ImGuiWindow* pregunta = velto::prueba::ventana_llamada("Enviar credencial sin cifrar");
+    ASSERT_TRUE(pregunta != nullptr && pregunta->Active);
+    for (float y = 10.0f; y < 800.0f; y += 130.0f) {
+        for (float x = 10.0f; x < 1280.0f; x += 210.0f) {
+            if (pregunta->Rect().Contains(ImVec2(x, y))) continue;
+            arnes->mover_raton(ImVec2(x, y));
+            cuadro();
+            ASSERT_TRUE(GImGui->HoveredWindow != nullptr);
+            EXPECT_STREQ(GImGui->HoveredWindow->RootWindow->Name, "##velto_pregunta_fondo") << x << "," << y;
+        }
+    }
+    arnes->pulsar_tecla(velto::kTeclaEscape, [&] { app->update(arnes->ventana); });
+    EXPECT_FALSE(a.confirmar_credencial_http);
+    EXPECT_FALSE(a.receptor_http);
+}
+
+// A result as wide as a query makes it (65, 200 and 1,000 columns): drawn in the grid and
+// scrolled to its last column, nothing of the toolkit's column limit.
+TEST_F(Vistas, ResultadosMuyAnchos) {
+    AppSulko& a = abrir();
+    a.nuevo_espacio();
+    a.pestana = 0;
+    for (const std::size_t n : {std::size_t{65}, std::size_t{200}, std::size_t{1000}}) {
+        std::vector<std::string> nombres;
+        for (std::size_t c = 0; c < n; ++c) nombres.push_back("c" + std::to_string(c));
+        sulko::ResultadoScriptSql r;
+        r.tabla_resultado = TablaDatos::con_filas_vacias("ancha", nombres, 4, tabro::TipoColumna::Automatico, "$");
+        a.resultado = std::move(r);
+        cuadro();
+        a.vista_resultado.grid.desplazamiento_x = 1e9;
+        cuadro();
+        EXPECT_GT(a.vista_resultado.grid.desplazamiento_x, 50.0 * static_cast<double>(n - 25)) << n;
     }
 }
 

@@ -30,6 +30,19 @@ inline ImGuiWindow* ventana_llamada(std::string_view nombre) {
     return nullptr;
 }
 
+// The pointer rested on `punto` for two frames drawn by `cuadro`: the height, in text lines,
+// of the tooltip the second showed (0 when none); the pointer then leaves and a frame is drawn.
+inline float lineas_tooltip_en(ArnesImGui& arnes, ImVec2 punto, const std::function<void()>& cuadro) {
+    arnes.mover_raton(punto);
+    cuadro();
+    cuadro();
+    const ImGuiWindow* w = ImGui::FindWindowByName("##Tooltip_00");
+    const float lineas = w != nullptr && w->Active ? w->Size.y / ImGui::GetTextLineHeight() : 0.0f;
+    arnes.raton_fuera();
+    cuadro();
+    return lineas;
+}
+
 // A pushed id on the way to an item: a text (PushID("x")) or an integer (PushID(n)).
 using Tramo = std::variant<const char*, int>;
 

@@ -98,6 +98,12 @@ public:
     bool puede_iniciar_marvo() const;
     // A run that did not complete can be tried again from the last choices (anterior).
     bool puede_volver() const;
+    // Installing into a folder that holds an installation of the suite: an update.
+    bool actualiza() const { return modo == ModoInstalador::Instalar && instalacion_existente; }
+    // The program can be ticked: it is installed, or the package (when read) has it to copy.
+    bool programa_elegible(std::size_t i) const;
+    // What the typed folder is, looked at again only when its text changed.
+    void revisar_carpeta();
 
     // One frame of the window: the shell's order, with the parts below.
     void actualizar(velto::ContextoVentana& ventana);
@@ -107,6 +113,7 @@ public:
     // The run shows its own progress page, not the loading overlay.
     const velto::EstadoCarga* carga_programa() const override { return nullptr; }
     bool sondeando() const override { return static_cast<bool>(trabajo); }
+    void preparar_cuadro(velto::ContextoVentana&) override { revisar_carpeta(); }
     void dibujar_programa(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) override;
     velto::DialogosArchivo* dialogos_programa() override { return dialogos.get(); }
     // A run is never cut short by closing the window: the close waits for its end.
@@ -123,6 +130,15 @@ public:
     SeleccionInstalacion seleccion = seleccion_completa();
     bool iniciar_marvo = true;
     std::optional<TextoDoble> aviso;  // why the page cannot go on
+    // The folder typed holds an installation of the suite (found for carpeta_revisada).
+    bool instalacion_existente = false;
+    std::optional<std::string> carpeta_revisada;
+    // The installation whose choices `seleccion` was read from.
+    std::optional<fs::path> seleccion_leida_de;
+    // The package chosen, read when the first page is left.
+    std::optional<ContenidoPaquete> contenido_paquete;
+    // What the installation holds, read with it (the programs that may stay unticked).
+    SeleccionInstalacion instalada{};
     std::vector<TextoDoble> registro;
     std::optional<float> fraccion;
     std::optional<ResultadoInstalador> resultado;

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -60,6 +61,9 @@ struct EntornoInstalador {
     std::optional<fs::path> escritorio;     // the desktop folder
     std::optional<fs::path> config_escritorio;  // where mimeapps.list lives
     std::optional<fs::path> programa;       // the running installer, copied as velto_uninstall
+    // The suite's private temporary folder ($XDG_CACHE_HOME/velto): the programs make it,
+    // the uninstall takes it away.
+    std::optional<fs::path> cache_suite;
     bool actualizar_bases = true;           // run update-desktop-database / update-mime-database
     static EntornoInstalador actual();
     velto::RaicesManifiesto raices(const fs::path& instalacion) const;
@@ -76,6 +80,23 @@ std::optional<fs::path> origen_por_defecto(const EntornoInstalador& entorno);
 // The manifest of a recognised installation (velto::reconocer_instalacion), or why the
 // folder is none, in both languages.
 std::expected<velto::ManifiestoInstalacion, TextoDoble> instalacion_reconocida(const fs::path& carpeta);
+
+// ---- what a package offers -----------------------------------------------------------
+
+// A program of the package: a file to copy, absent, or a symbolic link, which the installer
+// never follows (it copies only real files and folders).
+enum class EstadoEnPaquete : std::uint8_t { Disponible, Falta, Enlace };
+
+struct ContenidoPaquete {
+    std::optional<fs::path> carpeta;  // the package folder, when it holds a program
+    std::array<EstadoEnPaquete, kNumModulos> programas{};
+    // What the package holds as links (relative paths: "legal", "docs/guia.md"), left out.
+    std::vector<std::string> enlaces;
+    std::size_t disponibles() const;
+};
+ContenidoPaquete leer_contenido_paquete(const fs::path& origen);
+// Why the folder is no package of the suite (no program in it, or only links); none when it is.
+std::optional<TextoDoble> problema_paquete(const fs::path& origen);
 
 // ---- what to install -----------------------------------------------------------------
 
@@ -103,11 +124,14 @@ struct ResultadoInstalador {
     bool exito = false;
     TextoDoble texto;                   // the outcome, shown on the final page
     std::vector<TextoDoble> registro;   // every line, in order
-    std::vector<std::string> conservados;  // what the user keeps (named in the final text)
+    std::vector<std::string> conservados;  // every file of the user's kept (named in the final text)
+    std::vector<std::string> reemplazados;  // files of the suite an update replaced, relative
 };
 
-// Installs into a new or empty folder, or into a recognised installation (then it is a
-// modification). A failure midway removes what this run made.
+// Installs into a new or empty folder. Into a recognised installation it updates it: every
+// file of the suite that differs from the package's is replaced and the package's new files
+// are added, the user's own files stay, and the choices apply as a modification's do. A
+// failure midway removes what this run made.
 ResultadoInstalador instalar(const fs::path& carpeta, const fs::path& origen, const SeleccionInstalacion& seleccion,
                              const EntornoInstalador& entorno, const AvisoProgreso& aviso = {});
 // Adds and removes programs, manuals and examples of a recognised installation and makes
@@ -116,7 +140,9 @@ ResultadoInstalador instalar(const fs::path& carpeta, const fs::path& origen, co
 ResultadoInstalador modificar(const fs::path& carpeta, const std::optional<fs::path>& origen,
                               const SeleccionInstalacion& seleccion, const EntornoInstalador& entorno,
                               const AvisoProgreso& aviso = {});
-// Removes everything the manifest of a recognised installation lists.
+// Removes everything the manifest of a recognised installation lists, then what the suite
+// made around it: the desktop databases it generated when nothing else is left in them
+// (rebuilt otherwise), a mimeapps.list left without a line, and its temporary folder.
 ResultadoInstalador desinstalar(const fs::path& carpeta, const EntornoInstalador& entorno,
                                 const AvisoProgreso& aviso = {});
 

@@ -49,8 +49,9 @@ Texto nombre_pagina(PaginaAsistente p) {
     return {"", ""};
 }
 
-Texto nombre_modo(ModoInstalador m) {
-    switch (m) {
+Texto nombre_modo(const AppInstalador& app) {
+    if (app.actualiza()) return {"Actualización", "Update"};
+    switch (app.modo) {
         case ModoInstalador::Instalar: return {"Instalación", "Installation"};
         case ModoInstalador::Modificar: return {"Modificar instalación", "Modify installation"};
         case ModoInstalador::Desinstalar: return {"Desinstalación", "Uninstall"};
@@ -97,6 +98,27 @@ void pagina_carpeta(AppInstalador& app, const velto::PaletaSuite& paleta, Solici
                                            "Programs, manuals and examples are copied from that folder; nothing of the "
                                            "package is run."}),
                         11.5f, velto::EstiloFuente::Normal, paleta.texto_suave);
+    if (app.actualiza()) {
+        ImGui::Dummy(ImVec2(0.0f, 10.0f));
+        velto::texto_estilo(app.t({"Esta carpeta ya tiene una instalación de Suite Velto: se actualizará con los "
+                                   "archivos del paquete que difieran, y tus archivos se conservan.",
+                                   "This folder already holds a Suite Velto installation: it will be updated with the "
+                                   "package's files that differ, and your files are kept."}),
+                            12.5f, velto::EstiloFuente::Negrita, paleta.ambar);
+    }
+}
+
+// Why a program of the package is not offered, or stays as installed.
+const char* nota_programa(const AppInstalador& app, std::size_t i) {
+    if (!app.contenido_paquete) return nullptr;
+    const EstadoEnPaquete estado = app.contenido_paquete->programas[i];
+    if (estado == EstadoEnPaquete::Disponible) return nullptr;
+    if (app.instalada.modulos[i]) {
+        return app.t({"No está en el paquete: se conserva el instalado.", "Not in the package: the installed one stays."});
+    }
+    return estado == EstadoEnPaquete::Enlace
+               ? app.t({"Enlace simbólico en el paquete: no se instala.", "A symbolic link in the package: not installed."})
+               : app.t({"No está en el paquete.", "Not in the package."});
 }
 
 void pagina_componentes(AppInstalador& app, const velto::PaletaSuite& paleta) {
@@ -116,10 +138,15 @@ void pagina_componentes(AppInstalador& app, const velto::PaletaSuite& paleta) {
             ImGui::Dummy(ImVec2(22.0f, 22.0f));
             ImGui::SameLine();
             bool marcado = app.seleccion.modulos[i];
+            const bool elegible = app.programa_elegible(i);
+            if (!elegible) ImGui::BeginDisabled();
             if (ImGui::Checkbox("##modulo", &marcado)) app.seleccion.modulos[i] = marcado;
+            if (!elegible) ImGui::EndDisabled();
             ImGui::SameLine();
-            velto::texto_estilo(m.nombre, 13.0f, velto::EstiloFuente::Negrita, paleta.texto, false);
+            velto::texto_estilo(m.nombre, 13.0f, velto::EstiloFuente::Negrita, elegible ? paleta.texto : paleta.texto_suave,
+                                false);
             velto::texto_estilo(m.descripcion, 11.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
+            if (const char* nota = nota_programa(app, i)) velto::texto_estilo(nota, 11.0f, velto::EstiloFuente::Normal, paleta.ambar);
             ImGui::Dummy(ImVec2(0.0f, 6.0f));
             ImGui::PopID();
         }
@@ -133,6 +160,19 @@ void pagina_componentes(AppInstalador& app, const velto::PaletaSuite& paleta) {
     velto::texto_estilo(app.t({"Las plantillas, los textos legales y el registro de cambios se instalan siempre.",
                                "Templates, legal texts and the change log are always installed."}),
                         11.5f, velto::EstiloFuente::Normal, paleta.texto_suave);
+    if (!app.contenido_paquete) return;
+    const ContenidoPaquete& c = *app.contenido_paquete;
+    ImGui::Dummy(ImVec2(0.0f, 6.0f));
+    const std::string n = std::to_string(c.disponibles()) + "/" + std::to_string(kNumModulos);
+    velto::texto_estilo(n + app.t({" programas del paquete se pueden instalar.", " programs of the package can be installed."}),
+                        11.5f, velto::EstiloFuente::Normal, paleta.texto_suave);
+    if (c.enlaces.empty()) return;
+    std::string lista;
+    for (const std::string& e : c.enlaces) lista += (lista.empty() ? "" : ", ") + e;
+    velto::texto_estilo(app.t({"Se omitirán por ser enlaces simbólicos (solo se copian archivos y carpetas reales): ",
+                               "Left out for being symbolic links (only real files and folders are copied): "}) +
+                            lista,
+                        11.5f, velto::EstiloFuente::Normal, paleta.ambar);
 }
 
 void pagina_accesos(AppInstalador& app, const velto::PaletaSuite& paleta) {
@@ -188,7 +228,10 @@ void pagina_registro(AppInstalador& app, const velto::PaletaSuite& paleta, float
     ImGui::PushStyleColor(ImGuiCol_ChildBg, paleta.fondo_control.vec4());
     ImGui::BeginChild("##colvo_registro", ImVec2(0.0f, alto), true);
     for (const TextoDoble& l : app.registro) {
-        const velto::ColorRgba c = l.es.starts_with('!') ? paleta.ambar : l.es.starts_with('+') ? paleta.verde : paleta.texto;
+        const velto::ColorRgba c = l.es.starts_with('!')   ? paleta.ambar
+                                   : l.es.starts_with('+') ? paleta.verde
+                                   : l.es.starts_with('*') ? paleta.azul_claro
+                                                           : paleta.texto;
         velto::texto_estilo(app.mostrado(l), 12.0f, velto::EstiloFuente::Normal, c);
     }
     if (app.trabajo && ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 4.0f) ImGui::SetScrollHereY(1.0f);
@@ -197,7 +240,7 @@ void pagina_registro(AppInstalador& app, const velto::PaletaSuite& paleta, float
 }
 
 void pagina_progreso(AppInstalador& app, const velto::PaletaSuite& paleta) {
-    titulo_pagina(app, nombre_modo(app.modo), {"Trabajando; no cierres la ventana.", "Working; do not close the window."},
+    titulo_pagina(app, nombre_modo(app), {"Trabajando; no cierres la ventana.", "Working; do not close the window."},
                   paleta);
     const float w = ImGui::GetContentRegionAvail().x;
     const ImVec2 a = ImGui::GetCursorScreenPos();
@@ -263,7 +306,7 @@ SolicitudesBarraTitulo mostrar_barra_titulo(AppInstalador& app, velto::ContextoV
                          paleta.texto);
     const float x_sub = p.x + 38.0f + velto::medir_texto("Velto Colvo", 15.0f, velto::EstiloFuente::Negrita).x;
     const std::string sub = std::string(app.t({"Instalador de Suite Velto", "Suite Velto Setup"})) + " · " +
-                            app.t(nombre_modo(app.modo));
+                            app.t(nombre_modo(app));
     velto::dibujar_texto(lista, ImVec2(x_sub, y_texto + 3.0f), sub, 11.5f, velto::EstiloFuente::Normal, acento());
 
     // Window buttons at the right edge, the language toggle before them.
@@ -276,7 +319,7 @@ SolicitudesBarraTitulo mostrar_barra_titulo(AppInstalador& app, velto::ContextoV
 }
 
 void mostrar_pasos(const AppInstalador& app, const velto::PaletaSuite& paleta) {
-    velto::texto_estilo(app.t(nombre_modo(app.modo)), 14.0f, velto::EstiloFuente::Negrita, paleta.texto);
+    velto::texto_estilo(app.t(nombre_modo(app)), 14.0f, velto::EstiloFuente::Negrita, paleta.texto);
     ImGui::Dummy(ImVec2(0.0f, 10.0f));
     const auto orden = app.paginas();
     const auto actual = std::ranges::find(orden, app.pagina) - orden.begin();
@@ -343,7 +386,8 @@ SolicitudesBotones mostrar_botones(const AppInstalador& app, const velto::Paleta
             botones = {{{"Cancelar", "Cancel"}, false, B::Cancelar},
                        {{"Atrás", "Back"}, false, B::Atras},
                        {app.modo == ModoInstalador::Modificar ? Texto{"Aplicar cambios", "Apply changes"}
-                                                              : Texto{"Instalar", "Install"},
+                        : app.actualiza()                       ? Texto{"Actualizar", "Update"}
+                                                                : Texto{"Instalar", "Install"},
                         true, B::Siguiente}};
             break;
         case PaginaAsistente::Confirmar:

@@ -305,7 +305,7 @@ TEST_F(Asistente, ElBotonDeIdiomaCambiaLasEtiquetasDesdeElCuadroSiguiente) {
     EXPECT_EQ(a.idioma, velto::Idioma::Espanol);
 
     // Every page draws in both languages.
-    a.resultado = ResultadoInstalador{false, {"No", "No"}, {{"! una línea", "! a line"}}, {}};
+    a.resultado = ResultadoInstalador{false, {"No", "No"}, {{"! una línea", "! a line"}}, {}, {}};
     a.registro = a.resultado->registro;
     for (velto::Idioma idioma : {velto::Idioma::Espanol, velto::Idioma::Ingles}) {
         a.idioma = idioma;
@@ -315,6 +315,69 @@ TEST_F(Asistente, ElBotonDeIdiomaCambiaLasEtiquetasDesdeElCuadroSiguiente) {
         }
     }
     EXPECT_TRUE(arnes.ventana.comandos.empty());
+}
+
+// Over an installation the wizard says it will update it, starts from the installed choices
+// and the run updates: the changed program is replaced, the old manual too. A program the
+// package gives only as a link is not offered.
+TEST_F(Asistente, SobreUnaInstalacionElAsistenteActualiza) {
+    const fs::path carpeta = raiz / "home" / "Suite";
+    SeleccionInstalacion sin_ejemplos = seleccion_completa();
+    sin_ejemplos.ejemplos = false;
+    ASSERT_TRUE(instalar(carpeta, paquete, sin_ejemplos, entorno).exito);
+    const fs::path nuevo = raiz / "nuevo" / "Suite_Velto_Portable";
+    crear_paquete(nuevo);
+    escribir_ejecutable(nuevo / "velto_tabro", std::string(kGuion) + "# nuevo\n");
+    escribir_archivo(nuevo / "docs" / "01_Manual.md", "# Manual nuevo\n");
+
+    AppInstalador& a = crear({"--origen", nuevo.string()});
+    a.texto_carpeta = (raiz / "home").string();
+    a.revisar_carpeta();
+    EXPECT_FALSE(a.actualiza());
+    a.texto_carpeta = carpeta.string();
+    a.revisar_carpeta();
+    EXPECT_TRUE(a.actualiza());
+    ASSERT_TRUE(a.siguiente());
+    EXPECT_EQ(a.seleccion, sin_ejemplos);
+    a.seleccion.ejemplos = true;  // an extra the user ticks is kept going back and forth
+    a.anterior();
+    ASSERT_TRUE(a.siguiente());
+    EXPECT_TRUE(a.seleccion.ejemplos);
+    ASSERT_TRUE(a.siguiente());
+    ASSERT_TRUE(a.siguiente());
+    esperar(a);
+    ASSERT_TRUE(a.resultado);
+    ASSERT_TRUE(a.resultado->exito) << a.resultado->texto;
+    EXPECT_EQ(a.resultado->reemplazados, (std::vector<std::string>{"velto_tabro", "docs/01_Manual.md"}));
+    EXPECT_TRUE(a.resultado->texto.es.starts_with("Instalación actualizada: 2 archivo(s) reemplazado(s), "))
+        << a.resultado->texto;
+    EXPECT_EQ(leer_archivo(carpeta / "velto_tabro"), leer_archivo(nuevo / "velto_tabro"));
+    EXPECT_TRUE(fs::is_regular_file(carpeta / "ejemplos" / "ventas.csv"));
+
+    // A package whose velto_rivel is a link: not offered for a new installation.
+    fs::remove(nuevo / "velto_rivel");
+    fs::create_symlink(nuevo / "velto_tabro", nuevo / "velto_rivel");
+    AppInstalador& b = crear({"--origen", nuevo.string()});
+    b.texto_carpeta = (raiz / "home" / "Otra").string();
+    ASSERT_TRUE(b.siguiente());
+    EXPECT_FALSE(b.actualiza());
+    EXPECT_FALSE(b.programa_elegible(3));
+    EXPECT_FALSE(b.seleccion.modulos[3]);
+    EXPECT_TRUE(b.programa_elegible(1));
+    ASSERT_TRUE(b.contenido_paquete);
+    EXPECT_EQ(b.contenido_paquete->disponibles(), 8u);
+    // The installation holds it: it may stay ticked (and stays as installed).
+    AppInstalador& c = crear({"--origen", nuevo.string()});
+    c.texto_carpeta = carpeta.string();
+    ASSERT_TRUE(c.siguiente());
+    EXPECT_TRUE(c.programa_elegible(3));
+    EXPECT_TRUE(c.seleccion.modulos[3]);
+    // A folder of no package stops on the first page, saying why.
+    AppInstalador& d = crear({"--origen", (raiz / "home").string()});
+    d.texto_carpeta = (raiz / "home" / "Otra").string();
+    EXPECT_FALSE(d.siguiente());
+    ASSERT_TRUE(d.aviso);
+    EXPECT_EQ(d.aviso->es, "No se encontraron programas de Suite Velto en la carpeta origen '" + (raiz / "home").string() + "'.");
 }
 
 }  // namespace

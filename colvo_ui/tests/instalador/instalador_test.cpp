@@ -475,5 +475,206 @@ TEST_F(Instalador, NoSeRetiraUnProgramaQueEstaEnEjecucion) {
     EXPECT_TRUE(desinstalar(carpeta, entorno).exito);
 }
 
+// Installing a newer package over an installation updates it: every file of the suite that
+// differs is replaced (checked with cmp), the package's new files are added, the user's own
+// files stay (also one where the package has a file of that name) and are named, and the
+// outcome lists what was replaced. The uninstall then takes everything of the suite and names
+// every file kept.
+TEST_F(Instalador, InstalarSobreUnaInstalacionLaActualizaDesdeElPaquete) {
+    const fs::path carpeta = instalar_en(raiz / "home" / "Suite");
+    escribir_archivo(carpeta / "mi_nota.txt", "nota");
+    escribir_archivo(carpeta / "mis_cosas" / "a.txt", "a");
+    escribir_archivo(carpeta / "docs" / "mi_manual.md", "mío");
+    escribir_archivo(carpeta / "docs" / "03_Propio.md", "mío también");
+
+    const fs::path nuevo = raiz / "paquete2" / "Suite_Velto_Portable";
+    crear_paquete(nuevo);
+    escribir_ejecutable(nuevo / "velto_tabro", std::string(kGuion) + "# 2.1\n");
+    escribir_ejecutable(nuevo / "velto_colvo", std::string(kGuion) + "# instalador 2.1\n");
+    escribir_archivo(nuevo / "CHANGELOG.md", "# Cambios\n\n## 2.1\n- más\n");
+    escribir_archivo(nuevo / "docs" / "01_Manual.md", "# Manual 2.1\n");
+    escribir_archivo(nuevo / "docs" / "02_Nuevo.md", "# Nuevo\n");
+    escribir_archivo(nuevo / "docs" / "03_Propio.md", "# Del paquete\n");
+    fs::remove(nuevo / "velto_planca");  // a program this package lacks stays as installed
+    entorno.programa = nuevo / "velto_colvo";
+
+    const ResultadoInstalador r = instalar(carpeta, nuevo, seleccion_completa(), entorno);
+    ASSERT_TRUE(r.exito) << r.texto;
+    const std::vector<std::string> reemplazados = {"velto_tabro", "velto_colvo", "CHANGELOG.md", "docs/01_Manual.md",
+                                                   "velto_uninstall"};
+    EXPECT_EQ(r.reemplazados, reemplazados);
+    EXPECT_EQ(r.texto.es.substr(0, r.texto.es.find(" Se conservaron")),
+              "Instalación actualizada: 5 archivo(s) reemplazado(s), 1 agregado(s), 0 componente(s) retirado(s). "
+              "Reemplazados: velto_tabro, velto_colvo, CHANGELOG.md, docs/01_Manual.md, velto_uninstall.");
+    EXPECT_TRUE(r.texto.en.starts_with("Installation updated: 5 file(s) replaced, 1 added, 0 component(s) removed."))
+        << r.texto;
+    con_traduccion(r);
+    for (const std::string& rel : reemplazados) {
+        const fs::path fuente = rel == "velto_uninstall" ? nuevo / "velto_colvo" : nuevo / rel;
+        if (auto c = herramienta("cmp", {fuente.string(), (carpeta / rel).string()})) {
+            EXPECT_EQ(c->codigo, 0) << rel << c->salida;
+        } else {
+            EXPECT_EQ(leer_archivo(carpeta / rel), leer_archivo(fuente)) << rel;
+        }
+    }
+    EXPECT_EQ(fs::status(carpeta / "velto_tabro").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+    EXPECT_EQ(leer_archivo(carpeta / "docs" / "02_Nuevo.md"), "# Nuevo\n");
+    EXPECT_EQ(leer_archivo(carpeta / "docs" / "03_Propio.md"), "mío también");
+    EXPECT_EQ(leer_archivo(carpeta / "docs" / "mi_manual.md"), "mío");
+    EXPECT_EQ(r.conservados, std::vector<std::string>{(carpeta / "docs" / "03_Propio.md").string()});
+    EXPECT_EQ(velto::leer_origen_paquete(carpeta), nuevo);
+    EXPECT_EQ(leer_archivo(carpeta / "velto_planca"), leer_archivo(paquete / "velto_planca"));
+    EXPECT_TRUE(std::ranges::any_of(r.registro, [](const TextoDoble& l) {
+        return l.es == "! 'velto_planca' no está en el paquete: se conserva el que está instalado.";
+    }));
+    // Again from the same package: nothing differs.
+    const ResultadoInstalador otra = instalar(carpeta, nuevo, seleccion_completa(), entorno);
+    ASSERT_TRUE(otra.exito) << otra.texto;
+    EXPECT_TRUE(otra.reemplazados.empty());
+    EXPECT_TRUE(otra.texto.es.starts_with("Instalación actualizada: 0 archivo(s) reemplazado(s), 0 agregado(s)"))
+        << otra.texto;
+
+    const ResultadoInstalador d = desinstalar(carpeta, entorno);
+    ASSERT_TRUE(d.exito) << d.texto;
+    const std::vector<std::string> propios = {(carpeta / "docs" / "03_Propio.md").string(),
+                                              (carpeta / "docs" / "mi_manual.md").string(),
+                                              (carpeta / "mi_nota.txt").string(), (carpeta / "mis_cosas" / "a.txt").string()};
+    EXPECT_EQ(d.conservados, propios);
+    for (const std::string& p : propios) EXPECT_NE(d.texto.es.find(p), std::string::npos) << p;
+    EXPECT_EQ(arbol(carpeta), (std::vector<std::string>{"docs", "docs/03_Propio.md", "docs/mi_manual.md", "mi_nota.txt",
+                                                        "mis_cosas", "mis_cosas/a.txt"}));
+}
+
+// Beyond a few names the final text counts the rest; the log names every file kept.
+TEST_F(Instalador, LosArchivosConservadosSeNombranTodosEnElRegistro) {
+    const fs::path carpeta = instalar_en(raiz / "home" / "Suite");
+    for (int i = 0; i < 12; ++i) escribir_archivo(carpeta / "mios" / ("n" + std::to_string(i + 10) + ".txt"), "x");
+    const ResultadoInstalador r = desinstalar(carpeta, entorno);
+    ASSERT_TRUE(r.exito) << r.texto;
+    EXPECT_EQ(r.conservados.size(), 12u);
+    EXPECT_NE(r.texto.es.find((carpeta / "mios" / "n17.txt").string() + " y 4 más (ver el registro)."), std::string::npos)
+        << r.texto;
+    EXPECT_NE(r.texto.en.find(" and 4 more (see the log)."), std::string::npos) << r.texto;
+    EXPECT_EQ(std::ranges::count_if(r.registro, [](const TextoDoble& l) { return l.es.starts_with("  conservado: "); }),
+              12);
+}
+
+// What the suite made around the installation goes with it, and nothing else: a fresh home
+// folder is as it was, the generated databases and the temporary folder included; where the
+// user has entries, types and defaults of their own, those stay and the databases are rebuilt.
+TEST_F(Instalador, LaDesinstalacionRetiraLoQueLaSuiteCreoAlrededor) {
+    for (const bool del_usuario : {false, true}) {
+        SCOPED_TRACE(del_usuario);
+        const fs::path casa = raiz / "home";
+        const std::string mimeapps = "[Default Applications]\ntext/plain=gedit.desktop\n";
+        if (del_usuario) {
+            escribir_archivo(raiz / "home/.config/mimeapps.list", mimeapps);
+            escribir_archivo(datos() / "applications/editor.desktop",
+                             "[Desktop Entry]\nType=Application\nName=Editor\nExec=true\nMimeType=text/x-mio;\n");
+            escribir_archivo(datos() / "mime/packages/mio.xml",
+                             "<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/"
+                             "shared-mime-info\">\n  <mime-type type=\"text/x-mio\"><glob pattern=\"*.mio\"/></mime-type>\n"
+                             "</mime-info>\n");
+        }
+        // The desktop's cache folder stands; the programs make the suite's folder in it.
+        fs::create_directories(raiz / "home/.cache");
+        entorno.cache_suite = raiz / "home/.cache/velto";
+        const std::vector<std::string> antes = arbol(casa);
+        const fs::path carpeta = instalar_en(carpeta_instalacion_por_defecto(entorno));
+        // A program left a bridge document in the temporary folder.
+        escribir_archivo(raiz / "home/.cache/velto/puente_sesion.vtbr", "{}");
+        ASSERT_TRUE(desinstalar(carpeta, entorno).exito);
+        std::vector<std::string> despues = arbol(casa);
+        if (!del_usuario) {
+            EXPECT_EQ(despues, antes);
+        } else {
+            // The user's own, as they were; the databases rebuilt for them where the tools exist.
+            for (const std::string& a : antes) EXPECT_NE(std::ranges::find(despues, a), despues.end()) << a;
+            EXPECT_EQ(leer_archivo(raiz / "home/.config/mimeapps.list"), mimeapps);
+            for (const std::string& d : despues) {
+                EXPECT_EQ(d.find("velto"), std::string::npos) << d;
+                EXPECT_EQ(d.find("VudivVelto"), std::string::npos) << d;
+            }
+            if (velto::buscar_programa("update-mime-database")) {
+                EXPECT_NE(leer_archivo(datos() / "mime/globs2").find("*.mio"), std::string::npos);
+                EXPECT_EQ(leer_archivo(datos() / "mime/globs2").find("velto"), std::string::npos);
+            }
+            if (velto::buscar_programa("update-desktop-database")) {
+                EXPECT_NE(leer_archivo(datos() / "applications/mimeinfo.cache").find("editor.desktop"), std::string::npos);
+            }
+            fs::remove_all(datos() / "applications");
+            fs::remove_all(datos() / "mime");
+            fs::remove(raiz / "home/.config/mimeapps.list");
+        }
+    }
+}
+
+// A package whose velto_tabro and legal/ are symbolic links, and one of whose manuals is one:
+// the links are counted out and never followed. Chosen, the linked program is refused with
+// why; unticked, the rest installs and the outcome names what was skipped.
+TEST_F(Instalador, LosEnlacesDelPaqueteSeOmitenDiciendoPorQue) {
+    fs::remove(paquete / "velto_tabro");
+    fs::create_symlink(raiz / "fuera_tabro", paquete / "velto_tabro");
+    escribir_archivo(raiz / "fuera_tabro", "fuera");
+    escribir_archivo(raiz / "legal_real" / "LICENCIA.txt", "Licencia\n");
+    fs::remove_all(paquete / "legal");
+    fs::create_directory_symlink(raiz / "legal_real", paquete / "legal");
+    fs::create_symlink(raiz / "fuera_tabro", paquete / "docs" / "enlace.md");
+
+    const ContenidoPaquete c = leer_contenido_paquete(paquete);
+    EXPECT_EQ(c.carpeta, paquete);
+    EXPECT_EQ(c.disponibles(), 8u);
+    EXPECT_EQ(c.programas[1], EstadoEnPaquete::Enlace);
+    EXPECT_EQ(c.enlaces, (std::vector<std::string>{"legal", "docs/enlace.md"}));
+    EXPECT_EQ(leer_contenido_paquete(raiz / "nada").disponibles(), 0u);
+
+    const fs::path carpeta = raiz / "home" / "Suite";
+    ResultadoInstalador r = instalar(carpeta, paquete, seleccion_completa(), entorno);
+    EXPECT_FALSE(r.exito);
+    EXPECT_EQ(r.texto.es, "'velto_tabro' en '" + paquete.string() +
+                              "' es un enlace simbólico y el instalador solo copia archivos reales: desmárcalo o usa un "
+                              "paquete sin enlaces.");
+    EXPECT_FALSE(fs::exists(carpeta));
+    SeleccionInstalacion sel = seleccion_completa();
+    sel.modulos[1] = false;
+    r = instalar(carpeta, paquete, sel, entorno);
+    ASSERT_TRUE(r.exito) << r.texto;
+    EXPECT_NE(r.texto.es.find(" Se omitieron 2 elemento(s) del paquete por ser enlaces simbólicos: legal, docs/enlace.md."),
+              std::string::npos)
+        << r.texto;
+    EXPECT_TRUE(std::ranges::any_of(r.registro, [](const TextoDoble& l) {
+        return l.es == "! Se omitió 'legal' del paquete: es un enlace simbólico, y el instalador solo copia archivos y "
+                       "carpetas reales.";
+    }));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(carpeta / "legal")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(carpeta / "docs" / "enlace.md")));
+    EXPECT_FALSE(fs::exists(carpeta / "velto_tabro"));
+    // A package of nothing but links says so.
+    const fs::path enlaces = raiz / "solo_enlaces";
+    fs::create_directories(enlaces);
+    for (const velto::ModuloSuite& m : velto::tabla_modulos()) fs::create_symlink(paquete / "velto_rivel", enlaces / m.id);
+    r = instalar(raiz / "home" / "Otra", enlaces, seleccion_completa(), entorno);
+    EXPECT_EQ(r.texto.es, "Los programas de Suite Velto en '" + enlaces.string() +
+                              "' son enlaces simbólicos; el instalador solo copia archivos reales.");
+}
+
+// A modification moves the bar at each of its steps, not only at the end.
+TEST_F(Instalador, LaModificacionMueveLaBarraConElTrabajo) {
+    const fs::path carpeta = instalar_en(raiz / "home" / "Suite");
+    std::vector<float> fracciones;
+    const AvisoProgreso aviso = [&](const TextoDoble&, std::optional<float> f) {
+        if (f) fracciones.push_back(*f);
+    };
+    SeleccionInstalacion sel = seleccion_completa();
+    sel.modulos[3] = false;
+    sel.docs = false;
+    ASSERT_TRUE(modificar(carpeta, std::nullopt, sel, entorno, aviso).exito);
+    ASSERT_GE(fracciones.size(), 4u);
+    EXPECT_TRUE(std::ranges::is_sorted(fracciones));
+    EXPECT_EQ(fracciones.back(), 1.0f);
+    // Before the last step (the desktop's databases) the bar stands well past the start.
+    EXPECT_TRUE(std::ranges::any_of(fracciones, [](float f) { return f >= 0.2f && f < 0.9f; }));
+}
+
 }  // namespace
 }  // namespace colvo::prueba

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "dossa_ui/trabajos.hpp"
@@ -23,6 +24,7 @@
 #include "velto_servicios/config.hpp"
 #include "velto_ui_common/cierre.hpp"
 #include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/grid.hpp"
 #include "velto_ui_common/marco_programa.hpp"
 #include "velto_servicios/ranura_trabajo.hpp"
 #include "velto_ui_common/splash.hpp"
@@ -79,6 +81,12 @@ std::string nombre_base_archivo(std::string_view titulo);
 
 // The ten-row sample table of the demo.
 using dossa::tabla_demo;
+
+// What the preview keeps between frames: the scroll of each table too wide for the toolkit's
+// tables, shown in the grid, by the table's id on the sheet.
+struct EstadoVistaPrevia {
+    std::unordered_map<std::string, velto::EstadoGrid> rejillas;
+};
 
 class AppReportes : public velto::PartesPrograma {
 public:
@@ -243,6 +251,7 @@ public:
     float ancho_inspector = 295.0f;
     // What compiling learnt about the table (profiles, groupings), for the next compilation.
     dossa::CacheCompilacion cache_compilacion;
+    EstadoVistaPrevia vista_previa;
 
     // True, with the waiting text in `mensaje_estado`, while a job runs.
     bool rechazar_si_ocupado();

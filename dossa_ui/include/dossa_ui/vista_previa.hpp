@@ -60,7 +60,11 @@ std::vector<velto::TramoRico> tramos_parrafo(std::span<const dossa::FragmentoTex
                                              velto::ColorRgba c, velto::ColorRgba a);
 
 // Draws the preview of `reporte_compilado` into the region and returns the sheet menu's
-// choice; nothing without a compiled report.
-SolicitudesVistaPrevia panel_vista_previa(const AppReportes& app, const PaletaDiseno& paleta);
+// choice; nothing without a compiled report. `vista` keeps the wide tables' scroll.
+SolicitudesVistaPrevia panel_vista_previa(const AppReportes& app, EstadoVistaPrevia& vista, const PaletaDiseno& paleta);
+
+// A table of this many columns or fewer is drawn as a table on the sheet; a wider one goes
+// to the grid, which takes any number of columns.
+bool tabla_cabe_en_hoja(std::size_t columnas);
 
 }  // namespace dossa_ui

@@ -51,7 +51,7 @@ void vista_dividida_codigo(AppReportes& app, const PaletaDiseno& paleta) {
     ImGui::Dummy(ImVec2(1.0f, alto));
     ImGui::SameLine();
     ImGui::BeginChild("##dossa_vista_codigo", ImVec2(0.0f, alto), false);
-    const SolicitudesVistaPrevia hoja = panel_vista_previa(app, paleta);
+    const SolicitudesVistaPrevia hoja = panel_vista_previa(app, app.vista_previa, paleta);
     ImGui::EndChild();
     app.aplicar_solicitudes_vista_previa(hoja);
 }
@@ -65,7 +65,7 @@ void area_central(AppReportes& app, const PaletaDiseno& paleta, float ancho, flo
     } else if (app.plantilla.modo_codigo_latex) {
         vista_dividida_codigo(app, paleta);
     } else {
-        app.aplicar_solicitudes_vista_previa(panel_vista_previa(app, paleta));
+        app.aplicar_solicitudes_vista_previa(panel_vista_previa(app, app.vista_previa, paleta));
     }
     ImGui::EndChild();
     ImGui::PopStyleColor();

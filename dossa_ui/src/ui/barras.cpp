@@ -8,6 +8,7 @@
 #include "dossa_ui/paneles.hpp"
 #include "dossa_ui/solicitudes.hpp"
 #include "ui/vistas.hpp"
+#include "velto_ui_common/barra_estado.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/iconos.hpp"
 #include "velto_servicios/modulos.hpp"
@@ -285,8 +286,8 @@ void barra_estado(const AppReportes& app, const PaletaDiseno& paleta) {
     const float x_derecha = a.x + ancho - 12.0f - ancho_derecha;
     const float y = a.y + (kAltoBarraEstado - velto::medir_texto("Ag", 11.5f).y) * 0.5f;
     const float ancho_estado = std::max(0.0f, x_derecha - a.x - 24.0f);
-    velto::dibujar_texto(lista, ImVec2(a.x + 12.0f, y), velto::cortar_texto_a_ancho(app.mensaje_estado, ancho_estado, 11.5f),
-                         11.5f, velto::EstiloFuente::Normal, paleta.texto_suave);
+    velto::texto_estado_recortado(lista, ImVec2(a.x + 12.0f, y), app.mensaje_estado, ancho_estado, 11.5f,
+                                  paleta.texto_suave);
     velto::dibujar_texto(lista, ImVec2(x_derecha, y), derecha, 11.5f, velto::EstiloFuente::Normal, paleta.texto_suave);
 }
 

@@ -1,6 +1,6 @@
 // The start screen: the suite's welcome panel with the designer's texts, recent files and
 // template cards (the built-in example first), and the sheet picker window; then the two
-// confirmation windows. Each records the user's choice.
+// confirmations, asked modally. Each records the user's choice.
 #include <imgui.h>
 
 #include "dossa_ui/paneles.hpp"
@@ -11,6 +11,7 @@
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_dossa_core/exportes.hpp"
 #include "velto_ui_common/etiquetas.hpp"
+#include "velto_ui_common/pregunta.hpp"
 
 namespace dossa_ui {
 
@@ -71,55 +72,49 @@ SolicitudesSelectorHoja dibujar_selector_hoja(const AppReportes& app, const Pale
 
 namespace dossa_ui {
 
+namespace {
+
+// A question that guards the template or the files its output actions write: a bold line,
+// the detail, and the two answers; Escape answers the second (the one that changes nothing).
+std::optional<bool> confirmacion(const char* titulo, std::string_view linea, std::string_view detalle, const char* si,
+                                 const char* no, const PaletaDiseno& paleta) {
+    if (!velto::comenzar_pregunta_modal(titulo)) return std::nullopt;
+    std::optional<bool> respuesta;
+    if (velto::escape_en_pregunta()) respuesta = false;
+    ImGui::Dummy(ImVec2(440.0f, 0.0f));
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 440.0f);
+    velto::texto_estilo(linea, 13.0f, velto::EstiloFuente::Negrita, paleta.texto);
+    velto::texto_estilo(detalle, 13.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
+    ImGui::PopTextWrapPos();
+    ImGui::Dummy(ImVec2(0.0f, 8.0f));
+    if (ImGui::Button(si)) respuesta = true;
+    ImGui::SameLine();
+    if (ImGui::Button(no)) respuesta = false;
+    velto::terminar_pregunta_modal(respuesta.has_value());
+    return respuesta;
+}
+
+}  // namespace
+
 SolicitudesConfirmaciones dibujar_confirmacion_salida(const AppReportes& app, const PaletaDiseno& paleta) {
     SolicitudesConfirmaciones s;
     if (!app.salida_pendiente) return s;
     const std::string aviso = dossa::aviso_destino_accion_salida(
         dossa::destino_accion_salida(app.salida_pendiente->ruta, app.plantilla.accion_salida));
-    bool abierta = true;
-    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(460.0f, 0.0f));
-    if (ImGui::Begin("Acciones de salida de la plantilla###dossa_confirmar_salida", &abierta,
-                     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
-                         ImGuiWindowFlags_NoSavedSettings)) {
-        velto::texto_estilo("La plantilla abierta desde archivo tiene acciones de salida activas.", 13.0f,
-                            velto::EstiloFuente::Negrita, paleta.texto);
-        velto::texto_estilo(aviso, 13.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
-        ImGui::Dummy(ImVec2(0.0f, 8.0f));
-        if (ImGui::Button("Ejecutar acciones")) s.acciones_salida = true;
-        ImGui::SameLine();
-        if (ImGui::Button("Omitir")) s.acciones_salida = false;
-    }
-    ImGui::End();
-    if (!abierta) s.acciones_salida = false;
+    s.acciones_salida = confirmacion("Acciones de salida de la plantilla###dossa_confirmar_salida",
+                                     "La plantilla abierta desde archivo tiene acciones de salida activas.", aviso,
+                                     "Ejecutar acciones", "Omitir", paleta);
     return s;
 }
-
-}  // namespace dossa_ui
-
-namespace dossa_ui {
 
 SolicitudesConfirmaciones dibujar_confirmacion_plantilla(const AppReportes& app, const PaletaDiseno& paleta) {
     SolicitudesConfirmaciones s;
     if (!app.plantilla_por_abrir) return s;
-    bool abierta = true;
-    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(460.0f, 0.0f));
-    if (ImGui::Begin("Cambios sin guardar###dossa_confirmar_plantilla", &abierta,
-                     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
-                         ImGuiWindowFlags_NoSavedSettings)) {
-        velto::texto_estilo("La plantilla actual tiene cambios sin guardar.", 13.0f, velto::EstiloFuente::Negrita,
-                            paleta.texto);
-        velto::texto_estilo("Abrir '" + tabro::nombre_archivo_unicode(*app.plantilla_por_abrir).value_or("plantilla") +
-                                "' descarta esos cambios.",
-                            13.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
-        ImGui::Dummy(ImVec2(0.0f, 8.0f));
-        if (ImGui::Button("Descartar cambios y abrir")) s.abrir_plantilla = true;
-        ImGui::SameLine();
-        if (ImGui::Button("Conservar cambios")) s.abrir_plantilla = false;
-    }
-    ImGui::End();
-    if (!abierta) s.abrir_plantilla = false;
+    s.abrir_plantilla = confirmacion(
+        "Cambios sin guardar###dossa_confirmar_plantilla", "La plantilla actual tiene cambios sin guardar.",
+        "Abrir '" + tabro::nombre_archivo_unicode(*app.plantilla_por_abrir).value_or("plantilla") +
+            "' descarta esos cambios.",
+        "Descartar cambios y abrir", "Conservar cambios", paleta);
     return s;
 }
 

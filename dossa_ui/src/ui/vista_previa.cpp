@@ -3,6 +3,7 @@
 #include "dossa_ui/vista_previa.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,9 +35,23 @@ bool en_blanco(std::string_view t) { return tabro::recortar(t).empty(); }
 
 void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
 
+// The grid in the sheet's colours.
+velto::PaletaSuite paleta_rejilla(const ColoresHoja& c) {
+    velto::PaletaSuite p = velto::PaletaSuite::para_tema(velto::TemaSuite::Claro);
+    p.fondo_base = c.papel;
+    p.fondo_panel = c.fondo_suave;
+    p.fondo_control = c.fondo_suave;
+    p.borde = c.contorno;
+    p.texto = c.texto_secundario;  // the cells; the headers take the ink
+    p.texto_suave = c.texto_secundario;
+    p.acento = c.acento;
+    return p;
+}
+
 struct Hoja {
     const ColoresHoja& c;
     float W;  // content width
+    EstadoVistaPrevia& vista;
 
     void texto(std::string_view t, float tam, ColorRgba color, EstiloFuente estilo = EstiloFuente::Normal,
                bool envolver = true) const {
@@ -196,25 +211,28 @@ struct Hoja {
         ImGui::EndTable();
     }
 
-    // Header and rows, each row as wide as it is; a horizontal scroll area around it.
+    // Header and rows, each row as wide as it is; a horizontal scroll area around it. Past
+    // the toolkit's column limit the grid shows it.
     void tabla_simple(const std::string& id, const std::vector<std::string>& encabezados,
                       const std::vector<std::vector<std::string>>& filas) const {
         std::size_t columnas = std::max<std::size_t>(encabezados.size(), 1);
         for (const auto& f : filas) columnas = std::max(columnas, f.size());
+        if (!tabla_cabe_en_hoja(columnas)) {
+            tabla_ancha(id, encabezados, filas, columnas);
+            return;
+        }
         const float fila = ImGui::GetTextLineHeight() + 8.0f;
         const float alto = fila * static_cast<float>(filas.size() + 1) + ImGui::GetStyle().ScrollbarSize + 6.0f;
         ImGui::BeginChild((id + "_scr").c_str(), ImVec2(W, alto), false, ImGuiWindowFlags_HorizontalScrollbar);
-        if (ImGui::BeginTable(id.c_str(), static_cast<int>(std::min<std::size_t>(columnas, 64)),
-                              ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) {
-            const std::size_t n = std::min<std::size_t>(columnas, 64);
+        if (ImGui::BeginTable(id.c_str(), static_cast<int>(columnas), ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) {
             ImGui::TableNextRow();
-            for (std::size_t k = 0; k < n; ++k) {
+            for (std::size_t k = 0; k < columnas; ++k) {
                 ImGui::TableNextColumn();
                 if (k < encabezados.size()) texto(encabezados[k], 12.0f, c.tinta, EstiloFuente::Negrita, false);
             }
             for (const auto& f : filas) {
                 ImGui::TableNextRow();
-                for (std::size_t k = 0; k < n; ++k) {
+                for (std::size_t k = 0; k < columnas; ++k) {
                     ImGui::TableNextColumn();
                     if (k < f.size()) texto(f[k], 11.5f, c.texto_secundario, EstiloFuente::Normal, false);
                 }
@@ -222,6 +240,28 @@ struct Hoja {
             ImGui::EndTable();
         }
         ImGui::EndChild();
+    }
+
+    // Up to 15 rows in view, the rest and every column scrolled in the grid.
+    void tabla_ancha(const std::string& id, const std::vector<std::string>& encabezados,
+                     const std::vector<std::vector<std::string>>& filas, std::size_t columnas) const {
+        velto::ModeloGrid m;
+        m.filas = filas.size();
+        m.columnas = columnas;
+        m.ancho_columna = 120.0f;
+        m.ancho_numeros = 0.0f;
+        m.tam_texto = 11.5f;
+        m.tam_encabezado = 12.0f;
+        m.color_encabezado = c.tinta;
+        m.seleccion_externa = true;
+        m.texto_celda = [&](std::size_t f, std::size_t k, std::string& t) {
+            if (k < filas[f].size()) t = filas[f][k];
+        };
+        m.texto_encabezado = [&](std::size_t k, std::string& t) {
+            if (k < encabezados.size()) t = encabezados[k];
+        };
+        const float alto = m.alto_encabezado + m.alto_fila * static_cast<float>(std::min<std::size_t>(filas.size(), 15)) + 14.0f;
+        (void)velto::grid_virtual(id.c_str(), m, vista.rejillas[id], paleta_rejilla(c), ImVec2(W, alto));
     }
 
     void destacado(dossa::NivelDestacado nivel, std::string_view titulo, std::string_view contenido) const {
@@ -570,7 +610,9 @@ std::vector<velto::TramoRico> tramos_parrafo(std::span<const dossa::FragmentoTex
     return tramos;
 }
 
-SolicitudesVistaPrevia panel_vista_previa(const AppReportes& app, const PaletaDiseno& paleta) {
+bool tabla_cabe_en_hoja(std::size_t columnas) { return columnas <= IMGUI_TABLE_MAX_COLUMNS; }
+
+SolicitudesVistaPrevia panel_vista_previa(const AppReportes& app, EstadoVistaPrevia& vista, const PaletaDiseno& paleta) {
     (void)paleta;
     SolicitudesVistaPrevia s;
     if (!app.reporte_compilado) return s;
@@ -594,7 +636,7 @@ SolicitudesVistaPrevia panel_vista_previa(const AppReportes& app, const PaletaDi
     hoja.margen_vertical = 28.0f;
     hoja.radio = 6.0f;
     velto::comenzar_marco(hoja, ImVec2(g.ancho, 20.0f));
-    const Hoja dibujo{colores, ancho_contenido_hoja(g.ancho)};
+    const Hoja dibujo{colores, ancho_contenido_hoja(g.ancho), vista};
     dibujo.contenido(r);
     const velto::RectMarco rect = velto::terminar_marco();
     ImGui::PopStyleColor(4);

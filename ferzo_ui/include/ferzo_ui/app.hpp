@@ -36,6 +36,7 @@ struct SolicitudesFilaModos;
 struct SolicitudesBienvenida;
 struct SolicitudesVistaModo;
 struct SolicitudesRenombrado;
+struct SolicitudesPreguntaRenombrado;
 
 inline constexpr std::string_view kEstadoInicial =
     "Listo. Abre un PDF, imagen escaneada (OCR), archivo estructurado o carpeta.";
@@ -67,6 +68,16 @@ struct VistaRejilla {
     std::vector<std::string> medida_encabezados;
     float medida_maximo = 0.0f;
 };
+
+// A rename of more files than this asks first.
+inline constexpr std::size_t kRenombradoSinPregunta = 5;
+// The proposals a rename applies: those that change a name without conflict.
+std::size_t propuestas_aplicables(const std::vector<ferzo::PropuestaRenombrado>& propuestas);
+// The folder as it is, nothing pending: every proposal keeps its file's name.
+void sin_cambios_pendientes(std::vector<ferzo::PropuestaRenombrado>& propuestas);
+// A path the profile stores: made absolute against the working folder, so that the profile
+// still finds it opened from elsewhere.
+std::string ruta_para_perfil(const fs::path& ruta);
 
 // The last component of the path when it is valid text, else `alternativa`.
 std::string nombre_archivo_o(const fs::path& ruta, std::string_view alternativa);
@@ -115,7 +126,9 @@ public:
     velto::SplashPrograma splash_programa() override;
     velto::ColorRgba color_carga() const override { return kAcentoFerzo; }
     const velto::EstadoCarga* carga_programa() const override { return trabajo.estado_carga(); }
-    bool preguntando() const override { return cierre.preguntando() || reemplazo.preguntando(); }
+    bool preguntando() const override {
+        return cierre.preguntando() || reemplazo.preguntando() || renombrado_por_confirmar;
+    }
     // The shortcuts unless a text field has the keyboard, the first that applies winning.
     void atender_teclado() override;
     void abrir_soltado(const fs::path& ruta) override { abrir_ruta(ruta); }
@@ -130,6 +143,7 @@ public:
     void aplicar_solicitudes_bienvenida(const SolicitudesBienvenida& solicitudes);
     void aplicar_solicitudes_vista_modo(const SolicitudesVistaModo& solicitudes);
     void aplicar_solicitudes_renombrado(const SolicitudesRenombrado& solicitudes);
+    void aplicar_solicitudes_pregunta_renombrado(const SolicitudesPreguntaRenombrado& solicitudes);
 
     // ---- starters and routing
     // A .vfrz profile, a folder or any other file; the path's bytes are kept as given.
@@ -140,6 +154,8 @@ public:
     void escanear_carpeta(const fs::path& carpeta);
     void iniciar_consolidacion();
     void iniciar_renombrado();
+    // "Aplicar renombrado": at once for a handful of files, after the question for more.
+    void pedir_renombrado();
     // Asks for the folder first; the job starts with the answer.
     void iniciar_ocr_carpeta();
     void iniciar_ocr_carpeta_en(const fs::path& carpeta);
@@ -213,6 +229,12 @@ public:
     bool pdf_ver_texto = false;
     bool ocr_ver_texto = false;
     bool carpetas_ver_renombrado = false;
+    // The rename waits for the user's answer.
+    bool renombrado_por_confirmar = false;
+    // A rename was applied: the scan that follows shows the folder with nothing pending, and
+    // the rename's failure, when it failed, stays on the status line.
+    bool renombrado_recien_aplicado = false;
+    std::optional<std::string> fallo_renombrado;
     velto::MarcoPrograma marco;
     // The Tesseract path the user confirmed in the OCR panel.
     std::optional<std::string> ruta_tesseract_confirmada;

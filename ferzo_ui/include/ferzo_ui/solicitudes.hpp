@@ -95,4 +95,9 @@ struct SolicitudesRenombrado {
     bool recalcular = false;
 };
 
+// The question before a rename of many files: rename them, or leave them.
+struct SolicitudesPreguntaRenombrado {
+    std::optional<bool> renombrar;
+};
+
 }  // namespace ferzo_ui

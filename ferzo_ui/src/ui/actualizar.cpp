@@ -1,6 +1,7 @@
 // The connector window's parts of the frame shell: the splash, the shortcuts, then the four
-// panels (title row, mode-tab row, central panel, status bar), each one's requests applied
-// right after it is drawn, the unsaved-profile question and the close.
+// panels (title row, mode-tab row, central panel, status bar) and the question before a
+// rename of many files, each one's requests applied right after it is drawn, the
+// unsaved-profile question and the close.
 #include <imgui.h>
 
 #include "ferzo_ui/solicitudes.hpp"
@@ -55,6 +56,7 @@ void AppConector::dibujar_programa(velto::ContextoVentana& ventana, const velto:
     mostrar_barra_estado(*this, paleta);
     ImGui::PopStyleVar();
     ImGui::End();
+    aplicar_solicitudes_pregunta_renombrado(mostrar_pregunta_renombrado(*this, paleta));
 }
 
 }  // namespace ferzo_ui

@@ -1,6 +1,7 @@
 // The folder mode's cards: the folder, its listing options and the task; the consolidation
-// with its warnings; the listed files; the rename options with the apply button; and the
-// rename preview. The options are edited in place; the buttons record requests.
+// with its warnings; the listed files; the rename options with the apply button; the rename
+// preview; and the question before a rename of many files. The options are edited in
+// place; the buttons record requests.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -14,16 +15,11 @@
 #include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/parrafo_rico.hpp"
+#include "velto_ui_common/pregunta.hpp"
 
 namespace ferzo_ui {
 
 std::uint64_t kb_listados(std::uint64_t bytes) { return bytes < 1024 ? 1 : bytes / 1024; }
-
-std::size_t propuestas_aplicables(const std::vector<ferzo::PropuestaRenombrado>& propuestas) {
-    std::size_t n = 0;
-    for (const ferzo::PropuestaRenombrado& p : propuestas) n += p.cambia && !p.conflicto;
-    return n;
-}
 
 void mostrar_panel_carpetas(AppConector& app, velto::ColorRgba acento, const velto::PaletaSuite& paleta,
                             SolicitudesVistaModo& s) {
@@ -154,6 +150,21 @@ void mostrar_vista_previa_renombrado(const std::vector<ferzo::PropuestaRenombrad
         ImGui::EndTable();
     }
     ImGui::EndChild();
+}
+
+SolicitudesPreguntaRenombrado mostrar_pregunta_renombrado(const AppConector& app, const velto::PaletaSuite& paleta) {
+    SolicitudesPreguntaRenombrado s;
+    if (!app.renombrado_por_confirmar) return s;
+    const std::size_t n = propuestas_aplicables(app.propuestas_renombrado);
+    const std::string carpeta = app.carpeta ? tabro::ruta_como_texto(*app.carpeta) : std::string();
+    const std::string texto = fmt::format(
+        "Se renombrarán {} archivos en '{}'. Los nombres cambian en el disco y Velto Ferzo no puede devolverlos a "
+        "como estaban.",
+        n, carpeta);
+    const std::string renombrar = fmt::format("Renombrar {} archivos", n);
+    const char* const botones[] = {renombrar.c_str(), "Cancelar"};
+    if (const auto r = velto::pregunta_modal("Aplicar renombrado", texto, botones, 1, paleta)) s.renombrar = *r == 0;
+    return s;
 }
 
 }  // namespace ferzo_ui

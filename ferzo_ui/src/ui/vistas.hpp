@@ -115,9 +115,9 @@ void mostrar_lista_archivos(const std::vector<ferzo::ArchivoCarpeta>& archivos, 
 SolicitudesRenombrado mostrar_opciones_renombrado(AppConector& app);
 void mostrar_vista_previa_renombrado(const std::vector<ferzo::PropuestaRenombrado>& propuestas,
                                      const velto::PaletaSuite& paleta);
+SolicitudesPreguntaRenombrado mostrar_pregunta_renombrado(const AppConector& app, const velto::PaletaSuite& paleta);
 // A listed file's size in KB: the bytes over 1024, and 1 for less than that.
 std::uint64_t kb_listados(std::uint64_t bytes);
-std::size_t propuestas_aplicables(const std::vector<ferzo::PropuestaRenombrado>& propuestas);
 
 // ---- lists and menus (listas.cpp)
 

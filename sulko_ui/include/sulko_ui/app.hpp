@@ -180,7 +180,7 @@ public:
     velto::ColorRgba color_carga() const override;
     const velto::EstadoCarga* carga_programa() const override { return trabajo.estado_carga(); }
     bool sondeando() const override { return trabajo || receptor_http.has_value(); }
-    bool preguntando() const override { return cierre.preguntando(); }
+    bool preguntando() const override { return cierre.preguntando() || confirmar_credencial_http; }
     // Ctrl+Enter wherever the focus is; F1 with no widget focused.
     void atender_teclado() override;
     void abrir_soltado(const std::filesystem::path& ruta) override { abrir_ruta(ruta); }

@@ -5,6 +5,7 @@
 
 #include "sulko_ui/solicitudes.hpp"
 #include "tabro_core/texto.hpp"
+#include "velto_ui_common/pregunta.hpp"
 #include "velto_ui_common/etiquetas.hpp"
 #include "velto_servicios/lanzador.hpp"
 
@@ -95,21 +96,13 @@ void seccion_api(AppSulko& app, const PaletaSulko& p, SolicitudesConector& s) {
         ImGui::PopTextWrapPos();
         ImGui::PopStyleColor();
     }
-    if (app.confirmar_credencial_http) ImGui::OpenPopup("Enviar credencial sin cifrar");
-    if (ImGui::BeginPopupModal("Enviar credencial sin cifrar", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-        ImGui::TextUnformatted(fmt::format("La cabecera '{}' viajará sin cifrar (http://) a otro equipo.",
-                                           tabro::recortar(app.cabecera_nombre))
-                                   .c_str());
-        if (ImGui::Button("Enviar de todos modos")) {
-            s.enviar_credencial = true;
-            ImGui::CloseCurrentPopup();
+    if (app.confirmar_credencial_http) {
+        const std::string texto =
+            fmt::format("La cabecera '{}' viajará sin cifrar (http://) a otro equipo.", tabro::recortar(app.cabecera_nombre));
+        const char* const botones[] = {"Enviar de todos modos", "Cancelar"};
+        if (const auto r = velto::pregunta_modal("Enviar credencial sin cifrar", texto, botones, 1, p)) {
+            s.enviar_credencial = *r == 0;
         }
-        ImGui::SameLine();
-        if (ImGui::Button("Cancelar")) {
-            s.enviar_credencial = false;
-            ImGui::CloseCurrentPopup();
-        }
-        ImGui::EndPopup();
     }
 }
 

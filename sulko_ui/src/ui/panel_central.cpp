@@ -1,9 +1,10 @@
 // The central panel: the welcome screen, or the body of the active tab, each view's
-// requests applied once it is drawn; and the right-hand text of the status bar.
+// requests applied once it is drawn; and the status bar.
 #include "ui/vistas.hpp"
 
 #include "sulko_ui/solicitudes.hpp"
 
+#include "velto_ui_common/barra_estado.hpp"
 #include "velto_ui_common/bienvenida.hpp"
 
 #include <fmt/format.h>
@@ -75,9 +76,12 @@ void dibujar_barra_estado(const AppSulko& app, const PaletaSulko& p) {
     // The status text is cut before the right-hand text so neither overlaps the other.
     const float disponible = std::max(0.0f, ancho - ancho_derecha - (derecha.empty() ? 0.0f : 16.0f));
     ImGui::AlignTextToFramePadding();
-    const std::string corto = velto::cortar_texto_a_ancho(app.mensaje_estado, disponible, ImGui::GetFontSize());
-    texto_color(p.texto_suave, corto.c_str());
-    if (ImGui::IsItemHovered() && corto != app.mensaje_estado) ImGui::SetTooltip("%s", app.mensaje_estado.c_str());
+    // Drawn where the aligned text of the line would be; the item keeps the line's place.
+    const ImVec2 cursor = ImGui::GetCursorScreenPos();
+    const ImVec2 pos(cursor.x, cursor.y + ImGui::GetStyle().FramePadding.y);
+    const float dibujado = velto::texto_estado_recortado(ImGui::GetWindowDrawList(), pos, app.mensaje_estado, disponible,
+                                                         ImGui::GetFontSize(), p.texto_suave);
+    ImGui::Dummy(ImVec2(dibujado, ImGui::GetTextLineHeight()));
     if (!derecha.empty()) {
         ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - ancho_derecha);
         texto_color(p.texto_suave, derecha.c_str());
