@@ -5,8 +5,11 @@
 #include "registros.hpp"
 #include "ver_tabla.hpp"
 
+#include "archivos_prueba.hpp"
+
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -178,6 +181,52 @@ TEST(Registros, ColumnasPorPrimeraAparicion) {
     aplanar_objeto_json("p", o, plano);
     ASSERT_EQ(plano.size(), 1U);
     EXPECT_EQ(plano.begin()->first, "p.a.x");
+}
+
+// Records of every density (a few names among dozens, most names of a few), names that
+// first appear after many blocks of records, blocks of each kind in turn: the table the plain
+// rule builds (columns by first appearance, each record's names in byte order), cell for cell.
+TEST(Registros, ComoLaReglaSencilla) {
+    ::prueba::Azar azar(0x7A4C3E1F9B2D6085ULL);
+    for (int caso = 0; caso < 16; ++caso) {
+        const std::size_t nombres = 1 + azar(caso % 2 ? 40 : 6);
+        const std::size_t cuantos = 1 + azar(caso < 4 ? 50 : 3500);
+        const std::size_t tramo = 1 + azar(2500);  // records of one density in a row
+        std::vector<RegistroPlano> registros(cuantos);
+        for (std::size_t i = 0; i < cuantos; ++i) {
+            // The names in use grow with the records.
+            const std::size_t en_uso = std::min(nombres, 1 + i * nombres / cuantos);
+            // Three names in four of those in use, or one to three of them.
+            const bool pocos = (i / tramo) % 2 == 1;
+            const std::size_t campos = pocos ? 1 + azar(3) : en_uso;
+            for (std::size_t k = 0; k < campos; ++k) {
+                const std::size_t c = pocos ? azar(en_uso) : k;
+                if (!pocos && azar(4) == 0) continue;
+                const ValorCelda v = c % 4 == 0   ? ValorCelda::texto("t" + std::to_string(i))
+                                     : c % 4 == 1 ? ValorCelda::booleano(i % 2 == 0)
+                                     : c % 4 == 2 ? ValorCelda::vacia()
+                                                  : ValorCelda::numero(static_cast<double>(i));
+                registros[i].insert_or_assign("c" + std::to_string(c), v);
+            }
+        }
+        std::vector<std::string> columnas;
+        std::map<std::string, std::size_t> indice;
+        for (const RegistroPlano& r : registros)
+            for (const auto& [nombre, v] : r)
+                if (indice.emplace(nombre, columnas.size()).second) columnas.push_back(nombre);
+        const auto t = tabla_desde_registros("r", registros);
+        SCOPED_TRACE("caso " + std::to_string(caso));
+        ASSERT_TRUE(t) << t.error();
+        ASSERT_EQ(t->encabezados, columnas);
+        ASSERT_EQ(t->filas.size(), cuantos);
+        for (std::size_t i = 0; i < cuantos; ++i) {
+            const tabro::VistaFila fila = t->filas[i];
+            ASSERT_EQ(fila.size(), columnas.size()) << i;
+            std::vector<ValorCelda> esperada(columnas.size());
+            for (const auto& [nombre, v] : registros[i]) esperada[indice.at(nombre)] = v;
+            for (std::size_t j = 0; j < columnas.size(); ++j) ASSERT_EQ(fila[j], esperada[j]) << i << "," << j;
+        }
+    }
 }
 
 }  // namespace
