@@ -120,6 +120,61 @@ TEST(JsonLinesATabla, LineasYMensajes) {
     }
 }
 
+// JSON Lines in pieces of a few bytes read in windows of a few more: the table, or the
+// message, of the same bytes held whole. Lines fall across every window boundary and run
+// longer than a window; some are blank, end in CRLF, are not JSON, or are not UTF-8 (the
+// whole text is then windows-1252, from its first line on).
+TEST(JsonLinesATabla, PorPiezasComoEntero) {
+    const std::string lineas[] = {
+        "{\"a\": 1, \"b\": \"x\"}", "{\"b\": 2}", "{\"c\": {\"d\": [1, null, \"ñ\"]}}", "[1, 2]",
+        "\"texto\"", "  ", "", "{\"a\": \"007\", \"é\": true}", "{\"a\": 1", "{\"caf\xE9\": 1}",
+        "{\"z\": \"" + std::string(80, 'x') + "\"}",
+    };
+    ::prueba::Azar azar(0x9FB21C651E98DF25ULL);
+    std::size_t tablas = 0, errores = 0, latinas = 0;
+    for (int caso = 0; caso < 400; ++caso) {
+        std::string texto = azar(8) == 0 ? "\xEF\xBB\xBF" : "";
+        const std::size_t n = 1 + azar(12);
+        for (std::size_t i = 0; i < n; ++i) {
+            // Now and then a line that is not JSON, or not UTF-8.
+            std::size_t k = azar(std::size(lineas));
+            if ((k == 8 || k == 9) && azar(4) != 0) k = 0;
+            texto += lineas[k];
+            if (i + 1 < n || azar(2)) texto += azar(3) == 0 ? "\r\n" : "\n";
+        }
+        const auto entero = tabla_desde_jsonl(texto, "l");
+        tabro::FuenteEnMemoria fuente(texto, 1 + azar(7));
+        const auto piezas = tabla_desde_jsonl_fuente(fuente, "l", 1 + azar(30));
+        SCOPED_TRACE(testing::PrintToString(texto));
+        ASSERT_EQ(piezas.has_value(), entero.has_value()) << (entero ? piezas.error() : entero.error());
+        if (entero) {
+            EXPECT_EQ(ver(*piezas), ver(*entero));
+            ++tablas;
+            latinas += !tabro::utf8_valido(texto);
+        } else {
+            EXPECT_EQ(piezas.error(), entero.error());
+            ++errores;
+        }
+    }
+    EXPECT_GT(tablas, 100u);
+    EXPECT_GT(errores, 20u);
+    EXPECT_GT(latinas, 20u);
+
+    class Cortada final : public tabro::FuenteBytes {
+    public:
+        std::expected<bool, std::string> leer(std::string& destino) override {
+            if (dadas_++ == 3) return std::unexpected(std::string("se cortó el flujo"));
+            destino += "{\"a\": 1}\n";
+            return true;
+        }
+        std::expected<void, std::string> reiniciar() override { return {}; }
+
+    private:
+        int dadas_ = 0;
+    } cortada;
+    EXPECT_EQ(tabla_desde_jsonl_fuente(cortada, "l", 4).error(), "se cortó el flujo");
+}
+
 TEST(JsonATabla, TablaMayorQueSuOrigenSeRechaza) {
     // Each record brings a column of its own: 10,000 rows of 10,000 cells from 150 KB.
     std::string lineas;
