@@ -2,6 +2,8 @@
 // (0 JSON, 1 JSON Lines, 2 XML, 3 a ZIP archive through a temporary file) and the rest is
 // the file. A table has one type per header and rows as wide as the headers; a JSON table
 // with rows is written as JSON and reads back with as many rows; every failure says why.
+// JSON Lines read in pieces and windows of a few bytes give the table, or the message, of
+// the same bytes read whole.
 #include "comun.hpp"
 
 #include "velto_ferzo_core/conversor.hpp"
@@ -41,7 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
     const std::string_view texto(reinterpret_cast<const char*>(datos) + 1, largo - 1);
     switch (datos[0] % 4) {
         case 0: comprobar(ferzo::tabla_desde_json(texto, "t"), "json"); break;
-        case 1: comprobar(ferzo::tabla_desde_jsonl(texto, "t"), "jsonl"); break;
+        case 1: {
+            const auto entera = ferzo::tabla_desde_jsonl(texto, "t");
+            comprobar(entera, "jsonl");
+            tabro::FuenteEnMemoria fuente(texto, 1 + largo % 7);
+            const auto piezas = ferzo::tabla_desde_jsonl_fuente(fuente, "t", 1 + largo % 13);
+            if (piezas.has_value() != entera.has_value() || (!entera && piezas.error() != entera.error()) ||
+                (entera && (piezas->encabezados != entera->encabezados || !(piezas->filas == entera->filas))))
+                velto_fuzz::fallo("jsonl: the lines read in pieces are not the lines read whole");
+            break;
+        }
         case 2: comprobar(ferzo::tabla_desde_xml(texto, "t"), "xml"); break;
         default: {
             const char* tmp = getenv("TMPDIR");

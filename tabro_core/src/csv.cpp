@@ -36,10 +36,12 @@ std::size_t fin_de_campo(std::string_view texto, std::size_t i, char delimitador
 // at the start of a field opens a quoted field (a doubled quote inside it is one quote,
 // line ends inside it belong to it), anything after its closing quote up to the next
 // delimiter or line end belongs to the same field, and a quote anywhere else is an
-// ordinary character.
-std::size_t delimitadores_en_registro(std::string_view texto, std::size_t i, char delimitador) {
+// ordinary character. `cerrado` tells whether the record ended at a line end, so that
+// more text after `texto` could not change the count.
+std::size_t delimitadores_en_registro(std::string_view texto, std::size_t i, char delimitador, bool& cerrado) {
     const std::size_t n = texto.size();
     std::size_t cuenta = 0;
+    cerrado = false;
     for (;;) {
         if (i < n && texto[i] == kComillas) {
             const std::size_t c = cierre_de_comillas(texto, i + 1);
@@ -47,25 +49,33 @@ std::size_t delimitadores_en_registro(std::string_view texto, std::size_t i, cha
             i = c + 1;
         }
         i = fin_de_campo(texto, i, delimitador);
-        if (i >= n || texto[i] != delimitador) return cuenta;
+        if (i >= n || texto[i] != delimitador) {
+            cerrado = i < n;
+            return cuenta;
+        }
         ++cuenta;
         ++i;
     }
 }
 
-}  // namespace
-
-char detectar_separador(std::string_view texto) {
+// The guess over `texto`; with `completo` false the text may go on, and none is the answer
+// while what follows could change it.
+std::optional<char> detectar(std::string_view texto, bool completo) {
     std::size_t inicio = 0;
     while (inicio <= texto.size()) {
         std::size_t fin = texto.find('\n', inicio);
-        if (fin == std::string_view::npos) fin = texto.size();
+        if (fin == std::string_view::npos) {
+            if (!completo) return std::nullopt;
+            fin = texto.size();
+        }
         std::string_view linea = texto.substr(inicio, fin - inicio);
         if (!linea.empty() && linea.back() == '\r') linea.remove_suffix(1);
         if (!recortar(linea).empty()) {
-            const std::size_t tabs = delimitadores_en_registro(texto, inicio, '\t');
-            const std::size_t comas = delimitadores_en_registro(texto, inicio, ',');
-            const std::size_t puntos_y_comas = delimitadores_en_registro(texto, inicio, ';');
+            bool cerrados[3];
+            const std::size_t tabs = delimitadores_en_registro(texto, inicio, '\t', cerrados[0]);
+            const std::size_t comas = delimitadores_en_registro(texto, inicio, ',', cerrados[1]);
+            const std::size_t puntos_y_comas = delimitadores_en_registro(texto, inicio, ';', cerrados[2]);
+            if (!completo && !(cerrados[0] && cerrados[1] && cerrados[2])) return std::nullopt;
             if (tabs > comas && tabs > puntos_y_comas) return '\t';
             if (puntos_y_comas > comas) return ';';
             return ',';
@@ -75,6 +85,12 @@ char detectar_separador(std::string_view texto) {
     }
     return ',';
 }
+
+}  // namespace
+
+char detectar_separador(std::string_view texto) { return *detectar(texto, true); }
+
+std::optional<char> detectar_separador_en_inicio(std::string_view inicio) { return detectar(inicio, false); }
 
 char delimitador_de(SeparadorPorDefecto separador, std::string_view texto) {
     switch (separador) {
@@ -264,6 +280,29 @@ DivisionCsv::DivisionCsv(std::string_view texto, std::size_t desde, char delimit
 std::size_t DivisionCsv::registros(std::size_t k) const noexcept {
     if (k + 1 >= cortes_.size()) return 0;
     return inicios_de_registro(texto_, cortes_[k], cortes_[k + 1], desde_) - dentro_de_comillas_[k];
+}
+
+std::size_t fin_de_registros_completos(std::string_view texto, char delimitador) {
+    const std::size_t n = texto.size();
+    std::size_t fin = 0;
+    std::size_t pos = 0;
+    while (pos < n) {
+        const std::size_t q = texto.find(kComillas, pos);
+        // Between `pos` and the next quote every line feed lies outside quoted fields.
+        const std::size_t hasta = q == std::string_view::npos ? n : q;
+        const std::size_t lf = texto.substr(pos, hasta - pos).rfind('\n');
+        if (lf != std::string_view::npos) fin = pos + lf + 1;
+        if (q == std::string_view::npos) break;
+        if (q != 0 && texto[q - 1] != delimitador && !es_fin_de_linea(texto[q - 1])) {
+            pos = q + 1;  // inside an unquoted field: an ordinary character
+            continue;
+        }
+        const std::size_t c = cierre_de_comillas(texto, q + 1);
+        // Unclosed, or closed by the last byte, which a quote after the text would double.
+        if (c == std::string_view::npos || c + 1 >= n) break;
+        pos = c + 1;
+    }
+    return fin;
 }
 
 std::vector<std::vector<std::string>> leer_registros_csv(std::string_view texto, char delimitador) {

@@ -156,7 +156,8 @@ std::expected<ProyectoVtbr, ErrorTabla> ProyectoVtbr::desde_json(std::string_vie
 
 namespace {
 
-constexpr std::size_t kAdelanto = std::size_t{32} << 20;
+// How far past the written text its pages are prepared as it grows.
+constexpr std::size_t kAdelantoPaginas = std::size_t{32} << 20;
 
 // Applies `consejo` to the whole pages within [inicio, inicio + n).
 void aconsejar(char* inicio, std::size_t n, [[maybe_unused]] int consejo) {
@@ -208,7 +209,7 @@ std::expected<std::string, ErrorTabla> ProyectoVtbr::serializar() const {
             preparado = texto.size();
         }
         if (texto.size() + pieza.size() > preparado) {
-            const std::size_t hasta = std::min(texto.capacity(), texto.size() + pieza.size() + kAdelanto);
+            const std::size_t hasta = std::min(texto.capacity(), texto.size() + pieza.size() + kAdelantoPaginas);
             preparar_paginas(texto.data() + preparado, hasta - preparado);
             preparado = hasta;
         }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -406,5 +407,259 @@ TEST(CargarTablaCsv, PiezasComoElLectorSerial) {
             const ValorCelda e = j < registros[i].size() ? parsear_numero_o_texto(registros[i][j]) : kVacia;
             ASSERT_EQ(f[j], e) << "registro " << i << " campo " << j;
         }
+    }
+}
+
+namespace {
+
+// Bytes in memory that count how often they are read from the start again.
+class FuenteContada final : public FuenteBytes {
+public:
+    FuenteContada(std::string_view bytes, std::size_t pieza) : dentro_(bytes, pieza) {}
+    std::expected<bool, std::string> leer(std::string& destino) override { return dentro_.leer(destino); }
+    std::expected<void, std::string> reiniciar() override {
+        ++reinicios;
+        return dentro_.reiniciar();
+    }
+    std::size_t reinicios = 0;
+
+private:
+    FuenteEnMemoria dentro_;
+};
+
+// The loader over bytes handed out in pieces of `pieza` bytes and read in windows of `ventana`.
+std::expected<TablaDatos, ErrorTabla> por_piezas(std::string_view bytes, const CargaCsv& carga, std::size_t pieza,
+                                                 std::size_t ventana, std::size_t* reinicios = nullptr) {
+    FuenteContada fuente(bytes, pieza);
+    auto t = detalle::cargar_tabla_csv_fuente(fuente, "x.csv", carga, ventana);
+    if (reinicios) *reinicios += fuente.reinicios;
+    return t;
+}
+
+// The same table, or the same error, as the bytes loaded whole. `reinicios` counts the
+// times the pieces were read again.
+void como_entero(std::string_view bytes, const CargaCsv& carga, std::size_t pieza, std::size_t ventana,
+                 std::size_t* reinicios = nullptr) {
+    const auto entero = cargar_tabla_csv_bytes(bytes, "x.csv", carga);
+    const auto piezas = por_piezas(bytes, carga, pieza, ventana, reinicios);
+    ASSERT_EQ(piezas.has_value(), entero.has_value()) << (entero ? piezas.error().mensaje() : entero.error().mensaje());
+    if (!entero) {
+        EXPECT_EQ(piezas.error(), entero.error());
+        return;
+    }
+    EXPECT_EQ(piezas->nombre_archivo, entero->nombre_archivo);
+    EXPECT_EQ(piezas->encabezados, entero->encabezados);
+    EXPECT_EQ(piezas->tipos_columnas, entero->tipos_columnas);
+    ASSERT_EQ(piezas->filas.size(), entero->filas.size());
+    EXPECT_TRUE(piezas->filas == entero->filas);
+}
+
+// A text is read in windows only past the first 64 KiB, which are looked at whole to tell
+// text from binary: these tails take a text past them, as one long last record.
+const std::string& cola(std::size_t cual) {
+    static const std::array<std::string, 2> colas = {
+        "\n" + std::string(66000, 'z'),
+        [] {
+            std::string s = "\n\"";
+            for (int i = 0; i < 22000; ++i) s += "zz\n";
+            return s + "\"\n";
+        }(),
+    };
+    return colas[cual % colas.size()];
+}
+
+std::string utf16le(std::string_view s) {
+    std::string r = "\xFF\xFE";
+    for (char c : s) r.append({c, '\0'});
+    return r;
+}
+
+// Bytes in pieces of 4 KiB that fail at byte `hasta`, and may refuse to start again.
+class FuenteRota final : public FuenteBytes {
+public:
+    FuenteRota(std::string bytes, std::size_t hasta, bool reinicia)
+        : bytes_(std::move(bytes)), hasta_(hasta), reinicia_(reinicia) {}
+    std::expected<bool, std::string> leer(std::string& destino) override {
+        if (pos_ >= hasta_) return std::unexpected(std::string("se cortó el flujo"));
+        if (pos_ == bytes_.size()) return false;
+        const std::size_t n = std::min<std::size_t>(4096, bytes_.size() - pos_);
+        destino.append(bytes_, pos_, n);
+        pos_ += n;
+        return true;
+    }
+    std::expected<void, std::string> reiniciar() override {
+        if (!reinicia_) return std::unexpected(std::string("no se puede leer otra vez"));
+        pos_ = 0;
+        return {};
+    }
+
+private:
+    std::string bytes_;
+    std::size_t hasta_, pos_ = 0;
+    bool reinicia_;
+};
+
+}  // namespace
+
+// Texts read in windows of a few bytes, through pieces of a few more: the table, or the
+// message, of the same bytes held whole. Quoted fields and line ends fall across every window
+// boundary, and what the whole text decides (a text that is not UTF-8, binary bytes, too many
+// columns, a table that does not fit) is decided the same. Each text is read as it is (most
+// fit a first window) and with a tail that takes it past one.
+TEST(CargarTablaCsvPorPiezas, ComoElTextoEntero) {
+    const std::size_t mucha = std::size_t{1} << 40;
+    std::string binario(70 * 1024, 'a');
+    binario[69 * 1024] = '\0';  // within the first 64 KiB that are looked at
+    binario.insert(0, "a,b\n");
+    std::string ancho;  // a header of more than 64 KiB and 16384 columns
+    for (int i = 0; i <= 16384; ++i) ancho += "ccc,";
+    const struct {
+        std::string bytes;
+        SeparadorPorDefecto separador;
+        std::size_t memoria;
+    } casos[] = {
+        {"", SeparadorPorDefecto::Automatico, mucha},
+        {"\n\r\n\n", SeparadorPorDefecto::Automatico, mucha},
+        {"\xEF\xBB\xBFId;Nombre\n1;Ana\n2;Eva", SeparadorPorDefecto::Automatico, mucha},
+        {"\n\n\"a\nb;c\";d\n1;2\n\"x\"\"y\";\"p\nq\"\r\n3;4\r", SeparadorPorDefecto::Automatico, mucha},
+        {"a\rb\r1\r2\r", SeparadorPorDefecto::Coma, mucha},  // CR alone ends records
+        {"nombre;precio\nca\xF1" "a;1,5\ncaf\xE9;2\n", SeparadorPorDefecto::Automatico, mucha},  // windows-1252
+        {utf16le("a,b\n1,2\n"), SeparadorPorDefecto::Automatico, mucha},
+        {"a,b\n1,2\n3,\xC3", SeparadorPorDefecto::Coma, mucha},  // UTF-8 cut short at the very end
+        {"%PDF-1.4\n1 0 obj\n", SeparadorPorDefecto::Automatico, mucha},
+        {binario, SeparadorPorDefecto::Automatico, mucha},
+        {ancho + "\n1\n", SeparadorPorDefecto::Coma, mucha},
+        {ancho.substr(0, 16384 * 4 - 1) + "\n1,2\n", SeparadorPorDefecto::Automatico, mucha},  // exactly 16384
+        {"a,b,c\n1\n2\n3\n4\n", SeparadorPorDefecto::Coma, 40},  // does not fit
+        {"a\tb\n\"sin cerrar\t1\n2\n", SeparadorPorDefecto::Tabulador, mucha},
+        {"  \n \t\nuno,dos\n1,2,3\n4\n", SeparadorPorDefecto::Automatico, mucha},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes.substr(0, 60)));
+        como_entero(c.bytes, {c.separador, c.memoria}, 1, 8);
+        for (const auto& [k, ventana] : {std::pair{0, 1}, std::pair{0, 8}, std::pair{1, 64}})
+            como_entero(c.bytes + cola(k), {c.separador, c.memoria}, 1000 + ventana, ventana);
+    }
+    {
+        SCOPED_TRACE("relleno enorme");
+        const std::string relleno = prueba::leer_archivo(hostil("csv_relleno_enorme.csv")) + cola(0);
+        como_entero(relleno, {SeparadorPorDefecto::Automatico, std::size_t{1} << 30}, 4096, 1024);
+    }
+
+    // Random texts, each read in windows of a few dozen bytes (and most of them twice: the
+    // UTF-8 ones, whose table is weighed in a first reading).
+    prueba::Azar azar(0xC2B2AE3D27D4EB4FULL);
+    std::size_t reinicios = 0;
+    const char* trozos[] = {"x", "\"", ";", ",", "\n", "\r", "\"\"", "12", "\"q;\n\"", " ", "\r\n", "ñ", "\t", "0.5"};
+    for (int caso = 0; caso < 100; ++caso) {
+        std::string texto;
+        const std::size_t largo = 1 + azar(120);
+        for (std::size_t i = 0; i < largo; ++i) texto += trozos[azar(std::size(trozos))];
+        texto += cola(azar(2));
+        const SeparadorPorDefecto separador = azar.de({SeparadorPorDefecto::Automatico, SeparadorPorDefecto::Coma,
+                                                       SeparadorPorDefecto::PuntoYComa});
+        SCOPED_TRACE(testing::PrintToString(texto.substr(0, 400)));
+        como_entero(texto, {separador, mucha}, 1 + azar(5000), 1 + azar(40), &reinicios);
+    }
+    EXPECT_GT(reinicios, 50u);
+
+    // A text of several windows, each read in two pieces side by side (on two cores or more).
+    std::string grande = "a;b;c\n";
+    while (grande.size() < (std::size_t{9} << 19)) grande += trozos[azar(std::size(trozos))];
+    como_entero(grande, {SeparadorPorDefecto::PuntoYComa, mucha}, std::size_t{1} << 16, std::size_t{2} << 20);
+}
+
+// A source that fails gives its message as an input error, in the first reading or when it
+// cannot start the second; one that gives more records the second time is refused, not
+// written past the table it counted.
+TEST(CargarTablaCsvPorPiezas, FuenteQueFalla) {
+    const CargaCsv carga{SeparadorPorDefecto::Coma, std::size_t{1} << 30};
+    std::string texto = "a,b\n";
+    for (int i = 0; i < 40000; ++i) texto += "1,2\n";
+    FuenteRota cortada(texto, 100000, true);
+    EXPECT_EQ(detalle::cargar_tabla_csv_fuente(cortada, "x.csv", carga, 4096).error(),
+              ErrorTabla::io("se cortó el flujo"));
+    FuenteRota sin_segunda(texto, SIZE_MAX, false);
+    EXPECT_EQ(detalle::cargar_tabla_csv_fuente(sin_segunda, "x.csv", carga, 4096).error(),
+              ErrorTabla::io("no se puede leer otra vez"));
+    FuenteRota sana(texto, SIZE_MAX, true);
+    const auto t = detalle::cargar_tabla_csv_fuente(sana, "x.csv", carga, 4096);
+    ASSERT_TRUE(t) << t.error().mensaje();
+    EXPECT_EQ(t->filas.size(), 40000u);
+
+    // One more row each time it is read.
+    class Creciente final : public FuenteBytes {
+    public:
+        std::expected<bool, std::string> leer(std::string& destino) override {
+            if (dadas_ == 20 + lecturas_) return false;
+            destino += dadas_++ == 0 ? "a,b\n" : std::string(4092, 'x') + ",\n";
+            return true;
+        }
+        std::expected<void, std::string> reiniciar() override {
+            ++lecturas_;
+            dadas_ = 0;
+            return {};
+        }
+
+    private:
+        std::size_t lecturas_ = 0, dadas_ = 0;
+    } creciente;
+    EXPECT_EQ(detalle::cargar_tabla_csv_fuente(creciente, "x.csv", carga, 4096).error(),
+              ErrorTabla::csv("recuento de registros inconsistente"));
+}
+
+// A text far longer than its table, read in pieces: the loader holds a window or two of it,
+// never the whole text.
+TEST(CargarTablaCsvPorPiezas, GuardaUnaVentanaNoElTexto) {
+    // Each line is 100 blanks and a digit: one number cell for 102 bytes.
+    constexpr std::size_t kPiezas = 128;  // 8 MiB of text
+    class Larga final : public FuenteBytes {
+    public:
+        std::expected<bool, std::string> leer(std::string& destino) override {
+            if (dadas_ == kPiezas) return false;
+            if (dadas_++ == 0) destino += "v\n";
+            for (int i = 0; i < 640; ++i) destino.append(100, ' ').append("1\n");
+            return true;
+        }
+        std::expected<void, std::string> reiniciar() override {
+            dadas_ = 0;
+            return {};
+        }
+    private:
+        std::size_t dadas_ = 0;
+    } larga;
+    std::expected<TablaDatos, ErrorTabla> t;
+    const std::size_t subida = subida_de_memoria([&] {
+        t = detalle::cargar_tabla_csv_fuente(larga, "x.csv", {SeparadorPorDefecto::Coma, std::size_t{1} << 30},
+                                             std::size_t{256} << 10);
+    });
+    ASSERT_TRUE(t) << t.error().mensaje();
+    ASSERT_EQ(t->filas.size(), 640 * kPiezas);
+    EXPECT_EQ(t->filas[1000][0], num(1));
+    EXPECT_LT(subida, std::size_t{4} << 20);
+}
+
+// Room for the columns a caller will add: inserting one in front of every row of a narrow
+// table moves no block of cells to a new array.
+TEST(CargarTablaCsvPorPiezas, SitioParaColumnasPorAnadir) {
+    std::string texto = "a,b\n";
+    for (int i = 0; i < 3000; ++i) texto += std::to_string(i) + ",x\n";
+    texto += cola(0);
+    const auto comprobar = [](std::expected<TablaDatos, ErrorTabla> t, bool en_sitio) {
+        ASSERT_TRUE(t) << t.error().mensaje();
+        const auto inicios = [&] {
+            return std::array<const ValorCelda*, 3>{&t->filas[0][0], &t->filas[1024][0], &t->filas[2048][0]};
+        };
+        const auto antes = inicios();
+        t->filas.insertar_columna(0);
+        EXPECT_EQ(inicios() == antes, en_sitio);
+        EXPECT_EQ(t->filas[2999][1], num(2999));
+        EXPECT_EQ(t->filas[2999][2], txt("x"));
+    };
+    for (const std::size_t por_anadir : {0, 1}) {
+        SCOPED_TRACE(por_anadir);
+        const CargaCsv carga{SeparadorPorDefecto::Coma, std::size_t{1} << 30, por_anadir};
+        comprobar(cargar_tabla_csv_bytes(texto, "x.csv", carga), por_anadir == 1);
+        comprobar(por_piezas(texto, carga, 4096, 512), por_anadir == 1);
     }
 }

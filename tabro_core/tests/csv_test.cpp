@@ -1,10 +1,13 @@
 #include "tabro_core/csv.hpp"
 #include "tabro_core/libro.hpp"
 
+#include "tabro_core/texto.hpp"
+
 #include "archivos_prueba.hpp"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 using namespace tabro;
@@ -209,4 +212,69 @@ TEST(DivisionCsv, SinMemoriaPorCampo) {
     });
     EXPECT_LT(subida, std::size_t{8} << 20);
     EXPECT_EQ(total, leer_registros_csv(texto.substr(1), ',').size());
+}
+
+// A text read up to where its complete records end and then on from there reads the records
+// of the whole text, whatever comes after the part seen; the delimiter guess over a start
+// answers only what the whole text answers. Every start of texts made of quotes,
+// delimiters and line ends in every order.
+TEST(TextoQueSigue, CortesYSeparadorComoElTextoEntero) {
+    struct Corte {
+        std::string texto;
+        std::size_t fin;
+    };
+    const Corte cortes[] = {
+        {"a,b\nc", 4},
+        {"a\r\nb\r\n", 6},
+        {"\"a\nb\"\nc", 6},     // a line feed inside a quoted field is no cut
+        {"\"a\nb", 0},          // unclosed: the field may go on
+        {"x\"y\nz", 4},         // a quote inside an unquoted field is an ordinary character
+        {"\"a\"\"\n\"\n", 7},   // a doubled quote does not close the field
+        {"a\n\"q\"", 2},        // closed by the last byte, which a further quote would double
+        {"sin fin de línea", 0},
+    };
+    for (const Corte& c : cortes) EXPECT_EQ(fin_de_registros_completos(c.texto, ','), c.fin) << c.texto;
+
+    struct Guess {
+        std::string inicio;
+        std::optional<char> separador;
+    };
+    const Guess guesses[] = {
+        {"a;b", std::nullopt},  // the line may go on
+        {"a;b\n", ';'},
+        {"\n  \r\n", std::nullopt},
+        {"\"x\ny;z;w\",v\n", ','},
+        {"\"x\ny;z", std::nullopt},
+        {"a;\"b\nc\n", std::nullopt},  // the quoted field may close later, or never
+    };
+    for (const Guess& g : guesses) EXPECT_EQ(detectar_separador_en_inicio(g.inicio), g.separador) << g.inicio;
+
+    prueba::Azar azar(0x51D2A3E5F1C38B27ULL);
+    const char* trozos[] = {"a", "\"", ",", ";", "\t", "\n", "\r", "\"\"", "\n\n", " ", "\r\n", "b\"c"};
+    for (int caso = 0; caso < 600; ++caso) {
+        std::string texto;
+        const std::size_t largo = 1 + azar(40);
+        for (std::size_t i = 0; i < largo; ++i) texto += trozos[azar(std::size(trozos))];
+        const char delimitador = azar(2) ? ',' : ';';
+        const auto todos = leer_registros_csv(texto, delimitador);
+        const char separador = detectar_separador(texto);
+        for (std::size_t p = 0; p <= texto.size(); ++p) {
+            const std::string_view inicio = std::string_view(texto).substr(0, p);
+            const std::size_t fin = fin_de_registros_completos(inicio, delimitador);
+            ASSERT_TRUE(fin == 0 || (fin <= p && texto[fin - 1] == '\n')) << texto << " @" << p;
+            auto juntos = leer_registros_csv(std::string_view(texto).substr(0, fin), delimitador);
+            const auto resto = leer_registros_csv(std::string_view(texto).substr(fin), delimitador);
+            juntos.insert(juntos.end(), resto.begin(), resto.end());
+            ASSERT_EQ(juntos, todos) << "caso " << caso << " cortado en " << fin;
+            const auto visto = detectar_separador_en_inicio(inicio);
+            if (visto) {
+                ASSERT_EQ(*visto, separador) << "caso " << caso << " @" << p;
+            }
+        }
+        // A start that ends in a line feed outside quotes after a quote-free first line settles it.
+        if (texto.find('"') == std::string::npos && texto.find('\n') != std::string::npos &&
+            !recortar(texto.substr(0, texto.find('\n'))).empty()) {
+            EXPECT_TRUE(detectar_separador_en_inicio(texto)) << texto;
+        }
+    }
 }

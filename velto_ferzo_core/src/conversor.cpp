@@ -73,13 +73,21 @@ std::expected<TablaDatos, std::string> tabla_pdf(std::string_view bytes, std::st
     return std::move(r->tabla);
 }
 
+SeparadorPorDefecto separador_de_miembro(std::string_view ext) {
+    return ext == "tsv" ? SeparadorPorDefecto::Tabulador : SeparadorPorDefecto::Automatico;
+}
+
+// A delimited member's table keeps room in its rows for the source column put in front.
+tabro::CargaCsv carga_de_miembro(std::string_view ext) {
+    return {separador_de_miembro(ext), tabro::memoria_disponible(), 1};
+}
+
 // The table of one archive member by its extension; none for a member that is skipped.
 std::optional<TablaDatos> tabla_de_miembro(std::string bytes, const std::string& nombre, const OpcionesPdf& opciones_pdf) {
     const std::string ext = extension_de(nombre);
     std::expected<TablaDatos, std::string> r = std::unexpected(std::string());
     if (ext == "csv" || ext == "tsv") {
-        r = de_error_tabla(tabla_desde_csv_bytes(
-            bytes, nombre, ext == "tsv" ? SeparadorPorDefecto::Tabulador : SeparadorPorDefecto::Automatico));
+        r = de_error_tabla(tabro::cargar_tabla_csv_bytes(bytes, nombre, carga_de_miembro(ext)));
     } else if (ext == "pdf") {
         r = tabla_pdf(bytes, nombre, opciones_pdf);
     } else if (ext == "xml") {
@@ -146,6 +154,70 @@ std::expected<std::string, SinMiembro> leer_miembro(zip_file_t* f, const zip_sta
     return bytes;
 }
 
+// What a member gives at a time when it is read as it inflates.
+constexpr std::size_t kBytesPiezaMiembro = std::size_t{1} << 20;
+
+// A member's bytes as they inflate, within the limits leer_miembro keeps; past one, or on a
+// broken stream, the source fails and says why in `fallo`.
+class FuenteMiembro final : public tabro::FuenteBytes {
+public:
+    FuenteMiembro(zip_t* zip, zip_uint64_t indice, const zip_stat_t& st, std::uint64_t presupuesto,
+                  std::unique_ptr<zip_file_t, CerrarMiembro> abierto)
+        : zip_(zip), indice_(indice), st_(st), limite_(std::min(kBytesMiembroZip, presupuesto)),
+          pasado_(limite_ == kBytesMiembroZip ? SinMiembro::Tope : SinMiembro::Presupuesto),
+          miembro_(std::move(abierto)) {
+        if ((st_.valid & ZIP_STAT_SIZE) != 0 && st_.size > limite_) fallo_ = pasado_;
+    }
+
+    std::expected<bool, std::string> leer(std::string& destino) override {
+        if (fallo_) return std::unexpected(std::string(kFallo));
+        if (!miembro_) miembro_.reset(zip_fopen_index(zip_, indice_, 0));
+        if (!miembro_) return fallar(SinMiembro::Ilegible);
+        zip_int64_t n = 0;
+        // Inflated straight into the window, whose new room is not cleared first. (The size
+        // the operation is handed may be the grown capacity, not the size asked for.)
+        const std::size_t antes = destino.size();
+        destino.resize_and_overwrite(antes + kBytesPiezaMiembro, [&](char* p, std::size_t) {
+            n = zip_fread(miembro_.get(), p + antes, kBytesPiezaMiembro);
+            return antes + static_cast<std::size_t>(std::max<zip_int64_t>(n, 0));
+        });
+        if (n < 0) return fallar(SinMiembro::Ilegible);
+        if (n == 0) return false;
+        leidos_ += static_cast<std::uint64_t>(n);
+        if ((st_.valid & ZIP_STAT_SIZE) != 0 && leidos_ > st_.size) return fallar(SinMiembro::Excede);
+        if (leidos_ > limite_) return fallar(pasado_);
+        return true;
+    }
+
+    std::expected<void, std::string> reiniciar() override {
+        if (fallo_) return std::unexpected(std::string(kFallo));
+        miembro_.reset();
+        leidos_ = 0;
+        return {};
+    }
+
+    std::optional<SinMiembro> fallo() const noexcept { return fallo_; }
+    // The bytes of the last reading so far.
+    std::uint64_t leidos() const noexcept { return leidos_; }
+
+private:
+    // The readers pass it on; the archive's loop says what the member did from `fallo`.
+    static constexpr std::string_view kFallo = "el miembro no se pudo leer entero";
+    std::unexpected<std::string> fallar(SinMiembro por) {
+        fallo_ = por;
+        return std::unexpected(std::string(kFallo));
+    }
+
+    zip_t* zip_;
+    zip_uint64_t indice_;
+    zip_stat_t st_;
+    std::uint64_t limite_;
+    SinMiembro pasado_;
+    std::unique_ptr<zip_file_t, CerrarMiembro> miembro_;
+    std::uint64_t leidos_ = 0;
+    std::optional<SinMiembro> fallo_;
+};
+
 bool extension_de_miembro(std::string_view ext) {
     constexpr std::array<std::string_view, 9> kLeidas = {"csv", "tsv", "xml", "json", "jsonl", "ndjson",
                                                          "xlsx", "vtbr", "pdf"};
@@ -167,15 +239,31 @@ std::uint64_t coste_tabla(std::uint64_t filas, std::uint64_t columnas, std::uint
 }
 
 // What the table of a delimited member will take, weighed before it is built as the loader
-// weighs it: a row a line, as wide as the first line (and the member's own column).
-std::uint64_t coste_previsto_csv(std::string_view bytes, SeparadorPorDefecto separador) {
-    const std::size_t fin = std::min(bytes.find('\n'), bytes.size());
-    const std::string_view primera = bytes.substr(0, fin);
-    const char delimitador = tabro::delimitador_de(separador, primera);
-    const auto columnas = static_cast<std::uint64_t>(std::count(primera.begin(), primera.end(), delimitador)) + 2;
-    const auto lineas = static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
-    return coste_tabla(lineas, columnas, bytes.size());
-}
+// weighs it: a row a line, as wide as the first line (and the member's own column). Its
+// bytes are added as they come.
+class PrevistoCsv {
+public:
+    void anadir(std::string_view pieza) {
+        if (!primera_entera_) {
+            const std::size_t fin = std::min(pieza.find('\n'), pieza.size());
+            primera_.append(pieza.substr(0, fin));
+            primera_entera_ = fin < pieza.size();
+        }
+        lineas_ += static_cast<std::uint64_t>(std::count(pieza.begin(), pieza.end(), '\n'));
+        bytes_ += pieza.size();
+    }
+    std::uint64_t coste(SeparadorPorDefecto separador) const {
+        const char delimitador = tabro::delimitador_de(separador, primera_);
+        const auto columnas = static_cast<std::uint64_t>(std::count(primera_.begin(), primera_.end(), delimitador)) + 2;
+        return coste_tabla(lineas_, columnas, bytes_);
+    }
+
+private:
+    std::string primera_;
+    bool primera_entera_ = false;
+    std::uint64_t lineas_ = 0;
+    std::uint64_t bytes_ = 0;
+};
 
 }  // namespace
 
@@ -200,7 +288,8 @@ void insertar_columna_origen(TablaDatos& tabla, std::string_view encabezado, std
 namespace detalle {
 
 std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::path& ruta,
-                                                         const OpcionesPdf& opciones_pdf, std::uint64_t memoria) {
+                                                         const OpcionesPdf& opciones_pdf, std::uint64_t memoria,
+                                                         std::size_t bytes_ventana) {
     const std::string ruta_txt = ruta_texto(ruta);
     const int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::unexpected("No se pudo abrir el ZIP '" + ruta_txt + "': " + tabro::texto_error_sistema(errno));
@@ -271,20 +360,68 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
         const auto nombre_leido = con_datos ? miembro_leido(st) : std::nullopt;
         if (!nombre_leido) continue;
         const std::string& nombre = *nombre_leido;
-        auto bytes = leer_miembro(miembro.get(), st, memoria - inflados);
-        miembro.reset();
-        if (!bytes) {
-            if (bytes.error() == SinMiembro::Presupuesto) return fuera_de_presupuesto(nombre);
-            if (bytes.error() == SinMiembro::Tope)
-                return std::unexpected(no_cabe + "'" + nombre + "' se descomprime en más de " +
-                                       megabytes(kBytesMiembroZip) + " MB, lo más que se lee de un miembro.");
-            if (bytes.error() == SinMiembro::Excede)
-                return std::unexpected(no_cabe + "'" + nombre + "' se descomprime en más de los " +
-                                       std::to_string(st.size) + " bytes que declara.");
-            continue;
+        // Why a member was not read whole, in the archive's message; none for a member
+        // that is skipped.
+        const auto sin_miembro = [&](SinMiembro por) -> std::optional<std::string> {
+            switch (por) {
+                case SinMiembro::Presupuesto: return fuera_de_presupuesto(nombre).error();
+                case SinMiembro::Tope:
+                    return no_cabe + "'" + nombre + "' se descomprime en más de " + megabytes(kBytesMiembroZip) +
+                           " MB, lo más que se lee de un miembro.";
+                case SinMiembro::Excede:
+                    return no_cabe + "'" + nombre + "' se descomprime en más de los " + std::to_string(st.size) +
+                           " bytes que declara.";
+                case SinMiembro::Ilegible: break;
+            }
+            return std::nullopt;
+        };
+        const std::string ext = extension_de(nombre);
+        const bool delimitado = ext == "csv" || ext == "tsv";
+        // A member of one window is read whole, in one inflation. A larger delimited or JSON
+        // Lines member, or one that declares no size, is read as it inflates (and inflated
+        // again where its reader reads twice): its table is built without its bytes held.
+        const bool por_piezas = (delimitado || ext == "jsonl" || ext == "ndjson") &&
+                                ((st.valid & ZIP_STAT_SIZE) == 0 || st.size > bytes_ventana);
+        std::optional<std::string> bytes;
+        std::optional<FuenteMiembro> fuente;
+        std::uint64_t leidos = 0;
+        // A delimited member is weighed before its table is built, so an archive of many
+        // large ones stops without building any.
+        std::optional<std::uint64_t> previsto_csv;
+        if (por_piezas) {
+            fuente.emplace(zip.get(), indice, st, memoria - inflados, std::move(miembro));
+            if (delimitado && por_declarar > 0) {
+                PrevistoCsv previsto;
+                std::string pieza;
+                for (;;) {
+                    pieza.clear();
+                    const auto leido = fuente->leer(pieza);
+                    if (!leido || !*leido) break;
+                    previsto.anadir(pieza);
+                }
+                if (const auto fallo = fuente->fallo()) {
+                    if (auto mensaje = sin_miembro(*fallo)) return std::unexpected(std::move(*mensaje));
+                    continue;
+                }
+                leidos = fuente->leidos();
+                previsto_csv = previsto.coste(separador_de_miembro(ext));
+                if (auto otra_vez = fuente->reiniciar(); !otra_vez) continue;
+            }
+        } else {
+            auto leido = leer_miembro(miembro.get(), st, memoria - inflados);
+            miembro.reset();
+            if (!leido) {
+                if (auto mensaje = sin_miembro(leido.error())) return std::unexpected(std::move(*mensaje));
+                continue;
+            }
+            leidos = leido->size();
+            if (delimitado && por_declarar > 0) {
+                PrevistoCsv previsto;
+                previsto.anadir(*leido);
+                previsto_csv = previsto.coste(separador_de_miembro(ext));
+            }
+            bytes = std::move(*leido);
         }
-        const std::uint64_t leidos = bytes->size();
-        inflados += leidos;
         const auto por_byte_de = [&](std::uint64_t de_esta) {
             return static_cast<double>(de_esta) / static_cast<double>(std::max<std::uint64_t>(leidos, 1));
         };
@@ -297,15 +434,23 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
                                    megabytes(static_cast<std::uint64_t>(bytes_tabla)) + " MB y solo hay " +
                                    megabytes(memoria) + " MB disponibles.");
         };
-        // A delimited member is weighed before its table is built, so an archive of many
-        // large ones stops without building any.
-        if (const std::string ext = extension_de(nombre); ext == "csv" || ext == "tsv") {
-            const std::uint64_t de_esta = coste_previsto_csv(
-                *bytes, ext == "tsv" ? SeparadorPorDefecto::Tabulador : SeparadorPorDefecto::Automatico);
-            if (por_declarar > 0 && previsto(de_esta, por_byte_de(de_esta)) > static_cast<double>(memoria))
-                return demasiado(previsto(de_esta, por_byte_de(de_esta)));
+        if (previsto_csv && previsto(*previsto_csv, por_byte_de(*previsto_csv)) > static_cast<double>(memoria))
+            return demasiado(previsto(*previsto_csv, por_byte_de(*previsto_csv)));
+        std::optional<TablaDatos> tabla;
+        if (fuente) {
+            auto r = delimitado ? de_error_tabla(tabro::detalle::cargar_tabla_csv_fuente(*fuente, nombre,
+                                                                                         carga_de_miembro(ext), bytes_ventana))
+                                : tabla_desde_jsonl_fuente(*fuente, nombre, bytes_ventana);
+            if (const auto fallo = fuente->fallo()) {
+                if (auto mensaje = sin_miembro(*fallo)) return std::unexpected(std::move(*mensaje));
+                continue;
+            }
+            leidos = fuente->leidos();
+            if (r) tabla = std::move(*r);
+        } else {
+            tabla = tabla_de_miembro(std::move(*bytes), nombre, opciones_pdf);
         }
-        std::optional<TablaDatos> tabla = tabla_de_miembro(std::move(*bytes), nombre, opciones_pdf);
+        inflados += leidos;
         if (!tabla) continue;
         insertar_columna_origen(*tabla, "Archivo_ZIP", nombre);
         const std::uint64_t de_esta = coste_tabla(tabla->filas.size(), tabla->encabezados.size(), leidos);

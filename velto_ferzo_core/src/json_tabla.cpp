@@ -22,6 +22,7 @@ using detalle::CampoPlano;
 namespace {
 
 constexpr std::string_view kValor = "Valor";
+constexpr std::string_view kMarcaUtf8 = "\xEF\xBB\xBF";
 constexpr std::string_view kArregloVacio = "El arreglo JSON está vacío.";
 
 // Compact JSON text of a value, numbers as a JSON writer writes them (1.0, 1e16).
@@ -254,38 +255,135 @@ std::expected<TablaDatos, std::string> tabla_desde_json(std::string_view bytes, 
     return resultado;
 }
 
+namespace {
+
+// The lines of a JSON Lines text into records, a stretch of whole lines at a time.
+class LectorJsonl {
+public:
+    explicit LectorJsonl(std::string_view nombre) : nombre_(nombre) {}
+
+    // Every line of the stretch; with `final` the text ends with it, and what follows its
+    // last line feed is a line too. False once a line is not JSON (the message is kept) or
+    // the builder takes no more records.
+    bool leer(std::string_view texto, bool final) {
+        for (;;) {
+            const std::size_t fin = texto.find('\n');
+            if (fin == std::string_view::npos && !final) return true;
+            ++numero_;
+            std::string_view linea = texto.substr(0, fin);
+            if (fin != std::string_view::npos && linea.ends_with('\r')) linea.remove_suffix(1);
+            linea = tabro::recortar(linea);
+            if (!linea.empty()) {
+                json::Lector l(linea);
+                ValorJson valor;
+                if (!l.leer(valor) || !l.terminar()) {
+                    error_ = "JSONL inválido en '" + std::string(nombre_) + "' línea " + std::to_string(numero_) +
+                             ": " + l.error().texto();
+                    return false;
+                }
+                if (const auto* o = std::get_if<ValorJson::Objeto>(&valor.v)) {
+                    aplanar_json("", *o, campos_);
+                } else {
+                    campos_.push_back({std::string(kValor), valor_json_a_celda(valor)});
+                }
+                registros_.agregar(campos_);
+                if (registros_.agotado()) return false;
+            }
+            if (fin == std::string_view::npos) return true;
+            texto.remove_prefix(fin + 1);
+        }
+    }
+
+    // `bytes` is the size of what the lines were read from.
+    Conversion terminar(std::size_t bytes) && {
+        if (error_) return std::unexpected(std::move(*error_));
+        return std::move(registros_).terminar(std::string(nombre_), bytes);
+    }
+
+private:
+    std::string_view nombre_;
+    detalle::ConstructorRegistros registros_;
+    std::vector<CampoPlano> campos_;
+    std::size_t numero_ = 0;
+    std::optional<std::string> error_;
+};
+
+// Where the whole lines of a window end: after its last line feed, or at its end when the
+// text ends there; 0 when it holds no whole line yet.
+std::size_t fin_de_lineas(std::string_view texto, bool final) {
+    if (final) return texto.size();
+    const std::size_t lf = texto.rfind('\n');
+    return lf == std::string_view::npos ? 0 : lf + 1;
+}
+
+// The JSON Lines of a source read once, as UTF-8 (`utf8`, which a stretch that is not clears:
+// the text is then read again as windows-1252) or as windows-1252.
+Conversion jsonl_por_tramos(tabro::FuenteBytes& fuente, std::string_view nombre, std::size_t bytes_ventana,
+                            bool como_utf8, bool& utf8) {
+    const tabro::TextosEnLote textos;
+    tabro::VentanaBytes ventana(fuente);
+    LectorJsonl lector(nombre);
+    bool leyendo = true;
+    std::string decodificado;
+    for (bool primero = true;; primero = false) {
+        // The first fill is long enough to hold a byte-order mark.
+        if (auto lleno = ventana.llenar(std::max(bytes_ventana, kMarcaUtf8.size())); !lleno)
+            return std::unexpected(lleno.error().detalle);
+        if (primero && ventana.texto().starts_with(kMarcaUtf8)) ventana.consumir(kMarcaUtf8.size());
+        std::string_view texto = ventana.texto();
+        std::size_t fin = fin_de_lineas(texto, ventana.agotada());
+        // A line longer than the window: the window grows (to twice its size, so that a line
+        // of any length is looked through a few times at most) until it ends.
+        while (fin == 0 && !ventana.agotada()) {
+            if (auto lleno = ventana.llenar(std::max(texto.size() + bytes_ventana, 2 * texto.size())); !lleno)
+                return std::unexpected(lleno.error().detalle);
+            texto = ventana.texto();
+            fin = fin_de_lineas(texto, ventana.agotada());
+        }
+        const std::string_view tramo = texto.substr(0, fin);
+        const bool final = ventana.agotada() && fin == texto.size();
+        if (como_utf8 && !tabro::utf8_valido(tramo)) {
+            utf8 = false;
+            return {};
+        }
+        // Once the lines stop (a line that is not JSON, a full builder), the rest is only
+        // checked: what it says holds only if the whole text is UTF-8.
+        if (leyendo) {
+            if (como_utf8) {
+                leyendo = lector.leer(tramo, final);
+            } else {
+                decodificado = tabro::decodificar_windows_1252(tramo);
+                leyendo = lector.leer(decodificado, final);
+            }
+        } else if (!como_utf8) {
+            break;
+        }
+        ventana.consumir(fin);
+        if (ventana.agotada() && ventana.texto().empty()) break;
+    }
+    return std::move(lector).terminar(ventana.leidos());
+}
+
+}  // namespace
+
 std::expected<TablaDatos, std::string> tabla_desde_jsonl(std::string_view bytes, std::string_view nombre) {
     std::string almacen;
     std::string_view texto = tabro::decodificar_texto_en(bytes, almacen, tabro::ReglaDecodificacion::Utf8OWindows1252);
     const tabro::TextosEnLote textos;
-    detalle::ConstructorRegistros registros;
-    std::vector<CampoPlano> campos;
-    std::size_t numero = 0;
-    for (;;) {
-        ++numero;
-        const std::size_t fin = texto.find('\n');
-        std::string_view linea = texto.substr(0, fin);
-        if (fin != std::string_view::npos && linea.ends_with('\r')) linea.remove_suffix(1);
-        linea = tabro::recortar(linea);
-        if (!linea.empty()) {
-            json::Lector l(linea);
-            ValorJson valor;
-            if (!l.leer(valor) || !l.terminar()) {
-                return std::unexpected("JSONL inválido en '" + std::string(nombre) + "' línea " + std::to_string(numero) +
-                                       ": " + l.error().texto());
-            }
-            if (const auto* o = std::get_if<ValorJson::Objeto>(&valor.v)) {
-                aplanar_json("", *o, campos);
-            } else {
-                campos.push_back({std::string(kValor), valor_json_a_celda(valor)});
-            }
-            registros.agregar(campos);
-            if (registros.agotado()) break;
-        }
-        if (fin == std::string_view::npos) break;
-        texto.remove_prefix(fin + 1);
-    }
-    return std::move(registros).terminar(std::string(nombre), bytes.size());
+    LectorJsonl lector(nombre);
+    lector.leer(texto, true);
+    return std::move(lector).terminar(bytes.size());
+}
+
+std::expected<TablaDatos, std::string> tabla_desde_jsonl_fuente(tabro::FuenteBytes& fuente, std::string_view nombre,
+                                                                std::size_t bytes_ventana) {
+    bytes_ventana = std::max<std::size_t>(bytes_ventana, 1);
+    bool utf8 = true;
+    auto tabla = jsonl_por_tramos(fuente, nombre, bytes_ventana, true, utf8);
+    if (utf8) return tabla;
+    tabla = {};
+    if (auto otra_vez = fuente.reiniciar(); !otra_vez) return std::unexpected(std::move(otra_vez.error()));
+    return jsonl_por_tramos(fuente, nombre, bytes_ventana, false, utf8);
 }
 
 }  // namespace ferzo

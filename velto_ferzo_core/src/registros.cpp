@@ -4,6 +4,8 @@
 #include "tabro_core/cargadores.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 
 namespace ferzo {
 
@@ -56,17 +58,48 @@ void ConstructorRegistros::agregar(std::vector<CampoPlano>& campos) {
         columnas_celdas_.push_back(static_cast<std::uint32_t>(columnas_previas_[i]));
     }
     fines_.push_back(celdas_.size());
+    presentes_ += campos.size();
+    ++filas_;
     campos.clear();
-    // Now and then: what the records take here (their lists as large as their next growth
-    // makes them), and the table's cells still to be made.
+    if (fines_.size() == tabro::Filas::kBloque) cerrar_bloque();
+    // Now and then: what the records kept as such take (the open block's lists as large as
+    // their next growth makes them), and the table's cells, those made and those to come.
     constexpr std::size_t kCada = 4096;
-    if (fines_.size() % kCada == 0) {
+    if (filas_ % kCada == 0) {
         const std::size_t propios = 2 * (celdas_.capacity() * sizeof(ValorCelda) +
                                          columnas_celdas_.capacity() * sizeof(std::uint32_t) +
                                          fines_.capacity() * sizeof(std::size_t)) +
-                                    bytes_texto_;
-        motivo_ = demasiado_grande(fines_.size(), columnas_.size(), celdas_.size(), propios, SIZE_MAX, memoria_);
+                                    bytes_registros_ + bytes_texto_;
+        motivo_ = demasiado_grande(filas_, columnas_.size(), presentes_, propios, SIZE_MAX, memoria_);
     }
+}
+
+void ConstructorRegistros::cerrar_bloque() {
+    if (fines_.empty()) return;
+    const std::size_t filas = fines_.size();
+    const std::size_t ancho = columnas_.size();
+    Bloque b;
+    // At least half of the rows' cells are the records' own (and the block within a block's
+    // limit): rows now. Otherwise the cells wait, with their columns, for the table's width.
+    const bool lleno = filas * ancho <= 2 * celdas_.size() && filas * ancho <= UINT32_MAX;
+    if (lleno) {
+        auto& celdas = b.filas.celdas;
+        celdas.reserve(tabro::Filas::celdas_con_holgura(filas * ancho, filas));
+        celdas.resize(filas * ancho);
+        b.filas.filas_iguales(filas, ancho);
+        std::size_t k = 0;
+        for (std::size_t r = 0; r < filas; ++r)
+            for (; k < fines_[r]; ++k) celdas[r * ancho + columnas_celdas_[k]] = std::move(celdas_[k]);
+    } else {
+        b.celdas.assign(std::make_move_iterator(celdas_.begin()), std::make_move_iterator(celdas_.end()));
+        b.columnas = columnas_celdas_;
+        b.fines = fines_;
+        bytes_registros_ += b.celdas.size() * (sizeof(ValorCelda) + sizeof(std::uint32_t)) + filas * sizeof(std::size_t);
+    }
+    bloques_.push_back(std::move(b));
+    celdas_.clear();
+    columnas_celdas_.clear();
+    fines_.clear();
 }
 
 std::optional<std::string> demasiado_grande(std::size_t filas, std::size_t columnas, std::size_t celdas_presentes,
@@ -83,21 +116,40 @@ std::optional<std::string> demasiado_grande(std::size_t filas, std::size_t colum
 
 std::expected<TablaDatos, std::string> ConstructorRegistros::terminar(std::string nombre, std::size_t bytes_origen) && {
     if (motivo_) return std::unexpected(std::move(*motivo_));
-    if (fines_.empty()) return std::unexpected(std::string(kSinRegistros));
+    if (filas_ == 0) return std::unexpected(std::string(kSinRegistros));
     if (columnas_.empty()) return std::unexpected(std::string(kSinCampos));
-    if (auto motivo = demasiado_grande(fines_.size(), columnas_.size(), celdas_.size(), bytes_texto_, bytes_origen))
+    if (auto motivo = demasiado_grande(filas_, columnas_.size(), presentes_, bytes_texto_, bytes_origen, memoria_))
         return std::unexpected(std::move(*motivo));
-    TablaDatos tabla = crear_tabla(std::move(nombre), std::move(columnas_), 0, TipoColumna::Automatico, "$");
-    tabro::ConstructorFilas filas(tabla.encabezados.size());
-    std::size_t inicio = 0;
-    for (const std::size_t fin : fines_) {
-        const auto fila = filas.nueva_fila();
-        for (std::size_t k = inicio; k < fin; ++k) fila[columnas_celdas_[k]] = std::move(celdas_[k]);
-        inicio = fin;
-    }
+    cerrar_bloque();
     celdas_ = {};
     columnas_celdas_ = {};
-    tabla.filas = tabro::Filas::de_bloques(std::move(filas).terminar());
+    fines_ = {};
+    const std::size_t ancho = columnas_.size();
+    TablaDatos tabla = crear_tabla(std::move(nombre), std::move(columnas_), 0, TipoColumna::Automatico, "$");
+    std::vector<tabro::Filas::CeldasBloque> filas;
+    filas.reserve(bloques_.size());
+    bool estrechas = false;
+    for (Bloque& b : bloques_) {
+        if (b.fines.empty()) {
+            estrechas = estrechas || b.filas.fin(0) < ancho;
+            filas.push_back(std::move(b.filas));
+            continue;
+        }
+        // Rows of the table's width, each record's cells in its columns; its records go.
+        tabro::ConstructorFilas desde_registros(ancho);
+        desde_registros.reservar(b.fines.size());
+        std::size_t k = 0;
+        for (const std::size_t fin : b.fines) {
+            const auto fila = desde_registros.nueva_fila();
+            for (; k < fin; ++k) fila[b.columnas[k]] = std::move(b.celdas[k]);
+        }
+        b = {};
+        for (auto& hecho : std::move(desde_registros).terminar()) filas.push_back(std::move(hecho));
+    }
+    bloques_ = {};
+    tabla.filas = tabro::Filas::de_bloques(std::move(filas));
+    // Blocks that closed before the last columns appeared.
+    if (estrechas) tabla.filas.ensanchar(ancho);
     return tabla;
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace ferzo {
@@ -207,6 +208,53 @@ TEST_F(Conversor, MemoriaDeLosMiembros) {
         ASSERT_TRUE(holgado) << holgado.error();
         EXPECT_EQ(holgado->filas.size(), c.filas);
     }
+}
+
+// Archives whose delimited and JSON Lines members are read as they inflate (every member
+// larger than a window of a few dozen bytes): the table, or the message, of the same archive
+// with its members read whole. The delimited ones longer than the 64 KiB the loader looks at
+// first are read in windows too; members that follow others are weighed first; a member past
+// the size it declares is named either way.
+TEST_F(Conversor, MiembrosPorPiezasComoEnteros) {
+    int escritos = 0;
+    const auto archivo = [&](const std::string& contenido) {
+        return "@" + carpeta_.escribir("pieza_" + std::to_string(++escritos), contenido).string();
+    };
+    std::string csv = "id;nombre;nota\r\n";
+    std::string jsonl, latin = "{\"caf\xE9\": 1}\n";
+    for (int i = 0; i < 3000; ++i) {
+        csv += std::to_string(i) + ";\"Ana\nde " + std::to_string(i) + "\";" + (i % 7 ? "ñ" : "") + "\r\n";
+        jsonl += i % 9 == 0 ? "\n" : "{\"a\": " + std::to_string(i) + ", \"b\": {\"c\": \"x\"}}\r\n";
+        latin += "{\"a\": " + std::to_string(i) + "}\n";
+    }
+    const auto varios = zip("varios_piezas.zip",
+                            {"a.csv=" + archivo(csv), "b/c.tsv=x\ty\n1\t2\n", "d.jsonl=" + archivo(jsonl),
+                             "e.jsonl=" + archivo(jsonl + "{\"a\": \n"), "f.csv=" + archivo(latin),
+                             "g.ndjson=" + archivo(latin), "h.json=[{\"a\": 1}]", "i.csv=%PDF-1.4\n"});
+    const auto uno = zip("uno_piezas.zip", {"solo.csv=" + archivo(csv)});
+    const auto miente = zip("miente_piezas.zip", {"a.csv=" + archivo(csv)});
+    declarar_tamano(miente, 0, 1000);
+    const auto anchos = zip("anchos_piezas.zip", {"a.jsonl=" + archivo(jsonl), "b.csv=" + archivo(csv)});
+    for (const auto& z : {varios, uno, miente, anchos}) {
+        for (const std::uint64_t memoria : {std::uint64_t{64} << 20, std::uint64_t{1} << 20}) {
+            SCOPED_TRACE(z.filename().string() + " con " + std::to_string(memoria >> 20) + " MB");
+            const auto entero = detalle::leer_zip_a_tabla(z, pdf_, memoria);
+            const auto piezas = detalle::leer_zip_a_tabla(z, pdf_, memoria, 64);
+            ASSERT_EQ(piezas.has_value(), entero.has_value()) << (entero ? piezas.error() : entero.error());
+            if (!entero) {
+                EXPECT_EQ(piezas.error(), entero.error());
+                continue;
+            }
+            EXPECT_EQ(piezas->nombre_archivo, entero->nombre_archivo);
+            EXPECT_EQ(ver(*piezas), ver(*entero));
+        }
+    }
+    // What the whole archive gives, to know the comparison saw every kind of member.
+    const auto t = detalle::leer_zip_a_tabla(varios, pdf_, std::uint64_t{64} << 20, 64);
+    ASSERT_TRUE(t) << t.error();
+    std::set<std::string> miembros;
+    for (const auto& fila : t->filas) miembros.insert(fila[0].a_texto());
+    EXPECT_EQ(miembros, (std::set<std::string>{"a.csv", "b/c.tsv", "d.jsonl", "f.csv", "g.ndjson", "h.json"}));
 }
 
 TEST_F(Conversor, ZipCifrado) {

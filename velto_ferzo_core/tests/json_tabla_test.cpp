@@ -5,8 +5,11 @@
 #include "registros.hpp"
 #include "ver_tabla.hpp"
 
+#include "archivos_prueba.hpp"
+
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -117,6 +120,61 @@ TEST(JsonLinesATabla, LineasYMensajes) {
     }
 }
 
+// JSON Lines in pieces of a few bytes read in windows of a few more: the table, or the
+// message, of the same bytes held whole. Lines fall across every window boundary and run
+// longer than a window; some are blank, end in CRLF, are not JSON, or are not UTF-8 (the
+// whole text is then windows-1252, from its first line on).
+TEST(JsonLinesATabla, PorPiezasComoEntero) {
+    const std::string lineas[] = {
+        "{\"a\": 1, \"b\": \"x\"}", "{\"b\": 2}", "{\"c\": {\"d\": [1, null, \"ñ\"]}}", "[1, 2]",
+        "\"texto\"", "  ", "", "{\"a\": \"007\", \"é\": true}", "{\"a\": 1", "{\"caf\xE9\": 1}",
+        "{\"z\": \"" + std::string(80, 'x') + "\"}",
+    };
+    ::prueba::Azar azar(0x9FB21C651E98DF25ULL);
+    std::size_t tablas = 0, errores = 0, latinas = 0;
+    for (int caso = 0; caso < 400; ++caso) {
+        std::string texto = azar(8) == 0 ? "\xEF\xBB\xBF" : "";
+        const std::size_t n = 1 + azar(12);
+        for (std::size_t i = 0; i < n; ++i) {
+            // Now and then a line that is not JSON, or not UTF-8.
+            std::size_t k = azar(std::size(lineas));
+            if ((k == 8 || k == 9) && azar(4) != 0) k = 0;
+            texto += lineas[k];
+            if (i + 1 < n || azar(2)) texto += azar(3) == 0 ? "\r\n" : "\n";
+        }
+        const auto entero = tabla_desde_jsonl(texto, "l");
+        tabro::FuenteEnMemoria fuente(texto, 1 + azar(7));
+        const auto piezas = tabla_desde_jsonl_fuente(fuente, "l", 1 + azar(30));
+        SCOPED_TRACE(testing::PrintToString(texto));
+        ASSERT_EQ(piezas.has_value(), entero.has_value()) << (entero ? piezas.error() : entero.error());
+        if (entero) {
+            EXPECT_EQ(ver(*piezas), ver(*entero));
+            ++tablas;
+            latinas += !tabro::utf8_valido(texto);
+        } else {
+            EXPECT_EQ(piezas.error(), entero.error());
+            ++errores;
+        }
+    }
+    EXPECT_GT(tablas, 100u);
+    EXPECT_GT(errores, 20u);
+    EXPECT_GT(latinas, 20u);
+
+    class Cortada final : public tabro::FuenteBytes {
+    public:
+        std::expected<bool, std::string> leer(std::string& destino) override {
+            if (dadas_++ == 3) return std::unexpected(std::string("se cortó el flujo"));
+            destino += "{\"a\": 1}\n";
+            return true;
+        }
+        std::expected<void, std::string> reiniciar() override { return {}; }
+
+    private:
+        int dadas_ = 0;
+    } cortada;
+    EXPECT_EQ(tabla_desde_jsonl_fuente(cortada, "l", 4).error(), "se cortó el flujo");
+}
+
 TEST(JsonATabla, TablaMayorQueSuOrigenSeRechaza) {
     // Each record brings a column of its own: 10,000 rows of 10,000 cells from 150 KB.
     std::string lineas;
@@ -178,6 +236,52 @@ TEST(Registros, ColumnasPorPrimeraAparicion) {
     aplanar_objeto_json("p", o, plano);
     ASSERT_EQ(plano.size(), 1U);
     EXPECT_EQ(plano.begin()->first, "p.a.x");
+}
+
+// Records of every density (a few names among dozens, most names of a few), names that
+// first appear after many blocks of records, blocks of each kind in turn: the table the plain
+// rule builds (columns by first appearance, each record's names in byte order), cell for cell.
+TEST(Registros, ComoLaReglaSencilla) {
+    ::prueba::Azar azar(0x7A4C3E1F9B2D6085ULL);
+    for (int caso = 0; caso < 16; ++caso) {
+        const std::size_t nombres = 1 + azar(caso % 2 ? 40 : 6);
+        const std::size_t cuantos = 1 + azar(caso < 4 ? 50 : 3500);
+        const std::size_t tramo = 1 + azar(2500);  // records of one density in a row
+        std::vector<RegistroPlano> registros(cuantos);
+        for (std::size_t i = 0; i < cuantos; ++i) {
+            // The names in use grow with the records.
+            const std::size_t en_uso = std::min(nombres, 1 + i * nombres / cuantos);
+            // Three names in four of those in use, or one to three of them.
+            const bool pocos = (i / tramo) % 2 == 1;
+            const std::size_t campos = pocos ? 1 + azar(3) : en_uso;
+            for (std::size_t k = 0; k < campos; ++k) {
+                const std::size_t c = pocos ? azar(en_uso) : k;
+                if (!pocos && azar(4) == 0) continue;
+                const ValorCelda v = c % 4 == 0   ? ValorCelda::texto("t" + std::to_string(i))
+                                     : c % 4 == 1 ? ValorCelda::booleano(i % 2 == 0)
+                                     : c % 4 == 2 ? ValorCelda::vacia()
+                                                  : ValorCelda::numero(static_cast<double>(i));
+                registros[i].insert_or_assign("c" + std::to_string(c), v);
+            }
+        }
+        std::vector<std::string> columnas;
+        std::map<std::string, std::size_t> indice;
+        for (const RegistroPlano& r : registros)
+            for (const auto& [nombre, v] : r)
+                if (indice.emplace(nombre, columnas.size()).second) columnas.push_back(nombre);
+        const auto t = tabla_desde_registros("r", registros);
+        SCOPED_TRACE("caso " + std::to_string(caso));
+        ASSERT_TRUE(t) << t.error();
+        ASSERT_EQ(t->encabezados, columnas);
+        ASSERT_EQ(t->filas.size(), cuantos);
+        for (std::size_t i = 0; i < cuantos; ++i) {
+            const tabro::VistaFila fila = t->filas[i];
+            ASSERT_EQ(fila.size(), columnas.size()) << i;
+            std::vector<ValorCelda> esperada(columnas.size());
+            for (const auto& [nombre, v] : registros[i]) esperada[indice.at(nombre)] = v;
+            for (std::size_t j = 0; j < columnas.size(); ++j) ASSERT_EQ(fila[j], esperada[j]) << i << "," << j;
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tabro_core/csv.hpp"
+#include "tabro_core/fuente_bytes.hpp"
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/tabla.hpp"
 
@@ -35,6 +36,32 @@ std::expected<TablaDatos, ErrorTabla> cargar_tabla_csv_bytes(std::string_view by
 // Same, with the memory the table may take given in bytes instead of asked of the system.
 std::expected<TablaDatos, ErrorTabla> cargar_tabla_csv_bytes(std::string_view bytes, std::string nombre,
                                                              SeparadorPorDefecto separador, std::size_t memoria);
+
+// How a delimited text is loaded: the delimiter choice, the memory the table may take (in
+// bytes), and the columns the caller will insert into every row (a converter's column
+// naming the file a row came from): each block of rows keeps room for them, so inserting
+// them moves no cells.
+struct CargaCsv {
+    SeparadorPorDefecto separador = SeparadorPorDefecto::Automatico;
+    std::size_t memoria = 0;
+    std::size_t columnas_por_anadir = 0;
+};
+std::expected<TablaDatos, ErrorTabla> cargar_tabla_csv_bytes(std::string_view bytes, std::string nombre,
+                                                             const CargaCsv& carga);
+
+// Same over bytes that come in pieces, with the table and the messages the same bytes give
+// held whole. A text that ends within its first kBytesVentana bytes is read whole; a
+// longer one is read twice, a window at a time, each window given back once read: the first
+// reading finds the header, counts the records and checks the text is UTF-8, the table is
+// weighed as above, and the second reading builds it. A text that is not UTF-8 is read whole
+// and decoded, as above. A failure of the source is an ErrorTabla::Io with its message.
+std::expected<TablaDatos, ErrorTabla> cargar_tabla_csv_fuente(FuenteBytes& fuente, std::string nombre,
+                                                              const CargaCsv& carga);
+namespace detalle {
+// The same with windows of `bytes_ventana` bytes (tests read small texts in many windows).
+std::expected<TablaDatos, ErrorTabla> cargar_tabla_csv_fuente(FuenteBytes& fuente, const std::string& nombre,
+                                                              const CargaCsv& carga, std::size_t bytes_ventana);
+}  // namespace detalle
 
 // The memory a loader may still take, in bytes: what the system reports available (memory
 // and swap), within the process's control group and address-space limits. The largest

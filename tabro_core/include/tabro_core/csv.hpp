@@ -29,6 +29,10 @@ enum class SeparadorPorDefecto : std::uint8_t { Automatico, Coma, PuntoYComa, Ta
 // quoted field only at the start of a field, and a quoted field may run over line ends),
 // so the guess splits the first record the way the reader then does.
 char detectar_separador(std::string_view texto);
+// The same guess over the start of a text that goes on: none while that start does not
+// settle it (its first non-blank line, or the record it begins for some candidate, may
+// still run on past it).
+std::optional<char> detectar_separador_en_inicio(std::string_view inicio);
 // The delimiter a choice stands for; Automatico guesses it from the text.
 char delimitador_de(SeparadorPorDefecto separador, std::string_view texto);
 
@@ -88,6 +92,12 @@ private:
     // for record starts.
     std::vector<std::size_t> dentro_de_comillas_;
 };
+
+// Where the records that end inside `texto` end: just after its last line feed outside
+// quoted fields, by the reader's quoting rule (0 when there is none). `texto` starts at a
+// record boundary and may go on past its end; the cut depends only on what comes before it,
+// so reading up to it and then on from it reads the records the whole text holds.
+std::size_t fin_de_registros_completos(std::string_view texto, char delimitador);
 
 // Every record of a text, fields copied.
 std::vector<std::vector<std::string>> leer_registros_csv(std::string_view texto, char delimitador);

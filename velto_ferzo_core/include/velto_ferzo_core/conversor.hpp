@@ -8,6 +8,7 @@
 #include "velto_ferzo_core/perfil.hpp"
 
 #include "tabro_core/csv.hpp"
+#include "tabro_core/fuente_bytes.hpp"
 #include "tabro_core/json.hpp"
 #include "tabro_core/tabla.hpp"
 
@@ -67,6 +68,11 @@ std::expected<TablaDatos, std::string> tabla_desde_registros(std::string nombre,
 // exceeded" with its line and column.
 std::expected<TablaDatos, std::string> tabla_desde_json(std::string_view bytes, std::string_view nombre);
 std::expected<TablaDatos, std::string> tabla_desde_jsonl(std::string_view bytes, std::string_view nombre);
+// The same over bytes that come in pieces, a window of `bytes_ventana` at a time, with the
+// table and the messages of the same bytes held whole: read once as UTF-8, and once more as
+// windows-1252 when they turn out not to be. A failure of the source gives its message.
+std::expected<TablaDatos, std::string> tabla_desde_jsonl_fuente(tabro::FuenteBytes& fuente, std::string_view nombre,
+                                                                std::size_t bytes_ventana = tabro::kBytesVentana);
 std::expected<TablaDatos, std::string> tabla_desde_valor_json(const tabro::json::ValorJson& valor, std::string_view nombre);
 void aplanar_objeto_json(std::string_view prefijo, const tabro::json::ValorJson::Objeto& objeto, RegistroPlano& registro);
 ValorCelda valor_json_a_celda(const tabro::json::ValorJson& valor);
