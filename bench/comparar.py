@@ -1064,7 +1064,12 @@ CASOS = [
         "vanta_titulo_inspector_12", "operacion", [VANTA_UI, "titulo", TABLERO], None,
         0.008, "el cuadro más lento (segundos de procesador del hilo de la ventana) de 60 tecleando en el título"
         " del inspector con 12 tarjetas sobre 1M filas, sin par: la meta es 8 ms", control=60,
-    )] if os.path.exists(VANTA_UI) else []),
+    ), *(Caso(
+        f"vanta_tarjetas_50k_{modo}", "operacion", [VANTA_UI, "tarjetas", modo], None,
+        0.004, f"el cuadro más lento (segundos de procesador del hilo de la ventana) de 120 con el puntero moviéndose"
+        f" sobre una página de 50.000 tarjetas KPI en {texto}, sin par: la meta es 4 ms (y reposo_dibuja=0: un"
+        " cuadro en reposo no pide repintar ni cambia lo dibujado)",
+    ) for modo, texto in (("cuadricula", "cuadrícula"), ("libre", "lienzo libre")))] if os.path.exists(VANTA_UI) else []),
     Caso(
         "pdf_conector_300p", "proceso", [FERZO, "pdf", PDF_300P],
         functools.partial(correr, ["pdftotext", "-layout", PDF_300P, str(SALIDAS / "pdftotext.txt")]),

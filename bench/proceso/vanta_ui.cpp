@@ -20,12 +20,19 @@
 //              inspector's title every frame: the slowest frame's processor seconds on the
 //              window's thread, of 60 (the recompute each edit asks for runs on its worker)
 //                                                                   characters typed
+//   tarjetas M the demo data with a page of 50,000 KPI cards in layout M (cuadricula or
+//              libre), computed; then the pointer moves over the canvas every frame: the
+//              slowest frame's processor seconds on the window's thread, of 120. Then the
+//              pointer rests: segundos_reposo is such a frame's, and reposo_dibuja is 1 when a
+//              frame at rest asks for a repaint or differs from the one before (the window
+//              then draws it), else 0                                 cards computed
 //
 // Besides the seconds it prints the peak resident size over the start (pico_operacion) and
 // the resident bytes the installed tables hold (bytes_tabla).
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -245,6 +252,85 @@ int titulo(const char* ruta) {
     return escritos == static_cast<std::size_t>(kCuadros) ? 0 : velto_bench::fallar("el título no recibió lo tecleado");
 }
 
+// What a frame asks the window to draw, reduced to one number: two frames with the same
+// fingerprint draw the same picture, and the window does not draw the second.
+std::uint64_t huella(const ImDrawData& d) {
+    std::uint64_t h = 1469598103934665603ULL;
+    const auto mezclar = [&h](const void* datos, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(datos);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ULL;
+    };
+    for (int i = 0; i < d.CmdListsCount; ++i) {
+        const ImDrawList* l = d.CmdLists[i];
+        mezclar(l->VtxBuffer.Data, static_cast<std::size_t>(l->VtxBuffer.Size) * sizeof(ImDrawVert));
+        mezclar(l->IdxBuffer.Data, static_cast<std::size_t>(l->IdxBuffer.Size) * sizeof(ImDrawIdx));
+        for (const ImDrawCmd& c : l->CmdBuffer) {
+            mezclar(&c.ClipRect, sizeof(c.ClipRect));
+            mezclar(&c.ElemCount, sizeof(c.ElemCount));
+        }
+    }
+    return h;
+}
+
+int tarjetas(std::string_view modo) {
+    constexpr std::size_t kTarjetas = 50'000;
+    constexpr int kCuadros = 120;
+    const std::filesystem::path carpeta = carpeta_config();
+    std::size_t calculadas = 0;
+    {
+        vanta_ui::AppTablero app(std::nullopt, carpeta / "config.json");
+        app.splash.activo = false;
+        app.cargar_dataset_demo();
+        vanta::PaginaDashboard& pagina = app.dashboard.paginas.at(0);
+        pagina.widgets.clear();
+        app.agregar_widget(vanta_ui::PlantillaWidget::Kpi);
+        const vanta::WidgetDashboard kpi = pagina.widgets.at(0);
+        pagina.widgets.clear();
+        for (std::size_t i = 0; i < kTarjetas; ++i) {
+            vanta::WidgetDashboard w = kpi;
+            w.id = "kpi-" + velto_bench::entero(i);
+            w.titulo = "Indicador " + velto_bench::entero(i);
+            w.pos_x = w.pos_y = 0.0f;  // never placed: the free layout lays them out
+            pagina.widgets.push_back(std::move(w));
+        }
+        app.widget_seleccionado = pagina.widgets.front().id;
+        if (modo == "libre") app.cambiar_modo_lienzo(vanta::ModoLienzo::Libre, 720.0f);
+        app.recalcular = true;
+        velto::ArnesImGui arnes(ImVec2(1280.0f, 800.0f));
+        hasta_calculada(app, arnes);
+        calculadas = app.resultados_widgets.size();
+        // The pointer crosses the canvas, a few points a frame.
+        ImVec2 puntero(320.0f, 200.0f);
+        double peor = 0.0, suma = 0.0;
+        for (int i = 0; i < kCuadros; ++i) {
+            puntero.x = 320.0f + static_cast<float>(i * 5 % 600);
+            puntero.y = 200.0f + static_cast<float>(i * 3 % 400);
+            arnes.mover_raton(puntero);
+            const double antes = segundos_hilo();
+            arnes.cuadro([&] { app.actualizar(arnes.ventana); });
+            const double s = segundos_hilo() - antes;
+            peor = std::max(peor, s);
+            suma += s;
+        }
+        // At rest: the pointer stays, nothing changes.
+        for (int i = 0; i < 3; ++i) arnes.cuadro([&] { app.actualizar(arnes.ventana); });
+        const std::uint64_t anterior = huella(*arnes.datos_dibujo());
+        const double antes = segundos_hilo();
+        arnes.cuadro([&] { app.actualizar(arnes.ventana); });
+        const double reposo = segundos_hilo() - antes;
+        const bool pide = arnes.ventana.repintar_en.has_value() && *arnes.ventana.repintar_en < 0.5;
+        const bool dibuja = pide || huella(*arnes.datos_dibujo()) != anterior;
+        velto_bench::informar("segundos", peor);
+        velto_bench::informar("segundos_medios", suma / kCuadros);
+        velto_bench::informar("segundos_reposo", reposo);
+        velto_bench::informar("reposo_dibuja", dibuja ? 1.0 : 0.0);
+        velto_bench::informar("control", static_cast<double>(calculadas));
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(carpeta, ec);
+    return calculadas == kTarjetas ? 0 : velto_bench::fallar("no se calcularon las 50.000 tarjetas");
+}
+
 int abrir(const char* ruta) {
     using velto_bench::informar;
     // The recent files go to a configuration of the benchmark's own.
@@ -288,5 +374,6 @@ int main(int argc, char** argv) {
     if (caso == "agregar" && argc == 3) return agregar(argv[2]);
     if (caso == "arrastre" && argc == 3) return arrastre(argv[2]);
     if (caso == "titulo" && argc == 3) return titulo(argv[2]);
+    if (caso == "tarjetas" && argc == 3) return tarjetas(argv[2]);
     return velto_bench::fallar("uso: velto_bench_vanta_ui <caso> <archivos...> (véase bench/README.md)");
 }

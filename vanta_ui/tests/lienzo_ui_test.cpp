@@ -4,7 +4,10 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "entorno_prueba.hpp"
 #include "ui/lienzo_pagina.hpp"
@@ -152,6 +155,50 @@ TEST_F(VantaLienzoUi, CuadriculaSeleccionaSinMover) {
     EXPECT_EQ(w(1).pos_x, 400.0f);
     EXPECT_EQ(w(1).pos_y, 40.0f);
     EXPECT_FALSE(app->cambios_sin_guardar);
+}
+
+// A page of 300 cards: a frame lays out and draws the cards in view only, and the others
+// once scrolled to, in either layout.
+TEST_F(VantaLienzoUi, SoloLasTarjetasALaVista) {
+    for (const vanta::ModoLienzo modo : {vanta::ModoLienzo::Cuadricula, vanta::ModoLienzo::Libre}) {
+        AppTablero& a = crear();
+        a.splash.activo = false;
+        a.tabla_efectiva = tabla_demo();
+        vanta::PaginaDashboard p;
+        for (int i = 0; i < 300; ++i) {
+            vanta::WidgetDashboard w;
+            w.id = "t" + std::to_string(i);
+            p.widgets.push_back(w);
+        }
+        p.reacomodar_lienzo_libre(720.0f);
+        p.modo_lienzo = modo;
+        a.dashboard.paginas = {p};
+        a.dashboard.pagina_activa = 0;
+        std::vector<std::string> dibujadas;
+        const auto cuadro_anotado = [&] {
+            arnes.cuadro_en_ventana([&] {
+                SolicitudesLienzo s = mostrar_lienzo_pagina(a, paleta);
+                dibujadas.clear();
+                for (const auto& [id, r] : s.tarjetas) dibujadas.push_back(id);
+                a.aplicar_solicitudes_lienzo(std::move(s));
+            });
+        };
+        const auto dibujada = [&](std::string_view id) { return std::ranges::find(dibujadas, id) != dibujadas.end(); };
+        const char* nombre = modo == vanta::ModoLienzo::Libre ? "vanta_lienzo_libre" : "vanta_lienzo_cuadricula";
+        cuadro_anotado();
+        cuadro_anotado();
+        EXPECT_TRUE(dibujada("t0")) << nombre;
+        EXPECT_FALSE(dibujada("t299")) << nombre;
+        EXPECT_LT(dibujadas.size(), 40u) << nombre;
+        ImGuiWindow* lienzo = ventana(nombre);
+        ASSERT_NE(lienzo, nullptr) << nombre;
+        ImGui::SetScrollY(lienzo, lienzo->ScrollMax.y);
+        cuadro_anotado();
+        cuadro_anotado();
+        EXPECT_TRUE(dibujada("t299")) << nombre;
+        EXPECT_FALSE(dibujada("t0")) << nombre;
+        EXPECT_LT(dibujadas.size(), 40u) << nombre;
+    }
 }
 
 TEST_F(VantaLienzoUi, LibreArrastraYRedimensiona) {
