@@ -98,6 +98,10 @@ SERVIDOR_RED = {"url": "http://127.0.0.1:1/red", "proceso": None}
 MARVO = str(BUILD / "bench" / "velto_bench_marvo")
 BIBLIOTECA_MARVO = DATOS / "marvo" / "biblioteca"
 GALERIA_MARVO = DATOS / "marvo" / "galeria"
+# The LAN server's catalogue of 200,000 packages for the window's server tab, which only a
+# build with the window library has (its programs then stand in bin/).
+CATALOGO_200K = str(DATOS / "marvo" / "catalogo_200k.json")
+VENTANA_MARVO = (BUILD / "bin" / "velto_marvo").exists()
 # The dashboard document's cases have a driver of their own (see preparar_vanta).
 VDSH = str(BUILD / "bench" / "velto_bench_vdsh")
 LANZAR = str(BUILD / "bench" / "velto_bench_lanzar")
@@ -992,6 +996,18 @@ CASOS = [
         memoria=Memoria("memoria_biblioteca_ejemplo_1gb", lambda c: (c.pico, 64 * 1024 * 1024), "límite", 1.0,
                         "pico residente del proceso / 64 MiB"),
     ),
+    # The server tab over 200,000 packages: a frame with the pointer moving, and the memory a
+    # 3-package catalogue in its place leaves.
+    *([Caso(
+        "marvo_servidor_200k", "operacion", [MARVO, "servidor", CATALOGO_200K], None,
+        0.004, "el cuadro más lento (segundos de procesador del hilo de la ventana) de 120 con el puntero moviéndose"
+        " sobre la pestaña del servidor LAN con un catálogo de 200.000 paquetes, sin par: la meta es 4 ms (y"
+        " reposo_dibuja=0)",
+        memoria=Memoria("memoria_servidor_reemplazado", lambda c: (c.valores["residente_reemplazo"],
+                                                                    c.valores["residente_catalogo"]),
+                        "con 200.000", 0.1, "residente tras reemplazarlo por un catálogo de 3 paquetes / residente con"
+                        " el de 200.000, ambos sobre la ventana sin catálogo"),
+    )] if VENTANA_MARVO else []),
     Caso(
         "galeria_10k", "proceso", [MARVO, "galeria", str(GALERIA_MARVO)],
         functools.partial(correr, ["sh", "-c", 'find "$1" -maxdepth 1 -type f | sort', "find", str(GALERIA_MARVO)]),
@@ -1188,7 +1204,8 @@ def preparar_marvo():
     if not any(c.velto[0] == MARVO for c in elegidos()):
         return
     correr([MARVO, "datos", str(DATOS)])
-    leer_una_vez((str(BIBLIOTECA_MARVO / "ejemplos" / "grande.csv"), str(GALERIA_MARVO / "catalogo.json")))
+    leer_una_vez((str(BIBLIOTECA_MARVO / "ejemplos" / "grande.csv"), str(GALERIA_MARVO / "catalogo.json"),
+                  *((CATALOGO_200K,) if VENTANA_MARVO else ())))
 
 
 def preparar_vanta_ui():

@@ -4,6 +4,8 @@
 // what the sections recorded, applied after each is drawn.
 #include "marvo_ui/app.hpp"
 
+#include <malloc.h>
+
 #include <algorithm>
 
 #include <fmt/format.h>
@@ -39,6 +41,13 @@ constexpr std::array<AyudaRapida, 6> kAyudasRapidas = {{
 }};
 
 }  // namespace
+
+void devolver_memoria_al_liberar() {
+    // A fixed trim threshold also fixes the mapping threshold at its start value: large
+    // blocks get mappings of their own, given back when freed, and a heap's free top past
+    // 1 MiB is trimmed.
+    mallopt(M_TRIM_THRESHOLD, 1 << 20);
+}
 
 std::span<const AyudaRapida> ayudas_rapidas() { return kAyudasRapidas; }
 

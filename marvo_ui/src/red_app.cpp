@@ -219,7 +219,10 @@ void AppCentro::aplicar_sondeo(velto::SondeoRed s) {
         if (config->funciones_red_activas) consultar_resumen_red();
     }
     if (s.resumen) resumen_red = std::move(s.resumen);
-    if (s.catalogo) catalogo_servidor = std::move(s.catalogo);
+    if (s.catalogo) {
+        catalogo_servidor = std::move(s.catalogo);
+        vista_servidor_lan.invalidar();
+    }
     if (s.version) estado_version = std::move(*s.version);
 }
 

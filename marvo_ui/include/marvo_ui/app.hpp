@@ -92,6 +92,12 @@ inline constexpr std::string_view kEstadoInicial = "Centro de control listo.";
 inline constexpr std::string_view kIdiomaIngles = "Language set to English.";
 inline constexpr std::string_view kIdiomaEspanol = "Idioma configurado en Español.";
 
+// Called once at start-up: memory freed goes back to the system as it is freed, from every
+// thread's arena. By default the allocator raises its thresholds after large blocks are
+// freed and then keeps tens of MB of a replaced server catalogue (read on the job's thread)
+// for good.
+void devolver_memoria_al_liberar();
+
 class AppCentro : public velto::PartesPrograma {
 public:
     // `argumentos`: the command line after the program's name. `ruta_config`: the shared
@@ -274,6 +280,7 @@ public:
     std::optional<velto::ResultadoMensajeRed> ultimo_pulso;
     std::optional<velto::ResultadoResumenRed> resumen_red;
     std::optional<velto::ResultadoCatalogoRed> catalogo_servidor;
+    marvo::EstadoVistaServidorLan vista_servidor_lan;
     std::string texto_servidor;  // the settings' server field
 
     // versions

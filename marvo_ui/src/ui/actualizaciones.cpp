@@ -81,7 +81,7 @@ SolicitudesActualizaciones seccion_actualizaciones(AppCentro& app, const velto::
             mostrada(PestanaVersiones::ServidorLan);
             const marvo::EntradaServidorLan entrada{app.config->funciones_red_activas, app.config->servidor_red_url,
                                                     app.catalogo_servidor ? &*app.catalogo_servidor : nullptr};
-            s.servidor_lan = marvo::mostrar_catalogo_servidor_lan(entrada, paleta);
+            s.servidor_lan = marvo::mostrar_catalogo_servidor_lan(entrada, app.vista_servidor_lan, paleta);
             ImGui::EndTabItem();
         }
         ImGui::EndTabBar();
