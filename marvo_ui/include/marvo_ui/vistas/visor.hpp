@@ -24,6 +24,8 @@ struct EstadoVisorDocs {
     std::string id;
     std::vector<ElementoDoc> elementos;
     std::vector<float> alturas;
+    // A table's column widths, measured when it is first drawn (empty for other elements).
+    std::vector<std::vector<float>> anchos_tablas;
     // Elements drawn in the last frame (the rest were stepped over).
     std::size_t dibujados = 0;
     // Drops the classification: the next frame classifies the document again.
