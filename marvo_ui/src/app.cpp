@@ -367,8 +367,12 @@ void AppCentro::aplicar_solicitudes_telemetria(const marvo::SolicitudesTelemetri
     if (p.enviar_pulso) enviar_pulso();
     if (p.recargar) recargar_telemetria();
     if (p.exportar_csv) exportar_telemetria();
-    if (p.limpiar_historial) limpiar_historial();
+    if (p.limpiar_historial) limpieza_por_confirmar = true;
     if (p.abrir_crashes) abrir_carpeta_crashes();
+    if (p.respuesta_limpiar) {
+        limpieza_por_confirmar = false;
+        if (*p.respuesta_limpiar) limpiar_historial();
+    }
 }
 
 marvo::EntradaVistaTelemetria AppCentro::entrada_telemetria() const {
@@ -382,6 +386,7 @@ marvo::EntradaVistaTelemetria AppCentro::entrada_telemetria() const {
     e.num_crashes = num_crashes;
     e.ultimo_pulso = ultimo_pulso ? &*ultimo_pulso : nullptr;
     e.resumen_red = resumen_red ? &*resumen_red : nullptr;
+    e.preguntar_limpiar = limpieza_por_confirmar;
     return e;
 }
 

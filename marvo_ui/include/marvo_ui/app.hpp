@@ -122,6 +122,8 @@ public:
     bool sondeando() const override { return red_en_curso_; }
     double espera_sondeo() const override;
     void dibujar_programa(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) override;
+    // A question that guards data stands: deleting a template, clearing the telemetry log.
+    bool preguntando() const override { return plantilla_por_eliminar.has_value() || limpieza_por_confirmar; }
     velto::DialogosArchivo* dialogos_programa() override { return dialogos.get(); }
     // The window closes after a launch (marvo_cerrar_al_abrir_app) and on the caption's close.
     void atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) override;
@@ -273,6 +275,8 @@ public:
     std::vector<velto::EventoTelemetria> eventos;
     std::string filtro_modulo_telemetria;
     std::size_t num_crashes = 0;  // reports in the crash folder, counted on (re)load
+    // "Limpiar historial" was pressed: the log is deleted once the question is answered yes.
+    bool limpieza_por_confirmar = false;
 
     // network: the five job slots and what they brought
     velto::TrabajosRed trabajos_red;

@@ -203,8 +203,25 @@ TEST_F(Vistas, SolicitudesDeTelemetria) {
          }},
         {"recargar", [](auto& p) { p.recargar = true; },
          [](AppCentro& a) { EXPECT_EQ(a.estado, "Catálogo local de telemetría actualizado."); }},
+        // "Limpiar historial" asks first; the log goes only with a yes.
         {"limpiar", [](auto& p) { p.limpiar_historial = true; },
          [](AppCentro& a) {
+             EXPECT_TRUE(a.limpieza_por_confirmar);
+             EXPECT_TRUE(a.entrada_telemetria().preguntar_limpiar);
+             EXPECT_EQ(a.estado, kEstadoInicial);
+             EXPECT_FALSE(a.eventos.empty());
+         }},
+        {"limpiar cancelado", [](auto& p) {
+             p.limpiar_historial = true;
+             p.respuesta_limpiar = false;
+         },
+         [](AppCentro& a) {
+             EXPECT_FALSE(a.limpieza_por_confirmar);
+             EXPECT_FALSE(a.eventos.empty());
+         }},
+        {"limpiar confirmado", [](auto& p) { p.respuesta_limpiar = true; },
+         [](AppCentro& a) {
+             EXPECT_FALSE(a.limpieza_por_confirmar);
              EXPECT_EQ(a.estado, "Historial local de telemetría limpiado.");
              EXPECT_TRUE(a.eventos.empty());
          }},
@@ -402,6 +419,44 @@ TEST_F(Vistas, EliminarPlantillaPreguntaPrimero) {
         EXPECT_EQ(fs::exists(archivo), std::string_view(respuesta) == "Cancelar");
     }
     EXPECT_EQ(a.estado, "Plantilla 'ventas mensuales' eliminada.");
+}
+
+// "Limpiar historial" asks first, modally: a click on "Recargar" behind the question does
+// nothing, "Cancelar" keeps the log, the question's own "Limpiar historial" deletes it.
+TEST_F(Vistas, LimpiarHistorialPreguntaPrimero) {
+    AppCentro& a = crear();
+    a.registrar_evento_centro(kNombreCentro, "lanzar_modulo", "velto_tabro");
+    const fs::path log = velto::ruta_telemetria_local();
+    ASSERT_TRUE(fs::exists(log));
+    a.seccion = Seccion::Telemetria;
+    const char* hijo = "telemetria_desplazable";
+    for (const char* respuesta : {"Cancelar", "Limpiar historial"}) {
+        SCOPED_TRACE(respuesta);
+        velto::prueba::Clicador clic(arnes, [&] { a.actualizar(arnes.ventana); },
+                                     velto::prueba::Barrido{4.0f, 2.0f, 12.0f, 6.0f});
+        ImGuiWindow* w = nullptr;
+        clic.cuadro();
+        clic.cuadro();
+        w = velto::prueba::ventana_llamada(hijo);
+        ASSERT_NE(w, nullptr);
+        const ImGuiID recargar = velto::prueba::id_en(w, "Recargar");
+        const std::optional<ImVec2> punto_recargar = clic.buscar(hijo, recargar);
+        ASSERT_TRUE(punto_recargar);
+        ASSERT_TRUE(clic.pulsar(hijo, velto::prueba::id_en(w, "Limpiar historial")));
+        clic.cuadro();
+        EXPECT_TRUE(a.limpieza_por_confirmar);
+        EXPECT_TRUE(fs::exists(log));
+        a.estado = "sin cambios";
+        arnes.clic(*punto_recargar, [&] { a.actualizar(arnes.ventana); });
+        EXPECT_EQ(a.estado, "sin cambios");
+        ImGuiWindow* pregunta = velto::prueba::ventana_llamada("marvo_limpiar_historial");
+        ASSERT_NE(pregunta, nullptr);
+        ASSERT_TRUE(clic.pulsar("marvo_limpiar_historial", velto::prueba::id_en(pregunta, respuesta)));
+        EXPECT_FALSE(a.limpieza_por_confirmar);
+        EXPECT_EQ(fs::exists(log), std::string_view(respuesta) == "Cancelar");
+    }
+    EXPECT_EQ(a.estado, "Historial local de telemetría limpiado.");
+    EXPECT_TRUE(a.eventos.empty());
 }
 
 }  // namespace
