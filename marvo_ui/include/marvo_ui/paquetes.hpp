@@ -92,7 +92,10 @@ struct EntornoPaquetes {
 // What is present in one folder (that folder only, never below it).
 struct ComponentesInstalados {
     std::array<bool, kNumModulos> modulos{};  // <folder>/<id> is a regular file
-    bool docs = false;                        // the resource folders are directories
+    // The resource folders are directories holding the suite's files: in an installation
+    // whose manifest lists the folder's files, while one of those is there (the user's own
+    // files, kept when the manuals are removed, do not count).
+    bool docs = false;
     bool ejemplos = false;
     bool plantillas = false;
     friend bool operator==(const ComponentesInstalados&, const ComponentesInstalados&) = default;

@@ -83,8 +83,22 @@ ComponentesInstalados detectar_componentes_instalados(const fs::path& carpeta) {
     ComponentesInstalados c;
     for (std::size_t i = 0; i < kNumModulos; ++i)
         c.modulos[i] = es_archivo_regular(archivo_programa(carpeta, tabla_modulos()[i].id));
-    c.docs = es_carpeta(carpeta / "docs");
-    c.ejemplos = es_carpeta(carpeta / "ejemplos");
+    const auto manifiesto = velto::reconocer_instalacion(carpeta);
+    const auto recurso = [&](std::string_view nombre) {
+        if (!es_carpeta(carpeta / nombre)) return false;
+        if (!manifiesto) return true;
+        bool listado = false;
+        for (const velto::EntradaManifiesto& e : manifiesto->entradas) {
+            if (e.raiz != velto::RaizManifiesto::Instalacion || e.componente != nombre) continue;
+            listado = true;
+            std::error_code ec;
+            if (e.tipo != velto::TipoEntradaManifiesto::Carpeta && fs::exists(carpeta / e.ruta, ec)) return true;
+        }
+        // A folder the manifest does not list at all was installed before it kept lists.
+        return !listado;
+    };
+    c.docs = recurso("docs");
+    c.ejemplos = recurso("ejemplos");
     c.plantillas = es_carpeta(carpeta / "plantillas");
     return c;
 }

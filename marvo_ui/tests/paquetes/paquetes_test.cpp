@@ -336,17 +336,29 @@ TEST(Paquetes, ManualesYEjemplos) {
     EXPECT_TRUE(fs::is_symlink(i.instalada / "docs" / "enlace"));
     EXPECT_EQ(std::distance(fs::directory_iterator(i.instalada / "docs"), fs::directory_iterator()), 1);
     EXPECT_EQ(foto(fuera), (std::vector<std::string>{"importante.txt=no borrar"}));
+    // The folder kept for the user's link holds no manual: the panel shows them removed,
+    // unticked, with nothing pending.
+    EXPECT_FALSE(e.instalados.docs);
+    EXPECT_FALSE(e.seleccion.docs);
+    EXPECT_EQ(cambios_pendientes(e), (CambiosPendientes{0, 0}));
+    // Ticked again, the manuals are copied back beside the user's link.
+    e.seleccion.docs = true;
+    aplicar_cambios_paquetes(e, entorno_prueba());
+    EXPECT_EQ(e.registro.front(), "+ Manuales instalados (3 archivos en docs/).");
+    EXPECT_TRUE(e.instalados.docs);
+    EXPECT_TRUE(fs::is_symlink(i.instalada / "docs" / "enlace"));
 
-    // The listed folder replaced by a link goes as a link.
+    // A link in place of the listed folder holds none of the manuals: not counted as
+    // installed, and a run touches neither it nor what it points at.
+    e.seleccion.docs = false;
+    aplicar_cambios_paquetes(e, entorno_prueba());
     fs::remove(i.instalada / "docs" / "enlace");
     fs::remove(i.instalada / "docs");
     fs::create_directory_symlink(fuera, i.instalada / "docs");
     e.refrescar();
-    ASSERT_TRUE(e.instalados.docs);
-    e.seleccion.docs = false;
+    EXPECT_FALSE(e.instalados.docs);
     aplicar_cambios_paquetes(e, entorno_prueba());
-    EXPECT_EQ(e.registro, (std::vector<std::string>{"- Manuales de usuario (docs/) retirados."}));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(i.instalada / "docs")));
+    EXPECT_TRUE(fs::is_symlink(i.instalada / "docs"));
     EXPECT_EQ(foto(fuera), (std::vector<std::string>{"importante.txt=no borrar"}));
 }
 
