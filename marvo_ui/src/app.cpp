@@ -7,6 +7,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include <fmt/format.h>
 
@@ -89,7 +90,7 @@ AppCentro::AppCentro(std::span<const std::string> argumentos, std::optional<fs::
     changelog.titulo = "CHANGELOG.md";
     changelog.categoria = marvo::CategoriaDocumento::Manuales;
     changelog.contenido = marvo::cargar_changelog();
-    num_crashes = velto::listar_reportes_fallo().size();
+    vigilar_crashes();
     ruta_log_telemetria_ = tabro::ruta_como_texto(velto::ruta_telemetria_local());
 
     texto_servidor = config->servidor_red_url;
@@ -344,6 +345,16 @@ void AppCentro::exportar_telemetria() {
     p.nombre_propuesto = "telemetria_velto_local.csv";
     p.filtros = {{"Archivo CSV", {"csv"}}};
     pedir_dialogo(DialogoPendiente::ExportarTelemetria, std::move(p));
+}
+
+void AppCentro::vigilar_crashes() {
+    std::error_code ec;
+    const fs::file_time_type hora = fs::last_write_time(velto::carpeta_reportes_fallo(), ec);
+    const std::optional<fs::file_time_type> actual = ec ? std::nullopt : std::optional(hora);
+    const bool reciente = actual && fs::file_time_type::clock::now() - *actual < std::chrono::seconds(2);
+    if (actual == hora_crashes_ && !reciente) return;
+    hora_crashes_ = actual;
+    num_crashes = velto::listar_reportes_fallo().size();
 }
 
 void AppCentro::abrir_carpeta_crashes() {

@@ -121,6 +121,9 @@ public:
     const velto::EstadoCarga* carga_programa() const override { return nullptr; }
     bool sondeando() const override { return red_en_curso_; }
     double espera_sondeo() const override;
+    // While the telemetry section shows: the crash reports counted again when their folder
+    // changed.
+    void preparar_cuadro(velto::ContextoVentana& ventana) override;
     void dibujar_programa(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) override;
     // A question that guards data stands: deleting a template, clearing the telemetry log.
     bool preguntando() const override { return plantilla_por_eliminar.has_value() || limpieza_por_confirmar; }
@@ -203,6 +206,11 @@ public:
     void limpiar_historial();
     void exportar_telemetria();
     void abrir_carpeta_crashes();
+    // The crash reports counted again when their folder changed since the last count (its
+    // modification time moves with every report written or removed, and for two seconds
+    // after a change the folder is listed every call, so a report written in the same tick
+    // as a count is not missed): one look at the folder's time otherwise.
+    void vigilar_crashes();
     // The check box's new value saved key by key, then the outcome in the status line.
     void fijar_telemetria_red(bool activa);
     // The telemetry view's requests: filter, network flag, jobs, export and the folders.
@@ -304,6 +312,7 @@ private:
     std::string servidor_normalizado() const;
     std::string ruta_log_telemetria_;  // the local log's path as text, for the telemetry view
     bool red_en_curso_ = false;        // a network job was still out at the last poll
+    std::optional<fs::file_time_type> hora_crashes_;  // the crash folder's time at the last count
 
     // The gallery's lower-cased texts, and the rows listed for the last filters.
     std::vector<marvo::TextosBusquedaPlantilla> textos_galeria_;

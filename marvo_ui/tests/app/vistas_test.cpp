@@ -11,6 +11,7 @@
 #include "entorno_prueba.hpp"
 #include "ui/vistas.hpp"
 #include "marvo_ui/vistas/miniaturas.hpp"
+#include "velto_servicios/crash.hpp"
 #include "velto_ui_common/arnes.hpp"
 
 namespace marvo_ui::prueba {
@@ -419,6 +420,24 @@ TEST_F(Vistas, EliminarPlantillaPreguntaPrimero) {
         EXPECT_EQ(fs::exists(archivo), std::string_view(respuesta) == "Cancelar");
     }
     EXPECT_EQ(a.estado, "Plantilla 'ventas mensuales' eliminada.");
+}
+
+// "Crashes (n)" follows the crash folder as reports come and go, without "Recargar".
+TEST_F(Vistas, CrashesSiguenLaCarpeta) {
+    AppCentro& a = crear();
+    a.seccion = Seccion::Telemetria;
+    const fs::path crashes = velto::carpeta_reportes_fallo();
+    EXPECT_TRUE(contiene(textos(), "Crashes (0)"));
+    fs::create_directories(crashes);
+    escribir_archivo(crashes / "crash_20260101T000000Z_velto_tabro.txt", "=== Reporte de Diagnóstico Velto ===\n");
+    cuadro();
+    EXPECT_TRUE(contiene(textos(), "Crashes (1)"));
+    escribir_archivo(crashes / "crash_20260102T000000Z_velto_vanta.txt", "=== Reporte de Diagnóstico Velto ===\n");
+    cuadro();
+    EXPECT_TRUE(contiene(textos(), "Crashes (2)"));
+    fs::remove(crashes / "crash_20260101T000000Z_velto_tabro.txt");
+    cuadro();
+    EXPECT_TRUE(contiene(textos(), "Crashes (1)"));
 }
 
 // "Limpiar historial" asks first, modally: a click on "Recargar" behind the question does
