@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "tabro_core/texto.hpp"
+#include "ui/comun.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
@@ -35,8 +36,12 @@ void pestana_versiones(AppCentro& app, const velto::PaletaSuite& paleta, Solicit
     if (e.tipo == Tipo::Error) velto::texto_estilo(e.mensaje, 12.0f, EstiloFuente::Normal, paleta.ambar);
     if (e.tipo == Tipo::AlDia || e.tipo == Tipo::NuevaVersion) {
         const velto::ManifiestoVersion& m = e.manifiesto;
-        velto::texto_estilo(fmt::format("v{} • {} • {}", m.version, m.canal, m.fecha_publicacion), 12.5f,
-                            EstiloFuente::Normal, paleta.texto);
+        // The version, channel and date present, so an empty one leaves no empty slot.
+        std::string linea = marvo::vistas::con_v(m.version);
+        for (const std::string& parte : {m.canal, m.fecha_publicacion}) {
+            if (!tabro::recortar(parte).empty()) linea += " • " + std::string(tabro::recortar(parte));
+        }
+        velto::texto_estilo(linea, 12.5f, EstiloFuente::Normal, paleta.texto);
         for (const std::string& nota : m.notas) {
             velto::texto_estilo("• " + nota, 12.0f, EstiloFuente::Normal, paleta.texto_suave);
         }

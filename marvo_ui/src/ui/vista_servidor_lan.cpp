@@ -60,7 +60,7 @@ void fila_paquete(const velto::PaqueteServidorLan& paquete, std::string_view ser
     linea(paquete.nombre, ancho, 14.5f, EstiloFuente::Negrita, paleta.texto);
     if (!paquete.version.empty()) {
         ImGui::SameLine();
-        linea(fmt::format("v{}", paquete.version.vista()), resto(), 11.5f, EstiloFuente::Normal, paleta.texto_suave);
+        linea(vistas::con_v(paquete.version), resto(), 11.5f, EstiloFuente::Normal, paleta.texto_suave);
     }
     if (!paquete.categoria.empty()) {
         ImGui::SameLine();
@@ -216,8 +216,8 @@ SolicitudesServidorLan mostrar_catalogo_servidor_lan(const EntradaServidorLan& e
         } else {
             const velto::EstadoServidorLan& c = **e.catalogo;
             if (!tabro::recortar(c.version_suite_actual).empty()) {
-                texto_estilo(fmt::format("Servidor: {}  |  Última versión de Suite publicada: v{}  |  {} elementos",
-                                         c.nombre_servidor, c.version_suite_actual, c.paquetes.size()),
+                texto_estilo(fmt::format("Servidor: {}  |  Última versión de Suite publicada: {}  |  {} elementos",
+                                         c.nombre_servidor, vistas::con_v(c.version_suite_actual), c.paquetes.size()),
                              13.0f, EstiloFuente::Normal, paleta.verde, true);
                 espacio(8.0f);
             }

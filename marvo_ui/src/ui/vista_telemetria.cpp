@@ -238,7 +238,7 @@ void tarjeta_red(const EntradaVistaTelemetria& e, const velto::PaletaSuite& pale
             for (const velto::EquipoTelemetriaRed& eq : r.equipos) {
                 texto_estilo(eq.equipo, 13.0f, EstiloFuente::Normal, paleta.texto, false);
                 ImGui::SameLine();
-                texto_estilo(fmt::format("v{}", eq.version_suite), 13.0f, EstiloFuente::Normal, paleta.texto, false);
+                texto_estilo(vistas::con_v(eq.version_suite), 13.0f, EstiloFuente::Normal, paleta.texto, false);
                 ImGui::SameLine();
                 texto_estilo(fmt::format("Último: {}", eq.ultimo_modulo), 13.0f, EstiloFuente::Normal, paleta.texto,
                              false);

@@ -91,6 +91,27 @@ TEST_F(Vistas, CadaSeccionDibujaSuVista) {
          },
          {"Current location & package source folder", "Velto Sulko+"},
          {"Ubicación actual"}},
+        // A manifest version with a "v" of its own, and no channel or date.
+        {"versión con v",
+         [](AppCentro& a) {
+             a.seccion = Seccion::Actualizaciones;
+             a.estado_version.tipo = velto::EstadoVerificacionVersion::Tipo::NuevaVersion;
+             a.estado_version.manifiesto.version = "v2.0.9";
+             a.estado_version.manifiesto.notas = {"Mejoras"};
+         },
+         {"Suite Velto 2.1.0 — Nueva versión v2.0.9", "v2.0.9\n", "• Mejoras"},
+         {"vv2.0.9", "•  •", "v2.0.9 •"}},
+        {"versión con canal y fecha",
+         [](AppCentro& a) {
+             a.seccion = Seccion::Actualizaciones;
+             a.estado_version.tipo = velto::EstadoVerificacionVersion::Tipo::AlDia;
+             a.estado_version.version_actual = "2.1.0";
+             a.estado_version.manifiesto.version = "2.1.0";
+             a.estado_version.manifiesto.canal = "Estable";
+             a.estado_version.manifiesto.fecha_publicacion = "2026-03-01";
+         },
+         {"Suite Velto 2.1.0 — Al día (v2.1.0)", "v2.1.0 • Estable • 2026-03-01"},
+         {}},
         {"servidor con catálogo",
          [&](AppCentro& a) {
              a.config->funciones_red_activas = true;
