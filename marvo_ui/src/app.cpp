@@ -153,8 +153,41 @@ bool AppCentro::lanzar_programa(std::string_view id_modulo, std::optional<std::s
 }
 
 void AppCentro::abrir_reciente(const std::string& ruta) {
+    std::error_code ec;
+    if (!fs::exists(fs::path(ruta), ec)) {
+        if (!reciente_falta(ruta)) recientes_que_faltan_.push_back(ruta);
+        fijar_estado(fmt::format(fmt::runtime(tr("El documento ya no existe: '{}'.", "The document no longer exists: '{}'.")),
+                                 ruta));
+        return;
+    }
     const velto::TipoModuloSuite tipo = velto::modulo_para_archivo(fs::path(ruta));
     lanzar_programa(velto::id_programa(tipo), ruta);
+}
+
+void AppCentro::quitar_reciente(const std::string& ruta) {
+    (void)config.recargar();
+    std::erase(config->archivos_recientes, ruta);
+    std::erase(recientes_que_faltan_, ruta);
+    if (!guardar_config_centro()) return;
+    fijar_estado(fmt::format(fmt::runtime(tr("'{}' ya no figura en los documentos recientes.",
+                                             "'{}' is no longer among the recent documents.")),
+                             tabro::nombre_archivo_unicode(fs::path(ruta)).value_or(ruta)));
+}
+
+void AppCentro::revisar_recientes() {
+    const auto ahora = std::chrono::steady_clock::now();
+    if (recientes_revisados_ == config->archivos_recientes && ahora - hora_recientes_ < std::chrono::seconds(1)) return;
+    recientes_revisados_ = config->archivos_recientes;
+    hora_recientes_ = ahora;
+    recientes_que_faltan_.clear();
+    for (const std::string& r : recientes_revisados_) {
+        std::error_code ec;
+        if (!fs::exists(fs::path(r), ec)) recientes_que_faltan_.push_back(r);
+    }
+}
+
+bool AppCentro::reciente_falta(std::string_view ruta) const {
+    return std::ranges::find(recientes_que_faltan_, ruta) != recientes_que_faltan_.end();
 }
 
 void AppCentro::abrir_plantilla(const marvo::PlantillaGaleria& plantilla) {
@@ -194,6 +227,7 @@ void AppCentro::aplicar_solicitudes_aplicaciones(const SolicitudesAplicaciones& 
 
 void AppCentro::aplicar_solicitudes_recientes(const SolicitudesRecientes& s) {
     if (s.abrir) abrir_reciente(*s.abrir);
+    if (s.quitar) quitar_reciente(*s.quitar);
 }
 
 void AppCentro::instalar_programa(std::string_view id_modulo) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -122,7 +123,7 @@ public:
     bool sondeando() const override { return red_en_curso_; }
     double espera_sondeo() const override;
     // While the telemetry section shows: the crash reports counted again when their folder
-    // changed.
+    // changed; while the recents show, the missing documents looked for.
     void preparar_cuadro(velto::ContextoVentana& ventana) override;
     void dibujar_programa(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) override;
     // A question that guards data stands: deleting a template, clearing the telemetry log.
@@ -156,8 +157,16 @@ public:
     // Starts a program alone or with a document; records "lanzar_modulo". With
     // `marvo_cerrar_al_abrir_app` the window closes after a launch that started.
     bool lanzar_programa(std::string_view id_modulo, std::optional<std::string> documento = std::nullopt);
-    // The program of a recent document is the launcher's table's for its extension.
+    // The program of a recent document is the launcher's table's for its extension; a
+    // document no longer there starts nothing and is marked missing.
     void abrir_reciente(const std::string& ruta);
+    // Takes the document off the recent files, read again from disk first so the entries
+    // other programs added meanwhile stay, and saves them.
+    void quitar_reciente(const std::string& ruta);
+    // Which recent documents are missing, looked at again when the list changed or a second
+    // has passed (while the recents show); reciente_falta answers for the list as it is.
+    void revisar_recientes();
+    bool reciente_falta(std::string_view ruta) const;
     // A working copy of the template opened with its program and recorded as recent.
     void abrir_plantilla(const marvo::PlantillaGaleria& plantilla);
     void eliminar_plantilla(const marvo::PlantillaGaleria& plantilla);
@@ -313,6 +322,10 @@ private:
     std::string ruta_log_telemetria_;  // the local log's path as text, for the telemetry view
     bool red_en_curso_ = false;        // a network job was still out at the last poll
     std::optional<fs::file_time_type> hora_crashes_;  // the crash folder's time at the last count
+    // The recent files as last looked at, those of them missing, and when.
+    std::vector<std::string> recientes_revisados_;
+    std::vector<std::string> recientes_que_faltan_;
+    std::chrono::steady_clock::time_point hora_recientes_{};
 
     // The gallery's lower-cased texts, and the rows listed for the last filters.
     std::vector<marvo::TextosBusquedaPlantilla> textos_galeria_;

@@ -52,6 +52,7 @@ bool AppCentro::atender_trabajo() {
 
 void AppCentro::preparar_cuadro(velto::ContextoVentana&) {
     if (seccion == Seccion::Telemetria) vigilar_crashes();
+    if (seccion == Seccion::Recientes) revisar_recientes();
 }
 
 double AppCentro::espera_sondeo() const { return std::chrono::duration<double>(velto::kEsperaSondeoRed).count(); }

@@ -91,6 +91,25 @@ TEST_F(Vistas, CadaSeccionDibujaSuVista) {
          },
          {"Current location & package source folder", "Velto Sulko+"},
          {"Ubicación actual"}},
+        // A recent document no longer there is marked and offered to be taken off the list.
+        {"recientes con uno que falta",
+         [&](AppCentro& a) {
+             escribir_archivo(raiz / "hay.csv", "a\n");
+             a.config->archivos_recientes = {(raiz / "borrado.vdsh").string(), (raiz / "hay.csv").string()};
+             a.seccion = Seccion::Recientes;
+             a.revisar_recientes();
+         },
+         {"Quitar de la lista"},
+         {}},
+        {"recientes presentes",
+         [&](AppCentro& a) {
+             escribir_archivo(raiz / "hay.csv", "a\n");
+             a.config->archivos_recientes = {(raiz / "hay.csv").string()};
+             a.seccion = Seccion::Recientes;
+             a.revisar_recientes();
+         },
+         {},
+         {"Quitar de la lista"}},
         // A manifest version with a "v" of its own, and no channel or date.
         {"versión con v",
          [](AppCentro& a) {
