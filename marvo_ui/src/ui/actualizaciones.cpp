@@ -3,6 +3,7 @@
 // server tab (the server view). The tab shown is kept in place; the buttons of both tabs go
 // back to the state.
 #include <imgui.h>
+#include <imgui_internal.h>  // SetNextWindowScroll
 
 #include <fmt/format.h>
 
@@ -51,6 +52,8 @@ void pestana_versiones(AppCentro& app, const velto::PaletaSuite& paleta, Solicit
     velto::terminar_marco();
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     if (ImGui::Button("Recargar CHANGELOG.md")) s.recargar_changelog = true;
+    // The change log read again opens at its top.
+    if (!marvo::visor_muestra(app.visor_changelog, app.changelog)) ImGui::SetNextWindowScroll(ImVec2(0.0f, 0.0f));
     ImGui::BeginChild("##marvo_changelog", ImVec2(0.0f, 0.0f), true);
     marvo::dibujar_visor_documentos(app.visor_changelog, app.changelog, paleta, kAcentoMarvo);
     ImGui::EndChild();

@@ -238,9 +238,7 @@ void dibujar_en_vista(EstadoVisorDocs& estado, const velto::PaletaSuite& paleta,
 }
 
 void preparar(EstadoVisorDocs& estado, const DocumentoAyuda& d) {
-    if (estado.datos == d.contenido.data() && estado.tamano == d.contenido.size() && estado.categoria == d.categoria &&
-        estado.id == d.id)
-        return;
+    if (visor_muestra(estado, d)) return;
     estado.datos = d.contenido.data();
     estado.tamano = d.contenido.size();
     estado.categoria = d.categoria;
@@ -298,6 +296,11 @@ void dibujar_ejemplo(const DocumentoAyuda& d, const velto::PaletaSuite& paleta) 
 }
 
 }  // namespace
+
+bool visor_muestra(const EstadoVisorDocs& estado, const DocumentoAyuda& d) {
+    return estado.datos == d.contenido.data() && estado.tamano == d.contenido.size() &&
+           estado.categoria == d.categoria && estado.id == d.id;
+}
 
 void dibujar_visor_documentos(EstadoVisorDocs& estado, const DocumentoAyuda& documento,
                               const velto::PaletaSuite& paleta, velto::ColorRgba acento) {

@@ -462,6 +462,33 @@ TEST_F(Vistas, EliminarPlantillaPreguntaPrimero) {
     EXPECT_EQ(a.estado, "Plantilla 'ventas mensuales' eliminada.");
 }
 
+// A document opens at its top, whatever the one before was scrolled to.
+TEST_F(Vistas, CadaDocumentoAbreArriba) {
+    AppCentro& a = crear();
+    a.seccion = Seccion::Documentacion;
+    ASSERT_GE(a.biblioteca.size(), 2u);
+    std::string largo;
+    for (int i = 0; i < 500; ++i) largo += "Línea " + std::to_string(i) + " del manual\n";
+    for (std::size_t i : {0u, 1u}) {
+        a.biblioteca[i].categoria = marvo::CategoriaDocumento::Manuales;
+        a.biblioteca[i].contenido = largo;
+    }
+    a.documento_seleccionado = 0;
+    cuadro();
+    cuadro();
+    ImGuiWindow* cuerpo = velto::prueba::ventana_llamada("##cuerpo_documento");
+    ASSERT_NE(cuerpo, nullptr);
+    ImGui::SetScrollY(cuerpo, cuerpo->ScrollMax.y);
+    cuadro();
+    cuadro();
+    EXPECT_GT(cuerpo->Scroll.y, 1000.0f);
+    a.documento_seleccionado = 1;
+    cuadro();
+    EXPECT_EQ(cuerpo->Scroll.y, 0.0f);
+    cuadro();
+    EXPECT_EQ(cuerpo->Scroll.y, 0.0f);
+}
+
 // "Crashes (n)" follows the crash folder as reports come and go, without "Recargar".
 TEST_F(Vistas, CrashesSiguenLaCarpeta) {
     AppCentro& a = crear();

@@ -32,6 +32,10 @@ struct EstadoVisorDocs {
     void invalidar() { datos = nullptr; id.clear(); }
 };
 
+// Whether the viewer shows `documento` already (a frame has drawn it): the caller's scroll
+// area opens another document at its top.
+bool visor_muestra(const EstadoVisorDocs& estado, const DocumentoAyuda& documento);
+
 // Draws the body of `documento` inside the current window (the caller's scroll area), with
 // the control centre's palette and accent colour. "Copiar" puts a block's text on the
 // clipboard.
