@@ -53,7 +53,7 @@ void controles_barra_presentacion(const AppTablero& app, const velto::PaletaSuit
         s.exportar_html = true;
     }
     if (app.tabla_efectiva) {
-        const std::string t = texto_registros_activos(app.filas_activas.size(), app.tabla_efectiva->filas.size());
+        const std::string t = texto_registros_activos(filas_activas_mostradas(app), app.tabla_efectiva->filas.size());
         fila.siguiente(velto::medir_texto(t, 12.0f).x);
         velto::texto_estilo(t, 12.0f, velto::EstiloFuente::Normal, paleta.texto_suave, false);
     }
