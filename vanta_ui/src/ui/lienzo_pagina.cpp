@@ -234,6 +234,15 @@ SolicitudesLienzo mostrar_lienzo_pagina(AppTablero& app, const velto::PaletaSuit
         const ImVec2 t = ImGui::GetWindowSize();
         ImGui::GetWindowDrawList()->AddRectFilled(a, ImVec2(a.x + t.x, a.y + t.y), paleta.fondo_base.u32());
     }
+    // Scroll bars in the dashboard's colours, not the suite theme's: a track of its own would
+    // be a dark bar on a light card.
+    ImGui::PushStyleColor(ImGuiCol_ScrollbarBg, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
+    ImGui::PushStyleColor(ImGuiCol_ScrollbarGrab, paleta.borde.vec4());
+    ImGui::PushStyleColor(ImGuiCol_ScrollbarGrabHovered, paleta.texto_suave.vec4());
+    ImGui::PushStyleColor(ImGuiCol_ScrollbarGrabActive, paleta.acento.vec4());
+    struct Colores {
+        ~Colores() { ImGui::PopStyleColor(4); }
+    } restaurar;
     if (app.modo_presentacion) app.aplicar_solicitudes_presentacion(encabezado_presentacion(app, paleta));
     const std::optional<std::size_t> indice = app.indice_pagina_activa();
     if (!indice) {

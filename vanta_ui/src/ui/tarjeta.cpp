@@ -45,15 +45,25 @@ void encabezado_tarjeta(const vanta::WidgetDashboard& w, const velto::PaletaSuit
         }
         if (ImGui::IsItemDeactivated()) r.fin_mover = true;
     }
+    const bool sobre_cabecera = ImGui::IsItemHovered();
     ImDrawList* lista = ImGui::GetWindowDrawList();
     const std::string_view tipo = nombre_corto_widget(w.tipo);
     const ImVec2 tam_tipo = velto::medir_texto(tipo, 10.5f);
-    // The title stops short of the kind's label.
-    lista->PushClipRect(inicio, ImVec2(std::max(inicio.x, inicio.x + ancho - tam_tipo.x - 8.0f), inicio.y + alto),
-                        true);
-    velto::dibujar_texto(lista, ImVec2(inicio.x, inicio.y + (alto - tam_titulo.y) * 0.5f), w.titulo, 14.0f,
+    // The title stops short of the kind's label, cut with an ellipsis; the pointer over the
+    // header shows it whole.
+    const float hueco = std::max(ancho - tam_tipo.x - 8.0f, 0.0f);
+    const std::string titulo = velto::cortar_texto_a_ancho(w.titulo, hueco, 14.0f, velto::EstiloFuente::Negrita);
+    lista->PushClipRect(inicio, ImVec2(inicio.x + hueco, inicio.y + alto), true);
+    velto::dibujar_texto(lista, ImVec2(inicio.x, inicio.y + (alto - tam_titulo.y) * 0.5f), titulo, 14.0f,
                          velto::EstiloFuente::Negrita, paleta.texto);
     lista->PopClipRect();
+    if (sobre_cabecera && titulo.size() != w.titulo.size() && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+        ImGui::BeginTooltip();
+        ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
+        velto::texto_estilo(w.titulo, 13.0f, velto::EstiloFuente::Normal, paleta.texto);
+        ImGui::PopTextWrapPos();
+        ImGui::EndTooltip();
+    }
     velto::dibujar_texto(lista, ImVec2(inicio.x + ancho - tam_tipo.x, inicio.y + (alto - tam_tipo.y) * 0.5f), tipo,
                          10.5f, velto::EstiloFuente::Normal, paleta.texto_suave);
 }
