@@ -267,7 +267,7 @@ void AppTablero::aplicar_solicitudes_lienzo(SolicitudesLienzo s) {
             case B::Demo: cargar_dataset_demo(); break;
         }
     }
-    if (s.abrir_reciente) abrir_archivo(*s.abrir_reciente);
+    if (s.abrir_reciente) abrir_reciente(*s.abrir_reciente);
     std::vector<AccionTarjeta> acciones;
     aplicar_interacciones_tarjetas(*this, s.tarjetas, acciones);
     aplicar_acciones_lienzo(*this, acciones, s.accion_lienzo);
