@@ -136,7 +136,8 @@ SolicitudesPlantillas seccion_plantillas(AppCentro& app, const velto::PaletaSuit
 
     const std::vector<marvo::OpcionDocumentoEnBlanco> blancos = app.documentos_en_blanco_visibles();
     if (!blancos.empty()) {
-        velto::texto_estilo("Crear documento nuevo en blanco", 13.5f, EstiloFuente::Negrita, kAcentoMarvo);
+        velto::texto_estilo(app.tr("Crear documento nuevo en blanco", "Create a new blank document"), 13.5f,
+                            EstiloFuente::Negrita, kAcentoMarvo);
         for (std::size_t i = 0; i < blancos.size(); ++i) {
             const marvo::OpcionDocumentoEnBlanco& o = blancos[i];
             if (i % static_cast<std::size_t>(columnas) != 0) ImGui::SameLine(0.0f, espacio);

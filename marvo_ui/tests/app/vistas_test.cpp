@@ -91,6 +91,16 @@ TEST_F(Vistas, CadaSeccionDibujaSuVista) {
          },
          {"Current location & package source folder", "Velto Sulko+"},
          {"Ubicación actual"}},
+        // In English the texts of the control centre's own are English; those the suite
+        // writes only in Spanish (the category filter's "Todas", the blank documents' titles)
+        // stay as they are written.
+        {"plantillas en inglés",
+         [](AppCentro& a) {
+             a.config->idioma = velto::Idioma::Ingles;
+             a.seccion = Seccion::Plantillas;
+         },
+         {"Template Gallery", "Create a new blank document"},
+         {"Crear documento nuevo en blanco"}},
         // A recent document no longer there is marked and offered to be taken off the list.
         {"recientes con uno que falta",
          [&](AppCentro& a) {
