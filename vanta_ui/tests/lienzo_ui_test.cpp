@@ -53,6 +53,28 @@ TEST(TarjetaKpi, FiguraBajoElValor) {
     }
 }
 
+// A KPI's value shows whole in a card one column wide ("1,215,505,061" read "1,215,505,06"):
+// it keeps 30 px where it fits and shrinks where it does not, down to 15 px.
+TEST(TarjetaKpi, ValorEnteroEnLaTarjeta) {
+    velto::ArnesImGui arnes;
+    const auto ancho_a = [](std::string_view v, float tam) {
+        return velto::medir_texto(v, tam, velto::EstiloFuente::Negrita).x;
+    };
+    arnes.cuadro([&] {
+        EXPECT_EQ(tam_valor_kpi("1,350", 196.0f), 30.0f);
+        for (const float ancho : {196.0f, 150.0f, 120.0f}) {
+            const float tam = tam_valor_kpi("1,215,505,061", ancho);
+            EXPECT_LT(tam, 30.0f) << ancho;
+            EXPECT_GE(tam, 15.0f) << ancho;
+            EXPECT_LE(ancho_a("1,215,505,061", tam), ancho) << ancho;
+            // The largest size that fits, to the half pixel.
+            EXPECT_GT(ancho_a("1,215,505,061", tam + 1.0f), ancho) << ancho;
+        }
+        EXPECT_EQ(tam_valor_kpi("1,000,000,000,000,000,000.00", 60.0f), 15.0f);
+        EXPECT_EQ(tam_valor_kpi("", 0.0f), 30.0f);
+    });
+}
+
 TEST(TarjetaKpi, SubtituloEnBlancoNoOcupa) {
     EXPECT_FALSE(subtitulo_visible(""));
     EXPECT_FALSE(subtitulo_visible("   \t "));

@@ -22,6 +22,8 @@ namespace {
 using detalle::Sobrecarga;
 
 constexpr float kTamMensaje = 12.5f;
+constexpr float kTamValorKpi = 30.0f;
+constexpr float kTamValorKpiMinimo = 15.0f;
 
 std::string elementos(std::size_t n, const char* nombre) { return std::to_string(n) + " " + nombre; }
 
@@ -85,9 +87,29 @@ FiguraKpi figura_kpi(const vanta::DatosWidget::TarjetaKpi& k) {
     return f;
 }
 
+float tam_valor_kpi(std::string_view valor, float ancho) {
+    const float w = velto::medir_texto(valor, kTamValorKpi, velto::EstiloFuente::Negrita).x;
+    if (w <= ancho || w <= 0.0f) return kTamValorKpi;
+    // A width follows the size nearly in proportion; the next step down makes up for the
+    // rounding of the baked faces.
+    for (float tam = std::floor(kTamValorKpi * ancho / w); tam > kTamValorKpiMinimo; tam -= 0.5f) {
+        if (velto::medir_texto(valor, tam, velto::EstiloFuente::Negrita).x <= ancho) return tam;
+    }
+    return kTamValorKpiMinimo;
+}
+
 void cuerpo_kpi(const vanta::DatosWidget::TarjetaKpi& k, velto::ColorRgba acento, velto::ColorRgba exito,
                 const velto::PaletaSuite& paleta, float ancho) {
-    velto::texto_estilo(k.texto_valor, 30.0f, velto::EstiloFuente::Negrita, acento, false);
+    // A figure cut short reads as another figure: it shrinks to show whole, and where even
+    // the smallest size is too wide it ends in "…" and shows whole on hover.
+    const float tam = tam_valor_kpi(k.texto_valor, ancho);
+    const std::string valor = velto::cortar_texto_a_ancho(k.texto_valor, ancho, tam, velto::EstiloFuente::Negrita);
+    velto::texto_estilo(valor, tam, velto::EstiloFuente::Negrita, acento, false);
+    if (valor.size() != k.texto_valor.size() && ImGui::IsItemHovered()) {
+        ImGui::BeginTooltip();
+        velto::texto_estilo(k.texto_valor, 13.0f, velto::EstiloFuente::Normal, paleta.texto, false);
+        ImGui::EndTooltip();
+    }
     const FiguraKpi f = figura_kpi(k);
     if (f.barra) {
         const ImVec2 a = ImGui::GetCursorScreenPos();
