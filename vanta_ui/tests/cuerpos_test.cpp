@@ -486,29 +486,36 @@ TEST(GraficosTablero, TechoParaLaLeyenda) {
 }
 
 // A pivot card one column wide shows every column whole, the "%" one too: the labels and
-// the value's header give way, the figures do not.
+// the value's header give way, then the gaps, then the cells shrink; no figure is pushed
+// past a sideways scroll (sums of nine digits in a card 215 wide too).
 TEST(TablasTablero, PivotEstrechoSinCortarCifras) {
-    velto::ArnesImGui arnes;
-    D::TablaPivot t{"Ruta comercial", "Suma de Unidades vendidas", {}, 0};
-    for (const char* r : {"Ruta Occidente", "Ruta Norte", "Ruta Centro Histórico"}) {
-        t.filas.push_back({r, 6089, 156367.0});
-        t.total += 156367.0;
+    struct Caso {
+        double valor;
+        float ancho;
+    };
+    for (const Caso& c : {Caso{156367.0, 230.0f}, Caso{314668548.0, 215.0f}}) {
+        velto::ArnesImGui arnes;
+        D::TablaPivot t{"Ruta comercial", "Suma de Unidades vendidas", {}, 0};
+        for (const char* r : {"Ruta Occidente", "Ruta Norte", "Ruta Centro Histórico"}) {
+            t.filas.push_back({r, 6089, c.valor});
+            t.total += c.valor;
+        }
+        const PaletaTablero p = PaletaTablero::para_tema(velto::TemaSuite::Oscuro);
+        for (int i = 0; i < 2; ++i) {
+            arnes.cuadro([&] {
+                ImGui::SetNextWindowPos(ImVec2(0, 0));
+                ImGui::SetNextWindowSize(ImVec2(c.ancho, 260));
+                ImGui::Begin("tarjeta", nullptr, ImGuiWindowFlags_NoDecoration);
+                tabla_pivot(t, "w-1", velto::rgb(0x3898EC), p);
+                ImGui::End();
+            });
+        }
+        const ImGuiWindow* w = nullptr;
+        for (ImGuiWindow* v : arnes.contexto()->Windows)
+            if (std::string_view(v->Name).find("vanta_pivot_scr") != std::string_view::npos) w = v;
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->ScrollMax.x, 0.0f) << c.valor;
     }
-    const PaletaTablero p = PaletaTablero::para_tema(velto::TemaSuite::Oscuro);
-    for (int i = 0; i < 2; ++i) {
-        arnes.cuadro([&] {
-            ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2(230, 260));
-            ImGui::Begin("tarjeta", nullptr, ImGuiWindowFlags_NoDecoration);
-            tabla_pivot(t, "w-1", velto::rgb(0x3898EC), p);
-            ImGui::End();
-        });
-    }
-    const ImGuiWindow* w = nullptr;
-    for (ImGuiWindow* v : arnes.contexto()->Windows)
-        if (std::string_view(v->Name).find("vanta_pivot_scr") != std::string_view::npos) w = v;
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->ScrollMax.x, 0.0f);
 }
 
 TEST(TablasTablero, Textos) {

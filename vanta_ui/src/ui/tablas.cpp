@@ -92,6 +92,7 @@ public:
             espacio = std::max(4.0f, espacio_.x - (ancho_total - disponible) / huecos);
             ancho_total -= (espacio_.x - espacio) * huecos;
         }
+        if (!cesiones_.empty() && ancho_total > disponible) encoger(disponible / ancho_total, anchos, espacio, ancho_total);
         const ImVec2 origen = ImGui::GetCursorScreenPos();
         ImDrawList* dl = ImGui::GetWindowDrawList();
         for (std::size_t f = 0; f < filas; ++f) {
@@ -126,6 +127,26 @@ private:
         float suelo;
         bool solo_encabezado;
     };
+    // Still too wide once the columns gave way and the gaps closed: every cell shrinks by
+    // the factor, to three quarters of its size at most, so the figures show whole and in
+    // view rather than past a sideways scroll. Only a column of labels may cut its cells.
+    void encoger(float factor, std::vector<float>& anchos, float& espacio, float& ancho_total) {
+        const float f = std::max(factor, 0.75f);
+        std::vector<bool> corta(columnas_, false);
+        for (const Cesion& s : cesiones_)
+            if (s.columna < columnas_ && !s.solo_encabezado) corta[s.columna] = true;
+        for (float& w : anchos) w *= f;
+        for (std::size_t i = 0; i < celdas_.size(); ++i) {
+            Celda& c = celdas_[i];
+            c.tam *= f;
+            c.ancho = velto::medir_texto(c.texto, c.tam, c.estilo).x + (c.relleno ? 12.0f : 0.0f);
+            const std::size_t k = i % columnas_;
+            if (i >= columnas_ && !corta[k]) anchos[k] = std::max(anchos[k], c.ancho);
+        }
+        espacio *= f;
+        ancho_total = espacio * static_cast<float>(columnas_ - 1);
+        for (float w : anchos) ancho_total += w;
+    }
     std::vector<Celda> celdas_;
     std::size_t columnas_;
     ImVec2 espacio_;
