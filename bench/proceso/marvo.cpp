@@ -31,8 +31,6 @@
 
 #if __has_include("marvo_ui/app.hpp")
 #define VELTO_BENCH_VENTANA_MARVO 1
-#include <time.h>
-
 #include <cstdlib>
 #include <iterator>
 #include <thread>
@@ -40,6 +38,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "cuadro.hpp"
 #include "marvo_ui/app.hpp"
 #include "velto_servicios/documentos_red.hpp"
 #include "velto_ui_common/arnes.hpp"
@@ -101,26 +100,8 @@ int datos(const fs::path& carpeta) {
 
 #ifdef VELTO_BENCH_VENTANA_MARVO
 
-double segundos_hilo() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// What a frame asks the window to draw, reduced to one number.
-std::uint64_t huella(const ImDrawData& d) {
-    std::uint64_t h = 1469598103934665603ULL;
-    const auto mezclar = [&h](const void* datos, std::size_t n) {
-        const auto* b = static_cast<const unsigned char*>(datos);
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ULL;
-    };
-    for (int i = 0; i < d.CmdListsCount; ++i) {
-        const ImDrawList* l = d.CmdLists[i];
-        mezclar(l->VtxBuffer.Data, static_cast<std::size_t>(l->VtxBuffer.Size) * sizeof(ImDrawVert));
-        mezclar(l->IdxBuffer.Data, static_cast<std::size_t>(l->IdxBuffer.Size) * sizeof(ImDrawIdx));
-    }
-    return h;
-}
+using velto_bench::huella;
+using velto_bench::segundos_hilo;
 
 // The catalogue read on a thread of its own, as the catalogue job reads the server's reply
 // (`leer` gives the reply's text there).

@@ -41,11 +41,15 @@
 #include <thread>
 
 #include "../par.hpp"
+#include "cuadro.hpp"
 #include "informe.hpp"
 #include "vanta_ui/app.hpp"
 #include "velto_ui_common/arnes.hpp"
 
 namespace {
+
+using velto_bench::huella;
+using velto_bench::segundos_hilo;
 
 constexpr std::size_t kFilasCategorias = 1'000'000;
 constexpr std::size_t kValoresCategoria = 10'000;
@@ -137,14 +141,6 @@ int cuadro(const char* ruta) {
     std::error_code ec;
     std::filesystem::remove_all(carpeta, ec);
     return 0;
-}
-
-// Processor seconds of the calling thread alone, to the nanosecond (the resource usage
-// counters move in scheduler ticks, too coarse for one frame).
-double segundos_hilo() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 int agregar(const char* ruta) {
@@ -250,26 +246,6 @@ int titulo(const char* ruta) {
     std::error_code ec;
     std::filesystem::remove_all(carpeta, ec);
     return escritos == static_cast<std::size_t>(kCuadros) ? 0 : velto_bench::fallar("el título no recibió lo tecleado");
-}
-
-// What a frame asks the window to draw, reduced to one number: two frames with the same
-// fingerprint draw the same picture, and the window does not draw the second.
-std::uint64_t huella(const ImDrawData& d) {
-    std::uint64_t h = 1469598103934665603ULL;
-    const auto mezclar = [&h](const void* datos, std::size_t n) {
-        const auto* b = static_cast<const unsigned char*>(datos);
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ULL;
-    };
-    for (int i = 0; i < d.CmdListsCount; ++i) {
-        const ImDrawList* l = d.CmdLists[i];
-        mezclar(l->VtxBuffer.Data, static_cast<std::size_t>(l->VtxBuffer.Size) * sizeof(ImDrawVert));
-        mezclar(l->IdxBuffer.Data, static_cast<std::size_t>(l->IdxBuffer.Size) * sizeof(ImDrawIdx));
-        for (const ImDrawCmd& c : l->CmdBuffer) {
-            mezclar(&c.ClipRect, sizeof(c.ClipRect));
-            mezclar(&c.ElemCount, sizeof(c.ElemCount));
-        }
-    }
-    return h;
 }
 
 int tarjetas(std::string_view modo) {
