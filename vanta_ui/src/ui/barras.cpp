@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ui/vistas.hpp"
+#include "velto_ui_common/barra_estado.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
 namespace vanta_ui {
@@ -98,9 +99,9 @@ void mostrar_barra_estado(const AppTablero& app, const velto::PaletaSuite& palet
                              paleta.texto_suave, &recorte);
         derecha -= 16.0f;
     }
-    const ImVec4 recorte_mensaje(a.x, a.y, std::max(a.x, derecha), a.y + kAltoBarraEstado);
-    velto::dibujar_texto(lista, ImVec2(a.x + 12.0f, a.y + 5.0f), app.mensaje_estado, 11.5f,
-                         velto::EstiloFuente::Normal, paleta.texto_suave, &recorte_mensaje);
+    // A message too long for the room left is cut with an ellipsis and shown whole on hover.
+    velto::texto_estado_recortado(lista, ImVec2(a.x + 12.0f, a.y + 5.0f), app.mensaje_estado,
+                                  std::max(derecha - a.x - 12.0f, 0.0f), 11.5f, paleta.texto_suave);
     ImGui::Dummy(ImVec2(ancho, kAltoBarraEstado));
 }
 
