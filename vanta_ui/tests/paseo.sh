@@ -460,12 +460,7 @@ paso pregunta_masivo
 pulsar 690 439
 esperar_reciente masivo.vdsh
 paso masivo
-inicio=$SECONDS
-for i in $(seq 1 30); do
-  xdotool mousemove $((320 + i * 12)) $((260 + i * 9))
-  esperar_cuadros 2
-done
-(( SECONDS - inicio <= 20 )) || fallo "30 movimientos del puntero sobre 50.000 tarjetas tardaron $((SECONDS - inicio)) s"
+puntero_agil 320 260 "50.000 tarjetas"
 rueda 600 500 30
 paso masivo_abajo
 # Nothing unsaved: the window manager's close ends the program at once.
