@@ -1085,7 +1085,14 @@ CASOS = [
         0.004, f"el cuadro más lento (segundos de procesador del hilo de la ventana) de 120 con el puntero moviéndose"
         f" sobre una página de 50.000 tarjetas KPI en {texto}, sin par: la meta es 4 ms (y reposo_dibuja=0: un"
         " cuadro en reposo no pide repintar ni cambia lo dibujado)",
-    ) for modo, texto in (("cuadricula", "cuadrícula"), ("libre", "lienzo libre")))] if os.path.exists(VANTA_UI) else []),
+    ) for modo, texto in (("cuadricula", "cuadrícula"), ("libre", "lienzo libre"))), Caso(
+        "vanta_titulo_60mb", "operacion", [VANTA_UI, "titulo_grande", "60"], None,
+        0.004, "el cuadro más lento (segundos de procesador del hilo de la ventana) de 20 con el puntero sobre la"
+        " cabecera de una tarjeta cuyo título ocupa 60 MB, leída de su .vdsh, sin par: la meta es 4 ms",
+        memoria=Memoria("memoria_titulo_60mb", lambda c: (c.valores["pico_operacion"], c.valores["bytes_documento"]),
+                        "documento", 1 + 64 / 60, "pico sobre el arranque al leer, instalar, calcular y dibujar la"
+                        " tarjeta frente al tamaño del documento: la meta es el documento más 64 MB"),
+    )] if os.path.exists(VANTA_UI) else []),
     Caso(
         "pdf_conector_300p", "proceso", [FERZO, "pdf", PDF_300P],
         functools.partial(correr, ["pdftotext", "-layout", PDF_300P, str(SALIDAS / "pdftotext.txt")]),

@@ -26,9 +26,16 @@
 //              pointer rests: segundos_reposo is such a frame's, and reposo_dibuja is 1 when a
 //              frame at rest asks for a repaint or differs from the one before (the window
 //              then draws it), else 0                                 cards computed
+//   titulo_grande M   writes a dashboard whose one card has a title of M MB, reads it back
+//              and installs it over the demo data, then draws 20 frames with the pointer on
+//              the card's header (its tooltip up): the peak resident size over the start
+//              (pico_operacion; pico_lectura once the document is read) beside the document's
+//              size (bytes_documento), and the slowest frame's processor seconds
+//                                                                           title's bytes
 //
 // Besides the seconds it prints the peak resident size over the start (pico_operacion) and
 // the resident bytes the installed tables hold (bytes_tabla).
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -341,6 +348,56 @@ int abrir(const char* ruta) {
 
 }  // namespace
 
+int titulo_grande(std::size_t megas) {
+    const std::filesystem::path carpeta = carpeta_config();
+    const std::filesystem::path ruta = carpeta / "titulo_grande.vdsh";
+    std::size_t largo = 0;
+    double peor = 0.0;
+    {
+        vanta_ui::AppTablero app(std::nullopt, carpeta / "config.json");
+        app.splash.activo = false;
+        app.cargar_dataset_demo();
+        vanta::PaginaDashboard& pagina = app.dashboard.paginas.at(0);
+        pagina.widgets.clear();
+        app.agregar_widget(vanta_ui::PlantillaWidget::Kpi);
+        {
+            std::string& t = pagina.widgets.at(0).titulo;
+            t.reserve(megas << 20);
+            while (t.size() + 16 < (megas << 20)) t += "Ventas del año ";
+        }
+        if (auto r = app.dashboard.guardar_archivo(ruta); !r) return velto_bench::fallar(r.error().mensaje());
+        app.dashboard.paginas.at(0).widgets.clear();
+        app.widget_seleccionado.reset();
+        app.recalcular = true;
+        velto::ArnesImGui arnes(ImVec2(1280.0f, 800.0f));
+        hasta_calculada(app, arnes);
+        malloc_trim(0);
+        const double antes = velto_bench::residente();
+        velto_bench::reiniciar_pico();
+        auto leido = vanta::DashboardVanta::abrir_archivo(ruta);
+        if (!leido) return velto_bench::fallar(leido.error().mensaje());
+        velto_bench::informar("pico_lectura", velto_bench::pico_residente() - antes);
+        app.dashboard = std::move(*leido);
+        app.recalcular = true;
+        hasta_calculada(app, arnes);
+        // The pointer on the card's header, a few points apart each frame.
+        for (int i = 0; i < 20; ++i) {
+            arnes.mover_raton(ImVec2(300.0f + static_cast<float>(i % 5), 140.0f));
+            const double t = segundos_hilo();
+            arnes.cuadro([&] { app.actualizar(arnes.ventana); });
+            peor = std::max(peor, segundos_hilo() - t);
+        }
+        velto_bench::informar("pico_operacion", velto_bench::pico_residente() - antes);
+        velto_bench::informar("bytes_documento", static_cast<double>(std::filesystem::file_size(ruta)));
+        velto_bench::informar("segundos", peor);
+        largo = app.dashboard.paginas.at(0).widgets.at(0).titulo.size();
+        velto_bench::informar("control", static_cast<double>(largo));
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(carpeta, ec);
+    return largo > 0 ? 0 : velto_bench::fallar("la tarjeta perdió su título");
+}
+
 int main(int argc, char** argv) {
     const std::string_view caso = argc > 1 ? argv[1] : "";
     if (caso == "abrir" && argc == 3) return abrir(argv[2]);
@@ -351,5 +408,6 @@ int main(int argc, char** argv) {
     if (caso == "arrastre" && argc == 3) return arrastre(argv[2]);
     if (caso == "titulo" && argc == 3) return titulo(argv[2]);
     if (caso == "tarjetas" && argc == 3) return tarjetas(argv[2]);
+    if (caso == "titulo_grande" && argc == 3) return titulo_grande(std::strtoull(argv[2], nullptr, 10));
     return velto_bench::fallar("uso: velto_bench_vanta_ui <caso> <archivos...> (véase bench/README.md)");
 }
