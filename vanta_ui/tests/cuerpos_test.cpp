@@ -365,6 +365,15 @@ TEST(Dona, Geometria) {
     };
     const CasoTamano tamanos[] = {{50, 100, 110}, {1000, 2000, 185}, {150, 300, 144}, {140, 1000, 140}};
     for (const CasoTamano& c : tamanos) EXPECT_FLOAT_EQ(tamano_dona(c.alto, c.ancho), c.esperado);
+    // A card one column wide ("Ruta Sur" read "R…" beside the ring) puts the legend under the
+    // ring, where there is room for a row of it; wider cards keep it beside.
+    struct CasoLeyenda {
+        float alto, ancho;
+        bool debajo;
+    };
+    const CasoLeyenda leyendas[] = {{240, 196, true}, {240, 260, true}, {120, 196, false},
+                                    {240, 300, false}, {240, 420, false}};
+    for (const CasoLeyenda& c : leyendas) EXPECT_EQ(leyenda_bajo_dona(c.alto, c.ancho), c.debajo) << c.ancho;
 
     constexpr double kVuelta = 2.0 * std::numbers::pi;
     EXPECT_DOUBLE_EQ(barrido_segmento(10, 10), kVuelta);
@@ -385,10 +394,11 @@ TEST(Dona, LeyendaCortadaMuestraLaEtiquetaEntera) {
     velto::ArnesImGui arnes(ImVec2(1000, 400));
     const PaletaTablero p = PaletaTablero::para_tema(velto::TemaSuite::Oscuro);
     const D::DonaComposicion d{{{"Ruta Centro", 3, 75, {1, 2, 3}}, {"Sur", 1, 25, {4, 5, 6}}}, 4};
+    // 125 high: no room under the ring, so the legend stays beside it even when narrow.
     for (const auto& [ancho, ayuda] : {std::pair{192.0f, true}, std::pair{700.0f, false}}) {
         auto ui = [&] {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2(ancho, 240));
+            ImGui::SetNextWindowSize(ImVec2(ancho, 125));
             ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
             ImGui::Begin("dona", nullptr, ImGuiWindowFlags_NoDecoration);
             ImGui::PopStyleVar();

@@ -86,6 +86,9 @@ void mostrar_grafico_dispersion(const vanta::DatosWidget::Dispersion& d, std::st
 
 // The ring's side for the body's height and width: min(H, 0.48 W) within 110 to 185.
 float tamano_dona(float alto, float ancho);
+// Whether the legend goes under the ring rather than beside it: where beside it would leave
+// its labels under 64 px and under the ring there is room for a row of it at least.
+bool leyenda_bajo_dona(float alto, float ancho);
 // A segment's sweep in radians: valor / total of a turn, 0 without a positive total, within 0 to 2 pi.
 double barrido_segmento(double valor, double total);
 // Pieces a sweep is painted in: ceil(s / (pi / 32)), 3 to 64.
