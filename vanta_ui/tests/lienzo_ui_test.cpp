@@ -75,6 +75,33 @@ TEST(TarjetaKpi, ValorEnteroEnLaTarjeta) {
     });
 }
 
+// The line under a KPI's value ("Promedio sobre 240 registros (Unidades)") ends in "…" in a
+// narrow card and shows whole under the pointer; in a wide one nothing pops up.
+TEST(TarjetaKpi, LineaBajoElValorCortadaYEnteraAlPasar) {
+    vanta::DatosWidget::TarjetaKpi k;
+    k.texto_valor = "101.71";
+    k.detalle = "Promedio sobre 240 registros (Unidades vendidas en el periodo)";
+    const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
+    for (const auto& [ancho, ayuda] : {std::pair{180.0f, true}, std::pair{900.0f, false}}) {
+        velto::ArnesImGui arnes(ImVec2(1000, 300));
+        auto ui = [&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(ancho, 120));
+            ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+            ImGui::Begin("kpi", nullptr, ImGuiWindowFlags_NoDecoration);
+            ImGui::PopStyleVar();
+            cuerpo_kpi(k, velto::rgb(0x3898EC), paleta.verde, paleta, ancho);
+            ImGui::End();
+        };
+        // The detail line, under the 30-point value.
+        arnes.mover_raton(ImVec2(20, 44));
+        arnes.cuadro(ui);
+        arnes.cuadro(ui);
+        const ImGuiWindow* t = ImGui::FindWindowByName("##Tooltip_00");
+        EXPECT_EQ(t != nullptr && t->Active, ayuda) << ancho;
+    }
+}
+
 TEST(TarjetaKpi, SubtituloEnBlancoNoOcupa) {
     EXPECT_FALSE(subtitulo_visible(""));
     EXPECT_FALSE(subtitulo_visible("   \t "));

@@ -118,9 +118,15 @@ void cuerpo_kpi(const vanta::DatosWidget::TarjetaKpi& k, velto::ColorRgba acento
         lista->AddRectFilled(a, ImVec2(a.x + ancho * f.fraccion, a.y + 7.0f),
                              (f.meta_cumplida ? exito : acento).u32(), 3.5f);
         ImGui::Dummy(ImVec2(ancho, 7.0f));
-        velto::texto_estilo(f.linea, 11.0f, velto::EstiloFuente::Normal, paleta.texto_suave, false);
-    } else {
-        velto::texto_estilo(f.linea, 11.5f, velto::EstiloFuente::Normal, paleta.texto_suave, false);
+    }
+    // The line under the value ends in "…" where the card is narrower, whole on hover.
+    const float tam_linea = f.barra ? 11.0f : 11.5f;
+    const std::string linea = velto::cortar_texto_a_ancho(f.linea, ancho, tam_linea);
+    velto::texto_estilo(linea, tam_linea, velto::EstiloFuente::Normal, paleta.texto_suave, false);
+    if (linea.size() != f.linea.size() && ImGui::IsItemHovered()) {
+        ImGui::BeginTooltip();
+        velto::texto_estilo(f.linea, 13.0f, velto::EstiloFuente::Normal, paleta.texto, false);
+        ImGui::EndTooltip();
     }
 }
 
