@@ -255,6 +255,16 @@ int titulo(const char* ruta) {
     return escritos == static_cast<std::size_t>(kCuadros) ? 0 : velto_bench::fallar("el título no recibió lo tecleado");
 }
 
+// The demo data, its first page holding one KPI card alone; that page.
+vanta::PaginaDashboard& con_un_kpi(vanta_ui::AppTablero& app) {
+    app.splash.activo = false;
+    app.cargar_dataset_demo();
+    vanta::PaginaDashboard& pagina = app.dashboard.paginas.at(0);
+    pagina.widgets.clear();
+    app.agregar_widget(vanta_ui::PlantillaWidget::Kpi);
+    return pagina;
+}
+
 int tarjetas(std::string_view modo) {
     constexpr std::size_t kTarjetas = 50'000;
     constexpr int kCuadros = 120;
@@ -262,11 +272,7 @@ int tarjetas(std::string_view modo) {
     std::size_t calculadas = 0;
     {
         vanta_ui::AppTablero app(std::nullopt, carpeta / "config.json");
-        app.splash.activo = false;
-        app.cargar_dataset_demo();
-        vanta::PaginaDashboard& pagina = app.dashboard.paginas.at(0);
-        pagina.widgets.clear();
-        app.agregar_widget(vanta_ui::PlantillaWidget::Kpi);
+        vanta::PaginaDashboard& pagina = con_un_kpi(app);
         const vanta::WidgetDashboard kpi = pagina.widgets.at(0);
         pagina.widgets.clear();
         for (std::size_t i = 0; i < kTarjetas; ++i) {
@@ -355,11 +361,7 @@ int titulo_grande(std::size_t megas) {
     double peor = 0.0;
     {
         vanta_ui::AppTablero app(std::nullopt, carpeta / "config.json");
-        app.splash.activo = false;
-        app.cargar_dataset_demo();
-        vanta::PaginaDashboard& pagina = app.dashboard.paginas.at(0);
-        pagina.widgets.clear();
-        app.agregar_widget(vanta_ui::PlantillaWidget::Kpi);
+        vanta::PaginaDashboard& pagina = con_un_kpi(app);
         {
             std::string& t = pagina.widgets.at(0).titulo;
             t.reserve(megas << 20);
