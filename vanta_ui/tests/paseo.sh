@@ -82,6 +82,16 @@ paso() { esperar_calma; foto "$1"; capturas+=("$1.png"); vivo; }
 # doble_clic <x> <y>: two clicks in consecutive frames, so that a slow frame never takes both
 # as one click (the toolkit counts a double click between frames 0.3 s apart at most).
 doble_clic() { xdotool mousemove "$1" "$2"; esperar_cuadros; xdotool click 1; esperar_cuadros 1; xdotool click 1; esperar_cuadros 4; }
+# entrega_vista <window name> <program id> <screenshot>: after a hand-off, the other program's
+# window seen and captured, then closed by the window manager.
+entrega_vista() {
+  entrega_recibida "$1" "$2"
+  esperar_calma
+  foto "$3"
+  capturas+=("$3.png")
+  wmctrl -i -c "$(ventana_de "$1")"
+  esperar "! kill -0 $pid_recibido 2>/dev/null" 30 "PASEO: $2 no se cerró tras la entrega"
+}
 
 # ---- The sheet links the workbook in its multi-table window and saves the project; nothing
 # is left unsaved, so its title bar's close ends it at once.
@@ -329,12 +339,7 @@ paso reabierto_vtbr
 
 # ---- "Editar en Velto Tabro": the real sheet opens the project with its dashboard.
 clic 990 18
-entrega_recibida "^Velto Tabro" velto_tabro
-esperar_calma
-foto entrega
-capturas+=(entrega.png)
-wmctrl -i -c "$(ventana_de "^Velto Tabro")"
-esperar "! kill -0 $pid_recibido 2>/dev/null" 30 "PASEO: velto_tabro no se cerró tras la entrega"
+entrega_vista "^Velto Tabro" velto_tabro entrega
 
 # ---- Closing with work unsaved: the question, and "Cancelar" keeps the window; then the
 # window manager's close (Alt+F4) asks again and "Descartar cambios" ends the program.
@@ -412,12 +417,7 @@ arrancar "^Velto Vanta"
 al_salir "kill $pid_programa"
 paso bienvenida_recientes
 clic 400 458
-entrega_recibida "^Velto Dossa" velto_dossa
-esperar_calma
-foto entrega_dossa
-capturas+=(entrega_dossa.png)
-wmctrl -i -c "$(ventana_de "^Velto Dossa")"
-esperar "! kill -0 $pid_recibido 2>/dev/null" 30 "PASEO: velto_dossa no se cerró"
+entrega_vista "^Velto Dossa" velto_dossa entrega_dossa
 clic 400 404
 esperar_reciente graficos.vdsh
 paso graficos_oscuro
