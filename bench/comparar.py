@@ -101,6 +101,10 @@ SERVIDOR_RED = {"url": "http://127.0.0.1:1/red", "proceso": None}
 MARVO = str(BUILD / "bench" / "velto_bench_marvo")
 BIBLIOTECA_MARVO = DATOS / "marvo" / "biblioteca"
 GALERIA_MARVO = DATOS / "marvo" / "galeria"
+# The LAN server's catalogue of 200,000 packages for the window's server tab, which only a
+# build with the window library has (its programs then stand in bin/).
+CATALOGO_200K = str(DATOS / "marvo" / "catalogo_200k.json")
+VENTANA_MARVO = (BUILD / "bin" / "velto_marvo").exists()
 # The dashboard document's cases have a driver of their own (see preparar_vanta).
 VDSH = str(BUILD / "bench" / "velto_bench_vdsh")
 LANZAR = str(BUILD / "bench" / "velto_bench_lanzar")
@@ -1276,6 +1280,18 @@ CASOS = [
         memoria=Memoria("memoria_biblioteca_ejemplo_1gb", lambda c: (c.pico, 64 * 1024 * 1024), "límite", 1.0,
                         "pico residente del proceso / 64 MiB"),
     ),
+    # The server tab over 200,000 packages: a frame with the pointer moving, and the memory a
+    # 3-package catalogue in its place leaves.
+    *([Caso(
+        "marvo_servidor_200k", "operacion", [MARVO, "servidor", CATALOGO_200K], None,
+        0.004, "el cuadro más lento (segundos de procesador del hilo de la ventana) de 120 con el puntero moviéndose"
+        " sobre la pestaña del servidor LAN con un catálogo de 200.000 paquetes, sin par: la meta es 4 ms (y"
+        " reposo_dibuja=0)",
+        memoria=Memoria("memoria_servidor_reemplazado", lambda c: (c.valores["residente_reemplazo"],
+                                                                    c.valores["residente_catalogo"]),
+                        "con 200.000", 0.1, "residente tras reemplazarlo por un catálogo de 3 paquetes / residente con"
+                        " el de 200.000, ambos sobre la ventana sin catálogo"),
+    )] if VENTANA_MARVO else []),
     Caso(
         "galeria_10k", "proceso", [MARVO, "galeria", str(GALERIA_MARVO)],
         functools.partial(correr, ["sh", "-c", 'find "$1" -maxdepth 1 -type f | sort', "find", str(GALERIA_MARVO)]),
@@ -1359,6 +1375,18 @@ CASOS = [
         "vanta_titulo_inspector_12", "operacion", [VANTA_UI, "titulo", TABLERO], None,
         0.008, "el cuadro más lento (segundos de procesador del hilo de la ventana) de 60 tecleando en el título"
         " del inspector con 12 tarjetas sobre 1M filas, sin par: la meta es 8 ms", control=60,
+    ), *(Caso(
+        f"vanta_tarjetas_50k_{modo}", "operacion", [VANTA_UI, "tarjetas", modo], None,
+        0.004, f"el cuadro más lento (segundos de procesador del hilo de la ventana) de 120 con el puntero moviéndose"
+        f" sobre una página de 50.000 tarjetas KPI en {texto}, sin par: la meta es 4 ms (y reposo_dibuja=0: un"
+        " cuadro en reposo no pide repintar ni cambia lo dibujado)",
+    ) for modo, texto in (("cuadricula", "cuadrícula"), ("libre", "lienzo libre"))), Caso(
+        "vanta_titulo_60mb", "operacion", [VANTA_UI, "titulo_grande", "60"], None,
+        0.004, "el cuadro más lento (segundos de procesador del hilo de la ventana) de 20 con el puntero sobre la"
+        " cabecera de una tarjeta cuyo título ocupa 60 MB, leída de su .vdsh, sin par: la meta es 4 ms",
+        memoria=Memoria("memoria_titulo_60mb", lambda c: (c.valores["pico_operacion"], c.valores["bytes_documento"]),
+                        "documento", 1 + 64 / 60, "pico sobre el arranque al leer, instalar, calcular y dibujar la"
+                        " tarjeta frente al tamaño del documento: la meta es el documento más 64 MB"),
     )] if os.path.exists(VANTA_UI) else []),
     Caso(
         "pdf_conector_300p", "proceso", [FERZO, "pdf", PDF_300P],
@@ -1501,7 +1529,8 @@ def preparar_marvo():
     if not any(c.velto[0] == MARVO for c in elegidos()):
         return
     correr([MARVO, "datos", str(DATOS)])
-    leer_una_vez((str(BIBLIOTECA_MARVO / "ejemplos" / "grande.csv"), str(GALERIA_MARVO / "catalogo.json")))
+    leer_una_vez((str(BIBLIOTECA_MARVO / "ejemplos" / "grande.csv"), str(GALERIA_MARVO / "catalogo.json"),
+                  *((CATALOGO_200K,) if VENTANA_MARVO else ())))
 
 
 def preparar_vanta_ui():

@@ -2,6 +2,7 @@
 // seeded generator and the inputs several benchmarks share.
 #pragma once
 
+#include "tabro_core/json.hpp"
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/tabla.hpp"
 
@@ -115,6 +116,39 @@ void anexar(std::string& s, const Piezas&... piezas) {
 inline std::string nombre_numerado(std::string_view prefijo, std::uint64_t n, std::string_view sufijo = {}) {
     std::string s(prefijo);
     anexar(s, entero(n), sufijo);
+    return s;
+}
+
+// The LAN server's catalogue reply with n packages, `palabras_notas` words of notes each and
+// a checksum on one package in `cada_suma` (about 420 bytes a package with 8 and every
+// checksum, 300 with 1 and every second).
+inline std::string catalogo_lan(std::size_t n, int palabras_notas = 8, std::size_t cada_suma = 1) {
+    const auto texto_json = [](std::string_view t) {
+        std::string r;
+        tabro::json::anexar_cadena(r, t);
+        return r;
+    };
+    Aleatorio r(0x6A09E667F3BCC908ULL);
+    std::string s;
+    s.reserve(n * (240 + 22 * static_cast<std::size_t>(palabras_notas)));
+    anexar(s, R"({"nombre_servidor": "Servidor Velto", "version_suite_actual": "2.1.1", "total_paquetes": )", entero(n),
+           R"(, "paquetes": [)");
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i) s += ",\n";
+        const std::string nombre = palabra(r, 9, true) + " " + palabra(r);
+        std::string notas;
+        for (int k = 0; k < palabras_notas; ++k) notas += palabra(r) + (k % 7 == 6 ? "ñ " : " ");
+        anexar(s, R"({"id": "p)", entero(i), R"(", "nombre": )", texto_json(nombre), R"(, "version": "2.)");
+        anexar(s, entero(r.hasta(20)), ".", entero(r.hasta(10)));
+        anexar(s, R"(", "categoria": "Utilidades", "archivo": ")", palabra(r));
+        anexar(s, R"(.zip", "tamano_bytes": )", entero(r()), R"(, "sha256": ")");
+        const char digito = static_cast<char>('a' + r.hasta(6));
+        if (i % cada_suma == 0) s.append(64, digito);
+        anexar(s, R"(", "fecha_subida": "2026-0)", entero(1 + r.hasta(9)));
+        anexar(s, R"(-1)", entero(r.hasta(10)), R"(", "notas": )", texto_json(notas));
+        anexar(s, R"(, "es_actualizacion_suite": )", r.hasta(10) == 0 ? "true" : "false", R"(, "url_descarga": ""})");
+    }
+    s += R"(], "ultima_actualizacion": "2026-12-01T10:00:00Z"})";
     return s;
 }
 

@@ -5,8 +5,19 @@
 //   datos D        writes, when missing, D/marvo/biblioteca/ejemplos/grande.csv (a 1 GiB UTF-8
 //                  example with accented text) and D/marvo/galeria (10,000 template files and a
 //                  catalogue of 1,000 entries)
+//                  and, where the window library is built, D/marvo/catalogo_200k.json (the
+//                  LAN server's reply with 200,000 packages, about 60 MB)
 //   biblioteca B   cargar_biblioteca_documentos with B as the only base folder    documents
 //   galeria G      cargar_carpeta_plantillas of the folder G                    templates
+//   servidor F     the window's LAN server tab over the catalogue F, read on a worker as
+//                  the catalogue job reads it and installed as its outcome is: the first
+//                  frame's processor seconds on the window's thread (segundos_primero), the
+//                  slowest of 120 with the pointer moving over the list (segundos), one
+//                  scrolled to the list's end (segundos_final), reposo_dibuja (1 when a frame
+//                  at rest asks for a repaint or differs from the one before), and the
+//                  resident bytes with that catalogue shown (residente_catalogo) and once a
+//                  3-package catalogue has replaced it (residente_reemplazo), both over the
+//                  window's own before the first catalogue (residente_ventana)      packages
 #include "../par.hpp"
 #include "informe.hpp"
 
@@ -17,6 +28,21 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+
+#if __has_include("marvo_ui/app.hpp")
+#define VELTO_BENCH_VENTANA_MARVO 1
+#include <cstdlib>
+#include <iterator>
+#include <thread>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "cuadro.hpp"
+#include "marvo_ui/app.hpp"
+#include "velto_servicios/documentos_red.hpp"
+#include "velto_ui_common/arnes.hpp"
+#endif
 
 namespace {
 
@@ -65,8 +91,96 @@ int datos(const fs::path& carpeta) {
     if (!fs::exists(grande)) ejemplo_grande(grande);
     const fs::path plantillas = carpeta / "marvo" / "galeria";
     if (!fs::exists(plantillas / "catalogo.json")) galeria(plantillas);
+#ifdef VELTO_BENCH_VENTANA_MARVO
+    const fs::path catalogo = carpeta / "marvo" / "catalogo_200k.json";
+    if (!fs::exists(catalogo)) velto_bench::escribir_archivo(catalogo.string(), velto_bench::catalogo_lan(200'000, 1, 2));
+#endif
     return 0;
 }
+
+#ifdef VELTO_BENCH_VENTANA_MARVO
+
+using velto_bench::huella;
+using velto_bench::segundos_hilo;
+
+// The catalogue read on a thread of its own, as the catalogue job reads the server's reply
+// (`leer` gives the reply's text there).
+template <class Leer>
+velto::ResultadoCatalogoRed leer_en_trabajo(Leer leer) {
+    velto::ResultadoCatalogoRed r = std::unexpected(std::string("no se pudo leer el catálogo"));
+    std::thread([&] {
+        const std::string texto = leer();
+        if (!texto.empty()) r = velto::leer_estado_servidor_lan(texto);
+    }).join();
+    return r;
+}
+
+int servidor(const fs::path& ruta) {
+    const fs::path carpeta = fs::temp_directory_path() / ("velto_bench_marvo_" + std::to_string(getpid()));
+    fs::create_directories(carpeta);
+    setenv("APPDATA", carpeta.c_str(), 1);
+    // As the program starts.
+    marvo_ui::devolver_memoria_al_liberar();
+    std::size_t paquetes = 0;
+    {
+        marvo_ui::AppCentro app({}, carpeta / "config.json");
+        app.dialogos = std::make_unique<velto::DialogosFalsos>();
+        app.splash.activo = false;
+        app.config->funciones_red_activas = true;
+        app.config->servidor_red_url = "http://127.0.0.1:9";
+        app.seccion = marvo_ui::Seccion::Actualizaciones;
+        app.pestana_versiones = marvo_ui::PestanaVersiones::ServidorLan;
+        velto::ArnesImGui arnes(ImVec2(1280.0f, 800.0f));
+        const auto cuadro = [&] { arnes.cuadro([&] { app.actualizar(arnes.ventana); }); };
+        const auto medir = [&] {
+            const double antes = segundos_hilo();
+            cuadro();
+            return segundos_hilo() - antes;
+        };
+        for (int i = 0; i < 3; ++i) cuadro();
+        const double ventana = velto_bench::residente();
+        velto::SondeoRed sondeo;
+        sondeo.catalogo = leer_en_trabajo([&] {
+            std::ifstream entrada(ruta, std::ios::binary);
+            return std::string((std::istreambuf_iterator<char>(entrada)), std::istreambuf_iterator<char>());
+        });
+        if (!sondeo.catalogo->has_value()) return fallar(sondeo.catalogo->error());
+        paquetes = (*sondeo.catalogo)->paquetes.size();
+        app.aplicar_sondeo(std::move(sondeo));
+        informar("segundos_primero", medir());
+        double peor = 0.0;
+        for (int i = 0; i < 120; ++i) {
+            arnes.mover_raton(ImVec2(400.0f + static_cast<float>(i * 7 % 700), 260.0f + static_cast<float>(i * 3 % 400)));
+            peor = std::max(peor, medir());
+        }
+        informar("segundos", peor);
+        for (int i = 0; i < 3; ++i) cuadro();
+        const std::uint64_t anterior = huella(*arnes.datos_dibujo());
+        cuadro();
+        const bool pide = arnes.ventana.repintar_en.has_value() && *arnes.ventana.repintar_en < 0.5;
+        informar("reposo_dibuja", pide || huella(*arnes.datos_dibujo()) != anterior ? 1.0 : 0.0);
+        // The list's end.
+        for (ImGuiWindow* w : arnes.contexto()->Windows) {
+            if (std::string_view(w->Name).find("catalogo_lan") != std::string_view::npos) ImGui::SetScrollY(w, 1e12f);
+        }
+        cuadro();
+        informar("segundos_final", medir());
+        informar("residente_catalogo", velto_bench::residente() - ventana);
+        // A small catalogue in its place.
+        velto::SondeoRed pequeno;
+        pequeno.catalogo = leer_en_trabajo([] { return velto_bench::catalogo_lan(3, 1); });
+        app.aplicar_sondeo(std::move(pequeno));
+        for (int i = 0; i < 5; ++i) cuadro();
+        informar("residente_reemplazo", velto_bench::residente() - ventana);
+        informar("residente_ventana", ventana);
+    }
+    std::error_code ec;
+    fs::remove_all(carpeta, ec);
+    informar("control", static_cast<double>(paquetes));
+    return 0;
+}
+
+#endif
 
 }  // namespace
 
@@ -82,6 +196,9 @@ int main(int argc, char** argv) {
         informar("control", static_cast<double>(b.size()));
         return 0;
     }
+#ifdef VELTO_BENCH_VENTANA_MARVO
+    if (caso == "servidor") return servidor(carpeta);
+#endif
     if (caso == "galeria") {
         informar("control",
                  static_cast<double>(marvo::cargar_carpeta_plantillas(carpeta, marvo::OrigenPlantilla::Corporativa).size()));

@@ -31,37 +31,6 @@ using velto_bench::entero;
 using velto_bench::fallar;
 using velto_bench::informar;
 
-std::string texto_json(std::string_view s) {
-    std::string r;
-    tabro::json::anexar_cadena(r, s);
-    return r;
-}
-
-std::string catalogo(std::size_t n) {
-    Aleatorio r(0x6A09E667F3BCC908ULL);
-    std::string s;
-    s.reserve(n * 420);
-    velto_bench::anexar(s, R"({"nombre_servidor": "Servidor Velto", "version_suite_actual": "2.1.1", "total_paquetes": )",
-                        entero(n), R"(, "paquetes": [)");
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i) s += ",\n";
-        const std::string nombre = velto_bench::palabra(r, 9, true) + " " + velto_bench::palabra(r);
-        std::string notas;
-        for (int k = 0; k < 8; ++k) notas += velto_bench::palabra(r) + (k % 7 == 6 ? "ñ " : " ");
-        velto_bench::anexar(s, R"({"id": "p)", entero(i), R"(", "nombre": )", texto_json(nombre), R"(, "version": "2.)");
-        velto_bench::anexar(s, entero(r.hasta(20)), ".", entero(r.hasta(10)));
-        velto_bench::anexar(s, R"(", "categoria": "Utilidades", "archivo": ")", velto_bench::palabra(r));
-        velto_bench::anexar(s, R"(.zip", "tamano_bytes": )", entero(r()), R"(, "sha256": ")");
-        s.append(64, static_cast<char>('a' + r.hasta(6)));
-        velto_bench::anexar(s, R"(", "fecha_subida": "2026-0)", entero(1 + r.hasta(9)));
-        velto_bench::anexar(s, R"(-1)", entero(r.hasta(10)), R"(", "notas": )", texto_json(notas));
-        velto_bench::anexar(s, R"(, "es_actualizacion_suite": )", r.hasta(10) == 0 ? "true" : "false",
-                            R"(, "url_descarga": ""})");
-    }
-    s += R"(], "ultima_actualizacion": "2026-12-01T10:00:00Z"})";
-    return s;
-}
-
 std::string resumen() {
     std::string s = R"({"total_equipos": 40, "total_eventos_red": 12000, "equipos": [)";
     for (int i = 0; i < 40; ++i) {
@@ -74,7 +43,7 @@ std::string resumen() {
 int datos(const std::filesystem::path& carpeta) {
     const std::filesystem::path api = carpeta / "red" / "api";
     std::filesystem::create_directories(api);
-    if (!std::filesystem::exists(api / "catalogo")) velto_bench::escribir_archivo((api / "catalogo").string(), catalogo(20'000));
+    if (!std::filesystem::exists(api / "catalogo")) velto_bench::escribir_archivo((api / "catalogo").string(), velto_bench::catalogo_lan(20'000));
     velto_bench::escribir_archivo((api / "salud").string(), R"({"estado": "ok"})");
     velto_bench::escribir_archivo((api / "telemetria").string(), resumen());
     return 0;

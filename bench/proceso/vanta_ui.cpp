@@ -20,12 +20,26 @@
 //              inspector's title every frame: the slowest frame's processor seconds on the
 //              window's thread, of 60 (the recompute each edit asks for runs on its worker)
 //                                                                   characters typed
+//   tarjetas M the demo data with a page of 50,000 KPI cards in layout M (cuadricula or
+//              libre), computed; then the pointer moves over the canvas every frame: the
+//              slowest frame's processor seconds on the window's thread, of 120. Then the
+//              pointer rests: segundos_reposo is such a frame's, and reposo_dibuja is 1 when a
+//              frame at rest asks for a repaint or differs from the one before (the window
+//              then draws it), else 0                                 cards computed
+//   titulo_grande M   writes a dashboard whose one card has a title of M MB, reads it back
+//              and installs it over the demo data, then draws 20 frames with the pointer on
+//              the card's header (its tooltip up): the peak resident size over the start
+//              (pico_operacion; pico_lectura once the document is read) beside the document's
+//              size (bytes_documento), and the slowest frame's processor seconds
+//                                                                           title's bytes
 //
 // Besides the seconds it prints the peak resident size over the start (pico_operacion) and
 // the resident bytes the installed tables hold (bytes_tabla).
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -34,11 +48,15 @@
 #include <thread>
 
 #include "../par.hpp"
+#include "cuadro.hpp"
 #include "informe.hpp"
 #include "vanta_ui/app.hpp"
 #include "velto_ui_common/arnes.hpp"
 
 namespace {
+
+using velto_bench::huella;
+using velto_bench::segundos_hilo;
 
 constexpr std::size_t kFilasCategorias = 1'000'000;
 constexpr std::size_t kValoresCategoria = 10'000;
@@ -130,14 +148,6 @@ int cuadro(const char* ruta) {
     std::error_code ec;
     std::filesystem::remove_all(carpeta, ec);
     return 0;
-}
-
-// Processor seconds of the calling thread alone, to the nanosecond (the resource usage
-// counters move in scheduler ticks, too coarse for one frame).
-double segundos_hilo() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 int agregar(const char* ruta) {
@@ -245,6 +255,71 @@ int titulo(const char* ruta) {
     return escritos == static_cast<std::size_t>(kCuadros) ? 0 : velto_bench::fallar("el título no recibió lo tecleado");
 }
 
+// The demo data, its first page holding one KPI card alone; that page.
+vanta::PaginaDashboard& con_un_kpi(vanta_ui::AppTablero& app) {
+    app.splash.activo = false;
+    app.cargar_dataset_demo();
+    vanta::PaginaDashboard& pagina = app.dashboard.paginas.at(0);
+    pagina.widgets.clear();
+    app.agregar_widget(vanta_ui::PlantillaWidget::Kpi);
+    return pagina;
+}
+
+int tarjetas(std::string_view modo) {
+    constexpr std::size_t kTarjetas = 50'000;
+    constexpr int kCuadros = 120;
+    const std::filesystem::path carpeta = carpeta_config();
+    std::size_t calculadas = 0;
+    {
+        vanta_ui::AppTablero app(std::nullopt, carpeta / "config.json");
+        vanta::PaginaDashboard& pagina = con_un_kpi(app);
+        const vanta::WidgetDashboard kpi = pagina.widgets.at(0);
+        pagina.widgets.clear();
+        for (std::size_t i = 0; i < kTarjetas; ++i) {
+            vanta::WidgetDashboard w = kpi;
+            w.id = "kpi-" + velto_bench::entero(i);
+            w.titulo = "Indicador " + velto_bench::entero(i);
+            w.pos_x = w.pos_y = 0.0f;  // never placed: the free layout lays them out
+            pagina.widgets.push_back(std::move(w));
+        }
+        app.widget_seleccionado = pagina.widgets.front().id;
+        if (modo == "libre") app.cambiar_modo_lienzo(vanta::ModoLienzo::Libre, 720.0f);
+        app.recalcular = true;
+        velto::ArnesImGui arnes(ImVec2(1280.0f, 800.0f));
+        hasta_calculada(app, arnes);
+        calculadas = app.resultados_widgets.size();
+        // The pointer crosses the canvas, a few points a frame.
+        ImVec2 puntero(320.0f, 200.0f);
+        double peor = 0.0, suma = 0.0;
+        for (int i = 0; i < kCuadros; ++i) {
+            puntero.x = 320.0f + static_cast<float>(i * 5 % 600);
+            puntero.y = 200.0f + static_cast<float>(i * 3 % 400);
+            arnes.mover_raton(puntero);
+            const double antes = segundos_hilo();
+            arnes.cuadro([&] { app.actualizar(arnes.ventana); });
+            const double s = segundos_hilo() - antes;
+            peor = std::max(peor, s);
+            suma += s;
+        }
+        // At rest: the pointer stays, nothing changes.
+        for (int i = 0; i < 3; ++i) arnes.cuadro([&] { app.actualizar(arnes.ventana); });
+        const std::uint64_t anterior = huella(*arnes.datos_dibujo());
+        const double antes = segundos_hilo();
+        arnes.cuadro([&] { app.actualizar(arnes.ventana); });
+        const double reposo = segundos_hilo() - antes;
+        const bool pide = arnes.ventana.repintar_en.has_value() && *arnes.ventana.repintar_en < 0.5;
+        const bool dibuja = pide || huella(*arnes.datos_dibujo()) != anterior;
+        velto_bench::informar("segundos", peor);
+        velto_bench::informar("segundos_medios", suma / kCuadros);
+        velto_bench::informar("segundos_reposo", reposo);
+        velto_bench::informar("reposo_dibuja", dibuja ? 1.0 : 0.0);
+        velto_bench::informar("control", static_cast<double>(calculadas));
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(carpeta, ec);
+    return calculadas == kTarjetas ? 0 : velto_bench::fallar("no se calcularon las 50.000 tarjetas");
+}
+
 int abrir(const char* ruta) {
     using velto_bench::informar;
     // The recent files go to a configuration of the benchmark's own.
@@ -279,6 +354,52 @@ int abrir(const char* ruta) {
 
 }  // namespace
 
+int titulo_grande(std::size_t megas) {
+    const std::filesystem::path carpeta = carpeta_config();
+    const std::filesystem::path ruta = carpeta / "titulo_grande.vdsh";
+    std::size_t largo = 0;
+    double peor = 0.0;
+    {
+        vanta_ui::AppTablero app(std::nullopt, carpeta / "config.json");
+        vanta::PaginaDashboard& pagina = con_un_kpi(app);
+        {
+            std::string& t = pagina.widgets.at(0).titulo;
+            t.reserve(megas << 20);
+            while (t.size() + 16 < (megas << 20)) t += "Ventas del año ";
+        }
+        if (auto r = app.dashboard.guardar_archivo(ruta); !r) return velto_bench::fallar(r.error().mensaje());
+        app.dashboard.paginas.at(0).widgets.clear();
+        app.widget_seleccionado.reset();
+        app.recalcular = true;
+        velto::ArnesImGui arnes(ImVec2(1280.0f, 800.0f));
+        hasta_calculada(app, arnes);
+        malloc_trim(0);
+        const double antes = velto_bench::residente();
+        velto_bench::reiniciar_pico();
+        auto leido = vanta::DashboardVanta::abrir_archivo(ruta);
+        if (!leido) return velto_bench::fallar(leido.error().mensaje());
+        velto_bench::informar("pico_lectura", velto_bench::pico_residente() - antes);
+        app.dashboard = std::move(*leido);
+        app.recalcular = true;
+        hasta_calculada(app, arnes);
+        // The pointer on the card's header, a few points apart each frame.
+        for (int i = 0; i < 20; ++i) {
+            arnes.mover_raton(ImVec2(300.0f + static_cast<float>(i % 5), 140.0f));
+            const double t = segundos_hilo();
+            arnes.cuadro([&] { app.actualizar(arnes.ventana); });
+            peor = std::max(peor, segundos_hilo() - t);
+        }
+        velto_bench::informar("pico_operacion", velto_bench::pico_residente() - antes);
+        velto_bench::informar("bytes_documento", static_cast<double>(std::filesystem::file_size(ruta)));
+        velto_bench::informar("segundos", peor);
+        largo = app.dashboard.paginas.at(0).widgets.at(0).titulo.size();
+        velto_bench::informar("control", static_cast<double>(largo));
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(carpeta, ec);
+    return largo > 0 ? 0 : velto_bench::fallar("la tarjeta perdió su título");
+}
+
 int main(int argc, char** argv) {
     const std::string_view caso = argc > 1 ? argv[1] : "";
     if (caso == "abrir" && argc == 3) return abrir(argv[2]);
@@ -288,5 +409,7 @@ int main(int argc, char** argv) {
     if (caso == "agregar" && argc == 3) return agregar(argv[2]);
     if (caso == "arrastre" && argc == 3) return arrastre(argv[2]);
     if (caso == "titulo" && argc == 3) return titulo(argv[2]);
+    if (caso == "tarjetas" && argc == 3) return tarjetas(argv[2]);
+    if (caso == "titulo_grande" && argc == 3) return titulo_grande(std::strtoull(argv[2], nullptr, 10));
     return velto_bench::fallar("uso: velto_bench_vanta_ui <caso> <archivos...> (véase bench/README.md)");
 }

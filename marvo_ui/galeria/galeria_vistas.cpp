@@ -84,6 +84,7 @@ struct Galeria {
     ResultadoResumenRed resumen = ResumenTelemetriaRed{};
     ResultadoMensajeRed pulso = std::string("Evento enviado correctamente al servidor LAN (HTTP 200).");
     ResultadoCatalogoRed catalogo = EstadoServidorLan{};
+    marvo::EstadoVistaServidorLan vista_catalogo;
     marvo::EstadoNuevaPlantilla nueva;
 };
 
@@ -256,7 +257,7 @@ void cuadro(ContextoVentana& v, Galeria& g) {
                                               p);
             break;
         case Escena::Servidor:
-            marvo::mostrar_catalogo_servidor_lan({true, "http://192.168.1.20:8080/", &g.catalogo}, p);
+            marvo::mostrar_catalogo_servidor_lan({true, "http://192.168.1.20:8080/", &g.catalogo}, g.vista_catalogo, p);
             break;
         case Escena::Editor:
             texto_estilo("Galería de plantillas", 19.0f, EstiloFuente::Negrita, p.texto, false);

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     // are stopped and joined before static objects go.
     velto::GuardiaTrabajos guardia_trabajos;
     velto::instalar_reporte_fallos("Velto Marvo");
+    marvo_ui::devolver_memoria_al_liberar();
     const std::vector<std::string> argumentos(argv + (argc > 0 ? 1 : 0), argv + argc);
     const velto::IconoVentana icono = velto::crear_icono_ventana(velto::TipoModuloSuite::Marvo);
     const velto::OpcionesVentanaSuite opciones =

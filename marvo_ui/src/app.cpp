@@ -4,7 +4,10 @@
 // what the sections recorded, applied after each is drawn.
 #include "marvo_ui/app.hpp"
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <chrono>
 
 #include <fmt/format.h>
 
@@ -39,6 +42,13 @@ constexpr std::array<AyudaRapida, 6> kAyudasRapidas = {{
 }};
 
 }  // namespace
+
+void devolver_memoria_al_liberar() {
+    // A fixed trim threshold also fixes the mapping threshold at its start value: large
+    // blocks get mappings of their own, given back when freed, and a heap's free top past
+    // 1 MiB is trimmed.
+    mallopt(M_TRIM_THRESHOLD, 1 << 20);
+}
 
 std::span<const AyudaRapida> ayudas_rapidas() { return kAyudasRapidas; }
 
@@ -80,7 +90,7 @@ AppCentro::AppCentro(std::span<const std::string> argumentos, std::optional<fs::
     changelog.titulo = "CHANGELOG.md";
     changelog.categoria = marvo::CategoriaDocumento::Manuales;
     changelog.contenido = marvo::cargar_changelog();
-    num_crashes = velto::listar_reportes_fallo().size();
+    vigilar_crashes();
     ruta_log_telemetria_ = tabro::ruta_como_texto(velto::ruta_telemetria_local());
 
     texto_servidor = config->servidor_red_url;
@@ -143,8 +153,41 @@ bool AppCentro::lanzar_programa(std::string_view id_modulo, std::optional<std::s
 }
 
 void AppCentro::abrir_reciente(const std::string& ruta) {
+    std::error_code ec;
+    if (!fs::exists(fs::path(ruta), ec)) {
+        if (!reciente_falta(ruta)) recientes_que_faltan_.push_back(ruta);
+        fijar_estado(fmt::format(fmt::runtime(tr("El documento ya no existe: '{}'.", "The document no longer exists: '{}'.")),
+                                 ruta));
+        return;
+    }
     const velto::TipoModuloSuite tipo = velto::modulo_para_archivo(fs::path(ruta));
     lanzar_programa(velto::id_programa(tipo), ruta);
+}
+
+void AppCentro::quitar_reciente(const std::string& ruta) {
+    (void)config.recargar();
+    std::erase(config->archivos_recientes, ruta);
+    std::erase(recientes_que_faltan_, ruta);
+    if (!guardar_config_centro()) return;
+    fijar_estado(fmt::format(fmt::runtime(tr("'{}' ya no figura en los documentos recientes.",
+                                             "'{}' is no longer among the recent documents.")),
+                             tabro::nombre_archivo_unicode(fs::path(ruta)).value_or(ruta)));
+}
+
+void AppCentro::revisar_recientes() {
+    const auto ahora = std::chrono::steady_clock::now();
+    if (recientes_revisados_ == config->archivos_recientes && ahora - hora_recientes_ < std::chrono::seconds(1)) return;
+    recientes_revisados_ = config->archivos_recientes;
+    hora_recientes_ = ahora;
+    recientes_que_faltan_.clear();
+    for (const std::string& r : recientes_revisados_) {
+        std::error_code ec;
+        if (!fs::exists(fs::path(r), ec)) recientes_que_faltan_.push_back(r);
+    }
+}
+
+bool AppCentro::reciente_falta(std::string_view ruta) const {
+    return std::ranges::find(recientes_que_faltan_, ruta) != recientes_que_faltan_.end();
 }
 
 void AppCentro::abrir_plantilla(const marvo::PlantillaGaleria& plantilla) {
@@ -184,6 +227,7 @@ void AppCentro::aplicar_solicitudes_aplicaciones(const SolicitudesAplicaciones& 
 
 void AppCentro::aplicar_solicitudes_recientes(const SolicitudesRecientes& s) {
     if (s.abrir) abrir_reciente(*s.abrir);
+    if (s.quitar) quitar_reciente(*s.quitar);
 }
 
 void AppCentro::instalar_programa(std::string_view id_modulo) {
@@ -337,6 +381,16 @@ void AppCentro::exportar_telemetria() {
     pedir_dialogo(DialogoPendiente::ExportarTelemetria, std::move(p));
 }
 
+void AppCentro::vigilar_crashes() {
+    std::error_code ec;
+    const fs::file_time_type hora = fs::last_write_time(velto::carpeta_reportes_fallo(), ec);
+    const std::optional<fs::file_time_type> actual = ec ? std::nullopt : std::optional(hora);
+    const bool reciente = actual && fs::file_time_type::clock::now() - *actual < std::chrono::seconds(2);
+    if (actual == hora_crashes_ && !reciente) return;
+    hora_crashes_ = actual;
+    num_crashes = velto::listar_reportes_fallo().size();
+}
+
 void AppCentro::abrir_carpeta_crashes() {
     const fs::path carpeta = velto::carpeta_reportes_fallo();
     std::error_code ec;
@@ -358,8 +412,12 @@ void AppCentro::aplicar_solicitudes_telemetria(const marvo::SolicitudesTelemetri
     if (p.enviar_pulso) enviar_pulso();
     if (p.recargar) recargar_telemetria();
     if (p.exportar_csv) exportar_telemetria();
-    if (p.limpiar_historial) limpiar_historial();
+    if (p.limpiar_historial) limpieza_por_confirmar = true;
     if (p.abrir_crashes) abrir_carpeta_crashes();
+    if (p.respuesta_limpiar) {
+        limpieza_por_confirmar = false;
+        if (*p.respuesta_limpiar) limpiar_historial();
+    }
 }
 
 marvo::EntradaVistaTelemetria AppCentro::entrada_telemetria() const {
@@ -373,6 +431,7 @@ marvo::EntradaVistaTelemetria AppCentro::entrada_telemetria() const {
     e.num_crashes = num_crashes;
     e.ultimo_pulso = ultimo_pulso ? &*ultimo_pulso : nullptr;
     e.resumen_red = resumen_red ? &*resumen_red : nullptr;
+    e.preguntar_limpiar = limpieza_por_confirmar;
     return e;
 }
 

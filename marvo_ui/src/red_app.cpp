@@ -9,6 +9,7 @@
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
+#include "ui/comun.hpp"
 #include "velto_servicios/http.hpp"
 #include "velto_servicios/lanzador.hpp"
 
@@ -33,8 +34,8 @@ std::string texto_resultado(const std::expected<T, std::string>& r, F&& exito) {
 std::string texto_version(const velto::EstadoVerificacionVersion& e) {
     switch (e.tipo) {
         case Tipo::NuevaVersion:
-            return fmt::format("Nueva versión de Suite Velto disponible: v{}.", e.manifiesto.version);
-        case Tipo::AlDia: return fmt::format("Suite Velto está al día (v{}).", e.version_actual);
+            return fmt::format("Nueva versión de Suite Velto disponible: {}.", marvo::vistas::con_v(e.manifiesto.version));
+        case Tipo::AlDia: return fmt::format("Suite Velto está al día ({}).", marvo::vistas::con_v(e.version_actual));
         case Tipo::Error: return e.mensaje;
         case Tipo::SinOrigen:
         case Tipo::Verificando: break;
@@ -219,7 +220,10 @@ void AppCentro::aplicar_sondeo(velto::SondeoRed s) {
         if (config->funciones_red_activas) consultar_resumen_red();
     }
     if (s.resumen) resumen_red = std::move(s.resumen);
-    if (s.catalogo) catalogo_servidor = std::move(s.catalogo);
+    if (s.catalogo) {
+        catalogo_servidor = std::move(s.catalogo);
+        vista_servidor_lan.invalidar();
+    }
     if (s.version) estado_version = std::move(*s.version);
 }
 

@@ -12,8 +12,13 @@
 # template through the editor and its file dialog and opened as a working copy, the
 # connection test, the version check and the version.json template (read back by
 # json.tool), the server's catalogue, the local telemetry exported (read back by Python's
-# csv) and cleared, the heartbeat and the network summary, the language toggle twice, and
-# the window manager's close. Screenshots stay in the output folder.
+# csv) and cleared after its question, the heartbeat and the network summary, the language
+# toggle twice, and the window manager's close. Along the way: the wizard offered only once
+# the folder is a recognised installation, the manuals unticked (the user's own file in docs/
+# kept), a recent document that is gone marked and removed from the list, the crash count
+# following the crash folder, a document of the documentation centre opened at its top after
+# another was scrolled to its end, and a server catalogue of 200,000 packages that answers
+# the pointer, then replaced by one of two. Screenshots stay in the output folder.
 set -euo pipefail
 programa="$(realpath "$1")"
 salida="$2"
@@ -59,11 +64,12 @@ capturar_secciones() {
 }
 # config_clave <key>: a key of the configuration file as JSON.
 config_clave() { jq -c ".$1" "$config"; }
-# pedido <method and path>: waits for the local server to have answered that request, then
-# for the window to show the outcome.
+# pedido <method and path> [n] [seconds]: waits for the local server to have answered that
+# request (n times, once unless told), then (up to a minute unless told) for the window to
+# show the outcome.
 pedido() {
-  esperar "grep -q '\"$1 ' '$salida/http.txt'" 30 "el servidor local no recibió $1"
-  esperar_calma
+  esperar "(( \$(grep -c '\"$1 ' '$salida/http.txt') >= ${2:-1} ))" 30 "el servidor local no recibió $1"
+  esperar_calma "${3:-60}"
 }
 
 # The walk needs the programs it hands off to beside this one; where they are not built the
@@ -107,9 +113,14 @@ ws.append(["Renta", 12000])
 ws.append(["Nómina", 45000.5])
 wb.save(f"{d}/presupuesto_anual_2025.xlsx")
 escribir = lambda ruta, doc: json.dump(doc, open(ruta, "w", encoding="utf-8"), ensure_ascii=False)
-escribir(f"{srv}/version.json", {"version": "2.1.1", "fecha_publicacion": "2026-12-15", "canal": "Estable — Vudiv Velto",
+# A version written with its "v", and a key of the publisher's own nested 130 deep, which the
+# reader skips whatever its depth.
+anidado = {}
+for _ in range(130):
+    anidado = [anidado]
+escribir(f"{srv}/version.json", {"version": "v2.1.1", "fecha_publicacion": "2026-12-15", "canal": "Estable — Vudiv Velto",
                                  "notas": ["Velto Tabro: pegado más rápido.", "Notas con %s%n tal cual."],
-                                 "ruta_instalador": "", "obligatorio": False})
+                                 "ruta_instalador": "", "obligatorio": False, "anotaciones_internas": anidado})
 escribir(f"{srv}/api/salud", {"estado": "ok"})
 escribir(f"{srv}/api/catalogo", {
     "nombre_servidor": "Servidor Velto Oficina", "version_suite_actual": "2.1.1", "total_paquetes": 2,
@@ -139,7 +150,8 @@ PY
 import json, sys
 ruta, url, reciente = sys.argv[1:]
 config = json.load(open(ruta))
-config.update({"funciones_red_activas": True, "servidor_red_url": url + "/", "archivos_recientes": [reciente]})
+config.update({"funciones_red_activas": True, "servidor_red_url": url + "/",
+               "archivos_recientes": [reciente, reciente.replace("ventas_2024", "borrado_ayer")]})
 json.dump(config, open(ruta, "w"), ensure_ascii=False, indent=2)
 PY
   (
@@ -150,6 +162,10 @@ PY
     al_salir "kill $pid_programa"
     capturar_secciones Oscuro Espanol
     clic 589 536  # the editor's "Cancelar"
+    # Until now the folder was no recognised installation, and the packages section did not
+    # offer the installer's modify wizard (its button disabled in Paquetes_Oscuro_Espanol).
+    # From here on it holds the manifest the installer writes, which every change extends.
+    printf '{"version": 1, "carpeta": "%s", "entradas": []}\n' "$(realpath "$inst")" >"$inst/manifiesto_instalacion.json"
 
     # Packages: "Instalar..." on Velto Rivel's card ticks it in the packages section; the
     # folder picker cancelled changes nothing; the package folder typed as the source, the
@@ -169,7 +185,16 @@ PY
     [[ "$(jq -r .dir_origen "$inst/origen_paquete.json")" == "$paq" ]] || fallo "origen_paquete.json: $(cat "$inst/origen_paquete.json")"
     rueda 700 600 10
     captura paseo_paquetes_aplicados
+    # The manuals unticked and applied: the manuals go, the user's own file in docs/ stays,
+    # and the panel shows them as not installed.
+    printf 'mis notas\n' >"$inst/docs/mi_nota.md"
+    clic 239 580
+    clic 300 625
+    esperar "[[ ! -e '$inst/docs/02_Manual_Velto_Tabro.md' ]]" 30 "no se retiraron los manuales"
+    [[ -s "$inst/docs/mi_nota.md" ]] || fallo "se borró el archivo del usuario en docs/"
+    captura paseo_manuales_retirados
     # The wizard: the installer's modify wizard on this installation, the package preselected.
+    clic 915 69
     clic 1120 69
     entrega_recibida "^Velto Colvo" velto_colvo
     linea=$(tr '\0' ' ' <"/proc/$pid_recibido/cmdline")
@@ -197,11 +222,28 @@ PY
     [[ "$linea" == *" $datos/ventas_2024.csv "* ]] || fallo "el reciente arrancó: $linea"
     kill "$pid_recibido"
     esperar '[[ -z "$(ventana_de "^Velto Tabro")" ]]' 30 "velto_tabro no se cerró"
+    # The document that is gone reads "(no encontrado)"; a click on it starts nothing, and
+    # "Quitar de la lista" takes it out of the recent files.
+    seccion 1
+    clic 300 166
+    captura paseo_reciente_ausente
+    sleep 1
+    [[ -z "$(ventana_de "^Velto Tabro")" ]] || fallo "el reciente ausente arrancó velto_tabro"
+    clic 1200 170
+    esperar "[[ \"\$(jq -c .archivos_recientes '$config')\" == '[\"$datos/ventas_2024.csv\"]' ]]" 10 \
+      "recientes tras quitar: $(jq -c .archivos_recientes "$config")"
 
     # Quick help: a guide shown in the documentation centre.
     seccion 0
     clic 375 604
     captura paseo_ayuda_rapida
+    # The general manual scrolled to its end, then the change log: it opens at its top.
+    seccion 3
+    clic 330 326
+    rueda 890 450 80
+    captura paseo_manual_al_final
+    clic 318 478
+    captura paseo_changelog_arriba
 
     # Settings: the working copies' folder typed with blanks around it is stored trimmed; the
     # connection test; the update source, saved and checked against the local server.
@@ -230,6 +272,30 @@ PY
     clic 1169 169
     pedido "GET /api/catalogo"
     captura paseo_catalogo_servidor
+    # A catalogue of 200,000 packages (about 45 MB): listed, and the pointer moving over the
+    # list is seen at once; then one of two packages replaces it.
+    cp "$srv/api/catalogo" "$salida/catalogo_corto.json"
+    /usr/bin/python3 - "$srv/api/catalogo" <<'PY'
+import json, sys
+paquetes = [{"id": "p%d" % i, "nombre": "Plantillas %d" % i, "version": "2.%d.%d" % (i % 20, i % 10),
+             "categoria": "Utilidades", "archivo": "/d/p%d.zip" % i, "tamano_bytes": 1000 + i,
+             "sha256": "%064x" % (i * 7919) if i % 3 == 0 else "", "fecha_subida": "2026-0%d-1%d" % (1 + i % 9, i % 10),
+             "notas": "Notas %d: canción" % i, "es_actualizacion_suite": False}
+            for i in range(200000)]
+texto = json.dumps({"nombre_servidor": "Servidor Velto Grande", "version_suite_actual": "2.1.1",
+                    "total_paquetes": len(paquetes), "paquetes": paquetes}, ensure_ascii=False, separators=(",", ":"))
+assert 40e6 < len(texto.encode()) < 60e6, len(texto.encode())
+open(sys.argv[1], "w", encoding="utf-8").write(texto)
+PY
+    clic 1169 169
+    pedido "GET /api/catalogo" 2 180
+    puntero_agil 400 300 "200.000 paquetes"
+    rueda 700 500 20
+    captura paseo_catalogo_grande
+    cp "$salida/catalogo_corto.json" "$srv/api/catalogo"
+    clic 1169 169
+    pedido "GET /api/catalogo" 3
+    captura paseo_catalogo_reemplazado
 
     # Templates: the workbook saved as a personal template through the editor's file
     # dialog (its name taken from the file), with a description and the chart thumbnail;
@@ -258,9 +324,20 @@ PY
     kill "$pid_recibido"
     esperar '[[ -z "$(ventana_de "^Velto Tabro")" ]]' 30 "velto_tabro no se cerró"
 
-    # Telemetry: exported through the save dialog and read back by Python's csv, cleared,
-    # then the heartbeat (the directory server refuses the POST) and the summary after it.
+    # Telemetry: two crash reports counted, then one as the other goes, with no reload;
+    # exported through the save dialog and read back by Python's csv, cleared after its
+    # question (Escape keeps the log), then the heartbeat (the directory server refuses the
+    # POST) and the summary after it.
+    crashes="$APPDATA/VudivVelto/VeltoTabro/crashes"
+    mkdir -p "$crashes"
+    printf 'Velto Tabro: fallo de prueba\n' >"$crashes/crash_20261201_100000_velto_tabro.txt"
+    printf 'Velto Rivel: fallo de prueba\n' >"$crashes/crash_20261202_110000_velto_rivel.txt"
     seccion 4
+    captura paseo_crashes_dos
+    rm "$crashes/crash_20261201_100000_velto_tabro.txt"
+    sleep 1.5
+    esperar_calma
+    captura paseo_crashes_uno
     clic 967 230
     en_dialogo "$datos/telemetria.csv"
     esperar_archivo "$datos/telemetria.csv"
@@ -271,8 +348,14 @@ assert filas[0][:4] == ["FechaUTC", "Equipo", "Modulo", "Accion"], filas[0]
 acciones = [f[3] for f in filas[1:]]
 assert "inicio_sesion" in acciones and "lanzar_modulo" in acciones and "modificar_paquetes" in acciones, acciones
 PY
+    log="$APPDATA/VudivVelto/VeltoTabro/telemetria_local.jsonl"
     clic 1085 230
-    [[ ! -s "$APPDATA/VudivVelto/VeltoTabro/telemetria_local.jsonl" ]] || fallo "el historial no se limpió"
+    captura paseo_limpiar_pregunta
+    tecla Escape
+    [[ -s "$log" ]] || fallo "Escape ante la pregunta borró el historial"
+    clic 1085 230
+    clic 490 458
+    [[ ! -s "$log" ]] || fallo "el historial no se limpió"
     clic 490 467
     pedido "POST /api/telemetria"
     pedido "GET /api/telemetria"
@@ -288,8 +371,10 @@ PY
     wmctrl -c "Velto Marvo"
     esperar '! kill -0 $pid_programa 2>/dev/null' 30 "Velto Marvo no se cerró con la petición del gestor"
   )
-  capturas+=(paseo_selector_carpeta.png paseo_paquetes_aplicados.png paseo_asistente.png paseo_ayuda_rapida.png
-             paseo_configuracion.png
+  capturas+=(paseo_selector_carpeta.png paseo_paquetes_aplicados.png paseo_manuales_retirados.png paseo_asistente.png
+             paseo_reciente_ausente.png paseo_ayuda_rapida.png paseo_manual_al_final.png paseo_changelog_arriba.png
+             paseo_catalogo_grande.png paseo_catalogo_reemplazado.png paseo_crashes_dos.png paseo_crashes_uno.png
+             paseo_limpiar_pregunta.png paseo_configuracion.png
              paseo_version_nueva.png paseo_catalogo_servidor.png paseo_editor_lleno.png paseo_mis_plantillas.png
              paseo_telemetria_red.png paseo_ingles.png)
   for s in "${secciones[@]}" editor; do capturas+=("${s}_Oscuro_Espanol.png"); done

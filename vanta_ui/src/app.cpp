@@ -300,7 +300,11 @@ void AppTablero::recalcular_vista() {
         if (const vanta::DatosWidget* m = refiltra ? nullptr : recalculo.memo(w, version_filas)) {
             resultados_widgets.insert_or_assign(w.id, *m);
         } else {
-            faltan.push_back(w);
+            // The work needs a widget's id and kind alone: its title and subtitle, whatever
+            // their length, are not copied into the request.
+            vanta::WidgetDashboard& f = faltan.emplace_back();
+            f.id = w.id;
+            f.tipo = w.tipo;
         }
     }
     if (!refiltra && faltan.empty()) return;
@@ -311,7 +315,7 @@ void AppTablero::recalcular_vista() {
         peticion.filas = filas_activas;
     }
     if (tabla_efectiva->filas.size() <= kFilasEnCuadro) {
-        aplicar_recalculo(calcular_recalculo(peticion, *tabla_efectiva));
+        aplicar_recalculo(calcular_recalculo(std::move(peticion), *tabla_efectiva));
         return;
     }
     // The rows of the old filter may not even exist in a new table.

@@ -35,6 +35,20 @@ void AppTablero::abrir_archivo(const fs::path& ruta) {
     if (!reemplazo.preguntar(cambios_sin_guardar, {ReemplazoPendiente::Tipo::Archivo, ruta})) abrir_archivo_confirmado(ruta);
 }
 
+void AppTablero::abrir_reciente(const fs::path& ruta) {
+    const velto::TipoModuloSuite tipo = velto::modulo_para_archivo(ruta);
+    if (tipo == velto::TipoModuloSuite::Vanta || tipo == velto::TipoModuloSuite::Tabro) {
+        abrir_archivo(ruta);
+        return;
+    }
+    const std::string texto = tabro::ruta_como_texto(ruta);
+    if (auto r = velto::lanzar_modulo_en(carpeta_programas, velto::id_programa(tipo), texto); !r) {
+        mensaje_estado = r.error();
+        return;
+    }
+    mensaje_estado = "'" + nombre_archivo_o(ruta, texto) + "' se abre en " + std::string(velto::titulo(tipo)) + ".";
+}
+
 void AppTablero::abrir_archivo_confirmado(const fs::path& ruta) {
     if (trabajo) return;
     const std::optional<std::string> extension = tabro::extension_minuscula(ruta);

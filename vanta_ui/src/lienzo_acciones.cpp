@@ -63,17 +63,17 @@ std::vector<FilaCuadricula> filas_cuadricula(const vanta::PaginaDashboard& pagin
     std::vector<FilaCuadricula> filas;
     FilaCuadricula fila;
     int usadas = 0;
-    for (const vanta::WidgetDashboard& w : pagina.widgets) {
-        const int s = ancho_efectivo(w.ancho_columnas, c);
-        if (!fila.empty() && usadas + s > c) {
-            filas.push_back(std::move(fila));
-            fila.clear();
+    for (std::size_t i = 0; i < pagina.widgets.size(); ++i) {
+        const int s = ancho_efectivo(pagina.widgets[i].ancho_columnas, c);
+        if (fila.cuantas > 0 && usadas + s > c) {
+            filas.push_back(fila);
+            fila = {i, 0};
             usadas = 0;
         }
-        fila.push_back({w, s});
+        ++fila.cuantas;
         usadas += s;
     }
-    if (!fila.empty()) filas.push_back(std::move(fila));
+    if (fila.cuantas > 0) filas.push_back(fila);
     return filas;
 }
 
@@ -84,10 +84,10 @@ MedidasCuadricula medidas_cuadricula(float ancho_disponible, int columnas) {
     return {total, std::max((total - (c - 1.0f) * kEspacioCuadricula) / c, kAnchoColumnaMinimo)};
 }
 
-float alto_fila(const FilaCuadricula& fila) {
+float alto_fila(std::span<const vanta::WidgetDashboard> fila) {
     float alto = kAltoFilaMinimo;
-    for (const TarjetaFila& t : fila)
-        alto = std::max(alto, acotar(t.widget.altura_px, kAltoCuadriculaMinimo, kAltoCuadriculaMaximo));
+    for (const vanta::WidgetDashboard& w : fila)
+        alto = std::max(alto, acotar(w.altura_px, kAltoCuadriculaMinimo, kAltoCuadriculaMaximo));
     return alto;
 }
 
@@ -267,7 +267,7 @@ void AppTablero::aplicar_solicitudes_lienzo(SolicitudesLienzo s) {
             case B::Demo: cargar_dataset_demo(); break;
         }
     }
-    if (s.abrir_reciente) abrir_archivo(*s.abrir_reciente);
+    if (s.abrir_reciente) abrir_reciente(*s.abrir_reciente);
     std::vector<AccionTarjeta> acciones;
     aplicar_interacciones_tarjetas(*this, s.tarjetas, acciones);
     aplicar_acciones_lienzo(*this, acciones, s.accion_lienzo);

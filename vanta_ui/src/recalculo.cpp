@@ -3,6 +3,7 @@
 #include "vanta_ui/recalculo.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 #include "tabro_core/paralelo.hpp"
 
@@ -62,9 +63,12 @@ void Recalculo::recordar(const vanta::WidgetDashboard& widget, std::uint64_t ver
 }
 
 void Recalculo::conservar_solo(std::span<const vanta::WidgetDashboard> widgets) {
-    std::erase_if(memo_, [&](const auto& par) {
-        return std::ranges::none_of(widgets, [&](const vanta::WidgetDashboard& w) { return w.id == par.first; });
-    });
+    // Sorted ids: a page of tens of thousands of cards is checked in n log n, not n².
+    std::vector<std::string_view> ids;
+    ids.reserve(widgets.size());
+    for (const vanta::WidgetDashboard& w : widgets) ids.emplace_back(w.id);
+    std::ranges::sort(ids);
+    std::erase_if(memo_, [&](const auto& par) { return !std::ranges::binary_search(ids, std::string_view(par.first)); });
 }
 
 void Recalculo::iniciar(PeticionRecalculo peticion, tabro::TablaDatos tabla) {

@@ -5,6 +5,7 @@
 
 #include "entorno_prueba.hpp"
 #include "ordenes_prueba.hpp"
+#include "plataforma_prueba.hpp"
 #include "tabro_core/celda.hpp"
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
@@ -125,6 +126,44 @@ TEST_F(VantaApertura, RutaPorExtension) {
         EXPECT_EQ(a.trabajo->estado.mensaje, c.texto);
         esperar_trabajo(a);
     }
+}
+
+// A recent file of the welcome screen: the dashboard's documents and the data files open
+// here; a document of another program opens in that program with its path.
+TEST_F(VantaApertura, RecienteDeOtroProgramaSeAbreEnElSuyo) {
+    struct Caso {
+        const char* archivo;
+        const char* programa;  // none: opened here
+        const char* estado;
+    };
+    const std::vector<Caso> casos = {
+        {"informe_qa.vdss", "velto_dossa", "'informe_qa.vdss' se abre en Velto Dossa."},
+        {"visual.pdf", "velto_dossa", "'visual.pdf' se abre en Velto Dossa."},
+        {"alta.vplc", "velto_planca", "'alta.vplc' se abre en Velto Planca."},
+        {"ventas.csv", nullptr, nullptr},
+        {"panel.vdsh", nullptr, nullptr},
+        {"libro.xlsx", nullptr, nullptr},
+    };
+    AppTablero& a = crear();
+    a.carpeta_programas = raiz / "programas";
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.archivo);
+        const fs::path marca = raiz / "lanzado.txt";
+        fs::remove(marca);
+        if (c.programa) velto::prueba::crear_programa(raiz / "programas", c.programa, marca);
+        a.abrir_reciente(raiz / c.archivo);
+        if (c.programa) {
+            EXPECT_FALSE(a.trabajo);
+            EXPECT_EQ(a.mensaje_estado, c.estado);
+            const auto escrito = velto::prueba::esperar_archivo(marca);
+            ASSERT_TRUE(escrito);
+            EXPECT_TRUE(escrito->ends_with("[" + (raiz / c.archivo).string() + "]\n")) << *escrito;
+        } else {
+            EXPECT_TRUE(a.trabajo);
+            esperar_trabajo(a);
+        }
+    }
+    EXPECT_TRUE(velto::prueba::esperar_sin_hijos_terminados());
 }
 
 // ".TSV" reads with tabs whatever the setting; ".tsv.txt" with the setting.

@@ -162,12 +162,16 @@ TEST_F(VantaApp, RecalculoFueraDelCuadroConMemoPorWidget) {
     ASSERT_TRUE(a.calculando());
     const vanta::WidgetDashboard primero = a.dashboard.paginas[0].widgets.front();
     EXPECT_EQ(resumen_widget(a, primero), "Calculando...");
+    // The counters wait for the rows too, rather than read 0.
+    EXPECT_EQ(texto_filas_activas(filas_activas_mostradas(a), a.tabla_efectiva->filas.size()),
+              "Calculando... de " + std::to_string(kFilasEnCuadro + 10) + " filas activas");
     // A second request before the first answers: only its answer is installed.
     a.recalcular = true;
     a.recalcular_vista();
     a.esperar_recalculo();
     EXPECT_FALSE(a.calculando());
     EXPECT_EQ(a.filas_activas.size(), kFilasEnCuadro + 10);
+    EXPECT_EQ(filas_activas_mostradas(a), kFilasEnCuadro + 10);
     EXPECT_EQ(a.resultados_widgets.size(), a.dashboard.paginas[0].widgets.size());
     const vanta::DatosWidget antes = a.resultados_widgets.at(primero.id);
 

@@ -111,6 +111,11 @@ TEST(TextosBarras, ChipDelTema) {
 TEST(TextosBarras, ContadoresNombresYPorcentajes) {
     EXPECT_EQ(texto_contador_estado(12, 240, 3), "12 / 240 filas activas  |  3 páginas");
     EXPECT_EQ(texto_registros_activos(12, 240), "12 / 240 registros activos");
+    EXPECT_EQ(texto_filas_activas(12, 240), "12 de 240 filas activas");
+    // While the page's rows are filtered off the frame, no count of 0 stands for them.
+    EXPECT_EQ(texto_contador_estado(std::nullopt, 1000000, 1), "Calculando... / 1000000 filas activas  |  1 páginas");
+    EXPECT_EQ(texto_registros_activos(std::nullopt, 240), "Calculando... / 240 registros activos");
+    EXPECT_EQ(texto_filas_activas(std::nullopt, 1000000), "Calculando... de 1000000 filas activas");
     EXPECT_EQ(texto_cruces(2), "• 2 cruce(s)");
     EXPECT_EQ(ayuda_cruces({{"Clientes", "", {}}, {"Rutas", "", {}}}),
               "Tablas disponibles para cruces BUSCARX en KPIs:\nClientes, Rutas");

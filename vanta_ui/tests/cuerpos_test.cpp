@@ -198,6 +198,9 @@ TEST_F(VentanaTemas, OcultaEnPresentacionSinPerderLaBandera) {
     EXPECT_EQ(v->Pos.y, 45.0f);
     EXPECT_EQ(v->Size.x, 368.0f);
     EXPECT_EQ(v->Size.y, 510.0f);
+    // Everything fits without scrolling: "Restablecer colores del tema" and "Exportar HTML"
+    // show whole under the list.
+    EXPECT_EQ(v->ScrollMax.y, 0.0f);
     // A click on the list's fourth row picks the fourth theme of the display order.
     ImGuiWindow* lista = nullptr;
     for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
@@ -362,6 +365,15 @@ TEST(Dona, Geometria) {
     };
     const CasoTamano tamanos[] = {{50, 100, 110}, {1000, 2000, 185}, {150, 300, 144}, {140, 1000, 140}};
     for (const CasoTamano& c : tamanos) EXPECT_FLOAT_EQ(tamano_dona(c.alto, c.ancho), c.esperado);
+    // A card one column wide ("Ruta Sur" read "R…" beside the ring) puts the legend under the
+    // ring, where there is room for a row of it; wider cards keep it beside.
+    struct CasoLeyenda {
+        float alto, ancho;
+        bool debajo;
+    };
+    const CasoLeyenda leyendas[] = {{240, 196, true}, {240, 260, true}, {120, 196, false},
+                                    {240, 300, false}, {240, 420, false}};
+    for (const CasoLeyenda& c : leyendas) EXPECT_EQ(leyenda_bajo_dona(c.alto, c.ancho), c.debajo) << c.ancho;
 
     constexpr double kVuelta = 2.0 * std::numbers::pi;
     EXPECT_DOUBLE_EQ(barrido_segmento(10, 10), kVuelta);
@@ -382,10 +394,11 @@ TEST(Dona, LeyendaCortadaMuestraLaEtiquetaEntera) {
     velto::ArnesImGui arnes(ImVec2(1000, 400));
     const PaletaTablero p = PaletaTablero::para_tema(velto::TemaSuite::Oscuro);
     const D::DonaComposicion d{{{"Ruta Centro", 3, 75, {1, 2, 3}}, {"Sur", 1, 25, {4, 5, 6}}}, 4};
+    // 125 high: no room under the ring, so the legend stays beside it even when narrow.
     for (const auto& [ancho, ayuda] : {std::pair{192.0f, true}, std::pair{700.0f, false}}) {
         auto ui = [&] {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2(ancho, 240));
+            ImGui::SetNextWindowSize(ImVec2(ancho, 125));
             ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
             ImGui::Begin("dona", nullptr, ImGuiWindowFlags_NoDecoration);
             ImGui::PopStyleVar();
@@ -452,6 +465,67 @@ TEST(TablasTablero, ColorDeCalor) {
         {kInf, 100, ColorRgba{28, 76, 118, 128}},
     };
     for (const Caso& c : casos) EXPECT_EQ(color_calor(c.v, c.maximo, acento, fondo), c.esperado) << c.v << " " << c.maximo;
+}
+
+// Value axes over a million read in the suite's thousands format, never "1e+06".
+TEST(GraficosTablero, EtiquetasDelEjeDeValores) {
+    const std::pair<double, std::string_view> casos[] = {
+        {0, "0"},           {50000, "50,000"},        {1e6, "1,000,000"}, {2.5e6, "2,500,000"},
+        {-1200, "-1,200"},  {0.5, "0.50"},            {1234.25, "1,234.25"}, {1e15, "1,000,000,000,000,000"},
+    };
+    for (const auto& [v, t] : casos) EXPECT_EQ(etiqueta_eje(v), t) << v;
+}
+
+// The legend drawn at the top right keeps clear of the data: the axis reaches high enough
+// that the data's top stays under the legend's rows.
+TEST(GraficosTablero, TechoParaLaLeyenda) {
+    struct Caso {
+        double minimo, alto;
+        float plot;
+        int filas;
+    };
+    for (const Caso& c : std::vector<Caso>{{0, 100, 300, 3}, {0, 2.4e6, 220, 2}, {-50, 50, 400, 1}, {0, 10, 120, 8}}) {
+        const double techo = techo_con_leyenda(c.minimo, c.alto, c.plot, c.filas);
+        // The share of the plot the data's top leaves free above it, against the legend's.
+        const double libre = (techo - c.alto) / (techo - c.minimo);
+        const double leyenda = (20.0 + 16.0 * c.filas) / std::max(c.plot - 44.0, 40.0);
+        EXPECT_GE(libre + 1e-6, std::min(leyenda, 0.6)) << c.alto;
+    }
+    EXPECT_EQ(techo_con_leyenda(0, 0, 300, 3), 0.0);
+    EXPECT_TRUE(std::isnan(techo_con_leyenda(0, kNaN, 300, 3)));
+}
+
+// A pivot card one column wide shows every column whole, the "%" one too: the labels and
+// the value's header give way, then the gaps, then the cells shrink; no figure is pushed
+// past a sideways scroll (sums of nine digits in a card 215 wide too).
+TEST(TablasTablero, PivotEstrechoSinCortarCifras) {
+    struct Caso {
+        double valor;
+        float ancho;
+    };
+    for (const Caso& c : {Caso{156367.0, 230.0f}, Caso{314668548.0, 215.0f}}) {
+        velto::ArnesImGui arnes;
+        D::TablaPivot t{"Ruta comercial", "Suma de Unidades vendidas", {}, 0};
+        for (const char* r : {"Ruta Occidente", "Ruta Norte", "Ruta Centro Histórico"}) {
+            t.filas.push_back({r, 6089, c.valor});
+            t.total += c.valor;
+        }
+        const PaletaTablero p = PaletaTablero::para_tema(velto::TemaSuite::Oscuro);
+        for (int i = 0; i < 2; ++i) {
+            arnes.cuadro([&] {
+                ImGui::SetNextWindowPos(ImVec2(0, 0));
+                ImGui::SetNextWindowSize(ImVec2(c.ancho, 260));
+                ImGui::Begin("tarjeta", nullptr, ImGuiWindowFlags_NoDecoration);
+                tabla_pivot(t, "w-1", velto::rgb(0x3898EC), p);
+                ImGui::End();
+            });
+        }
+        const ImGuiWindow* w = nullptr;
+        for (ImGuiWindow* v : arnes.contexto()->Windows)
+            if (std::string_view(v->Name).find("vanta_pivot_scr") != std::string_view::npos) w = v;
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->ScrollMax.x, 0.0f) << c.valor;
+    }
 }
 
 TEST(TablasTablero, Textos) {

@@ -28,11 +28,13 @@ vanta::PaginaDashboard pagina_con(std::uint8_t columnas, std::vector<vanta::Widg
     return p;
 }
 
-std::vector<std::vector<int>> anchos(const std::vector<FilaCuadricula>& filas) {
+// The span of each card, row by row, as the rows are packed.
+std::vector<std::vector<int>> anchos(const vanta::PaginaDashboard& p, const std::vector<FilaCuadricula>& filas) {
     std::vector<std::vector<int>> r;
     for (const FilaCuadricula& f : filas) {
         r.emplace_back();
-        for (const TarjetaFila& t : f) r.back().push_back(t.columnas);
+        for (std::size_t i = f.primera; i < f.primera + f.cuantas; ++i)
+            r.back().push_back(ancho_efectivo(p.widgets[i].ancho_columnas, columnas_efectivas(p.columnas_cuadricula)));
     }
     return r;
 }
@@ -58,12 +60,16 @@ TEST(LienzoCuadricula, ColumnasYFilas) {
     for (const Caso& c : casos) {
         std::vector<vanta::WidgetDashboard> ws;
         for (std::size_t i = 0; i < c.spans.size(); ++i) ws.push_back(widget("w" + std::to_string(i), c.spans[i]));
-        const auto filas = filas_cuadricula(pagina_con(c.columnas, ws));
-        EXPECT_EQ(anchos(filas), c.filas) << "columnas " << int(c.columnas);
-        // Page order is kept across the rows.
+        const vanta::PaginaDashboard p = pagina_con(c.columnas, ws);
+        const auto filas = filas_cuadricula(p);
+        EXPECT_EQ(anchos(p, filas), c.filas) << "columnas " << int(c.columnas);
+        // Page order is kept across the rows: each row starts where the one before ended.
         std::size_t i = 0;
-        for (const auto& f : filas)
-            for (const auto& t : f) EXPECT_EQ(t.widget.id, ws[i++].id);
+        for (const auto& f : filas) {
+            EXPECT_EQ(f.primera, i);
+            i += f.cuantas;
+        }
+        EXPECT_EQ(i, ws.size());
     }
 }
 
@@ -74,8 +80,8 @@ TEST(LienzoCuadricula, AltosYAnchos) {
     };
     for (const Caso& c : std::vector<Caso>{{{50, 50}, 130}, {{50, 1000}, 640}, {{300, 200}, 300},
                                            {{kNaN32}, 130}, {{kInf32}, 130}, {{-kInf32, 120}, 130}}) {
-        FilaCuadricula f;
-        for (float a : c.altos) f.push_back({widget("w", 1, a), 1});
+        std::vector<vanta::WidgetDashboard> f;
+        for (float a : c.altos) f.push_back(widget("w", 1, a));
         EXPECT_EQ(alto_fila(f), c.fila) << c.altos.front();
     }
     const MedidasCuadricula m = medidas_cuadricula(500.0f, 3);

@@ -4,7 +4,10 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "entorno_prueba.hpp"
 #include "ui/lienzo_pagina.hpp"
@@ -47,6 +50,55 @@ TEST(TarjetaKpi, FiguraBajoElValor) {
         if (c.barra) {
             EXPECT_TRUE(f.linea.starts_with("Meta: ")) << f.linea;
         }
+    }
+}
+
+// A KPI's value shows whole in a card one column wide ("1,215,505,061" read "1,215,505,06"):
+// it keeps 30 px where it fits and shrinks where it does not, down to 15 px.
+TEST(TarjetaKpi, ValorEnteroEnLaTarjeta) {
+    velto::ArnesImGui arnes;
+    const auto ancho_a = [](std::string_view v, float tam) {
+        return velto::medir_texto(v, tam, velto::EstiloFuente::Negrita).x;
+    };
+    arnes.cuadro([&] {
+        EXPECT_EQ(tam_valor_kpi("1,350", 196.0f), 30.0f);
+        for (const float ancho : {196.0f, 150.0f, 120.0f}) {
+            const float tam = tam_valor_kpi("1,215,505,061", ancho);
+            EXPECT_LT(tam, 30.0f) << ancho;
+            EXPECT_GE(tam, 15.0f) << ancho;
+            EXPECT_LE(ancho_a("1,215,505,061", tam), ancho) << ancho;
+            // The largest size that fits, to the half pixel.
+            EXPECT_GT(ancho_a("1,215,505,061", tam + 1.0f), ancho) << ancho;
+        }
+        EXPECT_EQ(tam_valor_kpi("1,000,000,000,000,000,000.00", 60.0f), 15.0f);
+        EXPECT_EQ(tam_valor_kpi("", 0.0f), 30.0f);
+    });
+}
+
+// The line under a KPI's value ("Promedio sobre 240 registros (Unidades)") ends in "…" in a
+// narrow card and shows whole under the pointer; in a wide one nothing pops up.
+TEST(TarjetaKpi, LineaBajoElValorCortadaYEnteraAlPasar) {
+    vanta::DatosWidget::TarjetaKpi k;
+    k.texto_valor = "101.71";
+    k.detalle = "Promedio sobre 240 registros (Unidades vendidas en el periodo)";
+    const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
+    for (const auto& [ancho, ayuda] : {std::pair{180.0f, true}, std::pair{900.0f, false}}) {
+        velto::ArnesImGui arnes(ImVec2(1000, 300));
+        auto ui = [&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(ancho, 120));
+            ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+            ImGui::Begin("kpi", nullptr, ImGuiWindowFlags_NoDecoration);
+            ImGui::PopStyleVar();
+            cuerpo_kpi(k, velto::rgb(0x3898EC), paleta.verde, paleta, ancho);
+            ImGui::End();
+        };
+        // The detail line, under the 30-point value.
+        arnes.mover_raton(ImVec2(20, 44));
+        arnes.cuadro(ui);
+        arnes.cuadro(ui);
+        const ImGuiWindow* t = ImGui::FindWindowByName("##Tooltip_00");
+        EXPECT_EQ(t != nullptr && t->Active, ayuda) << ancho;
     }
 }
 
@@ -152,6 +204,50 @@ TEST_F(VantaLienzoUi, CuadriculaSeleccionaSinMover) {
     EXPECT_EQ(w(1).pos_x, 400.0f);
     EXPECT_EQ(w(1).pos_y, 40.0f);
     EXPECT_FALSE(app->cambios_sin_guardar);
+}
+
+// A page of 300 cards: a frame lays out and draws the cards in view only, and the others
+// once scrolled to, in either layout.
+TEST_F(VantaLienzoUi, SoloLasTarjetasALaVista) {
+    for (const vanta::ModoLienzo modo : {vanta::ModoLienzo::Cuadricula, vanta::ModoLienzo::Libre}) {
+        AppTablero& a = crear();
+        a.splash.activo = false;
+        a.tabla_efectiva = tabla_demo();
+        vanta::PaginaDashboard p;
+        for (int i = 0; i < 300; ++i) {
+            vanta::WidgetDashboard w;
+            w.id = "t" + std::to_string(i);
+            p.widgets.push_back(w);
+        }
+        p.reacomodar_lienzo_libre(720.0f);
+        p.modo_lienzo = modo;
+        a.dashboard.paginas = {p};
+        a.dashboard.pagina_activa = 0;
+        std::vector<std::string> dibujadas;
+        const auto cuadro_anotado = [&] {
+            arnes.cuadro_en_ventana([&] {
+                SolicitudesLienzo s = mostrar_lienzo_pagina(a, paleta);
+                dibujadas.clear();
+                for (const auto& [id, r] : s.tarjetas) dibujadas.push_back(id);
+                a.aplicar_solicitudes_lienzo(std::move(s));
+            });
+        };
+        const auto dibujada = [&](std::string_view id) { return std::ranges::find(dibujadas, id) != dibujadas.end(); };
+        const char* nombre = modo == vanta::ModoLienzo::Libre ? "vanta_lienzo_libre" : "vanta_lienzo_cuadricula";
+        cuadro_anotado();
+        cuadro_anotado();
+        EXPECT_TRUE(dibujada("t0")) << nombre;
+        EXPECT_FALSE(dibujada("t299")) << nombre;
+        EXPECT_LT(dibujadas.size(), 40u) << nombre;
+        ImGuiWindow* lienzo = ventana(nombre);
+        ASSERT_NE(lienzo, nullptr) << nombre;
+        ImGui::SetScrollY(lienzo, lienzo->ScrollMax.y);
+        cuadro_anotado();
+        cuadro_anotado();
+        EXPECT_TRUE(dibujada("t299")) << nombre;
+        EXPECT_FALSE(dibujada("t0")) << nombre;
+        EXPECT_LT(dibujadas.size(), 40u) << nombre;
+    }
 }
 
 TEST_F(VantaLienzoUi, LibreArrastraYRedimensiona) {

@@ -18,6 +18,10 @@
 #   opened again, the hand-off that the real velto_tabro opens, and the window closed with
 #   work unsaved: the question appears, "Cancelar" keeps the window, and after the window
 #   manager's close "Descartar cambios" ends it.
+# - A second session: the welcome screen's recent files (a report template opens in the
+#   real velto_dossa), the charts' labels, legends, axes, titles and a narrow pivot in both
+#   looks, the theme window's buttons, the exported Pareto's labels and time line's caption
+#   checked and seen in Chromium, and a page of 50,000 cards that answers the pointer.
 # Screenshots of every screen stay in the output folder.
 #   vanta_ui/tests/paseo.sh build/test/bin/velto_vanta /tmp/paseo_vanta
 # The clicks follow the layout of the main window at 1280x800 with both side panels at
@@ -31,6 +35,7 @@ pantalla_requiere Xvfb xdotool import identify jq
 /usr/bin/python3 -c 'import openpyxl' 2>/dev/null || { echo "openpyxl no disponible"; exit 77; }
 tabro="$(dirname "$programa")/velto_tabro"
 [[ -x "$tabro" ]] || { echo "falta velto_tabro junto a $programa: constrúyelo para el paseo"; exit 1; }
+[[ -x "$(dirname "$programa")/velto_dossa" ]] || { echo "falta velto_dossa junto a $programa: constrúyelo para el paseo"; exit 1; }
 pantalla_entorno
 pantalla_paseo
 pantalla_gestor
@@ -77,6 +82,16 @@ paso() { esperar_calma; foto "$1"; capturas+=("$1.png"); vivo; }
 # doble_clic <x> <y>: two clicks in consecutive frames, so that a slow frame never takes both
 # as one click (the toolkit counts a double click between frames 0.3 s apart at most).
 doble_clic() { xdotool mousemove "$1" "$2"; esperar_cuadros; xdotool click 1; esperar_cuadros 1; xdotool click 1; esperar_cuadros 4; }
+# entrega_vista <window name> <program id> <screenshot>: after a hand-off, the other program's
+# window seen and captured, then closed by the window manager.
+entrega_vista() {
+  entrega_recibida "$1" "$2"
+  esperar_calma
+  foto "$3"
+  capturas+=("$3.png")
+  wmctrl -i -c "$(ventana_de "$1")"
+  esperar "! kill -0 $pid_recibido 2>/dev/null" 30 "PASEO: $2 no se cerró tras la entrega"
+}
 
 # ---- The sheet links the workbook in its multi-table window and saves the project; nothing
 # is left unsaved, so its title bar's close ends it at once.
@@ -324,12 +339,7 @@ paso reabierto_vtbr
 
 # ---- "Editar en Velto Tabro": the real sheet opens the project with its dashboard.
 clic 990 18
-entrega_recibida "^Velto Tabro" velto_tabro
-esperar_calma
-foto entrega
-capturas+=(entrega.png)
-wmctrl -i -c "$(ventana_de "^Velto Tabro")"
-esperar "! kill -0 $pid_recibido 2>/dev/null" 30 "PASEO: velto_tabro no se cerró tras la entrega"
+entrega_vista "^Velto Tabro" velto_tabro entrega
 
 # ---- Closing with work unsaved: the question, and "Cancelar" keeps the window; then the
 # window manager's close (Alt+F4) asks again and "Descartar cambios" ends the program.
@@ -342,6 +352,120 @@ alt_f4
 paso pregunta_alt_f4
 pulsar 690 439
 esperar "! kill -0 $pid_programa 2>/dev/null" 30 "PASEO: el programa no se cerró al descartar"
+
+# ---- A second session over a year of sales (Python's csv) with the dashboards Python
+# writes: the welcome screen's recent files, a report template among them, which opens in
+# the report designer; the charts' labels, legends, axes and titles and a pivot one column
+# wide, in the dark and the light look; the theme window's buttons whole; the HTML page with
+# a Pareto of 40 products and a week time line in Chromium; and a page of 50,000 cards that
+# answers the pointer at once.
+py "$datos" <<'PY'
+import csv, json, os, random, sys
+d = sys.argv[1]
+random.seed(11)
+rutas = ["Ruta Norte", "Ruta Sur", "Ruta Centro", "Ruta Occidente"]
+with open(os.path.join(d, "ventas_anio.csv"), "w", newline="", encoding="utf-8") as f:
+    w = csv.writer(f)
+    w.writerow(["Fecha", "Producto", "Ruta", "Unidades", "Importe"])
+    for i in range(6000):
+        dia = 1 + i % 365
+        mes, dd = 1, dia
+        for m, n in enumerate([31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31], 1):
+            if dd <= n:
+                mes = m
+                break
+            dd -= n
+        w.writerow(["2024-%02d-%02d" % (mes, dd), "P%03d" % (1 + (i * 7) % 40), random.choice(rutas),
+                    random.randint(1, 90), random.randint(5000, 400000)])
+def widget(i, titulo, tipo, ancho=1, alto=320.0):
+    return {"id": "w-%d" % i, "titulo": titulo, "subtitulo": "", "ancho_columnas": ancho, "altura_px": alto,
+            "color_acento": "Azul", "pos_x": 0.0, "pos_y": 0.0, "ancho_libre_px": 360.0, "tipo": tipo}
+base = {"version": 1, "nombre": "Gráficos del año", "ruta_origen_sugerida": os.path.join(d, "ventas_anio.csv"),
+        "pagina_activa": 0, "siguiente_secuencia": 100,
+        "estilo": {"tema": "VudivVeltoOscuro", "color_fondo_custom": None, "color_tarjeta_custom": None,
+                   "color_texto_custom": None, "mostrar_rejilla_fondo": False},
+        "plan_datos": {"columnas_excluidas": [], "descartar_filas_vacias": False, "descartar_ceros_en": None,
+                       "exclusiones_categoria": [], "columnas_calculadas": []}}
+graficos = dict(base)
+graficos["paginas"] = [{"id": "pag-1", "nombre": "Gráficos", "columnas_cuadricula": 3, "modo_lienzo": "Cuadricula",
+                        "tamano_rejilla": 20, "ajustar_a_rejilla": True, "slicers": [], "widgets": [
+    widget(2, "Pareto 80/20 de los cuarenta productos del catálogo", {"Pareto": {"col_categoria": "Producto", "col_valor": "Importe", "agregacion": "Suma", "max_categorias": 40}}, 2),
+    widget(3, "Resumen dinámico por ruta comercial y canal", {"TablaPivot": {"col_fila": "Ruta", "col_valor": "Importe", "agregacion": "Suma", "max_filas": 12}}, 1),
+    widget(4, "Importe semanal del año", {"LineaTiempo": {"col_fecha": "Fecha", "col_valor": "Importe", "agregacion": "Suma", "granularidad": "Semana", "mostrar_promedio": True, "mostrar_acumulado": False}}, 2),
+    widget(5, "Importe por ruta", {"BarrasCategoria": {"col_categoria": "Ruta", "col_valor": "Importe", "agregacion": "Suma", "top_n": 10, "ordenar_desc": True, "mostrar_linea_promedio": True, "meta_referencia": None, "orientacion_horizontal": False}}, 1),
+]}]
+json.dump(graficos, open(os.path.join(d, "graficos.vdsh"), "w", encoding="utf-8"), ensure_ascii=False, indent=2)
+kpi = {"TarjetaKpi": {"modo": {"ColumnaAgregada": {"columna": "Importe", "agregacion": "Suma"}}, "formato": "Entero",
+                      "prefijo": "", "sufijo": "", "meta_objetivo": None}}
+masivo = dict(base)
+masivo["nombre"] = "Cincuenta mil tarjetas"
+masivo["siguiente_secuencia"] = 60000
+masivo["paginas"] = [{"id": "pag-1", "nombre": "Indicadores", "columnas_cuadricula": 3, "modo_lienzo": "Cuadricula",
+                      "tamano_rejilla": 20, "ajustar_a_rejilla": True, "slicers": [],
+                      "widgets": [widget(10 + i, "Indicador %d" % i, kpi, 1, 140.0) for i in range(50000)]}]
+json.dump(masivo, open(os.path.join(d, "masivo.vdsh"), "w", encoding="utf-8"), ensure_ascii=False)
+# A report template of the report designer's, which the dashboard program does not open.
+json.dump({"version": 1, "nombre": "Informe QA", "secciones": []}, open(os.path.join(d, "informe_qa.vdss"), "w"))
+PY
+py "$config" "$datos" <<'PY'
+import json, os, sys
+c = json.load(open(sys.argv[1], encoding="utf-8"))
+c["archivos_recientes"] = [os.path.join(sys.argv[2], n) for n in ("graficos.vdsh", "informe_qa.vdss", "ventas_anio.csv")]
+json.dump(c, open(sys.argv[1], "w", encoding="utf-8"), ensure_ascii=False, indent=2)
+PY
+arrancar "^Velto Vanta"
+al_salir "kill $pid_programa"
+paso bienvenida_recientes
+clic 400 458
+entrega_vista "^Velto Dossa" velto_dossa entrega_dossa
+clic 400 404
+esperar_reciente graficos.vdsh
+paso graficos_oscuro
+clic 975 87
+clic 650 286
+paso temas_botones
+clic 806 157
+paso graficos_claro
+html="$datos/graficos.html"
+clic 1124 56
+en_dialogo "$html"
+esperar_archivo "$html"
+# The Pareto's labels in order do not run into one another, and each caption stays inside
+# its 560-wide picture (widths by DejaVu Sans's advances, the face Chromium draws them in).
+py "$html" <<'PY'
+import re, sys
+h = open(sys.argv[1], encoding="utf-8").read()
+svgs = re.findall(r"<svg viewBox=\"0 0 560 (\d+)\">(.*?)</svg>", h, re.S)
+pareto = [s for _, s in svgs if "Vitales (80%)" in s][0]
+etiquetas = [(float(x), t) for x, t in re.findall(r'<text x="([0-9.]+)" y="198.0"[^>]*>([^<]*)</text>', pareto)]
+assert 3 <= len(etiquetas) <= 15, etiquetas
+for (x0, t0), (x1, t1) in zip(etiquetas, etiquetas[1:]):
+    assert x1 - x0 >= (len(t0) + len(t1)) / 2 * 0.66 * 9.5, (t0, t1, x1 - x0)
+tiempo = [s for _, s in svgs if "Eje X: Semana" in s][0]
+pies = re.findall(r'<text x="42" y="([0-9.]+)"[^>]*>([^<]*)</text>', tiempo)
+assert [y for y, _ in pies] == ["193.0", "206.0"], pies
+for _, t in pies:
+    assert 42 + len(t.replace("&gt;", ">")) * 0.66 * 10.5 <= 560, t
+PY
+if command -v chromium >/dev/null; then
+  cromo=(chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --user-data-dir="$salida/chromium")
+  "${cromo[@]}" --window-size=1280,1400 --screenshot="$salida/html_graficos.png" "file://$html" >/dev/null 2>&1
+  revisar_colores html_graficos.png
+fi
+# The page of 50,000 cards, opened over the changed dashboard ("Descartar cambios"): thirty
+# pointer moves, each seen in a frame, take seconds at most, and the canvas scrolls.
+tecla ctrl+o
+en_dialogo "$datos/masivo.vdsh"
+paso pregunta_masivo
+pulsar 690 439
+esperar_reciente masivo.vdsh
+paso masivo
+puntero_agil 320 260 "50.000 tarjetas"
+rueda 600 500 30
+paso masivo_abajo
+# Nothing unsaved: the window manager's close ends the program at once.
+wmctrl -i -c "$(ventana_de "^Velto Vanta")"
+esperar "! kill -0 $pid_programa 2>/dev/null" 30 "PASEO: el programa no se cerró"
 
 revisar_capturas "${capturas[@]}"
 echo "capturas en $salida"

@@ -53,6 +53,33 @@ TEST_F(VantaVentana, SplashSinDatosYLuegoLaVentana) {
     EXPECT_TRUE(dibujada("vanta_lienzo"));
 }
 
+// A status message longer than the bar is cut with an ellipsis before the counters, and the
+// pointer over it shows it whole.
+TEST_F(VantaVentana, MensajeDeEstadoLargoCortadoYEnteroAlPasar) {
+    AppTablero& a = lista();
+    a.cargar_dataset_demo();
+    cuadro();
+    std::string largo = "Error al leer 'ventas.csv': ";
+    for (int i = 0; i < 40; ++i) largo += "la columna " + std::to_string(i) + " no es numérica; ";
+    a.mensaje_estado = largo;
+    const auto tooltip = [&]() -> const ImGuiWindow* {
+        for (ImGuiWindow* w : arnes.contexto()->Windows)
+            if (std::string_view(w->Name).starts_with("##Tooltip") && w->WasActive) return w;
+        return nullptr;
+    };
+    arnes.mover_raton(ImVec2(1200.0f, 400.0f));
+    cuadro();
+    cuadro();
+    EXPECT_EQ(tooltip(), nullptr);
+    arnes.mover_raton(ImVec2(300.0f, 790.0f));
+    cuadro();
+    cuadro();
+    const ImGuiWindow* t = tooltip();
+    ASSERT_NE(t, nullptr);
+    // The tooltip holds the whole message, wrapped: many lines of text.
+    EXPECT_GT(t->ContentSize.y, 60.0f);
+}
+
 TEST_F(VantaVentana, CtrlOYCtrlSEnElMismoCuadroSoloAbre) {
     AppTablero& a = lista();
     a.cargar_dataset_demo();

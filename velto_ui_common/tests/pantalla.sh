@@ -181,6 +181,17 @@ clic_con() {
 }
 # mover <x> <y>: the pointer moved there (a hover, or out of the way), then drawn.
 mover() { xdotool mousemove "$1" "$2"; esperar_cuadros 4; }
+# puntero_agil <x> <y> <what>: the pointer moved 30 times from there (12 right and 9 down
+# each time), each move seen in a frame; the test fails when the 30 take over 20 s, as
+# over a large document whose frames grow with it.
+puntero_agil() {
+  local i inicio=$SECONDS
+  for ((i = 1; i <= 30; i++)); do
+    xdotool mousemove $(($1 + i * 12)) $(($2 + i * 9))
+    esperar_cuadros 2
+  done
+  ((SECONDS - inicio <= 20)) || fallo "30 movimientos del puntero sobre $3 tardaron $((SECONDS - inicio)) s"
+}
 # arrastrar <x1> <y1> <x2> <y2>: the left button pressed at one point, moved through the
 # middle to the other and released there, each step in a frame of its own.
 arrastrar() {

@@ -32,6 +32,59 @@ std::string agrupado(double x, unsigned decimales) {
     return std::isfinite(x) ? tabro::formatear_numero_miles(x, decimales) : "—";
 }
 
+// ---- Text widths in the pictures -------------------------------------------------------------
+
+// Advance widths (in ems) of DejaVu Sans, the sans face a desktop without Segoe UI draws the
+// page in and wider than most, for the printable ASCII characters from the space on.
+constexpr double kAnchosAscii[95] = {
+    0.318, 0.401, 0.460, 0.838, 0.636, 0.950, 0.780, 0.275, 0.390, 0.390, 0.500, 0.838, 0.318, 0.361, 0.318, 0.337,
+    0.636, 0.636, 0.636, 0.636, 0.636, 0.636, 0.636, 0.636, 0.636, 0.636, 0.337, 0.337, 0.838, 0.838, 0.838, 0.531,
+    1.000, 0.684, 0.686, 0.698, 0.770, 0.632, 0.575, 0.775, 0.752, 0.295, 0.295, 0.656, 0.557, 0.863, 0.748, 0.787,
+    0.603, 0.787, 0.695, 0.635, 0.611, 0.732, 0.684, 0.989, 0.685, 0.611, 0.685, 0.390, 0.337, 0.390, 0.838, 0.500,
+    0.500, 0.613, 0.635, 0.550, 0.635, 0.615, 0.352, 0.635, 0.634, 0.278, 0.278, 0.579, 0.278, 0.974, 0.634, 0.612,
+    0.635, 0.635, 0.411, 0.521, 0.392, 0.634, 0.592, 0.818, 0.592, 0.592, 0.525, 0.636, 0.337, 0.636, 0.838};
+
+// An estimate of a text's width in a picture's units at a font size; any other character
+// counts as a wide letter. Labels and captions are thinned or shortened by it, so none runs
+// into the next or past the picture's edge.
+double ancho_svg(std::string_view texto, double tam) {
+    double ems = 0;
+    for (std::size_t i = 0; i < texto.size();) {
+        const char32_t c = tabro::siguiente_codigo(texto, i);
+        ems += c >= 0x20 && c < 0x7F ? kAnchosAscii[c - 0x20] : 0.7;
+    }
+    return ems * tam;
+}
+
+// The text as it fits in `ancho` at that size: whole, or shortened with "..." (at least the
+// "..." stays).
+std::string ajustado_svg(std::string_view texto, double tam, double ancho) {
+    if (ancho_svg(texto, tam) <= ancho) return std::string(texto);
+    std::size_t n = tabro::contar_caracteres(texto);
+    std::string t;
+    do {
+        t = truncar_etiqueta(texto, --n);
+    } while (n > 3 && ancho_svg(t, tam) > ancho);
+    return t;
+}
+
+// A caption measured with its bullets as "•", written with them as "&bull;".
+std::string con_bull(std::string_view t) {
+    std::string r;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t.substr(i, 3) == "•") {
+            r += "&bull;";
+            i += 2;
+        } else {
+            r += t[i];
+        }
+    }
+    return r;
+}
+
+// The widest a caption at the foot of a 560-wide picture may be from its left end at `x`.
+double hueco_pie(double x) { return 560 - x - 4; }
+
 // ---- Export colours ----------------------------------------------------------------------
 
 struct ColoresExport {
@@ -158,8 +211,9 @@ struct Cuerpo {
             const auto& f = d.filas[i];
             const double y = 24.0 * static_cast<double>(i);
             const double w = std::max(std::max(f.valor, 0.0) / S * 334, 2.0);
+            // Ending at 140, a label wider than that would leave the picture at its left edge.
             h += "<text x=\"140\" y=\"" + fijo(y + 18, 1) + "\" text-anchor=\"end\" fill=\"" + color_hex(c.tenue) +
-                 "\" font-size=\"11\">" + esc(truncar_etiqueta(f.categoria, 21)) + "</text>";
+                 "\" font-size=\"11\">" + esc(ajustado_svg(truncar_etiqueta(f.categoria, 21), 11, 136)) + "</text>";
             h += "<rect x=\"148\" y=\"" + fijo(y + 7, 1) + "\" width=\"" + fijo(w, 1) + "\" height=\"15\" rx=\"3\" fill=\"" +
                  color_hex(c.acento) + "\"></rect>";
             h += "<text x=\"" + fijo(154 + w, 1) + "\" y=\"" + fijo(y + 18, 1) + "\" fill=\"" + color_hex(c.texto) +
@@ -189,6 +243,16 @@ struct Cuerpo {
         h += "<svg viewBox=\"0 0 560 220\">";
         h += "<line x1=\"46\" y1=\"46.4\" x2=\"520.0\" y2=\"46.4\" stroke=\"#E5A93B\" stroke-dasharray=\"4 3\" "
              "stroke-width=\"1.2\"></line><text x=\"524.0\" y=\"49.4\" fill=\"#E5A93B\" font-size=\"10\">80%</text>";
+        // Every bar, or every second past ten; more bars between labels where these would
+        // run together (a label has the room of its bars up to the next label, less 4).
+        std::vector<std::string> etiquetas(n);
+        double mas_ancha = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            etiquetas[i] = truncar_etiqueta(d.filas[i].categoria, 8);
+            mas_ancha = std::max(mas_ancha, ancho_svg(etiquetas[i], 9.5));
+        }
+        std::size_t paso = n <= 10 ? 1 : 2;
+        while (paso < n && static_cast<double>(paso) * s - 4 < mas_ancha) ++paso;
         std::string puntos;
         for (std::size_t i = 0; i < n; ++i) {
             const auto& f = d.filas[i];
@@ -199,9 +263,9 @@ struct Cuerpo {
                  "\"></rect>";
             const double a = std::isnan(f.acumulado) ? 0.0 : std::clamp(f.acumulado / 100, 0.0, 1.0);
             puntos += fijo(centro, 1) + "," + fijo((1 - a) * 162 + 14, 1) + " ";
-            if (n <= 10 || i % 2 == 0)
+            if (i % paso == 0)
                 h += "<text x=\"" + fijo(centro, 1) + "\" y=\"198.0\" text-anchor=\"middle\" fill=\"" + color_hex(c.tenue) +
-                     "\" font-size=\"9.5\">" + esc(truncar_etiqueta(f.categoria, 8)) + "</text>";
+                     "\" font-size=\"9.5\">" + esc(etiquetas[i]) + "</text>";
         }
         if (!puntos.empty()) puntos.pop_back();
         h += "<polyline fill=\"none\" stroke=\"#E5A93B\" stroke-width=\"2\" points=\"" + puntos + "\"></polyline>";
@@ -276,11 +340,21 @@ struct Cuerpo {
                  "\" width=\"" + fijo(w, 1) + "\" height=\"" + fijo(alto, 1) + "\" rx=\"2\" fill=\"" + color_hex(c.acento) +
                  "\"></rect>";
         }
-        const std::string leyenda = d.mostrar_media_mediana
-                                        ? "Media: " + agrupado(d.media, 2) + " &bull; Mediana: " + agrupado(d.mediana, 2) +
-                                              " &bull; DE: " + agrupado(d.desviacion, 2)
-                                        : std::to_string(n) + " intervalos";
-        h += "<text x=\"40\" y=\"200.0\" fill=\"" + color_hex(c.tenue) + "\" font-size=\"10.5\">" + leyenda + "</text></svg>\n";
+        const std::string inicio = "Media: " + agrupado(d.media, 2) + " • Mediana: " + agrupado(d.mediana, 2);
+        const std::string de = "DE: " + agrupado(d.desviacion, 2);
+        const auto texto = [&](double y, std::string_view t) {
+            return "<text x=\"40\" y=\"" + fijo(y, 1) + "\" fill=\"" + color_hex(c.tenue) + "\" font-size=\"10.5\">" +
+                   con_bull(t) + "</text>";
+        };
+        if (!d.mostrar_media_mediana) {
+            h += texto(200, std::to_string(n) + " intervalos");
+        } else if (ancho_svg(inicio + " • " + de, 10.5) <= hueco_pie(40)) {
+            h += texto(200, inicio + " • " + de);
+        } else {
+            // Too long for one line inside the picture: two.
+            h += texto(193, inicio) + texto(206, de);
+        }
+        h += "</svg>\n";
     }
 
     void operator()(const DatosWidget::BarrasSegmentadas& d) const {
@@ -339,8 +413,11 @@ struct Cuerpo {
                  "\" r=\"2.6\" fill=\"" + color_hex(c.acento) + "\" fill-opacity=\"0.72\"></circle>";
         }
         const std::string r = d.correlacion && std::isfinite(*d.correlacion) ? "r = " + fijo(*d.correlacion, 3) : "r = N/D";
-        h += "<text x=\"34\" y=\"200.0\" fill=\"" + color_hex(c.tenue) + "\" font-size=\"10.5\">" + esc(d.etiqueta_x) + " vs " +
-             esc(d.etiqueta_y) + " &bull; " + r + "</text></svg>\n";
+        // The two column names share what the caption's fixed words leave of the width.
+        const double nombres = (hueco_pie(34) - ancho_svg(" vs  • " + r, 10.5)) / 2;
+        h += "<text x=\"34\" y=\"200.0\" fill=\"" + color_hex(c.tenue) + "\" font-size=\"10.5\">" +
+             esc(ajustado_svg(d.etiqueta_x, 10.5, nombres)) + " vs " + esc(ajustado_svg(d.etiqueta_y, 10.5, nombres)) +
+             " &bull; " + r + "</text></svg>\n";
     }
 
     void operator()(const DatosWidget::TablaPivot& d) const {
@@ -399,8 +476,23 @@ void svg_serie_lineas(std::string& h, std::span<const Punto> principal, std::spa
     if (!segunda.empty())
         h += "<polyline fill=\"none\" stroke=\"#E5A93B\" stroke-dasharray=\"4 3\" stroke-width=\"1.8\" points=\"" + segunda +
              "\"></polyline>";
-    h += "<text x=\"42\" y=\"200.0\" fill=\"" + color_hex(c.tenue) + "\" font-size=\"10.5\">Eje X: " + esc(leyenda_x) +
-         " &bull; Eje Y: " + esc(leyenda_y) + " (" + agrupado(y_min, 2) + " .. " + agrupado(y_max, 2) + ")</text></svg>\n";
+    const std::string rango = " (" + agrupado(y_min, 2) + " .. " + agrupado(y_max, 2) + ")";
+    const auto texto = [&](double y, std::string_view t) {
+        return "<text x=\"42\" y=\"" + fijo(y, 1) + "\" fill=\"" + color_hex(c.tenue) + "\" font-size=\"10.5\">" + std::string(t) +
+               "</text>";
+    };
+    const std::string una = "Eje X: " + std::string(leyenda_x) + " • Eje Y: " + std::string(leyenda_y) + rango;
+    if (ancho_svg(una, 10.5) <= hueco_pie(42)) {
+        h += texto(200, "Eje X: " + esc(leyenda_x) + " &bull; Eje Y: " + esc(leyenda_y) + rango);
+    } else {
+        // Too long for one line inside the picture: one line an axis, each caption shortened
+        // to what its line leaves.
+        const double x = hueco_pie(42) - ancho_svg("Eje X: ", 10.5);
+        const double y = hueco_pie(42) - ancho_svg("Eje Y: " + rango, 10.5);
+        h += texto(193, "Eje X: " + esc(ajustado_svg(leyenda_x, 10.5, x))) +
+             texto(206, "Eje Y: " + esc(ajustado_svg(leyenda_y, 10.5, y)) + rango);
+    }
+    h += "</svg>\n";
 }
 
 void html_cuerpo_widget(std::string& salida, const DatosWidget& datos, const ColoresCuerpo& colores) {

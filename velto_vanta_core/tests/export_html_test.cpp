@@ -242,6 +242,77 @@ struct Ejemplo {
     }
 };
 
+// The texts of the picture's <text> elements at a height, with their x, in order.
+std::vector<std::pair<double, std::string>> textos_en(const std::string& h, std::string_view y) {
+    std::vector<std::pair<double, std::string>> r;
+    const std::regex e("<text x=\"([0-9.]+)\" y=\"" + std::string(y) + "\"[^>]*>([^<]*)</text>");
+    for (std::sregex_iterator it(h.begin(), h.end(), e), fin; it != fin; ++it)
+        r.emplace_back(std::stod((*it)[1]), (*it)[2]);
+    return r;
+}
+
+// DejaVu Sans, the widest sans face Chromium draws the page in here, draws no character of
+// these labels wider than 0.66 of its size, and a dot 0.32.
+double ancho_maximo(std::string_view t, double tam) {
+    double ems = 0;
+    for (const char ch : t) ems += ch == '.' ? 0.32 : 0.66;
+    return ems * tam;
+}
+
+// Labels too many for their bars are thinned and shortened so none runs into the next, and
+// a caption too long for its line takes two, each inside the picture.
+TEST(ExportHtml, EtiquetasYPiesDentroDelDibujo) {
+    struct Caso {
+        std::string nombre;
+        int barras;
+        std::string prefijo;
+    };
+    for (const Caso& c : std::vector<Caso>{{"40 códigos", 40, "P0"}, {"200 nombres", 200, "Producto "},
+                                           {"10 nombres", 10, "Prod "}}) {
+        SCOPED_TRACE(c.nombre);
+        D::Pareto p;
+        for (int i = 0; i < c.barras; ++i)
+            p.filas.push_back({c.prefijo + std::to_string(10 + i), 100.0 - i * 0.1, 1, 50, i < 5});
+        const auto etiquetas = textos_en(cuerpo({p}), "198.0");
+        ASSERT_FALSE(etiquetas.empty());
+        if (c.barras > 10) {
+            EXPECT_LT(etiquetas.size(), static_cast<std::size_t>(c.barras) / 2);
+        } else {
+            EXPECT_EQ(etiquetas.size(), static_cast<std::size_t>(c.barras));
+        }
+        for (std::size_t i = 0; i + 1 < etiquetas.size(); ++i) {
+            const auto& [x0, t0] = etiquetas[i];
+            const auto& [x1, t1] = etiquetas[i + 1];
+            EXPECT_GE(x1 - x0, (ancho_maximo(t0, 9.5) + ancho_maximo(t1, 9.5)) / 2) << t0 << " " << t1;
+            EXPECT_LE(tabro::contar_caracteres(t0), 8u) << t0;
+        }
+    }
+
+    // A week time line of a year: its caption in two lines, both inside the 560 wide picture.
+    D::LineaTiempo lt;
+    for (int s = 1; s <= 52; ++s)
+        lt.puntos.push_back({"Sem 2024-" + std::string(s < 5 ? "01-0" : "02-1") + std::to_string(s % 10), 17690.51 + s * 3370,
+                             0, 1});
+    lt.etiqueta_valor = "Suma de Importe";
+    lt.granularidad = GranularidadTiempo::Semana;
+    std::string h = cuerpo({lt});
+    EXPECT_TRUE(textos_en(h, "200.0").empty());
+    auto lineas = textos_en(h, "193.0");
+    const auto segunda = textos_en(h, "206.0");
+    lineas.insert(lineas.end(), segunda.begin(), segunda.end());
+    ASSERT_EQ(lineas.size(), 2u);
+    EXPECT_EQ(lineas[0].second, "Eje X: Semana (Sem 2024-01-01 -&gt; Sem 2024-02-12)");
+    EXPECT_EQ(lineas[1].second, "Eje Y: Suma de Importe (21,060.51 .. 192,930.51)");
+    for (const auto& [x, t] : lineas) EXPECT_LE(x + ancho_maximo(t, 10.5), 560.0) << t;
+    // A caption of any length is shortened, the axis's range kept whole.
+    lt.etiqueta_valor = std::string(5000, 'x');
+    h = cuerpo({lt});
+    const auto larga = textos_en(h, "206.0");
+    ASSERT_EQ(larga.size(), 1u);
+    EXPECT_TRUE(larga[0].second.ends_with("... (21,060.51 .. 192,930.51)")) << larga[0].second;
+    EXPECT_LT(tabro::contar_caracteres(larga[0].second), 90u);
+}
+
 TEST(ExportHtml, PaginaCompleta) {
     const Ejemplo e;
     const std::string h = exportar_dashboard_html(e.d, e.t, {});

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -92,6 +93,12 @@ inline constexpr std::string_view kEstadoInicial = "Centro de control listo.";
 inline constexpr std::string_view kIdiomaIngles = "Language set to English.";
 inline constexpr std::string_view kIdiomaEspanol = "Idioma configurado en Español.";
 
+// Called once at start-up: memory freed goes back to the system as it is freed, from every
+// thread's arena. By default the allocator raises its thresholds after large blocks are
+// freed and then keeps tens of MB of a replaced server catalogue (read on the job's thread)
+// for good.
+void devolver_memoria_al_liberar();
+
 class AppCentro : public velto::PartesPrograma {
 public:
     // `argumentos`: the command line after the program's name. `ruta_config`: the shared
@@ -115,7 +122,12 @@ public:
     const velto::EstadoCarga* carga_programa() const override { return nullptr; }
     bool sondeando() const override { return red_en_curso_; }
     double espera_sondeo() const override;
+    // While the telemetry section shows: the crash reports counted again when their folder
+    // changed; while the recents show, the missing documents looked for.
+    void preparar_cuadro(velto::ContextoVentana& ventana) override;
     void dibujar_programa(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) override;
+    // A question that guards data stands: deleting a template, clearing the telemetry log.
+    bool preguntando() const override { return plantilla_por_eliminar.has_value() || limpieza_por_confirmar; }
     velto::DialogosArchivo* dialogos_programa() override { return dialogos.get(); }
     // The window closes after a launch (marvo_cerrar_al_abrir_app) and on the caption's close.
     void atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) override;
@@ -145,8 +157,16 @@ public:
     // Starts a program alone or with a document; records "lanzar_modulo". With
     // `marvo_cerrar_al_abrir_app` the window closes after a launch that started.
     bool lanzar_programa(std::string_view id_modulo, std::optional<std::string> documento = std::nullopt);
-    // The program of a recent document is the launcher's table's for its extension.
+    // The program of a recent document is the launcher's table's for its extension; a
+    // document no longer there starts nothing and is marked missing.
     void abrir_reciente(const std::string& ruta);
+    // Takes the document off the recent files, read again from disk first so the entries
+    // other programs added meanwhile stay, and saves them.
+    void quitar_reciente(const std::string& ruta);
+    // Which recent documents are missing, looked at again when the list changed or a second
+    // has passed (while the recents show); reciente_falta answers for the list as it is.
+    void revisar_recientes();
+    bool reciente_falta(std::string_view ruta) const;
     // A working copy of the template opened with its program and recorded as recent.
     void abrir_plantilla(const marvo::PlantillaGaleria& plantilla);
     void eliminar_plantilla(const marvo::PlantillaGaleria& plantilla);
@@ -195,6 +215,11 @@ public:
     void limpiar_historial();
     void exportar_telemetria();
     void abrir_carpeta_crashes();
+    // The crash reports counted again when their folder changed since the last count (its
+    // modification time moves with every report written or removed, and for two seconds
+    // after a change the folder is listed every call, so a report written in the same tick
+    // as a count is not missed): one look at the folder's time otherwise.
+    void vigilar_crashes();
     // The check box's new value saved key by key, then the outcome in the status line.
     void fijar_telemetria_red(bool activa);
     // The telemetry view's requests: filter, network flag, jobs, export and the folders.
@@ -267,6 +292,8 @@ public:
     std::vector<velto::EventoTelemetria> eventos;
     std::string filtro_modulo_telemetria;
     std::size_t num_crashes = 0;  // reports in the crash folder, counted on (re)load
+    // "Limpiar historial" was pressed: the log is deleted once the question is answered yes.
+    bool limpieza_por_confirmar = false;
 
     // network: the five job slots and what they brought
     velto::TrabajosRed trabajos_red;
@@ -274,6 +301,7 @@ public:
     std::optional<velto::ResultadoMensajeRed> ultimo_pulso;
     std::optional<velto::ResultadoResumenRed> resumen_red;
     std::optional<velto::ResultadoCatalogoRed> catalogo_servidor;
+    marvo::EstadoVistaServidorLan vista_servidor_lan;
     std::string texto_servidor;  // the settings' server field
 
     // versions
@@ -293,6 +321,11 @@ private:
     std::string servidor_normalizado() const;
     std::string ruta_log_telemetria_;  // the local log's path as text, for the telemetry view
     bool red_en_curso_ = false;        // a network job was still out at the last poll
+    std::optional<fs::file_time_type> hora_crashes_;  // the crash folder's time at the last count
+    // The recent files as last looked at, those of them missing, and when.
+    std::vector<std::string> recientes_revisados_;
+    std::vector<std::string> recientes_que_faltan_;
+    std::chrono::steady_clock::time_point hora_recientes_{};
 
     // The gallery's lower-cased texts, and the rows listed for the last filters.
     std::vector<marvo::TextosBusquedaPlantilla> textos_galeria_;

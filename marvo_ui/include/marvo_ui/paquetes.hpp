@@ -58,16 +58,19 @@ struct TextosPaquetes {
         "Escritorio/menú de aplicaciones puedes abrir el asistente.";
     std::string_view con_advertencias = "Operación finalizada con {} advertencia(s): +{} agregado(s), -{} retirado(s).";
     std::string_view sin_asistente = "No se encontró velto_uninstall ni velto_colvo para abrir el asistente.";
+    std::string_view sin_instalacion =
+        "El asistente de modificación se abre solo sobre una instalación de Suite Velto: {} Para instalar la suite, "
+        "ejecuta velto_colvo desde el paquete.";
     std::string_view asistente_no_abierto = "No se pudo abrir '{}': {}";
     std::string_view asistente_abierto = "Asistente de modificación abierto ({}).";
 
     // Every text above, for checks over all of them.
-    std::array<std::string_view, 29> todos() const {
+    std::array<std::string_view, 30> todos() const {
         return {marcado, sin_binarios, carpeta_supuesta, falta, instalado, error_instalando, centro_permanece,
                 retirado, no_retirado, no_listado, sin_manifiesto, conservados, docs_sin_origen, docs_instalados, docs_error_copia, docs_retirados,
                 docs_error_retiro, ejemplos_sin_origen, ejemplos_instalados, ejemplos_error_copia,
                 ejemplos_retirados, ejemplos_error_retiro, galeria_copiada, sin_cambios, aplicados,
-                con_advertencias, sin_asistente, asistente_no_abierto, asistente_abierto};
+                con_advertencias, sin_asistente, sin_instalacion, asistente_no_abierto, asistente_abierto};
     }
 };
 inline constexpr TextosPaquetes kTextosPaquetes{};
@@ -92,7 +95,10 @@ struct EntornoPaquetes {
 // What is present in one folder (that folder only, never below it).
 struct ComponentesInstalados {
     std::array<bool, kNumModulos> modulos{};  // <folder>/<id> is a regular file
-    bool docs = false;                        // the resource folders are directories
+    // The resource folders are directories holding the suite's files: in an installation
+    // whose manifest lists the folder's files, while one of those is there (the user's own
+    // files, kept when the manuals are removed, do not count).
+    bool docs = false;
     bool ejemplos = false;
     bool plantillas = false;
     friend bool operator==(const ComponentesInstalados&, const ComponentesInstalados&) = default;
@@ -121,6 +127,9 @@ struct EstadoPaquetes {
     std::vector<std::string> registro;
     std::optional<MensajePaquetes> mensaje;
     ComponentesInstalados instalados;
+    // Why carpeta_instalada is not a recognised installation of the suite (the installer's
+    // modify wizard would refuse it), as of the last refresh; none when it is one.
+    std::optional<std::string> no_reconocida;
     SeleccionPaquetes seleccion;
 
     // The state at start-up: the running program's folder, what is installed there and

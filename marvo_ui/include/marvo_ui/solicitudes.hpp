@@ -30,9 +30,11 @@ struct SolicitudesAplicaciones {
     std::optional<std::string> guia;
 };
 
-// The recent documents: the one to open in the program of its extension.
+// The recent documents: the one to open in the program of its extension, the missing one
+// to take off the list.
 struct SolicitudesRecientes {
     std::optional<std::string> abrir;
+    std::optional<std::string> quitar;
 };
 
 // The templates section: a blank document's program, a template to use, a personal

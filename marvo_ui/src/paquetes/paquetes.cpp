@@ -83,14 +83,32 @@ ComponentesInstalados detectar_componentes_instalados(const fs::path& carpeta) {
     ComponentesInstalados c;
     for (std::size_t i = 0; i < kNumModulos; ++i)
         c.modulos[i] = es_archivo_regular(archivo_programa(carpeta, tabla_modulos()[i].id));
-    c.docs = es_carpeta(carpeta / "docs");
-    c.ejemplos = es_carpeta(carpeta / "ejemplos");
+    std::error_code error_absoluta;
+    const auto manifiesto = velto::reconocer_instalacion(fs::absolute(carpeta, error_absoluta));
+    const auto recurso = [&](std::string_view nombre) {
+        if (!es_carpeta(carpeta / nombre)) return false;
+        if (!manifiesto) return true;
+        bool listado = false;
+        for (const velto::EntradaManifiesto& e : manifiesto->entradas) {
+            if (e.raiz != velto::RaizManifiesto::Instalacion || e.componente != nombre) continue;
+            listado = true;
+            std::error_code ec;
+            if (e.tipo != velto::TipoEntradaManifiesto::Carpeta && fs::exists(carpeta / e.ruta, ec)) return true;
+        }
+        // A folder the manifest does not list at all was installed before it kept lists.
+        return !listado;
+    };
+    c.docs = recurso("docs");
+    c.ejemplos = recurso("ejemplos");
     c.plantillas = es_carpeta(carpeta / "plantillas");
     return c;
 }
 
 void EstadoPaquetes::refrescar() {
     instalados = detectar_componentes_instalados(carpeta_instalada);
+    std::error_code ec;
+    const auto reconocida = velto::reconocer_instalacion(fs::absolute(carpeta_instalada, ec));
+    no_reconocida = reconocida ? std::nullopt : std::optional(reconocida.error());
     seleccion.modulos = instalados.modulos;
     seleccion.modulos[0] = true;
     seleccion.docs = instalados.docs;
@@ -384,6 +402,11 @@ MensajePaquetes aplicar_cambios_paquetes(EstadoPaquetes& estado, const EntornoPa
 
 std::expected<std::string, std::string> abrir_asistente_modificacion(const EstadoPaquetes& estado,
                                                                      const EntornoPaquetes& entorno) {
+    // The wizard refuses a folder that is not an installation: it is not offered one.
+    if (estado.carpeta_supuesta || estado.no_reconocida) {
+        return std::unexpected(texto(kT.sin_instalacion, estado.no_reconocida.value_or(
+                                                              texto(kT.carpeta_supuesta, estado.carpeta_instalada.string()))));
+    }
     const std::optional<std::string> origen = origen_escrito(estado);
     const std::string colvo = nombre_archivo("velto_colvo");
     std::vector<fs::path> candidatos = {estado.carpeta_instalada / nombre_archivo("velto_uninstall"),

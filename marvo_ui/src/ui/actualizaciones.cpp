@@ -3,10 +3,12 @@
 // server tab (the server view). The tab shown is kept in place; the buttons of both tabs go
 // back to the state.
 #include <imgui.h>
+#include <imgui_internal.h>  // SetNextWindowScroll
 
 #include <fmt/format.h>
 
 #include "tabro_core/texto.hpp"
+#include "ui/comun.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
@@ -35,8 +37,12 @@ void pestana_versiones(AppCentro& app, const velto::PaletaSuite& paleta, Solicit
     if (e.tipo == Tipo::Error) velto::texto_estilo(e.mensaje, 12.0f, EstiloFuente::Normal, paleta.ambar);
     if (e.tipo == Tipo::AlDia || e.tipo == Tipo::NuevaVersion) {
         const velto::ManifiestoVersion& m = e.manifiesto;
-        velto::texto_estilo(fmt::format("v{} • {} • {}", m.version, m.canal, m.fecha_publicacion), 12.5f,
-                            EstiloFuente::Normal, paleta.texto);
+        // The version, channel and date present, so an empty one leaves no empty slot.
+        std::string linea = marvo::vistas::con_v(m.version);
+        for (const std::string& parte : {m.canal, m.fecha_publicacion}) {
+            if (!tabro::recortar(parte).empty()) linea += " • " + std::string(tabro::recortar(parte));
+        }
+        velto::texto_estilo(linea, 12.5f, EstiloFuente::Normal, paleta.texto);
         for (const std::string& nota : m.notas) {
             velto::texto_estilo("• " + nota, 12.0f, EstiloFuente::Normal, paleta.texto_suave);
         }
@@ -46,6 +52,8 @@ void pestana_versiones(AppCentro& app, const velto::PaletaSuite& paleta, Solicit
     velto::terminar_marco();
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     if (ImGui::Button("Recargar CHANGELOG.md")) s.recargar_changelog = true;
+    // The change log read again opens at its top.
+    if (!marvo::visor_muestra(app.visor_changelog, app.changelog)) ImGui::SetNextWindowScroll(ImVec2(0.0f, 0.0f));
     ImGui::BeginChild("##marvo_changelog", ImVec2(0.0f, 0.0f), true);
     marvo::dibujar_visor_documentos(app.visor_changelog, app.changelog, paleta, kAcentoMarvo);
     ImGui::EndChild();
@@ -81,7 +89,7 @@ SolicitudesActualizaciones seccion_actualizaciones(AppCentro& app, const velto::
             mostrada(PestanaVersiones::ServidorLan);
             const marvo::EntradaServidorLan entrada{app.config->funciones_red_activas, app.config->servidor_red_url,
                                                     app.catalogo_servidor ? &*app.catalogo_servidor : nullptr};
-            s.servidor_lan = marvo::mostrar_catalogo_servidor_lan(entrada, paleta);
+            s.servidor_lan = marvo::mostrar_catalogo_servidor_lan(entrada, app.vista_servidor_lan, paleta);
             ImGui::EndTabItem();
         }
         ImGui::EndTabBar();

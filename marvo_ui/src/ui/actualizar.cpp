@@ -50,6 +50,11 @@ bool AppCentro::atender_trabajo() {
     return false;
 }
 
+void AppCentro::preparar_cuadro(velto::ContextoVentana&) {
+    if (seccion == Seccion::Telemetria) vigilar_crashes();
+    if (seccion == Seccion::Recientes) revisar_recientes();
+}
+
 double AppCentro::espera_sondeo() const { return std::chrono::duration<double>(velto::kEsperaSondeoRed).count(); }
 
 void AppCentro::atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite&) {

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "tabro_core/rutas.hpp"
+#include "ui/comun.hpp"
 #include "ui/vistas.hpp"
 #include "velto_servicios/lanzador.hpp"
 #include "velto_ui_common/etiquetas.hpp"
@@ -112,11 +113,32 @@ SolicitudesRecientes seccion_recientes(const AppCentro& app, const velto::Paleta
         ImGui::SameLine(0.0f, 10.0f);
         const std::string nombre = tabro::nombre_archivo_unicode(ruta).value_or(ruta);
         ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 4.0f);
-        if (velto::seleccionable_entero("##reciente", fmt::format("{}   —   {}", nombre, velto::titulo(tipo)), false, 0,
-                                        ImVec2(0.0f, 22.0f))) {
+        const bool falta = app.reciente_falta(ruta);
+        // A missing document is marked, cannot be opened, and can be taken off the list.
+        const std::string etiqueta =
+            falta ? fmt::format("{}   —   {}   ({})", nombre, velto::titulo(tipo), app.tr("no encontrado", "not found"))
+                  : fmt::format("{}   —   {}", nombre, velto::titulo(tipo));
+        const float quitar = falta ? marvo::vistas::ancho_boton(app.tr("Quitar de la lista", "Remove from list")) + 12.0f : 0.0f;
+        if (falta) ImGui::PushStyleColor(ImGuiCol_Text, paleta.ambar.vec4());
+        if (velto::seleccionable_entero("##reciente", etiqueta, false, 0,
+                                        ImVec2(std::max(ImGui::GetContentRegionAvail().x - quitar, 1.0f), 22.0f)) &&
+            !falta) {
             s.abrir = ruta;
         }
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", ruta.c_str());
+        if (falta) ImGui::PopStyleColor();
+        if (ImGui::IsItemHovered()) {
+            if (falta) {
+                ImGui::SetTooltip("%s", fmt::format(fmt::runtime(app.tr("El archivo ya no existe en esta ruta:\n{}",
+                                                                         "The file no longer exists at this path:\n{}")),
+                                                    ruta).c_str());
+            } else {
+                ImGui::SetTooltip("%s", ruta.c_str());
+            }
+        }
+        if (falta) {
+            ImGui::SameLine();
+            if (ImGui::Button(app.tr("Quitar de la lista", "Remove from list"))) s.quitar = ruta;
+        }
         ImGui::PopID();
     }
     return s;

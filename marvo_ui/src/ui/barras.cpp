@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "ui/comun.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/barra_estado.hpp"
 #include "velto_ui_common/fuentes.hpp"
@@ -59,9 +60,11 @@ InsigniaVersion insignia_version(const AppCentro& app, const velto::PaletaSuite&
         case Tipo::SinOrigen: return {app.tr("Sin origen de actualizaciones", "No update source"), paleta.texto_suave};
         case Tipo::Verificando: return {app.tr("Verificando...", "Checking..."), paleta.azul_claro};
         case Tipo::AlDia:
-            return {fmt::format("{} (v{})", app.tr("Al día", "Up to date"), e.version_actual), paleta.verde};
+            return {fmt::format("{} ({})", app.tr("Al día", "Up to date"), marvo::vistas::con_v(e.version_actual)),
+                    paleta.verde};
         case Tipo::NuevaVersion:
-            return {fmt::format("{} v{}", app.tr("Nueva versión", "New version"), e.manifiesto.version), paleta.ambar};
+            return {fmt::format("{} {}", app.tr("Nueva versión", "New version"), marvo::vistas::con_v(e.manifiesto.version)),
+                    paleta.ambar};
         case Tipo::Error: return {app.tr("Error de verificación", "Check failed"), paleta.ambar};
     }
     return {{}, paleta.texto_suave};

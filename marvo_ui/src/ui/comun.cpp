@@ -1,6 +1,8 @@
 // Shared pieces of the control centre's views.
 #include "ui/comun.hpp"
 
+#include "tabro_core/texto.hpp"
+
 #include "velto_ui_common/fuentes.hpp"
 
 namespace marvo::vistas {
@@ -33,6 +35,12 @@ void titulo_seccion(std::string_view titulo, std::string_view subtitulo, const v
     velto::texto_estilo(titulo, 19.0f, velto::EstiloFuente::Negrita, paleta.texto, false);
     velto::texto_estilo(subtitulo, 12.5f, velto::EstiloFuente::Normal, paleta.texto_suave, false);
     ImGui::EndGroup();
+}
+
+std::string con_v(std::string_view version) {
+    std::string_view v = tabro::recortar(version);
+    if (!v.empty() && (v.front() == 'v' || v.front() == 'V')) v.remove_prefix(1);
+    return "v" + std::string(v);
 }
 
 float ancho_boton(const char* etiqueta) {

@@ -28,6 +28,10 @@ bool campo_texto_multilinea(const char* id, std::string& texto, ImVec2 tam);
 // A section's title (19, bold) and its one-line subtitle (12.5, secondary text).
 void titulo_seccion(std::string_view titulo, std::string_view subtitulo, const velto::PaletaSuite& paleta);
 
+// A version as shown: "v" and the version trimmed, without a "v" or "V" of its own ("2.0.9"
+// and "v2.0.9" both read "v2.0.9").
+std::string con_v(std::string_view version);
+
 // Width of a plain button with that label.
 float ancho_boton(const char* etiqueta);
 

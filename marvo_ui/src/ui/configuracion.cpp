@@ -156,7 +156,8 @@ SolicitudesConfiguracion seccion_configuracion(AppCentro& app, const velto::Pale
     ImGui::TextUnformatted(app.tr("Origen de actualizaciones", "Update source"));
     ImGui::SameLine(260.0f);
     ImGui::SetNextItemWidth(ancho_hasta_borde());
-    ImGui::InputTextWithHint("##origen_actualizaciones", "Carpeta, version.json o http(s)://",
+    ImGui::InputTextWithHint("##origen_actualizaciones",
+                             app.tr("Carpeta, version.json o http(s)://", "Folder, version.json or http(s)://"),
                              &app.texto_origen_actualizaciones);
     casilla(app.tr("Verificar al iniciar", "Check at start-up"), c.verificar_actualizaciones_al_inicio);
     if (ImGui::Button(app.tr("Guardar y verificar ahora", "Save & check now"))) solicitudes.verificar = true;

@@ -3,6 +3,7 @@
 // search and the selection are edited in place; "Recargar" and the suggested program go back
 // to the state.
 #include <imgui.h>
+#include <imgui_internal.h>  // SetNextWindowScroll
 #include <imgui_stdlib.h>
 
 #include "tabro_core/texto.hpp"
@@ -60,7 +61,9 @@ SolicitudesDocumentacion seccion_documentacion(AppCentro& app, const velto::Pale
                 s.lanzar = std::string(d.programa_sugerido->id);
         }
         ImGui::Separator();
-        // The body scrolls under the fixed title; the viewer draws only what is in view.
+        // The body scrolls under the fixed title; the viewer draws only what is in view. Another
+        // document opens at its top.
+        if (!marvo::visor_muestra(app.visor_docs, d)) ImGui::SetNextWindowScroll(ImVec2(0.0f, 0.0f));
         ImGui::BeginChild("##cuerpo_documento", ImVec2(0.0f, 0.0f), false);
         marvo::dibujar_visor_documentos(app.visor_docs, d, paleta, kAcentoMarvo);
         ImGui::EndChild();

@@ -16,6 +16,7 @@
 #include "velto_ui_common/fuentes.hpp"
 #include "marvo_ui/vistas/miniaturas.hpp"
 #include "velto_ui_common/iconos.hpp"
+#include "velto_ui_common/pregunta.hpp"
 
 namespace marvo_ui {
 
@@ -97,32 +98,24 @@ void filtros(AppCentro& app, const velto::PaletaSuite& paleta) {
     ImGui::PopStyleColor(2);
 }
 
-// The question before a personal template is deleted; the answer, once given.
+// The question before a personal template is deleted, modal: the answer, once given
+// ("Cancelar" or Escape keep it).
 std::optional<bool> confirmar_eliminar_plantilla(const AppCentro& app, const velto::PaletaSuite& paleta) {
-    const char* titulo = app.tr("Eliminar plantilla###marvo_eliminar_plantilla", "Delete template###marvo_eliminar_plantilla");
-    if (!ImGui::IsPopupOpen("###marvo_eliminar_plantilla")) ImGui::OpenPopup(titulo);
-    const ImGuiViewport* vp = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y * 0.5f), ImGuiCond_Appearing,
-                            ImVec2(0.5f, 0.5f));
-    if (!ImGui::BeginPopupModal(titulo, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return std::nullopt;
     const std::string& nombre = app.plantilla_por_eliminar->nombre;
-    velto::texto_estilo(app.ingles() ? fmt::format("Delete the template '{}' from My Templates?", nombre)
-                                     : fmt::format("¿Eliminar la plantilla '{}' de Mis Plantillas?", nombre),
-                        13.0f, EstiloFuente::Normal, paleta.texto, false);
-    velto::texto_estilo(app.tr("Su archivo se borra de la carpeta de plantillas personales.",
-                               "Its file is deleted from the personal templates folder."),
-                        11.5f, EstiloFuente::Normal, paleta.texto_suave, false);
-    ImGui::Dummy(ImVec2(0.0f, 6.0f));
-    std::optional<bool> respuesta;
-    ImGui::PushStyleColor(ImGuiCol_Button, paleta.ambar.vec4());
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
-    if (ImGui::Button(app.tr("Eliminar", "Delete"))) respuesta = true;
-    ImGui::PopStyleColor(2);
-    ImGui::SameLine();
-    if (ImGui::Button(app.tr("Cancelar", "Cancel")) || ImGui::IsKeyPressed(ImGuiKey_Escape)) respuesta = false;
-    if (respuesta) ImGui::CloseCurrentPopup();
-    ImGui::EndPopup();
-    return respuesta;
+    const std::string texto =
+        app.ingles() ? fmt::format("Delete the template '{}' from My Templates?\n\nIts file is deleted from the "
+                                   "personal templates folder.",
+                                   nombre)
+                     : fmt::format("¿Eliminar la plantilla '{}' de Mis Plantillas?\n\nSu archivo se borra de la "
+                                   "carpeta de plantillas personales.",
+                                   nombre);
+    const std::array<const char*, 2> botones = {app.tr("Eliminar", "Delete"), app.tr("Cancelar", "Cancel")};
+    const std::optional<std::size_t> r =
+        velto::pregunta_modal(app.tr("Eliminar plantilla###marvo_eliminar_plantilla",
+                                     "Delete template###marvo_eliminar_plantilla"),
+                              velto::parte_visible(texto, 13.0f), botones, 1, paleta);
+    if (!r) return std::nullopt;
+    return *r == 0;
 }
 
 }  // namespace
@@ -143,7 +136,8 @@ SolicitudesPlantillas seccion_plantillas(AppCentro& app, const velto::PaletaSuit
 
     const std::vector<marvo::OpcionDocumentoEnBlanco> blancos = app.documentos_en_blanco_visibles();
     if (!blancos.empty()) {
-        velto::texto_estilo("Crear documento nuevo en blanco", 13.5f, EstiloFuente::Negrita, kAcentoMarvo);
+        velto::texto_estilo(app.tr("Crear documento nuevo en blanco", "Create a new blank document"), 13.5f,
+                            EstiloFuente::Negrita, kAcentoMarvo);
         for (std::size_t i = 0; i < blancos.size(); ++i) {
             const marvo::OpcionDocumentoEnBlanco& o = blancos[i];
             if (i % static_cast<std::size_t>(columnas) != 0) ImGui::SameLine(0.0f, espacio);

@@ -66,50 +66,66 @@ void caja_con_copiar(const char* id_desplazable, const std::string& texto, const
     velto::terminar_marco();
 }
 
-void dibujar_tabla(const ElementoDoc& e, const velto::PaletaSuite& paleta, velto::ColorRgba acento) {
+// The widths of a table's columns, as wide as their widest cells: measured once per table,
+// the first time it is drawn.
+void medir_columnas(const ElementoDoc& e, std::vector<float>& anchos) {
+    if (!anchos.empty()) return;
+    std::size_t columnas = 1;
+    for (const auto& fila : e.filas) columnas = std::max(columnas, fila.size());
+    anchos.assign(columnas, 0.0f);
+    for (std::size_t f = 0; f < e.filas.size(); ++f) {
+        for (std::size_t c = 0; c < e.filas[f].size(); ++c)
+            anchos[c] = std::max(anchos[c], velto::medir_texto(e.filas[f][c], f == 0 ? kTamDefecto : kTamCelda).x);
+    }
+}
+
+// A table as a grid of its own, any number of columns wide: striped rows, 14 across and 6
+// down between cells, the header in the accent colour. Only the cells inside the clip are
+// drawn; the grid is as wide as its columns, so the sideways scroll bar shows only when it
+// is wider than the card.
+void dibujar_tabla(const ElementoDoc& e, std::vector<float>& anchos, const velto::PaletaSuite& paleta,
+                   velto::ColorRgba acento) {
     velto::MarcoTarjeta marco = velto::marco_tarjeta(paleta);
     marco.margen_interior = 8.0f;
     const float ancho = ImGui::GetContentRegionAvail().x;
     velto::comenzar_marco(marco, ImVec2(ancho, 0.0f));
-    std::size_t columnas = 1;
-    for (const auto& fila : e.filas) columnas = std::max(columnas, fila.size());
-    columnas = std::min<std::size_t>(columnas, 64);
+    medir_columnas(e, anchos);
     const ImVec2 relleno(7.0f, 3.0f);  // 14 across and 6 down between cells
-    // The grid as wide as its widest cells, so the stripes end with the columns and the
-    // sideways scroll bar shows only when the grid is wider than the card.
-    std::vector<float> anchos(columnas, 0.0f);
-    for (std::size_t f = 0; f < e.filas.size(); ++f) {
-        for (std::size_t c = 0; c < e.filas[f].size() && c < columnas; ++c)
-            anchos[c] = std::max(anchos[c], velto::medir_texto(e.filas[f][c], f == 0 ? kTamDefecto : kTamCelda).x);
-    }
     float ancho_rejilla = 0.0f;
     for (const float a : anchos) ancho_rejilla += a + 2.0f * relleno.x;
     const float interior = ancho - 16.0f;
+    const float alto_encabezado = alto_linea(kTamDefecto) + 2.0f * relleno.y;
     const float fila_alto = alto_linea(kTamCelda) + 2.0f * relleno.y;
-    const float alto = alto_linea(kTamDefecto) + 2.0f * relleno.y + static_cast<float>(e.filas.size() - 1) * fila_alto +
-                       (ancho_rejilla > interior ? ImGui::GetStyle().ScrollbarSize : 0.0f) + 2.0f;
+    const float alto_filas = alto_encabezado + static_cast<float>(e.filas.size() - 1) * fila_alto;
+    const float alto = alto_filas + (ancho_rejilla > interior ? ImGui::GetStyle().ScrollbarSize : 0.0f) + 2.0f;
     const std::string id_desplazable = fmt::format("doc_tbl_scroll{}", e.bloque);
-    const std::string id_rejilla = fmt::format("doc_tbl_grid{}", e.bloque);
     ImGui::BeginChild(id_desplazable.c_str(), ImVec2(interior, alto), false,
                       ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
-    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, relleno);
-    if (ImGui::BeginTable(id_rejilla.c_str(), static_cast<int>(columnas),
-                          ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit, ImVec2(ancho_rejilla, 0.0f))) {
-        for (std::size_t f = 0; f < e.filas.size(); ++f) {
-            ImGui::TableNextRow();
+    const ImVec2 origen = ImGui::GetCursorScreenPos();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImVec2 clip_a = dl->GetClipRectMin(), clip_b = dl->GetClipRectMax();
+    const ImU32 franja = ImGui::GetColorU32(ImGuiCol_TableRowBgAlt);
+    float y = origen.y;
+    for (std::size_t f = 0; f < e.filas.size(); ++f) {
+        const float h = f == 0 ? alto_encabezado : fila_alto;
+        if (y + h >= clip_a.y && y <= clip_b.y) {
+            if (f % 2 == 1)
+                dl->AddRectFilled(ImVec2(origen.x, y), ImVec2(origen.x + ancho_rejilla, y + h), franja);
+            float x = origen.x;
             const auto& fila = e.filas[f];
-            for (std::size_t c = 0; c < fila.size() && c < 64; ++c) {
-                ImGui::TableSetColumnIndex(static_cast<int>(c));
-                if (f == 0) {
-                    velto::texto_estilo(fila[c], kTamDefecto, EstiloFuente::Normal, acento, false);
-                } else {
-                    velto::texto_estilo(fila[c], kTamCelda, EstiloFuente::Normal, paleta.texto, false);
+            for (std::size_t c = 0; c < anchos.size() && x <= clip_b.x; ++c) {
+                const float w = anchos[c] + 2.0f * relleno.x;
+                if (c < fila.size() && x + w >= clip_a.x) {
+                    velto::dibujar_texto(dl, ImVec2(x + relleno.x, y + relleno.y), fila[c],
+                                         f == 0 ? kTamDefecto : kTamCelda, EstiloFuente::Normal,
+                                         f == 0 ? acento : paleta.texto);
                 }
+                x += w;
             }
         }
-        ImGui::EndTable();
+        y += h;
     }
-    ImGui::PopStyleVar();
+    ImGui::Dummy(ImVec2(ancho_rejilla, alto_filas));
     ImGui::EndChild();
     velto::terminar_marco();
 }
@@ -120,7 +136,8 @@ void separador() {
     espacio(0.0f);
 }
 
-void dibujar_elemento(const ElementoDoc& e, const velto::PaletaSuite& paleta, velto::ColorRgba acento) {
+void dibujar_elemento(const ElementoDoc& e, std::vector<float>& anchos_tabla, const velto::PaletaSuite& paleta,
+                      velto::ColorRgba acento) {
     switch (e.tipo) {
         case T::Codigo:
             caja_con_copiar(fmt::format("doc_cod{}", e.bloque).c_str(), e.texto, paleta);
@@ -128,7 +145,7 @@ void dibujar_elemento(const ElementoDoc& e, const velto::PaletaSuite& paleta, ve
             break;
         case T::Espacio: espacio(4.0f); break;
         case T::Tabla:
-            dibujar_tabla(e, paleta, acento);
+            dibujar_tabla(e, anchos_tabla, paleta, acento);
             espacio(8.0f);
             break;
         case T::Regla:
@@ -209,7 +226,7 @@ void dibujar_en_vista(EstadoVisorDocs& estado, const velto::PaletaSuite& paleta,
             continue;
         }
         ImGui::SetCursorPosY(y);
-        dibujar_elemento(estado.elementos[i], paleta, acento);
+        dibujar_elemento(estado.elementos[i], estado.anchos_tablas[i], paleta, acento);
         ++estado.dibujados;
         const float medido = ImGui::GetCursorPosY() - y;
         estado.alturas[i] = medido;
@@ -221,9 +238,7 @@ void dibujar_en_vista(EstadoVisorDocs& estado, const velto::PaletaSuite& paleta,
 }
 
 void preparar(EstadoVisorDocs& estado, const DocumentoAyuda& d) {
-    if (estado.datos == d.contenido.data() && estado.tamano == d.contenido.size() && estado.categoria == d.categoria &&
-        estado.id == d.id)
-        return;
+    if (visor_muestra(estado, d)) return;
     estado.datos = d.contenido.data();
     estado.tamano = d.contenido.size();
     estado.categoria = d.categoria;
@@ -231,6 +246,7 @@ void preparar(EstadoVisorDocs& estado, const DocumentoAyuda& d) {
     estado.elementos = d.categoria == CategoriaDocumento::Legales ? clasificar_legal(d.contenido)
                                                                   : clasificar_markdown(d.contenido);
     estado.alturas.resize(estado.elementos.size());
+    estado.anchos_tablas = std::vector<std::vector<float>>(estado.elementos.size());
     for (std::size_t i = 0; i < estado.elementos.size(); ++i) estado.alturas[i] = estimar_alto(estado.elementos[i]);
 }
 
@@ -280,6 +296,11 @@ void dibujar_ejemplo(const DocumentoAyuda& d, const velto::PaletaSuite& paleta) 
 }
 
 }  // namespace
+
+bool visor_muestra(const EstadoVisorDocs& estado, const DocumentoAyuda& d) {
+    return estado.datos == d.contenido.data() && estado.tamano == d.contenido.size() &&
+           estado.categoria == d.categoria && estado.id == d.id;
+}
 
 void dibujar_visor_documentos(EstadoVisorDocs& estado, const DocumentoAyuda& documento,
                               const velto::PaletaSuite& paleta, velto::ColorRgba acento) {

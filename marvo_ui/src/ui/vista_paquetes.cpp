@@ -33,6 +33,8 @@ struct TextosPanel {
     Bilingue ayuda_asistente{
         "Abre velto_uninstall o velto_colvo en modo --modificar (menú de aplicaciones, escritorio y tipos de archivo)",
         "Opens velto_uninstall or velto_colvo in --modificar mode (applications menu, desktop & file types)"};
+    Bilingue sin_instalacion{"Esta carpeta no es una instalación de Suite Velto: el asistente solo modifica una instalación.",
+                             "This folder is not a Suite Velto installation: the wizard only modifies an installation."};
     Bilingue refrescar{"Refrescar estado", "Refresh status"};
     Bilingue ubicacion{"Ubicación actual y carpeta origen de paquetes", "Current location & package source folder"};
     Bilingue carpeta_instalada{"Carpeta instalada:", "Installed folder:"};
@@ -259,8 +261,20 @@ SolicitudesPaquetes dibujar_panel_paquetes(EstadoPaquetes& estado, EstadoVistaPa
     const ImVec2 tras_titulo = ImGui::GetCursorScreenPos();
     velto::DesdeLaDerecha fila(derecha, y);
     fila.siguiente(vistas::ancho_boton(kTextos.asistente(en)));
+    // Offered only for a recognised installation: on any other folder the installer would
+    // refuse to modify it.
+    const bool reconocida = !estado.carpeta_supuesta && !estado.no_reconocida;
+    ImGui::BeginDisabled(!reconocida);
     if (ImGui::Button(kTextos.asistente(en))) p.asistente = true;
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", kTextos.ayuda_asistente(en));
+    ImGui::EndDisabled();
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+        if (reconocida) {
+            ImGui::SetTooltip("%s", kTextos.ayuda_asistente(en));
+        } else {
+            ImGui::SetTooltip("%s\n%s", kTextos.sin_instalacion(en),
+                              estado.no_reconocida.value_or(estado.carpeta_instalada.string()).c_str());
+        }
+    }
     fila.siguiente(vistas::ancho_boton(kTextos.refrescar(en)));
     if (ImGui::Button(kTextos.refrescar(en))) p.refrescar = true;
     ImGui::SetCursorScreenPos(tras_titulo);

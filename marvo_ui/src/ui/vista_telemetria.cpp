@@ -12,6 +12,7 @@
 #include "velto_servicios/http.hpp"
 #include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
+#include "velto_ui_common/pregunta.hpp"
 
 namespace marvo {
 namespace {
@@ -237,7 +238,7 @@ void tarjeta_red(const EntradaVistaTelemetria& e, const velto::PaletaSuite& pale
             for (const velto::EquipoTelemetriaRed& eq : r.equipos) {
                 texto_estilo(eq.equipo, 13.0f, EstiloFuente::Normal, paleta.texto, false);
                 ImGui::SameLine();
-                texto_estilo(fmt::format("v{}", eq.version_suite), 13.0f, EstiloFuente::Normal, paleta.texto, false);
+                texto_estilo(vistas::con_v(eq.version_suite), 13.0f, EstiloFuente::Normal, paleta.texto, false);
                 ImGui::SameLine();
                 texto_estilo(fmt::format("Último: {}", eq.ultimo_modulo), 13.0f, EstiloFuente::Normal, paleta.texto,
                              false);
@@ -249,6 +250,20 @@ void tarjeta_red(const EntradaVistaTelemetria& e, const velto::PaletaSuite& pale
         }
     }
     velto::terminar_marco();
+}
+
+// The question before the local log is deleted: the answer, once given ("Cancelar" or
+// Escape keep it).
+std::optional<bool> confirmar_limpiar(const EntradaVistaTelemetria& e, const velto::PaletaSuite& paleta) {
+    const std::string texto = fmt::format(
+        "¿Borrar el historial local de telemetría?\n\nSe elimina el archivo {} con sus {} eventos; no se puede "
+        "deshacer.",
+        e.ruta_log, e.eventos.size());
+    constexpr std::array<const char*, 2> kBotones = {"Limpiar historial", "Cancelar"};
+    const std::optional<std::size_t> r = velto::pregunta_modal("Limpiar historial###marvo_limpiar_historial",
+                                                               velto::parte_visible(texto, 13.0f), kBotones, 1, paleta);
+    if (!r) return std::nullopt;
+    return *r == 0;
 }
 
 }  // namespace
@@ -291,6 +306,7 @@ SolicitudesTelemetria mostrar_seccion_telemetria(const EntradaVistaTelemetria& e
     tarjeta_red(e, paleta, p);
     ImGui::EndChild();
     ImGui::PopID();
+    if (e.preguntar_limpiar) p.respuesta_limpiar = confirmar_limpiar(e, paleta);
     return p;
 }
 

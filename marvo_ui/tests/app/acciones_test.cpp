@@ -6,6 +6,7 @@
 #include <random>
 
 #include "entorno_prueba.hpp"
+#include "velto_servicios/manifiesto.hpp"
 
 namespace marvo_ui::prueba {
 namespace {
@@ -136,6 +137,10 @@ TEST_F(Acciones, AsistenteDeModificacion) {
     for (const Caso& c : casos) {
         fs::remove_all(programas);
         fs::create_directories(programas);
+        // The programs' folder is an installation the suite's installer made.
+        velto::ManifiestoInstalacion m;
+        m.carpeta = programas.string();
+        ASSERT_TRUE(velto::escribir_manifiesto(m));
         for (std::string_view i : c.instaladores) programa_falso(i);
         for (std::string_view i : {"velto_colvo", "velto_uninstall"}) fs::remove(raiz / (std::string(i) + ".txt"));
         AppCentro& a = crear();

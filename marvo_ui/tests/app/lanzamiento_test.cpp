@@ -39,10 +39,35 @@ TEST_F(Lanzamiento, RecientePorExtension) {
         const fs::path salida = programa_falso(c.programa);
         fs::remove(salida);
         const std::string ruta = (raiz / "docs con espacio" / c.archivo).string();
+        escribir_archivo(ruta, "x");
         a.abrir_reciente(ruta);
         EXPECT_EQ(argumentos_de(salida), std::vector<std::string>{"[" + ruta + "]"});
         EXPECT_EQ(a.eventos.front().accion, "lanzar_modulo");
     }
+}
+
+// A recent document that is no longer there starts nothing and is marked missing; taken
+// off the list, the list on disk loses it and keeps what another program added meanwhile.
+TEST_F(Lanzamiento, RecienteQueFalta) {
+    const fs::path salida = programa_falso("velto_tabro");
+    const std::string hay = (raiz / "hay.csv").string(), falta = (raiz / "borrado.csv").string();
+    escribir_archivo(hay, "a\n1\n");
+    configurar([&](velto::ConfigUsuario& c) { c.archivos_recientes = {falta, hay}; });
+    AppCentro& a = crear();
+    a.revisar_recientes();
+    EXPECT_TRUE(a.reciente_falta(falta));
+    EXPECT_FALSE(a.reciente_falta(hay));
+    fs::remove(salida);
+    a.abrir_reciente(falta);
+    EXPECT_FALSE(fs::exists(salida));
+    EXPECT_EQ(a.estado, "El documento ya no existe: '" + falta + "'.");
+    const std::string otro = (raiz / "de_otro.vdsh").string();
+    configurar([&](velto::ConfigUsuario& c) { c.archivos_recientes = {otro, falta, hay}; });
+    a.quitar_reciente(falta);
+    EXPECT_EQ(config_en_disco().archivos_recientes, (std::vector<std::string>{otro, hay}));
+    EXPECT_EQ(a.config->archivos_recientes, (std::vector<std::string>{otro, hay}));
+    EXPECT_EQ(a.estado, "'borrado.csv' ya no figura en los documentos recientes.");
+    EXPECT_FALSE(a.reciente_falta(falta));
 }
 
 TEST_F(Lanzamiento, CerrarAlAbrirApp) {

@@ -178,6 +178,9 @@ TEST_F(Red, ElResultadoReemplazaElEstadoDeEspera) {
     nueva.manifiesto.version = "2.1.1";
     velto::EstadoVerificacionVersion al_dia = nueva;
     al_dia.tipo = Tipo::AlDia;
+    // A manifest that writes its version with a "v" of its own.
+    velto::EstadoVerificacionVersion nueva_con_v = nueva;
+    nueva_con_v.manifiesto.version = "v2.1.1";
     velto::EstadoVerificacionVersion error;
     error.tipo = Tipo::Error;
     error.mensaje = "No se pudo leer 'x'.";
@@ -194,6 +197,8 @@ TEST_F(Red, ElResultadoReemplazaElEstadoDeEspera) {
         {"Consultando catálogo de software en servidor LAN...", [&](velto::SondeoRed& s) { s.catalogo = catalogo; },
          "Catálogo de software del servidor LAN actualizado: 2 elementos."},
         {"Verificando versión de Suite Velto en segundo plano...", [&](velto::SondeoRed& s) { s.version = nueva; },
+         "Nueva versión de Suite Velto disponible: v2.1.1."},
+        {"Verificando versión de Suite Velto en segundo plano...", [&](velto::SondeoRed& s) { s.version = nueva_con_v; },
          "Nueva versión de Suite Velto disponible: v2.1.1."},
         {"Verificando versión de Suite Velto en segundo plano...", [&](velto::SondeoRed& s) { s.version = al_dia; },
          "Suite Velto está al día (v2.1.0)."},

@@ -11,6 +11,7 @@
 #include "entorno_prueba.hpp"
 #include "ui/vistas.hpp"
 #include "marvo_ui/vistas/miniaturas.hpp"
+#include "velto_servicios/crash.hpp"
 #include "velto_ui_common/arnes.hpp"
 
 namespace marvo_ui::prueba {
@@ -90,6 +91,56 @@ TEST_F(Vistas, CadaSeccionDibujaSuVista) {
          },
          {"Current location & package source folder", "Velto Sulko+"},
          {"Ubicación actual"}},
+        // In English the texts of the control centre's own are English; those the suite
+        // writes only in Spanish (the category filter's "Todas", the blank documents' titles)
+        // stay as they are written.
+        {"plantillas en inglés",
+         [](AppCentro& a) {
+             a.config->idioma = velto::Idioma::Ingles;
+             a.seccion = Seccion::Plantillas;
+         },
+         {"Template Gallery", "Create a new blank document"},
+         {"Crear documento nuevo en blanco"}},
+        // A recent document no longer there is marked and offered to be taken off the list.
+        {"recientes con uno que falta",
+         [&](AppCentro& a) {
+             escribir_archivo(raiz / "hay.csv", "a\n");
+             a.config->archivos_recientes = {(raiz / "borrado.vdsh").string(), (raiz / "hay.csv").string()};
+             a.seccion = Seccion::Recientes;
+             a.revisar_recientes();
+         },
+         {"Quitar de la lista"},
+         {}},
+        {"recientes presentes",
+         [&](AppCentro& a) {
+             escribir_archivo(raiz / "hay.csv", "a\n");
+             a.config->archivos_recientes = {(raiz / "hay.csv").string()};
+             a.seccion = Seccion::Recientes;
+             a.revisar_recientes();
+         },
+         {},
+         {"Quitar de la lista"}},
+        // A manifest version with a "v" of its own, and no channel or date.
+        {"versión con v",
+         [](AppCentro& a) {
+             a.seccion = Seccion::Actualizaciones;
+             a.estado_version.tipo = velto::EstadoVerificacionVersion::Tipo::NuevaVersion;
+             a.estado_version.manifiesto.version = "v2.0.9";
+             a.estado_version.manifiesto.notas = {"Mejoras"};
+         },
+         {"Suite Velto 2.1.0 — Nueva versión v2.0.9", "v2.0.9\n", "• Mejoras"},
+         {"vv2.0.9", "•  •", "v2.0.9 •"}},
+        {"versión con canal y fecha",
+         [](AppCentro& a) {
+             a.seccion = Seccion::Actualizaciones;
+             a.estado_version.tipo = velto::EstadoVerificacionVersion::Tipo::AlDia;
+             a.estado_version.version_actual = "2.1.0";
+             a.estado_version.manifiesto.version = "2.1.0";
+             a.estado_version.manifiesto.canal = "Estable";
+             a.estado_version.manifiesto.fecha_publicacion = "2026-03-01";
+         },
+         {"Suite Velto 2.1.0 — Al día (v2.1.0)", "v2.1.0 • Estable • 2026-03-01"},
+         {}},
         {"servidor con catálogo",
          [&](AppCentro& a) {
              a.config->funciones_red_activas = true;
@@ -203,8 +254,25 @@ TEST_F(Vistas, SolicitudesDeTelemetria) {
          }},
         {"recargar", [](auto& p) { p.recargar = true; },
          [](AppCentro& a) { EXPECT_EQ(a.estado, "Catálogo local de telemetría actualizado."); }},
+        // "Limpiar historial" asks first; the log goes only with a yes.
         {"limpiar", [](auto& p) { p.limpiar_historial = true; },
          [](AppCentro& a) {
+             EXPECT_TRUE(a.limpieza_por_confirmar);
+             EXPECT_TRUE(a.entrada_telemetria().preguntar_limpiar);
+             EXPECT_EQ(a.estado, kEstadoInicial);
+             EXPECT_FALSE(a.eventos.empty());
+         }},
+        {"limpiar cancelado", [](auto& p) {
+             p.limpiar_historial = true;
+             p.respuesta_limpiar = false;
+         },
+         [](AppCentro& a) {
+             EXPECT_FALSE(a.limpieza_por_confirmar);
+             EXPECT_FALSE(a.eventos.empty());
+         }},
+        {"limpiar confirmado", [](auto& p) { p.respuesta_limpiar = true; },
+         [](AppCentro& a) {
+             EXPECT_FALSE(a.limpieza_por_confirmar);
              EXPECT_EQ(a.estado, "Historial local de telemetría limpiado.");
              EXPECT_TRUE(a.eventos.empty());
          }},
@@ -402,6 +470,89 @@ TEST_F(Vistas, EliminarPlantillaPreguntaPrimero) {
         EXPECT_EQ(fs::exists(archivo), std::string_view(respuesta) == "Cancelar");
     }
     EXPECT_EQ(a.estado, "Plantilla 'ventas mensuales' eliminada.");
+}
+
+// A document opens at its top, whatever the one before was scrolled to.
+TEST_F(Vistas, CadaDocumentoAbreArriba) {
+    AppCentro& a = crear();
+    a.seccion = Seccion::Documentacion;
+    ASSERT_GE(a.biblioteca.size(), 2u);
+    std::string largo;
+    for (int i = 0; i < 500; ++i) largo += "Línea " + std::to_string(i) + " del manual\n";
+    for (std::size_t i : {0u, 1u}) {
+        a.biblioteca[i].categoria = marvo::CategoriaDocumento::Manuales;
+        a.biblioteca[i].contenido = largo;
+    }
+    a.documento_seleccionado = 0;
+    cuadro();
+    cuadro();
+    ImGuiWindow* cuerpo = velto::prueba::ventana_llamada("##cuerpo_documento");
+    ASSERT_NE(cuerpo, nullptr);
+    ImGui::SetScrollY(cuerpo, cuerpo->ScrollMax.y);
+    cuadro();
+    cuadro();
+    EXPECT_GT(cuerpo->Scroll.y, 1000.0f);
+    a.documento_seleccionado = 1;
+    cuadro();
+    EXPECT_EQ(cuerpo->Scroll.y, 0.0f);
+    cuadro();
+    EXPECT_EQ(cuerpo->Scroll.y, 0.0f);
+}
+
+// "Crashes (n)" follows the crash folder as reports come and go, without "Recargar".
+TEST_F(Vistas, CrashesSiguenLaCarpeta) {
+    AppCentro& a = crear();
+    a.seccion = Seccion::Telemetria;
+    const fs::path crashes = velto::carpeta_reportes_fallo();
+    EXPECT_TRUE(contiene(textos(), "Crashes (0)"));
+    fs::create_directories(crashes);
+    escribir_archivo(crashes / "crash_20260101T000000Z_velto_tabro.txt", "=== Reporte de Diagnóstico Velto ===\n");
+    cuadro();
+    EXPECT_TRUE(contiene(textos(), "Crashes (1)"));
+    escribir_archivo(crashes / "crash_20260102T000000Z_velto_vanta.txt", "=== Reporte de Diagnóstico Velto ===\n");
+    cuadro();
+    EXPECT_TRUE(contiene(textos(), "Crashes (2)"));
+    fs::remove(crashes / "crash_20260101T000000Z_velto_tabro.txt");
+    cuadro();
+    EXPECT_TRUE(contiene(textos(), "Crashes (1)"));
+}
+
+// "Limpiar historial" asks first, modally: a click on "Recargar" behind the question does
+// nothing, "Cancelar" keeps the log, the question's own "Limpiar historial" deletes it.
+TEST_F(Vistas, LimpiarHistorialPreguntaPrimero) {
+    AppCentro& a = crear();
+    a.registrar_evento_centro(kNombreCentro, "lanzar_modulo", "velto_tabro");
+    const fs::path log = velto::ruta_telemetria_local();
+    ASSERT_TRUE(fs::exists(log));
+    a.seccion = Seccion::Telemetria;
+    const char* hijo = "telemetria_desplazable";
+    for (const char* respuesta : {"Cancelar", "Limpiar historial"}) {
+        SCOPED_TRACE(respuesta);
+        velto::prueba::Clicador clic(arnes, [&] { a.actualizar(arnes.ventana); },
+                                     velto::prueba::Barrido{4.0f, 2.0f, 12.0f, 6.0f});
+        ImGuiWindow* w = nullptr;
+        clic.cuadro();
+        clic.cuadro();
+        w = velto::prueba::ventana_llamada(hijo);
+        ASSERT_NE(w, nullptr);
+        const ImGuiID recargar = velto::prueba::id_en(w, "Recargar");
+        const std::optional<ImVec2> punto_recargar = clic.buscar(hijo, recargar);
+        ASSERT_TRUE(punto_recargar);
+        ASSERT_TRUE(clic.pulsar(hijo, velto::prueba::id_en(w, "Limpiar historial")));
+        clic.cuadro();
+        EXPECT_TRUE(a.limpieza_por_confirmar);
+        EXPECT_TRUE(fs::exists(log));
+        a.estado = "sin cambios";
+        arnes.clic(*punto_recargar, [&] { a.actualizar(arnes.ventana); });
+        EXPECT_EQ(a.estado, "sin cambios");
+        ImGuiWindow* pregunta = velto::prueba::ventana_llamada("marvo_limpiar_historial");
+        ASSERT_NE(pregunta, nullptr);
+        ASSERT_TRUE(clic.pulsar("marvo_limpiar_historial", velto::prueba::id_en(pregunta, respuesta)));
+        EXPECT_FALSE(a.limpieza_por_confirmar);
+        EXPECT_EQ(fs::exists(log), std::string_view(respuesta) == "Cancelar");
+    }
+    EXPECT_EQ(a.estado, "Historial local de telemetría limpiado.");
+    EXPECT_TRUE(a.eventos.empty());
 }
 
 }  // namespace

@@ -37,6 +37,13 @@ std::array<bool, kNumModulos> solo(std::initializer_list<std::size_t> filas) {
     return r;
 }
 
+// Makes the folder a recognised installation: a manifest that names it.
+void reconocida(const fs::path& instalada) {
+    velto::ManifiestoInstalacion m;
+    m.carpeta = instalada.string();
+    EXPECT_TRUE(velto::escribir_manifiesto(m));
+}
+
 EstadoPaquetes estado_en(const fs::path& instalada, std::string texto_origen = {}) {
     EstadoPaquetes e;
     e.carpeta_instalada = instalada;
@@ -336,17 +343,29 @@ TEST(Paquetes, ManualesYEjemplos) {
     EXPECT_TRUE(fs::is_symlink(i.instalada / "docs" / "enlace"));
     EXPECT_EQ(std::distance(fs::directory_iterator(i.instalada / "docs"), fs::directory_iterator()), 1);
     EXPECT_EQ(foto(fuera), (std::vector<std::string>{"importante.txt=no borrar"}));
+    // The folder kept for the user's link holds no manual: the panel shows them removed,
+    // unticked, with nothing pending.
+    EXPECT_FALSE(e.instalados.docs);
+    EXPECT_FALSE(e.seleccion.docs);
+    EXPECT_EQ(cambios_pendientes(e), (CambiosPendientes{0, 0}));
+    // Ticked again, the manuals are copied back beside the user's link.
+    e.seleccion.docs = true;
+    aplicar_cambios_paquetes(e, entorno_prueba());
+    EXPECT_EQ(e.registro.front(), "+ Manuales instalados (3 archivos en docs/).");
+    EXPECT_TRUE(e.instalados.docs);
+    EXPECT_TRUE(fs::is_symlink(i.instalada / "docs" / "enlace"));
 
-    // The listed folder replaced by a link goes as a link.
+    // A link in place of the listed folder holds none of the manuals: not counted as
+    // installed, and a run touches neither it nor what it points at.
+    e.seleccion.docs = false;
+    aplicar_cambios_paquetes(e, entorno_prueba());
     fs::remove(i.instalada / "docs" / "enlace");
     fs::remove(i.instalada / "docs");
     fs::create_directory_symlink(fuera, i.instalada / "docs");
     e.refrescar();
-    ASSERT_TRUE(e.instalados.docs);
-    e.seleccion.docs = false;
+    EXPECT_FALSE(e.instalados.docs);
     aplicar_cambios_paquetes(e, entorno_prueba());
-    EXPECT_EQ(e.registro, (std::vector<std::string>{"- Manuales de usuario (docs/) retirados."}));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(i.instalada / "docs")));
+    EXPECT_TRUE(fs::is_symlink(i.instalada / "docs"));
     EXPECT_EQ(foto(fuera), (std::vector<std::string>{"importante.txt=no borrar"}));
 }
 
@@ -493,6 +512,9 @@ TEST(Paquetes, AsistenteDeModificacion) {
         {"salida de compilacion solo en desarrollo", {{Trabajo, "velto_colvo"}}, "", true, "velto_colvo", false},
         {"una compilacion de entrega no la inicia", {{Trabajo, "velto_colvo"}}, "", false, "", false},
         {"ninguno", {}, "{paquete}", true, "", false},
+        // A folder that is not an installation is not offered to the wizard, which would
+        // refuse it.
+        {"no es una instalación", {{Instalada, "velto_colvo"}}, "{paquete}", false, "", false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -502,6 +524,8 @@ TEST(Paquetes, AsistenteDeModificacion) {
         const fs::path trabajo = raiz / "trabajo";
         const fs::path salida = raiz / "args.txt";
         for (const fs::path& p : {instalada, paquete / "bin", trabajo / "target" / "debug"}) fs::create_directories(p);
+        const bool instalacion = c.nombre != "no es una instalación";
+        if (instalacion) reconocida(instalada);
         for (const auto& [donde, nombre] : c.programas) {
             const fs::path carpeta = donde == Instalada ? instalada
                                      : donde == Origen  ? paquete
@@ -516,7 +540,15 @@ TEST(Paquetes, AsistenteDeModificacion) {
         const auto r = abrir_asistente_modificacion(e, entorno_prueba(trabajo, c.desarrollo));
         if (c.iniciado.empty()) {
             ASSERT_FALSE(r);
-            EXPECT_EQ(r.error(), "No se encontró velto_uninstall ni velto_colvo para abrir el asistente.");
+            if (instalacion) {
+                EXPECT_EQ(r.error(), "No se encontró velto_uninstall ni velto_colvo para abrir el asistente.");
+            } else {
+                EXPECT_TRUE(r.error().starts_with("El asistente de modificación se abre solo sobre una instalación de "
+                                                  "Suite Velto: '" + instalada.string() +
+                                                  "' no es una instalación reconocida de Suite Velto"))
+                    << r.error();
+                EXPECT_TRUE(r.error().ends_with("Para instalar la suite, ejecuta velto_colvo desde el paquete."));
+            }
             EXPECT_FALSE(fs::exists(salida));
             continue;
         }
@@ -539,6 +571,7 @@ TEST(Paquetes, AsistenteQueNoArranca) {
     escribir_archivo(instalada / "velto_uninstall", "no es un programa");
     fs::permissions(instalada / "velto_uninstall", fs::perms::owner_read | fs::perms::owner_write);
     poner_programas(instalada, {"velto_colvo"});
+    reconocida(instalada);
     const auto r = abrir_asistente_modificacion(estado_en(instalada), entorno_prueba());
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.error().starts_with("No se pudo abrir '" + (instalada / "velto_uninstall").string() + "': ")) << r.error();

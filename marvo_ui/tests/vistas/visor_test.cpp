@@ -114,6 +114,36 @@ TEST(Visor, LineasLargasSeDesplazanDeLado) {
     }
 }
 
+// A table of a document may have any number of columns: every one is laid out and reached
+// by scrolling sideways, and only the cells in view are drawn.
+TEST(Visor, TablasDeCualquierAncho) {
+    for (const int columnas : {65, 200, 1000}) {
+        std::string encabezado = "|", separador = "|", fila = "|";
+        for (int c = 0; c < columnas; ++c) {
+            encabezado += fmt::format(" col{} |", c);
+            separador += " --- |";
+            fila += fmt::format(" v{} |", c);
+        }
+        const DocumentoAyuda d = documento("# Tabla\n" + encabezado + "\n" + separador + "\n" + fila + "\n" + fila);
+        velto::ArnesImGui arnes;
+        EstadoVisorDocs estado;
+        prueba::textos_cuadro(arnes, [&] { en_area(estado, d, 400.0f); });
+        prueba::textos_cuadro(arnes, [&] { en_area(estado, d, 400.0f); });
+        ImGuiWindow* w = velto::prueba::ventana_llamada("doc_tbl_scroll1");
+        ASSERT_NE(w, nullptr) << columnas;
+        EXPECT_GT(w->ScrollMax.x, 1000.0f) << columnas;
+        const std::vector<float>& anchos = estado.anchos_tablas.at(1);
+        ASSERT_EQ(anchos.size(), static_cast<std::size_t>(columnas));
+        float total = 0.0f;
+        for (const float a : anchos) total += a + 14.0f;
+        EXPECT_NEAR(w->ContentSize.x, total, 1.0f) << columnas;
+        // The grid's far end, scrolled to: a screen's worth of cells drawn, not the row.
+        ImGui::SetScrollX(w, w->ScrollMax.x);
+        prueba::textos_cuadro(arnes, [&] { en_area(estado, d, 400.0f); });
+        EXPECT_LT(w->DrawList->VtxBuffer.Size, 8000) << columnas;
+    }
+}
+
 TEST(Visor, CopiarPoneElBloqueEnElPortapapeles) {
     velto::ArnesImGui arnes;
     EstadoVisorDocs estado;

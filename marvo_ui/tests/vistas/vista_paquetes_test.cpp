@@ -5,6 +5,7 @@
 #include "clics_prueba.hpp"
 #include "marvo_ui/vistas/miniaturas.hpp"
 #include "plataforma_prueba.hpp"
+#include "velto_servicios/manifiesto.hpp"
 #include "vistas_prueba.hpp"
 
 namespace marvo {
@@ -184,6 +185,38 @@ TEST(VistaPaquetes, LineaDelOrigenNoPasaDelBorde) {
             for (const ImDrawVert& v : datos->CmdLists[l]->VtxBuffer) derecha = std::max(derecha, v.pos.x);
         // The window's own outline reaches one point past its edge.
         EXPECT_LE(derecha, 1051.0f) << c.ingles << " " << c.con_origen;
+    }
+}
+
+// The installer's modify wizard is offered only for a recognised installation: on any other
+// folder a click on its button asks for nothing (the installer would refuse the folder).
+TEST(VistaPaquetes, AsistenteSoloEnUnaInstalacion) {
+    for (const bool instalacion : {false, true}) {
+        SCOPED_TRACE(instalacion);
+        Instalacion i;
+        if (instalacion) {
+            velto::ManifiestoInstalacion m;
+            m.carpeta = i.instalada.string();
+            ASSERT_TRUE(velto::escribir_manifiesto(m));
+        }
+        i.estado.refrescar();
+        EXPECT_EQ(i.estado.no_reconocida.has_value(), !instalacion);
+        velto::ArnesImGui arnes;
+        SolicitudesPaquetes p;
+        const EntradaVistaPaquetes entrada{.entorno = &i.entorno};
+        velto::prueba::Clicador clic(arnes, [&] {
+            velto::en_ventana_completa([&] {
+                const SolicitudesPaquetes s = dibujar_panel_paquetes(i.estado, i.vista, entrada, prueba::paleta());
+                if (s.asistente) p = s;
+            });
+        }, velto::prueba::Barrido{4.0f, 2.0f, 12.0f, 6.0f});
+        clic.cuadro();
+        ImGuiWindow* w = velto::prueba::ventana_llamada("##arnes");
+        ASSERT_NE(w, nullptr);
+        const ImGuiID boton =
+            velto::prueba::id_en(w, "Asistente (accesos directos y tipos de archivo)", {"vista_paquetes"});
+        ASSERT_TRUE(clic.pulsar("##arnes", boton));
+        EXPECT_EQ(p.asistente, instalacion);
     }
 }
 

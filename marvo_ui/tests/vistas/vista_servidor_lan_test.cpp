@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <string>
+
 #include "vistas_prueba.hpp"
 
 namespace marvo {
@@ -19,7 +24,8 @@ TEST(VistaServidorLan, TamanosDeArchivo) {
 }
 
 std::string servidor(velto::ArnesImGui& arnes, const EntradaServidorLan& e) {
-    return prueba::textos_cuadro(arnes, [&] { mostrar_catalogo_servidor_lan(e, prueba::paleta()); });
+    EstadoVistaServidorLan estado;
+    return prueba::textos_cuadro(arnes, [&] { mostrar_catalogo_servidor_lan(e, estado, prueba::paleta()); });
 }
 
 TEST(VistaServidorLan, PestanaServidor) {
@@ -77,6 +83,59 @@ TEST(VistaServidorLan, PestanaServidor) {
         for (auto t : c.presentes) EXPECT_TRUE(contiene(log, t)) << c.nombre << ": " << t;
         for (auto t : c.ausentes) EXPECT_FALSE(contiene(log, t)) << c.nombre << ": " << t;
     }
+}
+
+// A catalogue of 2,000 packages: a frame lays out the rows in view only, the list's end is
+// reached by scrolling, and a small catalogue in its place keeps nothing of the large one's
+// room.
+TEST(VistaServidorLan, SoloLasFilasALaVista) {
+    velto::EstadoServidorLan grande;
+    for (int i = 0; i < 2000; ++i) {
+        velto::PaqueteServidorLan p;
+        p.nombre = "Paquete numero " + std::to_string(i);
+        p.archivo = "p.zip";
+        // Rows of every shape: with and without a checksum and notes.
+        if (i % 2 == 0) p.sha256 = std::string(64, 'a');
+        if (i % 3 == 0) p.notas = "Notas largas del paquete " + std::string(5000, 'x');
+        grande.paquetes.push_back(std::move(p));
+    }
+    const velto::ResultadoCatalogoRed r = grande;
+    const EntradaServidorLan entrada{true, "http://srv", &r};
+    EstadoVistaServidorLan estado;
+    velto::ArnesImGui arnes;
+    const auto cuadro = [&] {
+        return prueba::textos_cuadro(arnes, [&] {
+            ImGui::BeginChild("pestana", ImVec2(0.0f, 600.0f));
+            mostrar_catalogo_servidor_lan(entrada, estado, prueba::paleta());
+            ImGui::EndChild();
+        });
+    };
+    cuadro();
+    std::string log = cuadro();
+    EXPECT_TRUE(contiene(log, "Paquete numero 0")) << log;
+    EXPECT_FALSE(contiene(log, "Paquete numero 1999"));
+    EXPECT_GT(estado.dibujados, 0u);
+    EXPECT_LT(estado.dibujados, 20u);
+    // A line too long for the row is cut, not wrapped.
+    EXPECT_TRUE(contiene(log, "…"));
+    for (ImGuiWindow* w : arnes.contexto()->Windows) {
+        if (std::string_view(w->Name).find("catalogo_lan") != std::string_view::npos) ImGui::SetScrollY(w, 1e9f);
+    }
+    cuadro();
+    log = cuadro();
+    EXPECT_TRUE(contiene(log, "Paquete numero 1999")) << log;
+    EXPECT_FALSE(contiene(log, "Paquete numero 0\n"));
+    EXPECT_LT(estado.dibujados, 20u);
+
+    velto::EstadoServidorLan pequeno;
+    pequeno.paquetes.assign(grande.paquetes.begin(), grande.paquetes.begin() + 3);
+    const velto::ResultadoCatalogoRed r3 = pequeno;
+    const EntradaServidorLan entrada3{true, "http://srv", &r3};
+    estado.invalidar();
+    prueba::textos_cuadro(arnes, [&] { mostrar_catalogo_servidor_lan(entrada3, estado, prueba::paleta()); });
+    EXPECT_EQ(estado.dibujados, 3u);
+    EXPECT_LE(estado.formas.capacity(), 3u);
+    EXPECT_LE(estado.inicios.capacity(), 4u);
 }
 
 }  // namespace

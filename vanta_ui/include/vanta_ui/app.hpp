@@ -166,6 +166,10 @@ public:
     void dialogo_abrir_archivo();
     // Asks first while the dashboard has unsaved changes: the file may replace it.
     void abrir_archivo(const fs::path& ruta);
+    // A recent file of the welcome screen: the dashboard's own documents and the data files
+    // (the sheet's kinds) open here; a document of another program of the suite (a report
+    // template, a form, a PDF...) opens in that program, as the control centre opens it.
+    void abrir_reciente(const fs::path& ruta);
     void cargar_csv(const fs::path& ruta, bool conservar_tablero);
     void cargar_excel(const fs::path& ruta, std::optional<std::string> hoja, bool conservar_tablero);
     void cargar_datos_origen(const fs::path& ruta);

@@ -39,6 +39,13 @@ std::string texto_hover_pareto(std::span<const double> acumulados, const velto::
 std::string nombre_referencia(std::string_view nombre, double valor);
 // "Pearson r = 0.874", or "Pearson r = N/D" without a coefficient.
 std::string texto_pearson(std::optional<double> r);
+// A value axis's tick label in the suite's thousands format ("1,000,000", never "1e+06"); a
+// tick that is not whole shows two decimals.
+std::string etiqueta_eje(double v);
+// The highest value a value axis must reach so that the data, from `minimo` to `alto`,
+// stays below the legend of `filas` rows that a plot `alto_plot` high draws at its top
+// right; `alto` itself when there is no range.
+double techo_con_leyenda(double minimo, double alto, float alto_plot, int filas);
 
 // One bar per entry at 0, 1, 2 ..., as tall as its value, named with its label: 0.64 wide
 // for category bars, 0.62 for the Pareto. The filling forms reuse the list's buffers.
@@ -79,6 +86,9 @@ void mostrar_grafico_dispersion(const vanta::DatosWidget::Dispersion& d, std::st
 
 // The ring's side for the body's height and width: min(H, 0.48 W) within 110 to 185.
 float tamano_dona(float alto, float ancho);
+// Whether the legend goes under the ring rather than beside it: where beside it would leave
+// its labels under 64 px and under the ring there is room for a row of it at least.
+bool leyenda_bajo_dona(float alto, float ancho);
 // A segment's sweep in radians: valor / total of a turn, 0 without a positive total, within 0 to 2 pi.
 double barrido_segmento(double valor, double total);
 // Pieces a sweep is painted in: ceil(s / (pi / 32)), 3 to 64.

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <variant>
@@ -30,11 +32,12 @@ int columnas_efectivas(std::uint8_t columnas_cuadricula);
 // A card's span: 0 counts as 1, more than the page's columns as the page's columns.
 int ancho_efectivo(std::uint8_t ancho_columnas, int columnas);
 
-struct TarjetaFila {
-    vanta::WidgetDashboard widget;
-    int columnas = 1;
+// A grid row: the page's widgets from `primera` on, `cuantas` of them, in page order.
+struct FilaCuadricula {
+    std::size_t primera = 0;
+    std::size_t cuantas = 0;
+    friend bool operator==(const FilaCuadricula&, const FilaCuadricula&) = default;
 };
-using FilaCuadricula = std::vector<TarjetaFila>;
 // The page's cards packed into rows in page order; a card that does not fit beside the row
 // starts the next one.
 std::vector<FilaCuadricula> filas_cuadricula(const vanta::PaginaDashboard& pagina);
@@ -45,7 +48,7 @@ struct MedidasCuadricula {
 };
 MedidasCuadricula medidas_cuadricula(float ancho_disponible, int columnas);
 // The row's height: its tallest card held to 110 … 640, at least 130.
-float alto_fila(const FilaCuadricula& fila);
+float alto_fila(std::span<const vanta::WidgetDashboard> fila);
 float ancho_tarjeta_cuadricula(int columnas, float ancho_columna);
 
 // ---- free layout

@@ -119,11 +119,18 @@ void renombrar_o_iconos(AppTablero& app, const velto::PaletaSuite& paleta, Solic
 
 // Step 6: the active page's canvas: grid columns, or free mode with its grid step.
 void ajustes_lienzo(const AppTablero& app, const velto::PaletaSuite& paleta, SolicitudesBarraSuperior& s) {
-    vanta::PaginaDashboard mostrada;  // grid, 3 columns, step 20, snapping on
-    mostrada.columnas_cuadricula = 3;
-    mostrada.tamano_rejilla = 20;
-    mostrada.ajustar_a_rejilla = true;
-    if (const std::optional<std::size_t> i = app.indice_pagina_activa()) mostrada = app.dashboard.paginas[*i];
+    // The page's canvas settings alone (its cards are not copied): without a page, grid,
+    // 3 columns, step 20, snapping on.
+    struct Ajustes {
+        vanta::ModoLienzo modo_lienzo = vanta::ModoLienzo::Cuadricula;
+        std::uint8_t columnas_cuadricula = 3;
+        std::uint16_t tamano_rejilla = 20;
+        bool ajustar_a_rejilla = true;
+    } mostrada;
+    if (const std::optional<std::size_t> i = app.indice_pagina_activa()) {
+        const vanta::PaginaDashboard& p = app.dashboard.paginas[*i];
+        mostrada = {p.modo_lienzo, p.columnas_cuadricula, p.tamano_rejilla, p.ajustar_a_rejilla};
+    }
     s.ancho_lienzo = app.ancho_lienzo_para(ImGui::GetIO().DisplaySize.x);
     const bool libre = mostrada.modo_lienzo == vanta::ModoLienzo::Libre;
     ImGui::SameLine();

@@ -6,17 +6,35 @@
 #include <string>
 
 #include "ui/vistas.hpp"
+#include "velto_ui_common/barra_estado.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
 namespace vanta_ui {
 
-std::string texto_contador_estado(std::size_t activas, std::size_t total, std::size_t paginas) {
-    return std::to_string(activas) + " / " + std::to_string(total) + " filas activas  |  " +
-           std::to_string(paginas) + " páginas";
+namespace {
+
+std::string cuenta(std::optional<std::size_t> activas) {
+    return activas ? std::to_string(*activas) : std::string(kCalculando);
 }
 
-std::string texto_registros_activos(std::size_t activas, std::size_t total) {
-    return std::to_string(activas) + " / " + std::to_string(total) + " registros activos";
+}  // namespace
+
+std::optional<std::size_t> filas_activas_mostradas(const AppTablero& app) {
+    if (app.refiltro_pendiente) return std::nullopt;
+    return app.filas_activas.size();
+}
+
+std::string texto_contador_estado(std::optional<std::size_t> activas, std::size_t total, std::size_t paginas) {
+    return cuenta(activas) + " / " + std::to_string(total) + " filas activas  |  " + std::to_string(paginas) +
+           " páginas";
+}
+
+std::string texto_registros_activos(std::optional<std::size_t> activas, std::size_t total) {
+    return cuenta(activas) + " / " + std::to_string(total) + " registros activos";
+}
+
+std::string texto_filas_activas(std::optional<std::size_t> activas, std::size_t total) {
+    return cuenta(activas) + " de " + std::to_string(total) + " filas activas";
 }
 
 void separador_vertical(const velto::PaletaSuite& paleta, float espacio, float y) {
@@ -74,16 +92,16 @@ void mostrar_barra_estado(const AppTablero& app, const velto::PaletaSuite& palet
     // The counters at the right end, while there is a table.
     if (app.tabla_efectiva) {
         const std::string contadores = texto_contador_estado(
-            app.filas_activas.size(), app.tabla_efectiva->filas.size(), app.dashboard.paginas.size());
+            filas_activas_mostradas(app), app.tabla_efectiva->filas.size(), app.dashboard.paginas.size());
         const ImVec2 t = velto::medir_texto(contadores, 11.5f);
         derecha -= t.x;
         velto::dibujar_texto(lista, ImVec2(derecha, a.y + 5.0f), contadores, 11.5f, velto::EstiloFuente::Normal,
                              paleta.texto_suave, &recorte);
         derecha -= 16.0f;
     }
-    const ImVec4 recorte_mensaje(a.x, a.y, std::max(a.x, derecha), a.y + kAltoBarraEstado);
-    velto::dibujar_texto(lista, ImVec2(a.x + 12.0f, a.y + 5.0f), app.mensaje_estado, 11.5f,
-                         velto::EstiloFuente::Normal, paleta.texto_suave, &recorte_mensaje);
+    // A message too long for the room left is cut with an ellipsis and shown whole on hover.
+    velto::texto_estado_recortado(lista, ImVec2(a.x + 12.0f, a.y + 5.0f), app.mensaje_estado,
+                                  std::max(derecha - a.x - 12.0f, 0.0f), 11.5f, paleta.texto_suave);
     ImGui::Dummy(ImVec2(ancho, kAltoBarraEstado));
 }
 

@@ -31,6 +31,19 @@ std::size_t indice_barra(const velto::BarraGrafico& b) {
     return static_cast<std::size_t>(r);
 }
 
+// The highest and lowest of a list of values, the non-finite left out.
+template <class R, class F>
+std::pair<double, double> extremos(const R& valores, F&& valor) {
+    double lo = 0.0, hi = 0.0;
+    for (const auto& e : valores) {
+        const double v = valor(e);
+        if (!std::isfinite(v)) continue;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    return {lo, hi};
+}
+
 // The plot's size: the space left after the caption, at least 100 x 120.
 ImVec2 tamano_plot() {
     const ImVec2 disp = ImGui::GetContentRegionAvail();
@@ -78,6 +91,20 @@ std::string texto_hover_pareto(std::span<const double> acumulados, const velto::
 
 std::string nombre_referencia(std::string_view nombre, double valor) {
     return std::string(nombre) + " (" + miles(valor, 1) + ")";
+}
+
+std::string etiqueta_eje(double v) {
+    if (!std::isfinite(v)) return tabro::numero_texto_plano(v);
+    const bool entero = std::fabs(v - std::round(v)) <= 1e-9 * std::max(1.0, std::fabs(v));
+    return miles(entero ? std::round(v) : v, entero ? 0 : 2);
+}
+
+double techo_con_leyenda(double minimo, double alto, float alto_plot, int filas) {
+    if (!std::isfinite(minimo) || !std::isfinite(alto) || alto <= minimo) return alto;
+    const float interior = std::max(alto_plot - 44.0f, 40.0f);  // less the axes' labels and titles
+    const float leyenda = 20.0f + 16.0f * static_cast<float>(filas);
+    const double parte = std::clamp(static_cast<double>(leyenda / interior), 0.0, 0.6);
+    return minimo + (alto - minimo) / (1.0 - parte);
 }
 
 std::string texto_pearson(std::optional<double> r) {
@@ -184,8 +211,10 @@ void mostrar_grafico_barras(const vanta::DatosWidget::BarrasCategoria& d, std::s
     auto etiqueta = [&buf](double v) { return etiqueta_eje_categoria(buf.etiquetas, v); };
     if (d.orientacion_horizontal) {
         plot.incluir_x(0.0).incluir_y(-0.6).incluir_y(m - 0.4).titulo_x(d.etiqueta_valor).etiquetas_y(etiqueta, true);
+        plot.etiquetas_x(etiqueta_eje);
     } else {
         plot.incluir_y(0.0).incluir_x(-0.6).incluir_x(m - 0.4).titulo_y(d.etiqueta_valor).etiquetas_x(etiqueta, true);
+        plot.etiquetas_y(etiqueta_eje);
     }
     plot.barras(d.etiqueta_valor, acento, buf.barras,
                 [&buf](std::size_t i) { return texto_hover_barra(buf.valores, buf.barras[i]); });
@@ -226,9 +255,12 @@ void mostrar_grafico_pareto(const vanta::DatosWidget::Pareto& d, std::string_vie
         buf.puntos[i] = {static_cast<double>(i), d.filas[i].acumulado / 100.0 * u};
     }
     buf.puntos2.assign({{-0.4, 0.8 * u}, {m - 0.6, 0.8 * u}});
-    velto::Plot plot(velto::id_grafico("vanta_pareto", id), tamano_plot(), paleta);
+    const ImVec2 tam = tamano_plot();
+    velto::Plot plot(velto::id_grafico("vanta_pareto", id), tam, paleta);
     plot.sin_rueda();
-    plot.incluir_x(-0.6).incluir_x(m - 0.4).incluir_y(0.0).leyenda();
+    // The cumulative line ends at the top right, where the legend goes: room above it.
+    plot.incluir_x(-0.6).incluir_x(m - 0.4).incluir_y(0.0).incluir_y(techo_con_leyenda(0.0, u, tam.y, 3)).leyenda();
+    plot.etiquetas_y(etiqueta_eje);
     plot.etiquetas_x([&buf](double v) { return etiqueta_eje_categoria(buf.etiquetas, v); }, true);
     plot.barras("Contribución", acento, buf.barras,
                 [&buf](std::size_t i) { return texto_hover_pareto(buf.valores, buf.barras[i]); });
@@ -242,9 +274,13 @@ void mostrar_grafico_tendencia(const vanta::DatosWidget::LineaTendencia& d, std:
     leyenda_texto(std::to_string(d.puntos_validos) + " puntos válidos  |  Mín: " + miles(d.min_y, 2) +
                       "  Máx: " + miles(d.max_y, 2),
                   paleta[kTextoSecundario]);
-    velto::Plot plot(velto::id_grafico("vanta_linea", id), tamano_plot(), paleta);
+    const ImVec2 tam = tamano_plot();
+    velto::Plot plot(velto::id_grafico("vanta_linea", id), tam, paleta);
     plot.sin_rueda();
-    plot.titulo_x(d.etiqueta_x).titulo_y(d.etiqueta_y).leyenda();
+    plot.titulo_x(d.etiqueta_x).titulo_y(d.etiqueta_y).leyenda().etiquetas_x(etiqueta_eje).etiquetas_y(etiqueta_eje);
+    if (std::isfinite(d.min_y) && std::isfinite(d.max_y) && d.max_y > d.min_y) {
+        plot.incluir_y(d.min_y).incluir_y(techo_con_leyenda(d.min_y, d.max_y, tam.y, d.media_movil.empty() ? 1 : 2));
+    }
     plot.linea(d.etiqueta_y, d.puntos, 2.0f, acento);
     if (!d.media_movil.empty()) plot.linea("Media móvil", d.media_movil, 1.8f, kColorReferencia, 5.0f);
     plot.mostrar();
@@ -281,10 +317,14 @@ void mostrar_grafico_tiempo(const vanta::DatosWidget::LineaTiempo& d, std::strin
     for (std::size_t i = 0; i < n; ++i) {
         buf.puntos[i] = {static_cast<double>(i), d.mostrar_acumulado ? d.puntos[i].acumulado : d.puntos[i].valor};
     }
-    velto::Plot plot(velto::id_grafico("vanta_tiempo", id), tamano_plot(), paleta);
+    const ImVec2 tam = tamano_plot();
+    velto::Plot plot(velto::id_grafico("vanta_tiempo", id), tam, paleta);
     plot.sin_rueda();
     plot.incluir_x(-0.3).incluir_x(static_cast<double>(std::max<std::size_t>(n, 1)) - 0.7).incluir_y(0.0);
-    plot.titulo_y(d.etiqueta_valor).leyenda();
+    // A peak must not stand under the legend: room above the highest period.
+    const auto [bajo, alto] = extremos(buf.puntos, [](const velto::PuntoGrafico& p) { return p.second; });
+    plot.incluir_y(techo_con_leyenda(bajo, alto, tam.y, linea_promedio_tiempo(d) ? 3 : 2));
+    plot.titulo_y(d.etiqueta_valor).leyenda().etiquetas_y(etiqueta_eje);
     plot.etiquetas_x([&buf](double v) { return etiqueta_eje_categoria(buf.etiquetas, v); }, true);
     plot.linea(nombre_linea_tiempo(d), buf.puntos, 2.2f, acento);
     plot.puntos("Período", buf.puntos, 4.0f, acento);
@@ -303,9 +343,12 @@ void mostrar_grafico_histograma(const vanta::DatosWidget::Histograma& d, std::st
                   paleta[kTextoSecundario]);
     buf.barras.clear();
     barras_histograma(d.intervalos, buf.barras);
-    velto::Plot plot(velto::id_grafico("vanta_hist", id), tamano_plot(), paleta);
+    const ImVec2 tam = tamano_plot();
+    velto::Plot plot(velto::id_grafico("vanta_hist", id), tam, paleta);
     plot.sin_rueda();
-    plot.incluir_y(0.0).titulo_x(d.etiqueta).titulo_y("Frecuencia").leyenda();
+    const auto [bajo, alto] = extremos(buf.barras, [](const velto::BarraGrafico& b) { return b.altura; });
+    plot.incluir_y(0.0).incluir_y(techo_con_leyenda(bajo, alto, tam.y, d.mostrar_media_mediana ? 3 : 1));
+    plot.titulo_x(d.etiqueta).titulo_y("Frecuencia").leyenda().etiquetas_x(etiqueta_eje).etiquetas_y(etiqueta_eje);
     plot.barras("Frecuencia (" + d.etiqueta + ")", acento, buf.barras);
     const std::string media = nombre_referencia("Media", d.media);
     const std::string mediana = nombre_referencia("Mediana", d.mediana);
@@ -322,16 +365,20 @@ void mostrar_grafico_segmentadas(const vanta::DatosWidget::BarrasSegmentadas& d,
     const std::size_t c = d.categorias.size();
     etiquetas_cortadas(buf.etiquetas, c, [&](std::size_t i) -> const std::string& { return d.categorias[i]; }, 13);
     if (buf.series.size() < d.series.size()) buf.series.resize(d.series.size());
-    velto::Plot plot(velto::id_grafico("vanta_seg", id), tamano_plot(), paleta);
+    const ImVec2 tam = tamano_plot();
+    velto::Plot plot(velto::id_grafico("vanta_seg", id), tam, paleta);
     plot.sin_rueda();
     plot.incluir_x(-0.6).incluir_x(static_cast<double>(std::max<std::size_t>(c, 1)) - 0.4).incluir_y(0.0);
-    plot.titulo_y(d.etiqueta_valor).leyenda();
+    plot.titulo_y(d.etiqueta_valor).leyenda().etiquetas_y(etiqueta_eje);
     plot.etiquetas_x([&buf](double v) { return etiqueta_eje_categoria(buf.etiquetas, v); }, true);
+    double alto = 0.0;
     for (std::size_t k = 0; k < d.series.size(); ++k) {
         barras_segmento(d, k, buf.alturas, buf.series[k]);
+        alto = std::max(alto, extremos(buf.series[k], [](const velto::BarraGrafico& b) { return b.base + b.altura; }).second);
         const vanta::ColorRgb col = d.series[k].color;
         plot.barras(d.series[k].segmento, velto::ColorRgba{col.r, col.g, col.b, 255}, buf.series[k]);
     }
+    plot.incluir_y(techo_con_leyenda(0.0, alto, tam.y, static_cast<int>(d.series.size())));
     plot.mostrar();
 }
 
@@ -340,7 +387,7 @@ void mostrar_grafico_dispersion(const vanta::DatosWidget::Dispersion& d, std::st
     leyenda_texto(std::to_string(d.pares_validos) + " pares  |  " + texto_pearson(d.correlacion), acento);
     velto::Plot plot(velto::id_grafico("vanta_disp", id), tamano_plot(), paleta);
     plot.sin_rueda();
-    plot.titulo_x(d.etiqueta_x).titulo_y(d.etiqueta_y);
+    plot.titulo_x(d.etiqueta_x).titulo_y(d.etiqueta_y).etiquetas_x(etiqueta_eje).etiquetas_y(etiqueta_eje);
     plot.puntos(d.etiqueta_x + " vs " + d.etiqueta_y, d.puntos, 3.4f, acento);
     plot.mostrar();
 }

@@ -39,6 +39,20 @@ float tamano_dona(float alto, float ancho) {
     return std::clamp(std::min(ha, 0.48f * wa), 110.0f, 185.0f);
 }
 
+namespace {
+constexpr float kFilaLeyenda = 16.0f;
+// A legend row's parts besides its label: the dot and its gap, the widest share ("100.0%")
+// and the gap before it.
+constexpr float kAnchoFijoLeyenda = 16.0f + 42.0f + 6.0f;
+}  // namespace
+
+bool leyenda_bajo_dona(float alto, float ancho) {
+    const float ha = std::max(alto, 120.0f), wa = std::max(ancho, 160.0f);
+    const float lado = tamano_dona(ha, wa);
+    const float etiquetas_al_lado = std::max(wa - lado - 14.0f, 80.0f) - 6.0f - kAnchoFijoLeyenda;
+    return etiquetas_al_lado < 64.0f && alto >= lado + 6.0f + kFilaLeyenda;
+}
+
 double barrido_segmento(double valor, double total) {
     if (!(total > 0.0)) return 0.0;
     const double s = valor / total * 2.0 * kPi;
@@ -137,7 +151,7 @@ void leyenda_dona(float ancho, float alto, const vanta::DatosWidget::DonaComposi
     const float fila = std::max(ImGui::GetContentRegionAvail().x - 6.0f, 60.0f);
     for (const vanta::SegmentoDona& seg : datos.segmentos) {
         const ImVec2 p = ImGui::GetCursorScreenPos();
-        const float alto_fila = 16.0f;
+        const float alto_fila = kFilaLeyenda;
         bool cortada = false;
         if (ImGui::IsRectVisible(p, ImVec2(p.x + fila, p.y + alto_fila))) {
             dl->AddCircleFilled(ImVec2(p.x + 5.0f, p.y + alto_fila * 0.5f), 4.5f,
@@ -169,6 +183,14 @@ void dona_con_leyenda(const vanta::DatosWidget::DonaComposicion& d, std::string_
     const ImVec2 disp = ImGui::GetContentRegionAvail();
     const float ha = std::max(disp.y, 120.0f), wa = std::max(disp.x, 160.0f);
     const float lado = tamano_dona(ha, wa);
+    // In a narrow card the legend beside the ring would cut its labels to a letter: it goes
+    // under the ring, centred above it, and scrolls when its rows do not all fit.
+    if (leyenda_bajo_dona(disp.y, disp.x)) {
+        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max((disp.x - lado) * 0.5f, 0.0f));
+        dibujar_dona(lado, d, paleta);
+        leyenda_dona(disp.x, std::max(disp.y - lado - 6.0f, kFilaLeyenda), d, id, paleta);
+        return;
+    }
     dibujar_dona(lado, d, paleta);
     ImGui::SameLine(0.0f, 6.0f);
     leyenda_dona(std::max(wa - lado - 14.0f, 80.0f), ha, d, id, paleta);

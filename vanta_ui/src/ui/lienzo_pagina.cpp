@@ -1,8 +1,9 @@
 // The active page on the canvas: the presentation header with its controls, the welcome
 // screen while no table is loaded, the cards in grid or free layout, and the canvas menu.
-// The page is drawn from a copy; what the user did goes back to the frame, which applies it
-// after drawing, so a frame never sees a half-changed page. The presentation header's
-// requests alone are applied at once, so the page below it is the one it chose.
+// What the user did goes back to the frame, which applies it after drawing, so a frame
+// never sees a half-changed page. The presentation header's requests alone are applied at
+// once, so the page below it is the one it chose. Only the cards in view are laid out and
+// drawn: a page of tens of thousands of cards costs what its visible cards cost.
 #include "ui/lienzo_pagina.hpp"
 #include "vanta_ui/paleta.hpp"
 
@@ -52,7 +53,7 @@ void controles_barra_presentacion(const AppTablero& app, const velto::PaletaSuit
         s.exportar_html = true;
     }
     if (app.tabla_efectiva) {
-        const std::string t = texto_registros_activos(app.filas_activas.size(), app.tabla_efectiva->filas.size());
+        const std::string t = texto_registros_activos(filas_activas_mostradas(app), app.tabla_efectiva->filas.size());
         fila.siguiente(velto::medir_texto(t, 12.0f).x);
         velto::texto_estilo(t, 12.0f, velto::EstiloFuente::Normal, paleta.texto_suave, false);
     }
@@ -108,29 +109,45 @@ void menu_del_lienzo(const char* id, vanta::ModoLienzo modo, float ancho, std::o
     }
 }
 
+// Whether a band of the current window, from y0 to y1 in its own coordinates, shows.
+bool banda_visible(float y0, float y1) {
+    const float arriba = ImGui::GetScrollY();
+    return y1 >= arriba && y0 <= arriba + ImGui::GetWindowHeight();
+}
+
+// The rows in page order, 12 apart; only the rows that show are laid out and drawn, the
+// others are stepped over by their heights.
 void cuadricula(const AppTablero& app, const vanta::PaginaDashboard& pagina, const velto::PaletaSuite& paleta,
                 SolicitudesLienzo& s) {
     const bool edicion = !app.modo_presentacion;
     ImGui::BeginChild("vanta_lienzo_cuadricula", ImVec2(0.0f, 0.0f), false);
     const int columnas = columnas_efectivas(pagina.columnas_cuadricula);
     const MedidasCuadricula m = medidas_cuadricula(ImGui::GetContentRegionAvail().x, columnas);
+    const ImVec2 origen = ImGui::GetCursorPos();
+    float y = origen.y;
     for (const FilaCuadricula& fila : filas_cuadricula(pagina)) {
-        const float alto = alto_fila(fila);
-        bool primera = true;
-        for (const TarjetaFila& t : fila) {
-            if (!primera) ImGui::SameLine(0.0f, kEspacioCuadricula);
-            primera = false;
-            const bool seleccionada = app.widget_seleccionado == t.widget.id;
-            const float ancho = ancho_tarjeta_cuadricula(t.columnas, m.ancho_columna);
-            s.tarjetas.emplace_back(t.widget.id, marco_tarjeta_lienzo(app, t.widget, edicion && seleccionada, false,
-                                                                      edicion, ancho, alto, paleta));
+        const std::span<const vanta::WidgetDashboard> tarjetas(pagina.widgets.data() + fila.primera, fila.cuantas);
+        const float alto = alto_fila(tarjetas);
+        if (banda_visible(y, y + alto)) {
+            float x = origen.x;
+            for (const vanta::WidgetDashboard& w : tarjetas) {
+                const float ancho = ancho_tarjeta_cuadricula(ancho_efectivo(w.ancho_columnas, columnas), m.ancho_columna);
+                ImGui::SetCursorPos(ImVec2(x, y));
+                const bool seleccionada = app.widget_seleccionado == w.id;
+                s.tarjetas.emplace_back(
+                    w.id, marco_tarjeta_lienzo(app, w, edicion && seleccionada, false, edicion, ancho, alto, paleta));
+                x += ancho + kEspacioCuadricula;
+            }
         }
-        ImGui::Dummy(ImVec2(0.0f, kEspacioCuadricula - ImGui::GetStyle().ItemSpacing.y));
+        y += alto + kEspacioCuadricula;
     }
+    ImGui::SetCursorPos(ImVec2(origen.x, y));
     if (edicion) {
         const float alto = std::max(ImGui::GetContentRegionAvail().y, 90.0f);
         ImGui::InvisibleButton("vanta_lienzo_vacio", ImVec2(m.ancho_total, alto));
         menu_del_lienzo("ctx_lienzo_cuadricula", pagina.modo_lienzo, m.ancho_total, s.accion_lienzo);
+    } else {
+        ImGui::Dummy(ImVec2(m.ancho_total, 0.0f));
     }
     ImGui::EndChild();
 }
@@ -173,20 +190,21 @@ void libre(const AppTablero& app, const vanta::PaginaDashboard& pagina, const ve
             }
         }
     }
+    // Only the cards that meet the visible part of the canvas are drawn; the pointer can only
+    // be over one of those.
+    const ImVec2 raton = ImGui::GetIO().MousePos;
+    bool sobre_tarjeta = false;
     for (const vanta::WidgetDashboard& w : pagina.widgets) {
         const RectLibre r = rect_libre(w);
-        ImGui::SetCursorScreenPos(ImVec2(origen.x + r.x, origen.y + r.y));
+        const ImVec2 a(origen.x + r.x, origen.y + r.y), b(a.x + r.ancho, a.y + r.alto);
+        if (!ImGui::IsRectVisible(a, b)) continue;
+        sobre_tarjeta = sobre_tarjeta || (raton.x >= a.x && raton.x < b.x && raton.y >= a.y && raton.y < b.y);
+        ImGui::SetCursorScreenPos(a);
         const bool seleccionada = app.widget_seleccionado == w.id;
         s.tarjetas.emplace_back(
             w.id, marco_tarjeta_lienzo(app, w, edicion && seleccionada, edicion, edicion, r.ancho, r.alto, paleta));
     }
     // The canvas menu opens on the area outside every card.
-    const ImVec2 raton = ImGui::GetIO().MousePos;
-    const bool sobre_tarjeta = std::ranges::any_of(pagina.widgets, [&](const vanta::WidgetDashboard& w) {
-        const RectLibre r = rect_libre(w);
-        return raton.x >= origen.x + r.x && raton.x < origen.x + r.x + r.ancho && raton.y >= origen.y + r.y &&
-               raton.y < origen.y + r.y + r.alto;
-    });
     if (area_bajo_raton && !sobre_tarjeta && ImGui::IsMouseReleased(ImGuiMouseButton_Right))
         ImGui::OpenPopup("ctx_lienzo_libre");
     if (ImGui::BeginPopup("ctx_lienzo_libre")) {
@@ -216,13 +234,24 @@ SolicitudesLienzo mostrar_lienzo_pagina(AppTablero& app, const velto::PaletaSuit
         const ImVec2 t = ImGui::GetWindowSize();
         ImGui::GetWindowDrawList()->AddRectFilled(a, ImVec2(a.x + t.x, a.y + t.y), paleta.fondo_base.u32());
     }
+    // Scroll bars in the dashboard's colours, not the suite theme's: a track of its own would
+    // be a dark bar on a light card.
+    ImGui::PushStyleColor(ImGuiCol_ScrollbarBg, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
+    ImGui::PushStyleColor(ImGuiCol_ScrollbarGrab, paleta.borde.vec4());
+    ImGui::PushStyleColor(ImGuiCol_ScrollbarGrabHovered, paleta.texto_suave.vec4());
+    ImGui::PushStyleColor(ImGuiCol_ScrollbarGrabActive, paleta.acento.vec4());
+    struct Colores {
+        ~Colores() { ImGui::PopStyleColor(4); }
+    } restaurar;
     if (app.modo_presentacion) app.aplicar_solicitudes_presentacion(encabezado_presentacion(app, paleta));
     const std::optional<std::size_t> indice = app.indice_pagina_activa();
     if (!indice) {
         ImGui::TextUnformatted("Sin páginas configuradas.");
         return s;
     }
-    const vanta::PaginaDashboard pagina = app.dashboard.paginas[*indice];
+    // Nothing the canvas draws changes the dashboard (what the user does is applied after
+    // drawing), so the page is drawn where it is rather than from a copy.
+    const vanta::PaginaDashboard& pagina = app.dashboard.paginas[*indice];
     if (pagina.widgets.empty()) {
         velto::comenzar_marco(velto::marco_tarjeta(paleta));
         tarjeta_pagina_vacia(paleta.texto, paleta.texto_suave);

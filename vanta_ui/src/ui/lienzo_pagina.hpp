@@ -32,6 +32,9 @@ struct FiguraKpi {
     std::string linea;
 };
 FiguraKpi figura_kpi(const vanta::DatosWidget::TarjetaKpi& k);
+// The size the KPI's value is drawn at in a card of that width: 30 px where it fits, smaller
+// down to 15 px so the whole figure shows; past that the value is cut with "…" at 15 px.
+float tam_valor_kpi(std::string_view valor, float ancho);
 void cuerpo_kpi(const vanta::DatosWidget::TarjetaKpi& k, velto::ColorRgba acento, velto::ColorRgba exito,
                 const velto::PaletaSuite& paleta, float ancho);
 // Whether a subtitle takes a line: not blank after trimming.

@@ -220,7 +220,11 @@ SolicitudesTemas ventana_temas(AppTablero& app, const PaletaTablero& s) {
         velto::texto_estilo("Selecciona una paleta Velto para el tablero y la exportación Web HTML.", 11.0f,
                             velto::EstiloFuente::Normal, s.texto_suave);
         ImGui::Dummy(ImVec2(0.0f, 6.0f));
-        const float alto_lista = std::min(318.0f, 14.0f * 28.0f);
+        // At most 318 high, and short enough that the customising header and the two
+        // buttons below it show whole in the window.
+        const ImGuiStyle& estilo = ImGui::GetStyle();
+        const float debajo = 6.0f + 1.0f + 6.0f + 2.0f * ImGui::GetFrameHeight() + 5.0f * estilo.ItemSpacing.y;
+        const float alto_lista = std::clamp(ImGui::GetContentRegionAvail().y - debajo, 3.0f * 28.0f, 318.0f);
         ImGui::BeginChild("##vanta_lista_temas", ImVec2(0.0f, alto_lista), false);
         lista_temas(app, s, solicitudes.tema);
         ImGui::EndChild();

@@ -184,7 +184,7 @@ void boton_limpiar_slicers(bool& limpiar) {
 SolicitudesSegmentadores panel_lateral_filtros(AppTablero& app, const velto::PaletaSuite& paleta) {
     SolicitudesSegmentadores solicitudes;
     if (!app.tabla_efectiva) return solicitudes;
-    const std::size_t activas = app.filas_activas.size();
+    const std::optional<std::size_t> activas = filas_activas_mostradas(app);
     const std::size_t total = app.tabla_efectiva->filas.size();
     const std::vector<std::string> columnas = app.tabla_efectiva->encabezados;
 
@@ -196,8 +196,8 @@ SolicitudesSegmentadores panel_lateral_filtros(AppTablero& app, const velto::Pal
     ImGui::SetCursorScreenPos(ImVec2(derecha - ancho_limpiar, y));
     boton_limpiar_slicers(solicitudes.limpiar_todo);
     ImGui::SetCursorScreenPos(tras);
-    velto::texto_estilo(std::to_string(activas) + " de " + std::to_string(total) + " filas activas", 11.5f,
-                        velto::EstiloFuente::Normal, activas < total ? kAcentoVanta : paleta.texto_suave, false);
+    velto::texto_estilo(texto_filas_activas(activas, total), 11.5f, velto::EstiloFuente::Normal,
+                        activas && *activas < total ? kAcentoVanta : paleta.texto_suave, false);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     tarjeta_agregar(app, columnas, paleta, solicitudes.agregar);
     ImGui::Dummy(ImVec2(0.0f, 8.0f));

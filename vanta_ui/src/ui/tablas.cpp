@@ -40,11 +40,18 @@ struct Celda {
     float ancho = 0.0f;
 };
 
-// A grid of a fixed column count: cells added row by row, then measured and drawn.
+// A grid of a fixed column count: cells added row by row, then measured and drawn. Where
+// the grid is wider than the room it has, the columns named to give way narrow in their
+// order, their cells cut with an ellipsis: a column of labels down to its floor, a column of
+// numbers only as far as its header is wider than its numbers (numbers are never cut); then
+// the gaps between columns close.
 class Rejilla {
 public:
     Rejilla(std::size_t columnas, ImVec2 espacio, float ancho_minimo)
         : columnas_(columnas), espacio_(espacio), ancho_minimo_(ancho_minimo) {}
+    void ceder(std::size_t columna, float suelo, bool solo_encabezado) {
+        cesiones_.push_back({columna, suelo, solo_encabezado});
+    }
     void celda(std::string texto, float tam, velto::EstiloFuente estilo, velto::ColorRgba color,
                std::optional<velto::ColorRgba> relleno = std::nullopt) {
         Celda& c = celdas_.emplace_back();
@@ -54,19 +61,38 @@ public:
         c.color = color;
         c.relleno = relleno;
     }
-    void dibujar() {
+    // `disponible`: the width the grid has before it scrolls sideways.
+    void dibujar(float disponible) {
         const std::size_t n = celdas_.size();
         std::vector<float> anchos(columnas_, ancho_minimo_);
+        std::vector<float> anchos_datos(columnas_, 0.0f);  // below the header row
         const std::size_t filas = (n + columnas_ - 1) / columnas_;
         for (std::size_t i = 0; i < n; ++i) {
             Celda& c = celdas_[i];
             c.ancho = velto::medir_texto(c.texto, c.tam, c.estilo).x + (c.relleno ? 12.0f : 0.0f);
             anchos[i % columnas_] = std::max(anchos[i % columnas_], c.ancho);
+            if (i >= columnas_) anchos_datos[i % columnas_] = std::max(anchos_datos[i % columnas_], c.ancho);
         }
         const float alto_fila = 19.0f;
         float ancho_total = 0.0f;
         for (float w : anchos) ancho_total += w;
         ancho_total += espacio_.x * static_cast<float>(columnas_ > 0 ? columnas_ - 1 : 0);
+        for (const Cesion& s : cesiones_) {
+            const float exceso = ancho_total - disponible;
+            if (exceso <= 0.0f || s.columna >= columnas_) break;
+            const float suelo = std::max(s.suelo, s.solo_encabezado ? anchos_datos[s.columna] : 0.0f);
+            const float cede = std::clamp(anchos[s.columna] - suelo, 0.0f, exceso);
+            anchos[s.columna] -= cede;
+            ancho_total -= cede;
+        }
+        // Still too wide with columns to give way: the gaps close, down to 4.
+        float espacio = espacio_.x;
+        if (!cesiones_.empty() && columnas_ > 1 && ancho_total > disponible) {
+            const float huecos = static_cast<float>(columnas_ - 1);
+            espacio = std::max(4.0f, espacio_.x - (ancho_total - disponible) / huecos);
+            ancho_total -= (espacio_.x - espacio) * huecos;
+        }
+        if (!cesiones_.empty() && ancho_total > disponible) encoger(disponible / ancho_total, anchos, espacio, ancho_total);
         const ImVec2 origen = ImGui::GetCursorScreenPos();
         ImDrawList* dl = ImGui::GetWindowDrawList();
         for (std::size_t f = 0; f < filas; ++f) {
@@ -74,7 +100,11 @@ public:
             if (!ImGui::IsRectVisible(ImVec2(origen.x, y), ImVec2(origen.x + ancho_total, y + alto_fila))) continue;
             float x = origen.x;
             for (std::size_t k = 0; k < columnas_ && f * columnas_ + k < n; ++k) {
-                const Celda& c = celdas_[f * columnas_ + k];
+                Celda& c = celdas_[f * columnas_ + k];
+                if (c.ancho > anchos[k] + 0.5f) {
+                    c.texto = velto::cortar_texto_a_ancho(c.texto, anchos[k] - (c.relleno ? 12.0f : 0.0f), c.tam, c.estilo);
+                    c.ancho = anchos[k];
+                }
                 const float alto_texto = c.tam * 1.17f;
                 if (c.relleno) {
                     const ImVec2 p0(x, y + (alto_fila - alto_texto - 4.0f) * 0.5f);
@@ -84,7 +114,7 @@ public:
                     velto::dibujar_texto(dl, ImVec2(x, y + (alto_fila - alto_texto) * 0.5f), c.texto, c.tam, c.estilo,
                                          c.color);
                 }
-                x += anchos[k] + espacio_.x;
+                x += anchos[k] + espacio;
             }
         }
         const float alto_total = filas ? static_cast<float>(filas) * (alto_fila + espacio_.y) - espacio_.y : 0.0f;
@@ -92,10 +122,36 @@ public:
     }
 
 private:
+    struct Cesion {
+        std::size_t columna;
+        float suelo;
+        bool solo_encabezado;
+    };
+    // Still too wide once the columns gave way and the gaps closed: every cell shrinks by
+    // the factor, to three quarters of its size at most, so the figures show whole and in
+    // view rather than past a sideways scroll. Only a column of labels may cut its cells.
+    void encoger(float factor, std::vector<float>& anchos, float& espacio, float& ancho_total) {
+        const float f = std::max(factor, 0.75f);
+        std::vector<bool> corta(columnas_, false);
+        for (const Cesion& s : cesiones_)
+            if (s.columna < columnas_ && !s.solo_encabezado) corta[s.columna] = true;
+        for (float& w : anchos) w *= f;
+        for (std::size_t i = 0; i < celdas_.size(); ++i) {
+            Celda& c = celdas_[i];
+            c.tam *= f;
+            c.ancho = velto::medir_texto(c.texto, c.tam, c.estilo).x + (c.relleno ? 12.0f : 0.0f);
+            const std::size_t k = i % columnas_;
+            if (i >= columnas_ && !corta[k]) anchos[k] = std::max(anchos[k], c.ancho);
+        }
+        espacio *= f;
+        ancho_total = espacio * static_cast<float>(columnas_ - 1);
+        for (float w : anchos) ancho_total += w;
+    }
     std::vector<Celda> celdas_;
     std::size_t columnas_;
     ImVec2 espacio_;
     float ancho_minimo_;
+    std::vector<Cesion> cesiones_;
 };
 
 using velto::EstiloFuente;
@@ -110,6 +166,10 @@ void tabla_pivot(const vanta::DatosWidget::TablaPivot& d, std::string_view id, v
     // Scrolls sideways too when a card is narrower than its columns, so nothing is cut off.
     ImGui::BeginChild("vanta_pivot_scr", ImVec2(0.0f, 0.0f), false, ImGuiWindowFlags_HorizontalScrollbar);
     Rejilla r(4, ImVec2(12.0f, 5.0f), (a - 48.0f) / 4.0f);
+    // In a narrow card the labels give way first, then the value's header: the figures, the
+    // "%" column included, stay whole and in view.
+    r.ceder(0, 48.0f, false);
+    r.ceder(2, 0.0f, true);
     const velto::ColorRgba fuerte = paleta[kTexto], tenue = paleta[kTextoSecundario];
     r.celda(d.etiqueta_fila, 11.5f, EstiloFuente::Negrita, fuerte);
     r.celda("Reg.", 11.5f, EstiloFuente::Negrita, fuerte);
@@ -121,7 +181,7 @@ void tabla_pivot(const vanta::DatosWidget::TablaPivot& d, std::string_view id, v
         r.celda(tabro::formatear_numero_miles(f.valor, 2), 12.0f, EstiloFuente::Normal, acento);
         r.celda(texto_participacion(f.valor, total), 12.0f, EstiloFuente::Normal, tenue);
     }
-    r.dibujar();
+    r.dibujar(ImGui::GetContentRegionAvail().x);
     ImGui::EndChild();
     ImGui::PopID();
 }
@@ -155,7 +215,7 @@ void tabla_matriz(const vanta::DatosWidget::MatrizCruce& d, std::string_view id,
             r.celda(texto_extremo(f.minimo), 11.0f, EstiloFuente::Normal, kColorMasBajo);
         }
     }
-    r.dibujar();
+    r.dibujar(ImGui::GetContentRegionAvail().x);
     ImGui::EndChild();
     ImGui::PopID();
 }

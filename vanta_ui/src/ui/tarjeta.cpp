@@ -22,6 +22,8 @@ namespace {
 using detalle::Sobrecarga;
 
 constexpr float kTamMensaje = 12.5f;
+constexpr float kTamValorKpi = 30.0f;
+constexpr float kTamValorKpiMinimo = 15.0f;
 
 std::string elementos(std::size_t n, const char* nombre) { return std::to_string(n) + " " + nombre; }
 
@@ -45,15 +47,25 @@ void encabezado_tarjeta(const vanta::WidgetDashboard& w, const velto::PaletaSuit
         }
         if (ImGui::IsItemDeactivated()) r.fin_mover = true;
     }
+    const bool sobre_cabecera = ImGui::IsItemHovered();
     ImDrawList* lista = ImGui::GetWindowDrawList();
     const std::string_view tipo = nombre_corto_widget(w.tipo);
     const ImVec2 tam_tipo = velto::medir_texto(tipo, 10.5f);
-    // The title stops short of the kind's label.
-    lista->PushClipRect(inicio, ImVec2(std::max(inicio.x, inicio.x + ancho - tam_tipo.x - 8.0f), inicio.y + alto),
-                        true);
-    velto::dibujar_texto(lista, ImVec2(inicio.x, inicio.y + (alto - tam_titulo.y) * 0.5f), w.titulo, 14.0f,
+    // The title stops short of the kind's label, cut with an ellipsis; the pointer over the
+    // header shows it whole.
+    const float hueco = std::max(ancho - tam_tipo.x - 8.0f, 0.0f);
+    const std::string titulo = velto::cortar_texto_a_ancho(w.titulo, hueco, 14.0f, velto::EstiloFuente::Negrita);
+    lista->PushClipRect(inicio, ImVec2(inicio.x + hueco, inicio.y + alto), true);
+    velto::dibujar_texto(lista, ImVec2(inicio.x, inicio.y + (alto - tam_titulo.y) * 0.5f), titulo, 14.0f,
                          velto::EstiloFuente::Negrita, paleta.texto);
     lista->PopClipRect();
+    if (sobre_cabecera && titulo.size() != w.titulo.size() && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+        ImGui::BeginTooltip();
+        ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
+        velto::texto_estilo(w.titulo, 13.0f, velto::EstiloFuente::Normal, paleta.texto);
+        ImGui::PopTextWrapPos();
+        ImGui::EndTooltip();
+    }
     velto::dibujar_texto(lista, ImVec2(inicio.x + ancho - tam_tipo.x, inicio.y + (alto - tam_tipo.y) * 0.5f), tipo,
                          10.5f, velto::EstiloFuente::Normal, paleta.texto_suave);
 }
@@ -75,9 +87,29 @@ FiguraKpi figura_kpi(const vanta::DatosWidget::TarjetaKpi& k) {
     return f;
 }
 
+float tam_valor_kpi(std::string_view valor, float ancho) {
+    const float w = velto::medir_texto(valor, kTamValorKpi, velto::EstiloFuente::Negrita).x;
+    if (w <= ancho || w <= 0.0f) return kTamValorKpi;
+    // A width follows the size nearly in proportion; the next step down makes up for the
+    // rounding of the baked faces.
+    for (float tam = std::floor(kTamValorKpi * ancho / w); tam > kTamValorKpiMinimo; tam -= 0.5f) {
+        if (velto::medir_texto(valor, tam, velto::EstiloFuente::Negrita).x <= ancho) return tam;
+    }
+    return kTamValorKpiMinimo;
+}
+
 void cuerpo_kpi(const vanta::DatosWidget::TarjetaKpi& k, velto::ColorRgba acento, velto::ColorRgba exito,
                 const velto::PaletaSuite& paleta, float ancho) {
-    velto::texto_estilo(k.texto_valor, 30.0f, velto::EstiloFuente::Negrita, acento, false);
+    // A figure cut short reads as another figure: it shrinks to show whole, and where even
+    // the smallest size is too wide it ends in "…" and shows whole on hover.
+    const float tam = tam_valor_kpi(k.texto_valor, ancho);
+    const std::string valor = velto::cortar_texto_a_ancho(k.texto_valor, ancho, tam, velto::EstiloFuente::Negrita);
+    velto::texto_estilo(valor, tam, velto::EstiloFuente::Negrita, acento, false);
+    if (valor.size() != k.texto_valor.size() && ImGui::IsItemHovered()) {
+        ImGui::BeginTooltip();
+        velto::texto_estilo(k.texto_valor, 13.0f, velto::EstiloFuente::Normal, paleta.texto, false);
+        ImGui::EndTooltip();
+    }
     const FiguraKpi f = figura_kpi(k);
     if (f.barra) {
         const ImVec2 a = ImGui::GetCursorScreenPos();
@@ -86,9 +118,15 @@ void cuerpo_kpi(const vanta::DatosWidget::TarjetaKpi& k, velto::ColorRgba acento
         lista->AddRectFilled(a, ImVec2(a.x + ancho * f.fraccion, a.y + 7.0f),
                              (f.meta_cumplida ? exito : acento).u32(), 3.5f);
         ImGui::Dummy(ImVec2(ancho, 7.0f));
-        velto::texto_estilo(f.linea, 11.0f, velto::EstiloFuente::Normal, paleta.texto_suave, false);
-    } else {
-        velto::texto_estilo(f.linea, 11.5f, velto::EstiloFuente::Normal, paleta.texto_suave, false);
+    }
+    // The line under the value ends in "…" where the card is narrower, whole on hover.
+    const float tam_linea = f.barra ? 11.0f : 11.5f;
+    const std::string linea = velto::cortar_texto_a_ancho(f.linea, ancho, tam_linea);
+    velto::texto_estilo(linea, tam_linea, velto::EstiloFuente::Normal, paleta.texto_suave, false);
+    if (linea.size() != f.linea.size() && ImGui::IsItemHovered()) {
+        ImGui::BeginTooltip();
+        velto::texto_estilo(f.linea, 13.0f, velto::EstiloFuente::Normal, paleta.texto, false);
+        ImGui::EndTooltip();
     }
 }
 

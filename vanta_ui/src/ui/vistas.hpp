@@ -99,9 +99,14 @@ std::string_view nombre_tema_tablero(vanta::TemaTablero tema);
 std::array<vanta::ColorRgb, 4> colores_chip(const vanta::EstiloDashboard& estilo);
 // "Tema activo: <name>\nPrevisualización de fondo, tarjeta y acentos + colores de exportación HTML".
 std::string ayuda_chip_tema(const vanta::EstiloDashboard& estilo);
-// "<a> / <b> filas activas  |  <p> páginas" and "<a> / <b> registros activos".
-std::string texto_contador_estado(std::size_t activas, std::size_t total, std::size_t paginas);
-std::string texto_registros_activos(std::size_t activas, std::size_t total);
+// The active rows as the counters show them: none while the page's rows are being filtered
+// on the worker (the rows of the last filter are gone by then).
+std::optional<std::size_t> filas_activas_mostradas(const AppTablero& app);
+// "<a> / <b> filas activas  |  <p> páginas", "<a> / <b> registros activos" and "<a> de <b>
+// filas activas"; "Calculando..." stands for <a> while the count is not in.
+std::string texto_contador_estado(std::optional<std::size_t> activas, std::size_t total, std::size_t paginas);
+std::string texto_registros_activos(std::optional<std::size_t> activas, std::size_t total);
+std::string texto_filas_activas(std::optional<std::size_t> activas, std::size_t total);
 // The closed text of the sheet combo: "Hoja: <sheet>", "Hoja: Hoja" when none is recorded.
 std::string texto_combo_hoja(const std::optional<std::string>& hoja);
 // "• <n> cruce(s)" and its hover text listing the aliases.

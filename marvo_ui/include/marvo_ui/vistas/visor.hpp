@@ -24,11 +24,17 @@ struct EstadoVisorDocs {
     std::string id;
     std::vector<ElementoDoc> elementos;
     std::vector<float> alturas;
+    // A table's column widths, measured when it is first drawn (empty for other elements).
+    std::vector<std::vector<float>> anchos_tablas;
     // Elements drawn in the last frame (the rest were stepped over).
     std::size_t dibujados = 0;
     // Drops the classification: the next frame classifies the document again.
     void invalidar() { datos = nullptr; id.clear(); }
 };
+
+// Whether the viewer shows `documento` already (a frame has drawn it): the caller's scroll
+// area opens another document at its top.
+bool visor_muestra(const EstadoVisorDocs& estado, const DocumentoAyuda& documento);
 
 // Draws the body of `documento` inside the current window (the caller's scroll area), with
 // the control centre's palette and accent colour. "Copiar" puts a block's text on the

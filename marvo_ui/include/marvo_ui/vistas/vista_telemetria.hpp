@@ -41,6 +41,8 @@ struct EntradaVistaTelemetria {
     std::size_t num_crashes = 0;
     const velto::ResultadoMensajeRed* ultimo_pulso = nullptr;  // none: no heartbeat yet
     const velto::ResultadoResumenRed* resumen_red = nullptr;   // none: not asked
+    // "Limpiar historial" was pressed: the question before the log is deleted stands.
+    bool preguntar_limpiar = false;
 };
 
 struct SolicitudesTelemetria {
@@ -51,8 +53,9 @@ struct SolicitudesTelemetria {
     bool enviar_pulso = false;
     bool recargar = false;
     bool exportar_csv = false;
-    bool limpiar_historial = false;
+    bool limpiar_historial = false;  // "Limpiar historial": asks first
     bool abrir_crashes = false;
+    std::optional<bool> respuesta_limpiar;  // the question's answer: delete the log, or keep it
 };
 
 // "Telemetría Local + Red activada." / "Telemetría restringida a solo catálogo local."
