@@ -1381,11 +1381,11 @@ CASOS = [
         f" sobre una página de 50.000 tarjetas KPI en {texto}, sin par: la meta es 4 ms (y reposo_dibuja=0: un"
         " cuadro en reposo no pide repintar ni cambia lo dibujado)",
     ) for modo, texto in (("cuadricula", "cuadrícula"), ("libre", "lienzo libre"))), Caso(
-        "vanta_titulo_60mb", "operacion", [VANTA_UI, "titulo_grande", "60"], None,
+        "vanta_titulo_100mb", "operacion", [VANTA_UI, "titulo_grande", "100"], None,
         0.004, "el cuadro más lento (segundos de procesador del hilo de la ventana) de 20 con el puntero sobre la"
-        " cabecera de una tarjeta cuyo título ocupa 60 MB, leída de su .vdsh, sin par: la meta es 4 ms",
-        memoria=Memoria("memoria_titulo_60mb", lambda c: (c.valores["pico_operacion"], c.valores["bytes_documento"]),
-                        "documento", 1 + 64 / 60, "pico sobre el arranque al leer, instalar, calcular y dibujar la"
+        " cabecera de una tarjeta cuyo título ocupa 100 MB, leída de su .vdsh, sin par: la meta es 4 ms",
+        memoria=Memoria("memoria_titulo_100mb", lambda c: (c.valores["pico_operacion"], c.valores["bytes_documento"]),
+                        "documento", 1 + 64 / 100, "pico sobre el arranque al leer, instalar, calcular y dibujar la"
                         " tarjeta frente al tamaño del documento: la meta es el documento más 64 MB"),
     )] if os.path.exists(VANTA_UI) else []),
     Caso(

@@ -278,10 +278,45 @@ bool Lector::leer_cadena_vista(std::string_view& destino) {
     return leer_cadena_tras_comilla(destino);
 }
 
+namespace {
+thread_local DevolucionLectura* t_devolucion = nullptr;
+// Strings from this long on are copied in pieces, each piece's source given back behind it.
+constexpr std::size_t kCadenaDevolvible = std::size_t{8} << 20;
+constexpr std::size_t kPiezaDevuelta = std::size_t{4} << 20;
+}  // namespace
+
+DevolucionLectura::DevolucionLectura(std::string_view texto, Devolver funcion, void* contexto) noexcept
+    : texto_(texto), devolver_(funcion), contexto_(contexto), anterior_(t_devolucion) {
+    t_devolucion = this;
+}
+
+DevolucionLectura::~DevolucionLectura() { t_devolucion = anterior_; }
+
+DevolucionLectura* DevolucionLectura::para(std::string_view v) noexcept {
+    for (DevolucionLectura* d = t_devolucion; d; d = d->anterior_) {
+        const auto* ini = d->texto_.data();
+        if (v.data() >= ini && v.data() + v.size() <= ini + d->texto_.size()) return d;
+    }
+    return nullptr;
+}
+
 bool Lector::leer_cadena(std::string& destino) {
     std::string_view v;
     if (!leer_cadena_vista(v)) return false;
-    destino.assign(v);
+    DevolucionLectura* d = v.size() >= kCadenaDevolvible ? DevolucionLectura::para(v) : nullptr;
+    if (!d) {
+        destino.assign(v);
+        return true;
+    }
+    // A view into the text itself (a string without escapes): its content is needed no more
+    // once copied.
+    destino.clear();
+    destino.reserve(v.size());
+    for (std::size_t i = 0; i < v.size(); i += kPiezaDevuelta) {
+        const std::string_view pieza = v.substr(i, kPiezaDevuelta);
+        destino.append(pieza);
+        d->devolver(pieza.data(), pieza.data() + pieza.size());
+    }
     return true;
 }
 

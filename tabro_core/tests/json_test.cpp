@@ -10,6 +10,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -806,6 +807,60 @@ TEST(JsonEscritor, Flotantes32ComoDobles) {
 
 TEST(JsonEnum, HalladoDeCadenaEscapaComillasYBarras) {
     EXPECT_EQ(json::mensajes::hallado_cadena("a\"b\\c\nd"), "string \"a\\\"b\\\\c\\nd\"");
+}
+
+// A long string copied out of a text that may be given back: the content behind the copy is
+// handed back (here zeroed, as the system's pages read after it), never a byte outside the
+// quotes, and what is read, errors and their positions included, is as without it.
+TEST(JsonLector, CadenaLargaDevuelveSoloSuContenido) {
+    const std::string largo(std::size_t{9} << 20, 'x');
+    const std::string escapado = std::string(std::size_t{9} << 20, 'y') + "\\n";
+    const std::string texto = "[\n\"" + largo + "\",\n\"" + escapado + "\", \"corto\",\n tru]";
+    const auto leer = [](std::string_view t) {
+        return json::leer_documento<std::vector<std::string>>(t, [](json::Lector& l, std::vector<std::string>& v) {
+            return json::leer_lista(l, v, [](json::Lector& lj, std::string& s) { return lj.leer_cadena(s); });
+        });
+    };
+    const auto esperado = leer(texto);
+    ASSERT_FALSE(esperado);
+
+    std::string copia = texto;
+    std::vector<std::pair<const char*, const char*>> devueltos;
+    {
+        struct Registro {
+            std::vector<std::pair<const char*, const char*>>* rangos;
+        } registro{&devueltos};
+        const json::DevolucionLectura devolucion(
+            copia,
+            [](void* c, const char* desde, const char* hasta) noexcept {
+                static_cast<Registro*>(c)->rangos->emplace_back(desde, hasta);
+                std::memset(const_cast<char*>(desde), 0, static_cast<std::size_t>(hasta - desde));
+            },
+            &registro);
+        const auto r = leer(copia);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error(), esperado.error());
+    }
+    ASSERT_FALSE(devueltos.empty());
+    const char* contenido = copia.data() + 3;
+    std::size_t cubierto = 0;
+    for (const auto& [desde, hasta] : devueltos) {
+        EXPECT_GE(desde, contenido);
+        EXPECT_LE(hasta, contenido + largo.size());
+        cubierto += static_cast<std::size_t>(hasta - desde);
+    }
+    EXPECT_EQ(cubierto, largo.size());
+
+    // The same list closed: the strings read whole.
+    std::string valido = texto.substr(0, texto.rfind(",\n tru]")) + "]";
+    const json::DevolucionLectura devolucion(
+        valido, [](void*, const char*, const char*) noexcept {}, nullptr);
+    const auto r = leer(valido);
+    ASSERT_TRUE(r) << r.error().texto();
+    ASSERT_EQ(r->size(), 3U);
+    EXPECT_EQ((*r)[0], largo);
+    EXPECT_EQ((*r)[1].size(), escapado.size() - 1);
+    EXPECT_EQ((*r)[2], "corto");
 }
 
 }  // namespace

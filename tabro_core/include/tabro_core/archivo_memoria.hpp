@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tabro_core/archivo.hpp"
+#include "tabro_core/json.hpp"
 #include "tabro_core/texto.hpp"
 
 #include <cstddef>
@@ -77,10 +78,18 @@ auto leer_documento_utf8(const std::filesystem::path& ruta, Leer&& leer) -> decl
 // The same for a reader that fails on any byte outside ASCII that is not valid UTF-8, as the
 // strict JSON reader does (it checks every string, and nothing else may hold such bytes): a
 // text it reads whole is valid UTF-8, so the separate check runs only when reading fails,
-// and the UTF-8 error still comes before the reader's own.
+// and the UTF-8 error still comes before the reader's own. The long strings the reader
+// copies out give back the file's pages behind them (the bytes given back read as zeros,
+// which that check passes, as it passed the content they held).
 template <class Leer>
 auto leer_documento_json(const std::filesystem::path& ruta, Leer&& leer) -> decltype(leer(std::string_view{})) {
     if (ArchivoEnMemoria archivo; archivo.abrir(ruta)) {
+        const json::DevolucionLectura devolucion(
+            archivo.bytes(),
+            [](void* a, const char* desde, const char* hasta) noexcept {
+                static_cast<ArchivoEnMemoria*>(a)->devolver(desde, hasta);
+            },
+            &archivo);
         auto leido = leer(archivo.bytes());
         if (leido || utf8_valido(archivo.bytes())) return leido;
     }

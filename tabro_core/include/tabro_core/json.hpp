@@ -153,6 +153,31 @@ struct ValorJson {
     friend bool operator==(const ValorJson&, const ValorJson&) = default;
 };
 
+// Memory a text is read from that may be given back as the reading goes (a document's
+// file read into memory of our own). While one is alive on a thread, every string longer
+// than a few megabytes that a reader on that thread copies out of `texto` gives back the
+// pages of its content behind the copy, through `funcion`: a long label then costs its
+// text once at the peak, not twice. Only the content between a string's quotes is given
+// back, which holds no line break, so error positions read the same.
+class DevolucionLectura {
+public:
+    using Devolver = void (*)(void* contexto, const char* desde, const char* hasta) noexcept;
+    DevolucionLectura(std::string_view texto, Devolver funcion, void* contexto) noexcept;
+    ~DevolucionLectura();
+    DevolucionLectura(const DevolucionLectura&) = delete;
+    DevolucionLectura& operator=(const DevolucionLectura&) = delete;
+
+    // The one alive on this thread whose text holds `v`, or null.
+    static DevolucionLectura* para(std::string_view v) noexcept;
+    void devolver(const char* desde, const char* hasta) const noexcept { devolver_(contexto_, desde, hasta); }
+
+private:
+    std::string_view texto_;
+    Devolver devolver_;
+    void* contexto_;
+    DevolucionLectura* anterior_;
+};
+
 class Lector {
 public:
     // Arrays and objects may nest this deep; one level more fails with
