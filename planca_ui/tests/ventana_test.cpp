@@ -191,6 +191,83 @@ TEST_F(PlancaVentana, CabeceraLargaEnvuelveDentroDeLaTarjeta) {
     EXPECT_LE(w->DC.CursorMaxPos.x - w->DC.CursorStartPos.x, w->WorkRect.GetWidth());
 }
 
+// A table of many columns turned into a form: the records table lists every field as a column
+// (the toolkit's own tables stop at 64), its buttons and values answer clicks, and the header
+// shows the column's type. Drawn at every size, each a few frames.
+TEST_F(PlancaVentana, TablaDeRegistrosConCientosDeCampos) {
+    for (const std::size_t campos : {std::size_t{63}, std::size_t{200}, std::size_t{1000}}) {
+        SCOPED_TRACE(campos);
+        app.reset();
+        AppFormularios& a = lista();
+        std::vector<std::string> encabezados;
+        for (std::size_t c = 0; c < campos; ++c) encabezados.push_back("Campo " + std::to_string(c + 1));
+        tabro::TablaDatos t = tabro::TablaDatos::con_filas_vacias("ancha.csv", std::move(encabezados), 0,
+                                                                  tabro::TipoColumna::Automatico, "$");
+        for (std::size_t f = 0; f < 3; ++f) {
+            std::vector<tabro::ValorCelda> fila;
+            for (std::size_t c = 0; c < campos; ++c) fila.push_back(tabro::ValorCelda::texto("v" + std::to_string(f)));
+            t.filas.push_back(std::move(fila));
+        }
+        a.instalar_resultado(ResultadoTrabajoFormulario::TablaExterna{raiz / "ancha.csv", std::move(t)});
+        ASSERT_EQ(a.proyecto.plantilla.campos.size(), campos);
+        cuadro();
+        cuadro();
+        const velto::RectGrid r = a.vista_registros.grid.rect;
+        ASSERT_GT(r.max.x - r.min.x, 200.0f);
+        // Line 2's "Editar", then a value of line 3, then line 1's "X".
+        const auto linea = [&](int i) { return r.min.y + 26.0f + 25.0f * static_cast<float>(i) + 12.0f; };
+        const auto pulsar_en = [&](ImVec2 p) {
+            arnes.mover_raton(p);
+            cuadro();
+            arnes.clic(p, [&] { app->actualizar(arnes.ventana); });
+            arnes.raton_fuera();
+            cuadro();
+        };
+        pulsar_en(ImVec2(r.min.x + 46.0f + 20.0f, linea(1)));
+        EXPECT_EQ(a.estado, "Editando registro #2 en el formulario guiado.");
+        pulsar_en(ImVec2(r.min.x + 46.0f + 118.0f + 40.0f, linea(2)));
+        EXPECT_EQ(a.estado, "Editando registro #3 en el formulario guiado.");
+        // "X" after "Editar" in its cell.
+        const float x_boton = r.min.x + 46.0f + 5.0f + ImGui::CalcTextSize("Editar").x +
+                              4.0f * ImGui::GetStyle().FramePadding.x + ImGui::GetStyle().ItemSpacing.x + 4.0f;
+        pulsar_en(ImVec2(x_boton, linea(0)));
+        EXPECT_EQ(a.estado, "Registro #1 eliminado.");
+        EXPECT_EQ(a.proyecto.registros.filas.size(), 2u);
+        // The last column comes into view by scrolling; the header names its type.
+        arnes.mover_raton(ImVec2(r.min.x + 300.0f, linea(0)));
+        for (int i = 0; i < 3 && a.vista_registros.grid.desplazamiento_x == 0.0; ++i) {
+            arnes.modificadores(false, true);
+            arnes.rueda(-1000.0f);
+            cuadro();
+        }
+        arnes.modificadores(false, false);
+        EXPECT_GT(a.vista_registros.grid.desplazamiento_x, 0.0);
+        arnes.mover_raton(ImVec2(r.max.x - 60.0f, r.min.y + 13.0f));
+        cuadro();
+        cuadro();
+        const ImGuiWindow* ayuda = ventana_llamada("##Tooltip_00");
+        ASSERT_NE(ayuda, nullptr);
+        EXPECT_TRUE(ayuda->Active);
+    }
+}
+
+// Sixty notes added in the designer, then the capture view: every field is a column.
+TEST_F(PlancaVentana, SesentaNotasDesdeElDisenador) {
+    AppFormularios& a = lista();
+    a.ir_a_disenador();
+    cuadro();
+    const auto notas = std::ranges::find(kComponentesPaleta, std::string_view("+ Párrafo / Notas"),
+                                         &ComponentePaleta::etiqueta);
+    ASSERT_NE(notas, kComponentesPaleta.end());
+    for (int i = 0; i < 60; ++i) a.insertar_componente(*notas);
+    cuadro();
+    a.ir_a_captura();
+    cuadro();
+    cuadro();
+    EXPECT_GE(a.proyecto.registros.encabezados.size(), 63u);
+    EXPECT_GT(a.vista_registros.grid.rect.max.x, a.vista_registros.grid.rect.min.x);
+}
+
 TEST_F(PlancaVentana, F1SoloSinTextoActivo) {
     AppFormularios& a = lista();
     cuadro();

@@ -23,6 +23,7 @@
 #include "velto_servicios/ranura_trabajo.hpp"
 #include "velto_ui_common/cierre.hpp"
 #include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/grid.hpp"
 #include "velto_ui_common/marco_programa.hpp"
 #include "velto_ui_common/splash.hpp"
 #include "velto_ui_common/tema.hpp"
@@ -50,6 +51,13 @@ struct SolicitudesLienzoDisenador;
 
 // The last component of the path when it is valid text, else `alternativa`.
 std::string nombre_archivo_o(const fs::path& ruta, std::string_view alternativa);
+
+// What the records table keeps between frames: the grid's scroll and column widths, and the
+// cell (table row, header index) whose menu is open.
+struct VistaTablaRegistros {
+    velto::EstadoGrid grid;
+    std::optional<velto::CeldaGrid> celda_menu;
+};
 
 class AppFormularios : public velto::PartesPrograma {
 public:
@@ -172,6 +180,7 @@ public:
     bool estado_es_error = false;
     std::optional<fs::path> ruta_actual;
     MapaAuditoria auditoria;
+    VistaTablaRegistros vista_registros;
     std::size_t campo_seleccionado = 0;
     std::size_t pagina_panel_diseno = 0;
     // A component just inserted or copied, which the designer's canvas scrolls into view once.
