@@ -111,7 +111,8 @@ float controles_barra_titulo(const velto::PaletaSuite& paleta, bool maximizada, 
 std::string etiqueta_documento(const AppFormularios& app) {
     std::string etiqueta;
     if (app.ruta_actual) etiqueta = tabro::nombre_archivo_unicode(*app.ruta_actual).value_or(std::string());
-    if (etiqueta.empty()) etiqueta = app.proyecto.plantilla.nombre;
+    // The row shows one line of the name at most: a long name is not copied whole.
+    if (etiqueta.empty()) etiqueta = velto::parte_visible(app.proyecto.plantilla.nombre, 12.0f);
     if (app.sin_guardar) etiqueta += " • Sin guardar";
     return etiqueta;
 }

@@ -109,10 +109,13 @@ bool widget_campo(AppFormularios& app, const PaletaCaptura& pc, velto::ColorRgba
             ImGui::PushID("planca_combo");
             ImGui::PushID(static_cast<int>(indice));
             ImGui::SetNextItemWidth(v);
-            if (velto::combo_entero("##lista", texto.empty() ? std::string_view("-- Seleccionar opción --") : texto)) {
+            if (velto::combo_entero("##lista", texto.empty() ? std::string_view("-- Seleccionar opción --")
+                                                             : velto::parte_visible(texto, ImGui::GetFontSize()))) {
                 for (std::size_t k = 0; k < campo.opciones.size(); ++k) {
                     ImGui::PushID(static_cast<int>(k));
-                    if (velto::seleccionable_entero("opcion", campo.opciones[k], campo.opciones[k] == texto) && valor) {
+                    if (velto::seleccionable_entero("opcion", velto::parte_visible(campo.opciones[k], ImGui::GetFontSize()),
+                                                    campo.opciones[k] == texto) &&
+                        valor) {
                         *valor = campo.opciones[k];
                         cambio = true;
                     }
@@ -192,11 +195,12 @@ bool widget_campo(AppFormularios& app, const PaletaCaptura& pc, velto::ColorRgba
             velto::FilaEnvuelta fila(ImGui::GetCursorScreenPos().x + v);
             ImGui::PushStyleColor(ImGuiCol_Text, pc.texto.vec4());
             for (std::size_t k = 0; k < campo.opciones.size(); ++k) {
+                const std::string_view opcion = velto::parte_visible(campo.opciones[k], ImGui::GetFontSize());
                 fila.siguiente(ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x +
-                               ImGui::CalcTextSize(campo.opciones[k].c_str()).x);
+                               ImGui::CalcTextSize(opcion.data(), opcion.data() + opcion.size()).x);
                 bool marcada = marcadas[k];
                 ImGui::PushID(static_cast<int>(k));
-                if (velto::casilla_entera("opcion", campo.opciones[k], &marcada) && valor) {
+                if (velto::casilla_entera("opcion", opcion, &marcada) && valor) {
                     *valor = alternar_opcion(campo.opciones, *valor, k, marcada);
                     cambio = true;
                 }
@@ -283,11 +287,13 @@ bool tarjeta_campo_captura(AppFormularios& app, const PaletaCaptura& pc, std::si
     velto::FilaEnvuelta cabecera(ImGui::GetCursorScreenPos().x + interior);
     cabecera.siguiente(0.0f);
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + interior);
-    velto::texto_estilo(campo.obligatorio ? fmt::format("{} *", campo.etiqueta) : campo.etiqueta, 12.5f,
-                        EstiloFuente::Negrita, pc.texto);
+    // Only what the card can show of a long label is copied to add the mark.
+    const std::string_view etiqueta = velto::parte_visible(campo.etiqueta, 12.5f);
+    velto::texto_estilo(campo.obligatorio ? fmt::format("{} *", etiqueta) : etiqueta, 12.5f, EstiloFuente::Negrita,
+                        pc.texto);
     ImGui::PopTextWrapPos();
     if (!en_blanco(campo.columna_destino)) {
-        const std::string columna = fmt::format("[{}]", campo.columna_destino);
+        const std::string columna = fmt::format("[{}]", velto::parte_visible(campo.columna_destino, 10.0f));
         cabecera.siguiente(velto::medir_texto(columna, 10.0f).x);
         velto::texto_estilo(columna, 10.0f, EstiloFuente::Normal, pc.texto_suave, false);
     }
@@ -307,8 +313,9 @@ bool tarjeta_campo_captura(AppFormularios& app, const PaletaCaptura& pc, std::si
     if (muestra_error) {
         velto::texto_estilo(*error, 11.0f, EstiloFuente::Normal, kRojoError);
     } else if (!en_blanco(campo.formula_calculo)) {
-        velto::texto_estilo(fmt::format("Calculado automáticamente: {}", campo.formula_calculo), 10.5f,
-                            EstiloFuente::Normal, acento);
+        velto::texto_estilo(
+            fmt::format("Calculado automáticamente: {}", velto::parte_visible(campo.formula_calculo, 10.5f)), 10.5f,
+            EstiloFuente::Normal, acento);
     } else if (!en_blanco(campo.ayuda)) {
         velto::texto_estilo(campo.ayuda, 10.5f, EstiloFuente::Normal, pc.texto_suave);
     }

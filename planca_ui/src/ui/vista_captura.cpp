@@ -198,7 +198,8 @@ SolicitudesCaptura panel_captura(AppFormularios& app, const velto::PaletaSuite& 
     }
     cabecera_formulario(app, pc, ImGui::GetContentRegionAvail().x);
     ImGui::Dummy(ImVec2(0.0f, 8.0f - ImGui::GetStyle().ItemSpacing.y));
-    const std::vector<planca::CampoFormulario> campos = app.proyecto.plantilla.campos;
+    // The fields edit the working record only, never the template they are drawn from.
+    const std::vector<planca::CampoFormulario>& campos = app.proyecto.plantilla.campos;
     const float alto = std::max(ImGui::GetContentRegionAvail().y - 56.0f, 170.0f);
     bool cambio = false;
     if (app.proyecto.plantilla.visual.modo_lienzo == planca::ModoLienzoFormulario::Libre) {
@@ -229,7 +230,8 @@ void vista_captura(AppFormularios& app, const velto::PaletaSuite& paleta) {
         ImGui::SetNextWindowPos(pos, ImGuiCond_FirstUseEver);
         bool abierta = true;
         const std::string titulo =
-            fmt::format("Formulario — {}###planca_formulario_flotante", app.proyecto.plantilla.nombre);
+            fmt::format("Formulario — {}###planca_formulario_flotante",
+                        velto::parte_visible(app.proyecto.plantilla.nombre, ImGui::GetFontSize()));
         SolicitudesCaptura s;
         if (ImGui::Begin(titulo.c_str(), &abierta, ImGuiWindowFlags_NoCollapse)) s = panel_captura(app, paleta);
         ImGui::End();
