@@ -9,7 +9,11 @@
 // - the preview panel over a 1M x 50 input table (bound 2 ms);
 // - typing into a script of 20,000 lines on the script tab, a character a frame (bound 4 ms);
 // - typing into the function catalogue's search on the laboratory tab, a character a frame
-//   (bound 1 ms).
+//   (bound 1 ms);
+// - a flow of 100,000 steps (as the script tab compiles them) on the diagram tab with every
+//   panel open and a node selected: a frame with the pointer moving over the canvas, a frame
+//   at rest, which asks for no repaint, and a click on a card, press and release frames
+//   (bound 4 ms a frame).
 #include <benchmark/benchmark.h>
 
 #if __has_include("rivel_ui/app.hpp")
@@ -19,6 +23,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <thread>
 
 #include "clics_prueba.hpp"
@@ -227,6 +233,87 @@ void teclear_busqueda_catalogo(benchmark::State& state) {
         state.SkipWithError("la búsqueda no recibió el texto");
 }
 BENCHMARK(teclear_busqueda_catalogo)->Unit(benchmark::kMicrosecond);
+
+// A 100,000-step flow on the diagram tab, every panel open, the last node selected.
+std::unique_ptr<AppFlujos> app_100k_pasos() {
+    auto app = app_de_prueba();
+    app->tabla_entrada = tabla_grande(200, 5);
+    app->flujo = flujo_de_filtros(100'000);
+    app->nodo_seleccionado = app->flujo.nodos.back().id;
+    return app;
+}
+
+// The canvas's on-screen rectangle, after the first frames.
+std::optional<std::pair<ImVec2, ImVec2>> rect_lienzo() {
+    const ImGuiWindow* w = velto::prueba::ventana_llamada("##rivel_lienzo");
+    if (w == nullptr) return std::nullopt;
+    return std::pair{w->Pos, ImVec2(w->Pos.x + w->Size.x, w->Pos.y + w->Size.y)};
+}
+
+// With `raton` the pointer crosses the canvas a few points each frame; without it the pointer
+// rests on the canvas and the frame must ask for no repaint. Bound: 4 ms of CPU a frame.
+void cuadro_100k_pasos(benchmark::State& state, bool raton) {
+    velto::ArnesImGui arnes(ImVec2(1920.0f, 1080.0f));
+    auto app = app_100k_pasos();
+    const auto cuadro = [&] { arnes.cuadro([&] { app->actualizar(arnes.ventana); }); };
+    for (int i = 0; i < 3; ++i) cuadro();
+    const auto rect = rect_lienzo();
+    if (!rect) {
+        state.SkipWithError("sin lienzo");
+        return;
+    }
+    const ImVec2 a(rect->first.x + 20.0f, rect->first.y + 20.0f);
+    const float ancho = std::max(rect->second.x - rect->first.x - 40.0f, 1.0f);
+    const float alto = std::max(rect->second.y - rect->first.y - 40.0f, 1.0f);
+    arnes.mover_raton(a);
+    cuadro();
+    std::int64_t i = 0;
+    bool repintado = false;
+    for (auto _ : state) {
+        if (raton) {
+            ++i;
+            arnes.mover_raton(ImVec2(a.x + static_cast<float>((i * 7) % static_cast<std::int64_t>(ancho)),
+                                     a.y + static_cast<float>((i * 5) % static_cast<std::int64_t>(alto))));
+        }
+        cuadro();
+        repintado = repintado || arnes.ventana.repintar_en.has_value();
+    }
+    if (!raton) state.counters["repintado_pedido"] = repintado ? 1 : 0;
+}
+BENCHMARK_CAPTURE(cuadro_100k_pasos, raton, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(cuadro_100k_pasos, quieto, false)->Unit(benchmark::kMillisecond);
+
+// A click on a card of the 100,000-step flow: its press frame and its release frame, each
+// timed; the card clicked turns in turn between two of the first row. Bound: 4 ms a frame.
+void clic_tarjeta_100k_pasos(benchmark::State& state) {
+    velto::ArnesImGui arnes(ImVec2(1920.0f, 1080.0f));
+    auto app = app_100k_pasos();
+    const auto cuadro = [&] { arnes.cuadro([&] { app->actualizar(arnes.ventana); }); };
+    for (int i = 0; i < 3; ++i) cuadro();
+    const auto rect = rect_lienzo();
+    if (!rect) {
+        state.SkipWithError("sin lienzo");
+        return;
+    }
+    // The middle of the first two cards, at the canvas's scroll of the first frames.
+    const auto centro = [&](std::size_t k) {
+        const rivel::PosicionVisual p = app->flujo.nodos[k].pos_visual;
+        return ImVec2(rect->first.x + (p.x + kAnchoTarjeta / 2.0f) * app->zoom,
+                      rect->first.y + (p.y + kAltoTarjeta / 2.0f) * app->zoom);
+    };
+    std::size_t k = 0;
+    for (auto _ : state) {
+        arnes.mover_raton(centro(k));
+        cuadro();
+        arnes.boton_raton(0, true);
+        cuadro();
+        arnes.boton_raton(0, false);
+        cuadro();
+        k = 1 - k;
+    }
+    if (app->nodo_seleccionado != app->flujo.nodos[1 - k].id) state.SkipWithError("el clic no eligió la tarjeta");
+}
+BENCHMARK(clic_tarjeta_100k_pasos)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

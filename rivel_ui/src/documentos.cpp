@@ -19,6 +19,7 @@ const velto::FiltroArchivo kFiltroFlujo{"Flujo Velto Rivel", {"vrvl"}};
 
 void AppFlujos::instalar_flujo(rivel::FlujoVrvl nuevo) {
     flujo = std::move(nuevo);
+    diagrama_cambiado();
     nodo_seleccionado.reset();
     if (!flujo.nodos.empty()) nodo_seleccionado = flujo.nodos.front().id;
     descartar_resultado();
@@ -280,6 +281,7 @@ bool AppFlujos::compilar_script() {
     nuevo.ruta_datos_prueba = flujo.ruta_datos_prueba;
     nuevo.auto_organizar();
     flujo = std::move(nuevo);
+    diagrama_cambiado();
     nodo_seleccionado.reset();
     if (!flujo.nodos.empty()) nodo_seleccionado = flujo.nodos.front().id;
     // The script text stays as typed.

@@ -135,6 +135,7 @@ void AppFlujos::desconectar_nodo(std::string_view id) {
     modificado = true;
     // The script keeps its text, but a run already going no longer matches the flow.
     ++generacion;
+    diagrama_cambiado();
     mensaje_estado = "Nodo desconectado del diagrama. Usa las bolitas para reconectar.";
 }
 

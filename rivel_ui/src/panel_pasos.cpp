@@ -60,11 +60,13 @@ void AppFlujos::reemplazar_nodo(rivel::NodoRivel copia) {
 void AppFlujos::aplicar_solicitudes_conexion(const std::string& id, const SolicitudesConexion& p) {
     if (p.conexion_a_eliminar) {
         flujo.eliminar_conexion(*p.conexion_a_eliminar);
+        diagrama_cambiado();
         modificado = true;
         mensaje_estado = "Conexión eliminada.";
     } else if (p.origen_solicitado) {
         const auto& [origen, puerto, entrada] = *p.origen_solicitado;
         if (auto r = flujo.conectar(origen, puerto, id, entrada); r) {
+            diagrama_cambiado();
             modificado = true;
             mensaje_estado = "Conexión agregada correctamente.";
         } else {
