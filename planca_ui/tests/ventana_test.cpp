@@ -268,6 +268,29 @@ TEST_F(PlancaVentana, SesentaNotasDesdeElDisenador) {
     EXPECT_GT(a.vista_registros.grid.rect.max.x, a.vista_registros.grid.rect.min.x);
 }
 
+// A form taller than its panel builds only the rows in view; scrolled to its end, the last
+// rows are built and the end of the form is reached.
+TEST_F(PlancaVentana, FormularioLargoSeRecorreHastaElFinal) {
+    std::vector<CampoFormulario> campos;
+    for (int i = 0; i < 150; ++i) campos.push_back(campo("c" + std::to_string(i), TipoCampo::TextoCorto));
+    AppFormularios& a = con_campos(std::move(campos));
+    cuadro();
+    ImGuiWindow* w = ventana_llamada("planca_cuadricula");
+    ASSERT_NE(w, nullptr);
+    // Rows below the view keep the first guess of their height.
+    ASSERT_EQ(a.alturas_filas_captura.size(), 150u);
+    EXPECT_EQ(a.alturas_filas_captura.back(), 96.0f);
+    arnes.mover_raton(ImVec2(w->Pos.x + 40.0f, w->Pos.y + 40.0f));
+    for (int i = 0; i < 200 && (i < 2 || w->Scroll.y < w->ScrollMax.y); ++i) {
+        arnes.rueda(-5.0f);
+        cuadro();
+    }
+    cuadro();
+    EXPECT_GT(w->Scroll.y, 0.0f);
+    EXPECT_EQ(w->Scroll.y, w->ScrollMax.y);
+    EXPECT_NE(a.alturas_filas_captura.back(), 96.0f);
+}
+
 TEST_F(PlancaVentana, F1SoloSinTextoActivo) {
     AppFormularios& a = lista();
     cuadro();

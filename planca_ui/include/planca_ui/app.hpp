@@ -181,6 +181,8 @@ public:
     std::optional<fs::path> ruta_actual;
     MapaAuditoria auditoria;
     VistaTablaRegistros vista_registros;
+    // The capture grid's rows as tall as they were last drawn: rows out of view keep them.
+    std::vector<float> alturas_filas_captura;
     std::size_t campo_seleccionado = 0;
     std::size_t pagina_panel_diseno = 0;
     // A component just inserted or copied, which the designer's canvas scrolls into view once.
