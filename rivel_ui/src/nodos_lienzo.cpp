@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "comunes.hpp"
 #include "rivel_ui/app.hpp"
 #include "rivel_ui/lienzo.hpp"
 #include "tabro_core/texto.hpp"
@@ -12,10 +13,6 @@ namespace rivel_ui {
 
 namespace {
 
-template <class... F>
-struct Visitante : F... {
-    using F::operator()...;
-};
 
 template <class T>
 std::size_t indice_en(std::span<const T> puertos, T puerto) {

@@ -53,6 +53,11 @@ void AppFlujos::mover_paso(std::string_view id, int desplazamiento) {
 void AppFlujos::reemplazar_nodo(rivel::NodoRivel copia) {
     auto it = std::ranges::find(flujo.nodos, copia.id, &rivel::NodoRivel::id);
     if (it == flujo.nodos.end()) return;
+    // A title the palette made from the parameters follows them, unless the user renamed the
+    // card, before or in this same edit.
+    if (const auto antes = titulo_de_parametros(*it); antes && it->titulo == *antes && copia.titulo == *antes) {
+        if (auto ahora = titulo_de_parametros(copia)) copia.titulo = std::move(*ahora);
+    }
     *it = std::move(copia);
     marcar_flujo_cambiado();
 }
