@@ -242,7 +242,7 @@ void lienzo_libre(AppFormularios& app, const PaletaCaptura& pc, SolicitudesLienz
     const float s = paso_rejilla(visual.paso_rejilla_libre);
     ImDrawList* lista = ImGui::GetWindowDrawList();
     if (visual.mostrar_rejilla_libre) {
-        const ImU32 color = escalar_color(pc.borde, 0.45f).u32();
+        const ImU32 color = pc.rejilla.u32();
         for (float x = o.x + s; x < fin.x; x += s) lista->AddLine(ImVec2(x, o.y), ImVec2(x, fin.y), color, 1.0f);
         for (float y = o.y + s; y < fin.y; y += s) lista->AddLine(ImVec2(o.x, y), ImVec2(fin.x, y), color, 1.0f);
     }

@@ -177,7 +177,7 @@ void pestana_componente(AppFormularios& app, const velto::PaletaSuite& paleta,
     }
     CampoFormulario& f = campos[i];
     velto::texto_estilo(fmt::format("Componente #{} • {}", i + 1, nombre_corto_tipo(f.tipo)), 13.0f,
-                        EstiloFuente::Negrita, kAcentoPlanca);
+                        EstiloFuente::Negrita, acento_texto(kAcentoPlanca, paleta.fondo_panel));
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
 
     rotulo("Etiqueta visible:", paleta);
@@ -232,7 +232,7 @@ void pestana_componente(AppFormularios& app, const velto::PaletaSuite& paleta,
         nota("Tokens: 9/# dígito • A letra • * alfanum. • ? visible • \\ literal", 10.0f, paleta);
         if (!en_blanco(f.mascara)) {
             velto::texto_estilo(fmt::format("Ejemplo válido: {}", planca::ejemplo_mascara(f.mascara)), 11.0f,
-                                EstiloFuente::Normal, kAcentoPlanca);
+                                EstiloFuente::Normal, acento_texto(kAcentoPlanca, paleta.fondo_panel));
         }
         rotulo("Prefijo rápido (opcional):", paleta);
         std::string prefijo = f.patron_prefijo.value_or(std::string());

@@ -114,7 +114,8 @@ void tabla_registros(const tabro::TablaDatos& tabla, const std::vector<std::size
         const std::size_t r = filas[f];
         if (c == kColumnaNumero) {
             e.negrita = true;
-            e.color = auditoria.contains(r) ? kRojoError : fila_editando == r ? kAcentoPlanca : paleta.texto_suave;
+            e.color = auditoria.contains(r) ? kRojoError : fila_editando == r ? acento_texto(kAcentoPlanca, paleta.fondo_tarjeta)
+                                                                          : paleta.texto_suave;
         } else if (c == kColumnaAcciones) {
             // The buttons are real widgets, placed over the cell once the grid is drawn.
             e.sin_texto = true;
