@@ -45,7 +45,9 @@ void CierreVentana::atender(ContextoVentana& ventana, bool cambios_sin_guardar, 
         }
     }
     if (preguntando_ && !guardando_) {
-        switch (dialogo_cambios_sin_guardar(texto_cambios_sin_guardar(textos.accion), textos.etiqueta_guardar, paleta)) {
+        std::string texto = texto_cambios_sin_guardar(textos.accion);
+        if (!textos.detalle.empty()) texto.append("\n\n").append(textos.detalle);
+        switch (dialogo_cambios_sin_guardar(texto, textos.etiqueta_guardar, paleta)) {
             case RespuestaCambiosSinGuardar::Guardar:
                 guardando_ = true;
                 guardar();

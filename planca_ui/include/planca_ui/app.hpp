@@ -140,6 +140,9 @@ public:
     void limpiar_registro();
     // "Duplicar como nuevo": the record kept, no row edited.
     void desvincular_registro();
+    // What the close question says of the working record while a value typed in it is not
+    // saved to the records (folios and calculated fields aside); none while it holds none.
+    std::optional<std::string> registro_sin_guardar() const;
     void revalidar_registro_captura();
     void aplicar_solicitudes_registros(const SolicitudesRegistros& solicitudes);
     // The rows the records panel lists; the lowered texts of the rows are kept between

@@ -23,8 +23,16 @@ velto::ColorRgba AppFormularios::color_carga() const { return kAcentoPlanca; }
 
 void AppFormularios::atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
     const bool ocupado = dialogos && dialogos->abierto();
-    cierre.atender(ventana, sin_guardar, ocupado, {"cerrar Velto Planca", "Guardar formulario .vplc y continuar"},
-                   paleta, [this] { guardar_formulario(false); });
+    // The working record is looked at only while a close is asked for: it costs a pass over
+    // the fields. Saving saves it to the records first, then the form.
+    std::optional<std::string> registro;
+    if (ventana.cierre_solicitado || cierre.preguntando()) registro = registro_sin_guardar();
+    cierre.atender(ventana, sin_guardar || registro.has_value(), ocupado,
+                   {"cerrar Velto Planca", "Guardar formulario .vplc y continuar", registro.value_or("")}, paleta,
+                   [this] {
+                       if (registro_sin_guardar()) guardar_registro();
+                       guardar_formulario(false);
+                   });
 }
 
 void AppFormularios::preguntar_reemplazo(const velto::PaletaSuite& paleta) {

@@ -30,6 +30,9 @@ RespuestaCambiosSinGuardar dialogo_cambios_sin_guardar(std::string_view texto, c
 struct TextosCierre {
     std::string_view accion;      // "cerrar Velto Dossa"
     const char* etiqueta_guardar;  // "Guardar plantilla .vdss y continuar"
+    // Names unsaved work the program keeps outside its document, as a paragraph after the
+    // question; empty when there is none.
+    std::string_view detalle = {};
 };
 
 // The close of a program's window, held while its work is unsaved.
