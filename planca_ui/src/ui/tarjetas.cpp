@@ -70,6 +70,24 @@ void chip(std::string_view texto, velto::ColorRgba acento) {
     velto::terminar_marco();
 }
 
+// A note under a field, wrapped at its blanks only, so that a number in it ("7.0000000004")
+// is never split across lines as the toolkit's wrap, which breaks after a point, would.
+// A text past a few screens' lines is drawn by its visible part as any long text.
+void nota_bajo_campo(std::string_view texto, float tam, velto::ColorRgba color, float ancho) {
+    constexpr std::size_t kLargoParrafo = 4096;
+    if (texto.size() > kLargoParrafo) {
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ancho);
+        velto::texto_estilo(texto, tam, velto::EstiloFuente::Normal, color);
+        ImGui::PopTextWrapPos();
+        return;
+    }
+    velto::TramoRico tramo;
+    tramo.texto = std::string(texto);
+    tramo.tam = tam;
+    tramo.color = color;
+    velto::parrafo_rico(std::span(&tramo, 1), ancho);
+}
+
 float ancho_chip(std::string_view texto) { return velto::medir_texto(texto, 9.5f).x + 10.0f; }
 
 bool boton_con_ayuda(const char* etiqueta, const char* ayuda) {
@@ -309,17 +327,15 @@ bool tarjeta_campo_captura(AppFormularios& app, const PaletaCaptura& pc, std::si
     const float v = std::max(interior - 4.0f, 120.0f);
     const bool cambio = widget_campo(app, pc, acento, indice, campo, valor, v);
 
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + interior);
     if (muestra_error) {
-        velto::texto_estilo(*error, 11.0f, EstiloFuente::Normal, kRojoError);
+        nota_bajo_campo(*error, 11.0f, kRojoError, interior);
     } else if (!en_blanco(campo.formula_calculo)) {
-        velto::texto_estilo(
+        nota_bajo_campo(
             fmt::format("Calculado automáticamente: {}", velto::parte_visible(campo.formula_calculo, 10.5f)), 10.5f,
-            EstiloFuente::Normal, acento);
+            acento_texto(acento, pc.tarjeta), interior);
     } else if (!en_blanco(campo.ayuda)) {
-        velto::texto_estilo(campo.ayuda, 10.5f, EstiloFuente::Normal, pc.texto_suave);
+        nota_bajo_campo(campo.ayuda, 10.5f, pc.texto_suave, interior);
     }
-    ImGui::PopTextWrapPos();
     velto::terminar_marco();
     ImGui::PopID();
     return cambio;
