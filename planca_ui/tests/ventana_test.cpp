@@ -175,6 +175,24 @@ TEST_F(PlancaVentana, TodasLasVistasEnAmbosTemas) {
     }
 }
 
+// The gallery scrolls in its list only, and every card, its "Usar plantilla" button included,
+// stays inside the list's width, clear of its scroll bar.
+TEST_F(PlancaVentana, LaGaleriaSeDesplazaSoloEnSuListaYSusTarjetasCaben) {
+    AppFormularios& a = lista();
+    a.ventana_plantillas = true;
+    a.categoria_plantillas = "Todas";
+    for (int i = 0; i < 4; ++i) cuadro();
+    const ImGuiWindow* ventana = ventana_llamada("Plantillas Velto Planca");
+    const ImGuiWindow* lista_plantillas = ventana_llamada("galeria_plantillas");
+    ASSERT_NE(ventana, nullptr);
+    ASSERT_NE(lista_plantillas, nullptr);
+    EXPECT_FALSE(ventana->ScrollbarY);
+    EXPECT_EQ(ventana->ScrollMax.y, 0.0f);
+    EXPECT_TRUE(lista_plantillas->ScrollbarY);
+    EXPECT_FALSE(lista_plantillas->ScrollbarX);
+    EXPECT_LE(lista_plantillas->ContentSize.x, lista_plantillas->ContentRegionRect.GetWidth() + 0.5f);
+}
+
 // A header row longer than its card (label, column, mask and formula chips) wraps inside the
 // card instead of widening it past its cell and under the scroll bar.
 TEST_F(PlancaVentana, CabeceraLargaEnvuelveDentroDeLaTarjeta) {
