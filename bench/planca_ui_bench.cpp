@@ -20,6 +20,7 @@
 
 #include <imgui_internal.h>
 
+#include "cuadros.hpp"
 #include "planca_ui/app.hpp"
 #include "velto_ui_common/arnes.hpp"
 #include "velto_ui_common/dialogos.hpp"
@@ -180,21 +181,7 @@ void cuadro_registros_1000_campos(benchmark::State& state, bool raton) {
     }
     // Over the table's body, under its header row.
     const ImVec2 base(panel->Pos.x + 40.0f, panel->Pos.y + 120.0f);
-    const float ancho = std::max(panel->Size.x - 80.0f, 1.0f);
-    arnes.mover_raton(base);
-    cuadro();
-    std::int64_t i = 0;
-    bool repintado = false;
-    for (auto _ : state) {
-        if (raton) {
-            ++i;
-            arnes.mover_raton(ImVec2(base.x + static_cast<float>((i * 7) % static_cast<std::int64_t>(ancho)),
-                                     base.y + static_cast<float>((i * 3) % 200)));
-        }
-        cuadro();
-        repintado = repintado || arnes.ventana.repintar_en.has_value();
-    }
-    if (!raton) state.counters["repintado_pedido"] = repintado ? 1 : 0;
+    velto_bench::medir_cuadros(state, arnes, cuadro, base, ImVec2(panel->Size.x - 80.0f, 200.0f), raton);
 }
 BENCHMARK_CAPTURE(cuadro_registros_1000_campos, raton, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(cuadro_registros_1000_campos, quieto, false)->Unit(benchmark::kMillisecond);

@@ -28,6 +28,7 @@
 #include <thread>
 
 #include "clics_prueba.hpp"
+#include "cuadros.hpp"
 #include "rivel_ui/app.hpp"
 #include "velto_rivel_core/script.hpp"
 #include "velto_ui_common/arnes.hpp"
@@ -263,22 +264,8 @@ void cuadro_100k_pasos(benchmark::State& state, bool raton) {
         return;
     }
     const ImVec2 a(rect->first.x + 20.0f, rect->first.y + 20.0f);
-    const float ancho = std::max(rect->second.x - rect->first.x - 40.0f, 1.0f);
-    const float alto = std::max(rect->second.y - rect->first.y - 40.0f, 1.0f);
-    arnes.mover_raton(a);
-    cuadro();
-    std::int64_t i = 0;
-    bool repintado = false;
-    for (auto _ : state) {
-        if (raton) {
-            ++i;
-            arnes.mover_raton(ImVec2(a.x + static_cast<float>((i * 7) % static_cast<std::int64_t>(ancho)),
-                                     a.y + static_cast<float>((i * 5) % static_cast<std::int64_t>(alto))));
-        }
-        cuadro();
-        repintado = repintado || arnes.ventana.repintar_en.has_value();
-    }
-    if (!raton) state.counters["repintado_pedido"] = repintado ? 1 : 0;
+    const ImVec2 tam(rect->second.x - rect->first.x - 40.0f, rect->second.y - rect->first.y - 40.0f);
+    velto_bench::medir_cuadros(state, arnes, cuadro, a, tam, raton);
 }
 BENCHMARK_CAPTURE(cuadro_100k_pasos, raton, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(cuadro_100k_pasos, quieto, false)->Unit(benchmark::kMillisecond);
