@@ -24,7 +24,6 @@ std::optional<rivel::OrigenEnlace> enlace_tras_seleccion(const AppFlujos& app) {
     return rivel::OrigenEnlace{*app.nodo_seleccionado, std::nullopt};
 }
 
-
 // The titles that name a parameter, for steps and for blocks.
 std::optional<std::string> titulo_de_paso(const tabro::PasoReceta::Variante& paso) {
     using P = tabro::PasoReceta;

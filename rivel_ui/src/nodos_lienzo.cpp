@@ -13,7 +13,6 @@ namespace rivel_ui {
 
 namespace {
 
-
 template <class T>
 std::size_t indice_en(std::span<const T> puertos, T puerto) {
     const auto it = std::ranges::find(puertos, puerto);
