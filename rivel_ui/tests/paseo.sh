@@ -15,7 +15,8 @@
 # is set, the task is also registered in the user's real crontab: its line's command run by
 # sh -c under cron's bare environment runs the task, the view reloaded shows the run, the
 # line is removed, and the user's crontab is put back as it was whatever happens. Last, a
-# flow of 100,000 steps opened from the command line takes a step at the end of its chain.
+# flow of 100,000 steps opened from the command line takes steps at the end of its chain, a
+# sort step's title following the column typed.
 # Screenshots of every screen stay in the output folder.
 #   rivel_ui/tests/paseo.sh build/test/bin/velto_rivel /tmp/paseo_rivel
 # The clicks follow the layout of the main window at 1280x800 with the side panels at their
@@ -518,6 +519,24 @@ assert len(f["nodos"]) == 100_001, len(f["nodos"])
 nuevo = f["nodos"][-1]["id"]
 entrantes = [c["origen_id"] for c in f["conexiones"] if c["destino_id"] == nuevo]
 assert entrantes == ["n-100000"], entrantes
+PY
+# The sort step from the palette, at the end too: under its column, the note that a run adds
+# the calculated columns; the column typed, its card's title follows it.
+clic 127 421
+rueda 1115 450 9
+captura 46_ordenar_al_final
+clic 1115 469
+tecla ctrl+a
+escribir "Importe"
+tecla Return
+captura 47_ordenar_por_importe
+guardar_como "$res/largo_3.vrvl"
+py "$res/largo_3.vrvl" <<'PY' || fallo "el título del paso de ordenar no siguió a su columna"
+import json, sys
+f = json.load(open(sys.argv[1], encoding="utf-8"))
+ultimo = f["nodos"][-1]
+assert len(f["nodos"]) == 100_002, len(f["nodos"])
+assert ultimo["titulo"] == "Ordenar (Importe)", ultimo
 PY
 wmctrl -c "Velto Rivel"
 esperar "! kill -0 $pid_programa 2>/dev/null" 60 "PASEO: el flujo largo guardado no se cerró"
