@@ -241,6 +241,11 @@ std::optional<std::string> AppFormularios::registro_sin_guardar() const {
     return std::nullopt;
 }
 
+void AppFormularios::guardar_trabajo() {
+    if (registro_sin_guardar()) guardar_registro();
+    guardar_formulario(false);
+}
+
 void AppFormularios::aplicar_solicitudes_registros(const SolicitudesRegistros& p) {
     if (p.fila_a_editar) editar_registro(*p.fila_a_editar);
     if (p.fila_a_duplicar) {

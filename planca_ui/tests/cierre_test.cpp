@@ -76,6 +76,19 @@ TEST_F(PlancaCierre, UnRegistroEnCapturaSinGuardarPregunta) {
     const auto leido = planca::ProyectoVplc::cargar_archivo(destino);
     ASSERT_TRUE(leido);
     EXPECT_EQ(leido->registros.filas.size(), 1u);
+
+    // Replacing the form asks as well; saving keeps the record in the form that was open.
+    AppFormularios& c = con_ruta(raiz / "reemplazo.vplc");
+    teclear(c, "Concepto", "Grapas");
+    c.formulario_en_blanco();
+    ASSERT_TRUE(c.reemplazo.preguntando());
+    c.responder_reemplazo(velto::RespuestaCambiosSinGuardar::Guardar);
+    EXPECT_FALSE(c.reemplazo.preguntando());
+    const auto guardado = planca::ProyectoVplc::cargar_archivo(raiz / "reemplazo.vplc");
+    ASSERT_TRUE(guardado);
+    EXPECT_EQ(guardado->registros.filas.size(), 1u);
+    EXPECT_TRUE(c.proyecto.registros.filas.empty());
+    EXPECT_FALSE(c.registro_sin_guardar());
 }
 
 TEST_F(PlancaCierre, SoltarUnaTablaSobreUnFormularioModificadoPregunta) {

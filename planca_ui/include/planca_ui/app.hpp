@@ -143,6 +143,10 @@ public:
     // What the close question says of the working record while a value typed in it is not
     // saved to the records (folios and calculated fields aside); none while it holds none.
     std::optional<std::string> registro_sin_guardar() const;
+    // The form's changes or a typed working record: what a close or a replacement asks about.
+    bool trabajo_sin_guardar() const { return sin_guardar || registro_sin_guardar().has_value(); }
+    // Saves the working record to the records when it holds typed values, then the form.
+    void guardar_trabajo();
     void revalidar_registro_captura();
     void aplicar_solicitudes_registros(const SolicitudesRegistros& solicitudes);
     // The rows the records panel lists; the lowered texts of the rows are kept between
