@@ -251,21 +251,34 @@ std::optional<std::pair<ImVec2, ImVec2>> rect_lienzo() {
     return std::pair{w->Pos, ImVec2(w->Pos.x + w->Size.x, w->Pos.y + w->Size.y)};
 }
 
+// The 100,000-step flow in a 1920 x 1080 window after its first frames, and the canvas's
+// rectangle then (none when the canvas is not drawn).
+struct Lienzo100k {
+    velto::ArnesImGui arnes{ImVec2(1920.0f, 1080.0f)};
+    decltype(app_100k_pasos()) app = app_100k_pasos();
+    std::optional<std::pair<ImVec2, ImVec2>> rect;
+
+    Lienzo100k() {
+        for (int i = 0; i < 3; ++i) cuadro();
+        rect = rect_lienzo();
+    }
+    void cuadro() {
+        arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+    }
+};
+
 // With `raton` the pointer crosses the canvas a few points each frame; without it the pointer
 // rests on the canvas and the frame must ask for no repaint. Bound: 4 ms of CPU a frame.
 void cuadro_100k_pasos(benchmark::State& state, bool raton) {
-    velto::ArnesImGui arnes(ImVec2(1920.0f, 1080.0f));
-    auto app = app_100k_pasos();
-    const auto cuadro = [&] { arnes.cuadro([&] { app->actualizar(arnes.ventana); }); };
-    for (int i = 0; i < 3; ++i) cuadro();
-    const auto rect = rect_lienzo();
-    if (!rect) {
+    Lienzo100k l;
+    if (!l.rect) {
         state.SkipWithError("sin lienzo");
         return;
     }
-    const ImVec2 a(rect->first.x + 20.0f, rect->first.y + 20.0f);
-    const ImVec2 tam(rect->second.x - rect->first.x - 40.0f, rect->second.y - rect->first.y - 40.0f);
-    velto_bench::medir_cuadros(state, arnes, cuadro, a, tam, raton);
+    const auto& [p0, p1] = *l.rect;
+    velto_bench::medir_cuadros(
+        state, l.arnes, [&] { l.cuadro(); }, ImVec2(p0.x + 20.0f, p0.y + 20.0f),
+        ImVec2(p1.x - p0.x - 40.0f, p1.y - p0.y - 40.0f), raton);
 }
 BENCHMARK_CAPTURE(cuadro_100k_pasos, raton, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(cuadro_100k_pasos, quieto, false)->Unit(benchmark::kMillisecond);
@@ -273,15 +286,15 @@ BENCHMARK_CAPTURE(cuadro_100k_pasos, quieto, false)->Unit(benchmark::kMillisecon
 // A click on a card of the 100,000-step flow: its press frame and its release frame, each
 // timed; the card clicked turns in turn between two of the first row. Bound: 4 ms a frame.
 void clic_tarjeta_100k_pasos(benchmark::State& state) {
-    velto::ArnesImGui arnes(ImVec2(1920.0f, 1080.0f));
-    auto app = app_100k_pasos();
-    const auto cuadro = [&] { arnes.cuadro([&] { app->actualizar(arnes.ventana); }); };
-    for (int i = 0; i < 3; ++i) cuadro();
-    const auto rect = rect_lienzo();
-    if (!rect) {
+    Lienzo100k l;
+    if (!l.rect) {
         state.SkipWithError("sin lienzo");
         return;
     }
+    auto& arnes = l.arnes;
+    const auto& app = l.app;
+    const auto& rect = l.rect;
+    const auto cuadro = [&] { l.cuadro(); };
     // The middle of the first two cards, at the canvas's scroll of the first frames.
     const auto centro = [&](std::size_t k) {
         const rivel::PosicionVisual p = app->flujo.nodos[k].pos_visual;
