@@ -5,7 +5,10 @@
 // - the frame right after such a save, with a search shown (bound 4 ms);
 // - in the designer over 10,000 records, a character typed each frame into the selected
 //   component's mask box, which revalidates the working record and audits every record
-//   (bound 16 ms of CPU, every thread counted).
+//   (bound 16 ms of CPU, every thread counted);
+// - a form of 1,000 fields over 20,000 records (a table of 1,000 columns turned into a form):
+//   the capture view's frame with the pointer moving over the records table, and a frame at
+//   rest, which asks for no repaint (bound 4 ms each).
 #include <benchmark/benchmark.h>
 
 #if __has_include("planca_ui/app.hpp")
@@ -17,6 +20,7 @@
 
 #include <imgui_internal.h>
 
+#include "cuadros.hpp"
 #include "planca_ui/app.hpp"
 #include "velto_ui_common/arnes.hpp"
 #include "velto_ui_common/dialogos.hpp"
@@ -31,15 +35,15 @@ constexpr std::size_t kFilasDisenador = 10'000;
 constexpr std::size_t kColumnas = 10;
 
 // A folio column, then texts and numbers.
-tabro::TablaDatos tabla_registros(std::size_t filas = kFilas) {
+tabro::TablaDatos tabla_registros(std::size_t filas = kFilas, std::size_t columnas = kColumnas) {
     std::vector<std::string> encabezados{"Folio"};
-    for (std::size_t c = 1; c < kColumnas; ++c) encabezados.push_back("Dato " + std::to_string(c));
+    for (std::size_t c = 1; c < columnas; ++c) encabezados.push_back("Dato " + std::to_string(c));
     tabro::TablaDatos t = tabro::TablaDatos::con_filas_vacias("registros.csv", std::move(encabezados), 0,
                                                               tabro::TipoColumna::Automatico, "$");
-    std::vector<tabro::ValorCelda> fila(kColumnas);
+    std::vector<tabro::ValorCelda> fila(columnas);
     for (std::size_t f = 0; f < filas; ++f) {
         fila[0] = tabro::ValorCelda::texto("F-" + std::to_string(f));
-        for (std::size_t c = 1; c < kColumnas; ++c) {
+        for (std::size_t c = 1; c < columnas; ++c) {
             fila[c] = c % 2 ? tabro::ValorCelda::texto("valor " + std::to_string((f * 7 + c) % 1000))
                             : tabro::ValorCelda::numero(static_cast<double>(f + c));
         }
@@ -48,7 +52,7 @@ tabro::TablaDatos tabla_registros(std::size_t filas = kFilas) {
     return t;
 }
 
-std::unique_ptr<AppFormularios> app_con_registros(std::size_t filas = kFilas) {
+std::unique_ptr<AppFormularios> app_con_registros(std::size_t filas = kFilas, std::size_t columnas = kColumnas) {
     const auto carpeta = std::filesystem::temp_directory_path() / "planca_ui_bench";
     std::filesystem::create_directories(carpeta);
     setenv("APPDATA", carpeta.c_str(), 1);
@@ -56,7 +60,8 @@ std::unique_ptr<AppFormularios> app_con_registros(std::size_t filas = kFilas) {
     app->dialogos = std::make_unique<velto::DialogosFalsos>();
     app->splash.activo = false;
     app->mostrar_bienvenida = false;
-    app->instalar_resultado(ResultadoTrabajoFormulario::TablaExterna{carpeta / "registros.csv", tabla_registros(filas)});
+    app->instalar_resultado(
+        ResultadoTrabajoFormulario::TablaExterna{carpeta / "registros.csv", tabla_registros(filas, columnas)});
     return app;
 }
 
@@ -154,6 +159,32 @@ void teclear_propiedad_10k(benchmark::State& state) {
     if (app->proyecto.registros.filas.size() != kFilasDisenador) state.SkipWithError("la tabla no se instaló");
 }
 BENCHMARK(teclear_propiedad_10k)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// A form of 1,000 fields over 20,000 records in the capture view, on a 1600 x 1000 window.
+// With `raton` the pointer crosses the records table a few points each frame; without it
+// the pointer rests there and the frame must ask for no repaint. Bound: 4 ms of CPU a frame.
+void cuadro_registros_1000_campos(benchmark::State& state, bool raton) {
+    constexpr std::size_t kCampos = 1'000, kRegistros = 20'000;
+    auto app = app_con_registros(kRegistros, kCampos);
+    if (app->proyecto.plantilla.campos.size() != kCampos || app->proyecto.registros.filas.size() != kRegistros)
+        state.SkipWithError("el formulario no se generó");
+    velto::ArnesImGui arnes(ImVec2(1600.0f, 1000.0f));
+    const auto cuadro = [&] { arnes.cuadro([&] { app->actualizar(arnes.ventana); }); };
+    ImGuiWindow* panel = nullptr;
+    for (int i = 0; i < 3; ++i) cuadro();
+    for (ImGuiWindow* w : GImGui->Windows) {
+        if (std::string_view(w->Name).find("planca_panel_registros") != std::string_view::npos) panel = w;
+    }
+    if (panel == nullptr) {
+        state.SkipWithError("sin panel de registros");
+        return;
+    }
+    // Over the table's body, under its header row.
+    const ImVec2 base(panel->Pos.x + 40.0f, panel->Pos.y + 120.0f);
+    velto_bench::medir_cuadros(state, arnes, cuadro, base, ImVec2(panel->Size.x - 80.0f, 200.0f), raton);
+}
+BENCHMARK_CAPTURE(cuadro_registros_1000_campos, raton, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(cuadro_registros_1000_campos, quieto, false)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -9,7 +9,11 @@
 // - the preview panel over a 1M x 50 input table (bound 2 ms);
 // - typing into a script of 20,000 lines on the script tab, a character a frame (bound 4 ms);
 // - typing into the function catalogue's search on the laboratory tab, a character a frame
-//   (bound 1 ms).
+//   (bound 1 ms);
+// - a flow of 100,000 steps (as the script tab compiles them) on the diagram tab with every
+//   panel open and a node selected: a frame with the pointer moving over the canvas, a frame
+//   at rest, which asks for no repaint, and a click on a card, press and release frames
+//   (bound 4 ms a frame).
 #include <benchmark/benchmark.h>
 
 #if __has_include("rivel_ui/app.hpp")
@@ -19,9 +23,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <thread>
 
 #include "clics_prueba.hpp"
+#include "cuadros.hpp"
 #include "rivel_ui/app.hpp"
 #include "velto_rivel_core/script.hpp"
 #include "velto_ui_common/arnes.hpp"
@@ -227,6 +234,86 @@ void teclear_busqueda_catalogo(benchmark::State& state) {
         state.SkipWithError("la búsqueda no recibió el texto");
 }
 BENCHMARK(teclear_busqueda_catalogo)->Unit(benchmark::kMicrosecond);
+
+// A 100,000-step flow on the diagram tab, every panel open, the last node selected.
+std::unique_ptr<AppFlujos> app_100k_pasos() {
+    auto app = app_de_prueba();
+    app->tabla_entrada = tabla_grande(200, 5);
+    app->flujo = flujo_de_filtros(100'000);
+    app->nodo_seleccionado = app->flujo.nodos.back().id;
+    return app;
+}
+
+// The canvas's on-screen rectangle, after the first frames.
+std::optional<std::pair<ImVec2, ImVec2>> rect_lienzo() {
+    const ImGuiWindow* w = velto::prueba::ventana_llamada("##rivel_lienzo");
+    if (w == nullptr) return std::nullopt;
+    return std::pair{w->Pos, ImVec2(w->Pos.x + w->Size.x, w->Pos.y + w->Size.y)};
+}
+
+// The 100,000-step flow in a 1920 x 1080 window after its first frames, and the canvas's
+// rectangle then (none when the canvas is not drawn).
+struct Lienzo100k {
+    velto::ArnesImGui arnes{ImVec2(1920.0f, 1080.0f)};
+    decltype(app_100k_pasos()) app = app_100k_pasos();
+    std::optional<std::pair<ImVec2, ImVec2>> rect;
+
+    Lienzo100k() {
+        for (int i = 0; i < 3; ++i) cuadro();
+        rect = rect_lienzo();
+    }
+    void cuadro() {
+        arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+    }
+};
+
+// With `raton` the pointer crosses the canvas a few points each frame; without it the pointer
+// rests on the canvas and the frame must ask for no repaint. Bound: 4 ms of CPU a frame.
+void cuadro_100k_pasos(benchmark::State& state, bool raton) {
+    Lienzo100k l;
+    if (!l.rect) {
+        state.SkipWithError("sin lienzo");
+        return;
+    }
+    const auto& [p0, p1] = *l.rect;
+    velto_bench::medir_cuadros(
+        state, l.arnes, [&] { l.cuadro(); }, ImVec2(p0.x + 20.0f, p0.y + 20.0f),
+        ImVec2(p1.x - p0.x - 40.0f, p1.y - p0.y - 40.0f), raton);
+}
+BENCHMARK_CAPTURE(cuadro_100k_pasos, raton, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(cuadro_100k_pasos, quieto, false)->Unit(benchmark::kMillisecond);
+
+// A click on a card of the 100,000-step flow: its press frame and its release frame, each
+// timed; the card clicked turns in turn between two of the first row. Bound: 4 ms a frame.
+void clic_tarjeta_100k_pasos(benchmark::State& state) {
+    Lienzo100k l;
+    if (!l.rect) {
+        state.SkipWithError("sin lienzo");
+        return;
+    }
+    auto& arnes = l.arnes;
+    const auto& app = l.app;
+    const auto& rect = l.rect;
+    const auto cuadro = [&] { l.cuadro(); };
+    // The middle of the first two cards, at the canvas's scroll of the first frames.
+    const auto centro = [&](std::size_t k) {
+        const rivel::PosicionVisual p = app->flujo.nodos[k].pos_visual;
+        return ImVec2(rect->first.x + (p.x + kAnchoTarjeta / 2.0f) * app->zoom,
+                      rect->first.y + (p.y + kAltoTarjeta / 2.0f) * app->zoom);
+    };
+    std::size_t k = 0;
+    for (auto _ : state) {
+        arnes.mover_raton(centro(k));
+        cuadro();
+        arnes.boton_raton(0, true);
+        cuadro();
+        arnes.boton_raton(0, false);
+        cuadro();
+        k = 1 - k;
+    }
+    if (app->nodo_seleccionado != app->flujo.nodos[1 - k].id) state.SkipWithError("el clic no eligió la tarjeta");
+}
+BENCHMARK(clic_tarjeta_100k_pasos)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -219,6 +219,33 @@ void AppFormularios::desvincular_registro() {
     fijar_estado("Registro desvinculado para guardarse como fila nueva.");
 }
 
+std::optional<std::string> AppFormularios::registro_sin_guardar() const {
+    const bool editando = fila_editando && *fila_editando < proyecto.registros.filas.size();
+    const planca::Registro base = editando ? proyecto.registro_desde_fila(proyecto.registros, *fila_editando)
+                                           : proyecto.registro_por_defecto();
+    const auto& campos = proyecto.plantilla.campos;
+    const auto valor = [](const planca::Registro& r, std::size_t i) -> std::string_view {
+        return i < r.size() ? std::string_view(r[i]) : std::string_view();
+    };
+    for (std::size_t i = 0; i < campos.size(); ++i) {
+        const planca::CampoFormulario& c = campos[i];
+        const bool tecleado = planca::agrega_columna(c.tipo) && c.tipo != planca::TipoCampo::FolioCodigo &&
+                              c.formula_calculo.empty();
+        if (!tecleado || valor(registro_actual, i) == valor(base, i)) continue;
+        if (editando) {
+            return fmt::format("Los cambios del registro #{} que estás editando aún no están guardados en los registros.",
+                               *fila_editando + 1);
+        }
+        return "El registro que estás capturando aún no está guardado en los registros.";
+    }
+    return std::nullopt;
+}
+
+void AppFormularios::guardar_trabajo() {
+    if (registro_sin_guardar()) guardar_registro();
+    guardar_formulario(false);
+}
+
 void AppFormularios::aplicar_solicitudes_registros(const SolicitudesRegistros& p) {
     if (p.fila_a_editar) editar_registro(*p.fila_a_editar);
     if (p.fila_a_duplicar) {

@@ -48,9 +48,24 @@ velto::ColorRgba escalar_color(velto::ColorRgba c, float f) {
     return velto::ColorRgba{escala(c.r), escala(c.g), escala(c.b), escala(c.a)};
 }
 
+velto::ColorRgba mezclar_color(velto::ColorRgba de, velto::ColorRgba hacia, float t) {
+    auto canal = [t](std::uint8_t a, std::uint8_t b) {
+        const float x = std::floor(static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * t + 0.5f);
+        return static_cast<std::uint8_t>(std::clamp(x, 0.0f, 255.0f));
+    };
+    return velto::ColorRgba{canal(de.r, hacia.r), canal(de.g, hacia.g), canal(de.b, hacia.b), canal(de.a, hacia.a)};
+}
+
 velto::ColorRgba color_texto_sobre(velto::ColorRgba fondo) {
     const double luminancia = 0.299 * fondo.r + 0.587 * fondo.g + 0.114 * fondo.b;
     return luminancia > 145.0 ? velto::rgb(0x11161D) : velto::rgb(0xFFFFFF);
+}
+
+velto::ColorRgba acento_texto(velto::ColorRgba acento, velto::ColorRgba fondo) {
+    if (color_texto_sobre(fondo) == velto::rgb(0xFFFFFF)) return acento;
+    velto::ColorRgba oscuro = escalar_color(acento, 0.55f);
+    oscuro.a = acento.a;
+    return oscuro;
 }
 
 PaletaCaptura PaletaCaptura::desde_visual(const planca::ConfigVisualForm& visual, const velto::PaletaSuite& paleta) {
@@ -61,6 +76,7 @@ PaletaCaptura PaletaCaptura::desde_visual(const planca::ConfigVisualForm& visual
     p.texto = color_desde_hex(visual.color_texto_hex, paleta.texto);
     p.texto_suave = escalar_color(p.texto, 0.68f);
     p.borde = escalar_color(p.texto, 0.22f);
+    p.rejilla = mezclar_color(p.fondo, p.texto, 0.18f);
     return p;
 }
 

@@ -74,8 +74,8 @@ void AppFormularios::reemplazar(ReemplazoPendiente r) {
 }
 
 velto::AccionesReemplazo<AppFormularios::ReemplazoPendiente> AppFormularios::acciones_reemplazo() {
-    return {.guardar = [this] { guardar_formulario(false); },
-            .sin_guardar = [this] { return sin_guardar; },
+    return {.guardar = [this] { guardar_trabajo(); },
+            .sin_guardar = [this] { return trabajo_sin_guardar(); },
             .ocupado = [this] { return dialogos && dialogos->abierto(); },
             .reemplazar = [this](ReemplazoPendiente r) { reemplazar(std::move(r)); }};
 }
@@ -92,7 +92,7 @@ void AppFormularios::abrir_dialogo() { pedir_dialogo(DialogoPendiente::Abrir); }
 
 void AppFormularios::abrir_ruta(fs::path ruta) {
     if (!ranura_libre()) return;
-    if (sin_guardar) {
+    if (trabajo_sin_guardar()) {
         reemplazo.retener({std::move(ruta), false});
         return;
     }
@@ -115,7 +115,7 @@ void AppFormularios::abrir_ruta_confirmada(fs::path ruta) {
 }
 
 void AppFormularios::aplicar_plantilla(planca::PlantillaFormulario plantilla) {
-    if (sin_guardar) {
+    if (trabajo_sin_guardar()) {
         reemplazo.retener({std::move(plantilla), false});
         return;
     }
@@ -123,7 +123,7 @@ void AppFormularios::aplicar_plantilla(planca::PlantillaFormulario plantilla) {
 }
 
 void AppFormularios::formulario_en_blanco() {
-    if (sin_guardar) {
+    if (trabajo_sin_guardar()) {
         reemplazo.retener({planca::plantilla_formulario_nuevo(), true});
         return;
     }

@@ -36,6 +36,25 @@ TEST(CapturaColores, EscalaYTextoSobreRelleno) {
     EXPECT_EQ(color_texto_sobre(velto::rgb(0x1565C0)), velto::rgb(0xFFFFFF));
 }
 
+// The free canvas's grid shows on the form's background, and the fixed green accent reads as
+// text, in both themes; fills keep the accent itself.
+TEST(CapturaColores, RejillaYAcentoSeVenEnAmbosTemas) {
+    EXPECT_EQ(mezclar_color(velto::ColorRgba{0, 100, 200, 255}, velto::ColorRgba{200, 100, 0, 55}, 0.25f),
+              (velto::ColorRgba{50, 100, 150, 205}));
+    const auto luminancia = [](velto::ColorRgba c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; };
+    for (const velto::TemaSuite tema : {velto::TemaSuite::Oscuro, velto::TemaSuite::Claro}) {
+        SCOPED_TRACE(static_cast<int>(tema));
+        const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(tema);
+        const PaletaCaptura pc = PaletaCaptura::desde_visual(planca::ConfigVisualForm{}, paleta);
+        EXPECT_GE(std::abs(luminancia(pc.rejilla) - luminancia(pc.fondo)), 25.0);
+        for (const velto::ColorRgba fondo : {paleta.fondo_panel, paleta.fondo_tarjeta, paleta.fondo_base}) {
+            EXPECT_GE(std::abs(luminancia(acento_texto(velto::rgb(0x9CCC65), fondo)) - luminancia(fondo)), 90.0);
+        }
+    }
+    EXPECT_EQ(acento_texto(velto::rgb(0x9CCC65), velto::rgb(0x12161C)), velto::rgb(0x9CCC65));
+    EXPECT_EQ(acento_texto(velto::rgb(0x9CCC65), velto::rgb(0xF4F6F8)), velto::rgb(0x567038));
+}
+
 CampoFormulario campo(TipoCampo tipo, std::uint8_t ancho_cols = 1, bool completo = false) {
     CampoFormulario c = CampoFormulario::por_defecto();
     c.tipo = tipo;

@@ -41,6 +41,56 @@ TEST_F(PlancaCierre, CasosDeLaPregunta) {
     }
 }
 
+// A value typed in the working record and not yet saved to the records is unsaved work: the
+// close asks, its question names the record, and saving saves the record, then the form.
+TEST_F(PlancaCierre, UnRegistroEnCapturaSinGuardarPregunta) {
+    const auto teclear = [](AppFormularios& a, std::string_view etiqueta, std::string valor) {
+        for (std::size_t i = 0; i < a.proyecto.plantilla.campos.size(); ++i) {
+            if (a.proyecto.plantilla.campos[i].etiqueta == etiqueta) a.registro_actual[i] = std::move(valor);
+        }
+        a.revalidar_registro_captura();
+    };
+    // Untouched, just saved, or a record opened and left as it was: nothing to ask.
+    AppFormularios& a = con_ruta(raiz / "limpio.vplc");
+    EXPECT_FALSE(a.registro_sin_guardar());
+    capturar(a, {{"Concepto", "Papel"}, {"Importe", "10"}});
+    a.sin_guardar = false;
+    EXPECT_FALSE(a.registro_sin_guardar());
+    a.editar_registro(0);
+    EXPECT_FALSE(a.registro_sin_guardar());
+    teclear(a, "Concepto", "Tinta");
+    EXPECT_EQ(a.registro_sin_guardar(),
+              "Los cambios del registro #1 que estás editando aún no están guardados en los registros.");
+
+    const fs::path destino = raiz / "captura.vplc";
+    AppFormularios& b = con_ruta(destino);
+    teclear(b, "Concepto", "Sobres");
+    EXPECT_FALSE(b.sin_guardar);
+    EXPECT_EQ(b.registro_sin_guardar(), "El registro que estás capturando aún no está guardado en los registros.");
+    EXPECT_FALSE(velto::prueba::cerrar_con_respuesta(
+        *arnes, [&] { b.actualizar(arnes->ventana); }, velto::prueba::RespuestaCierre::Cancelar, kGuardar));
+    teclear(b, "Importe", "25");
+    EXPECT_TRUE(velto::prueba::cerrar_con_respuesta(
+        *arnes, [&] { b.actualizar(arnes->ventana); }, velto::prueba::RespuestaCierre::Guardar, kGuardar));
+    ASSERT_EQ(b.proyecto.registros.filas.size(), 1u);
+    const auto leido = planca::ProyectoVplc::cargar_archivo(destino);
+    ASSERT_TRUE(leido);
+    EXPECT_EQ(leido->registros.filas.size(), 1u);
+
+    // Replacing the form asks as well; saving keeps the record in the form that was open.
+    AppFormularios& c = con_ruta(raiz / "reemplazo.vplc");
+    teclear(c, "Concepto", "Grapas");
+    c.formulario_en_blanco();
+    ASSERT_TRUE(c.reemplazo.preguntando());
+    c.responder_reemplazo(velto::RespuestaCambiosSinGuardar::Guardar);
+    EXPECT_FALSE(c.reemplazo.preguntando());
+    const auto guardado = planca::ProyectoVplc::cargar_archivo(raiz / "reemplazo.vplc");
+    ASSERT_TRUE(guardado);
+    EXPECT_EQ(guardado->registros.filas.size(), 1u);
+    EXPECT_TRUE(c.proyecto.registros.filas.empty());
+    EXPECT_FALSE(c.registro_sin_guardar());
+}
+
 TEST_F(PlancaCierre, SoltarUnaTablaSobreUnFormularioModificadoPregunta) {
     AppFormularios& a = con_ruta(raiz / "f.vplc");
     capturar(a, {{"Concepto", "Papel"}, {"Importe", "10"}});

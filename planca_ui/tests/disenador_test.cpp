@@ -575,6 +575,23 @@ TEST_F(DisenadorVentana, ColumnaSincronizadaAlTerminarLaEdicion) {
     EXPECT_EQ(*leido, a.proyecto);
 }
 
+// A label far longer than a screen shows: the box holds only its visible part until it is
+// clicked, then edits the whole label, whose end is kept.
+TEST_F(DisenadorVentana, EtiquetaLargaSeEditaEntera) {
+    CampoFormulario largo = campo("Largo", T::TextoCorto);
+    largo.etiqueta = std::string(200'000, 'a') + "FIN";
+    AppFormularios& a = con({largo, campo("B", T::Numero)});
+    a.seleccionar_componente(0);
+    cuadro();
+    ASSERT_TRUE(pulsar_propiedad("##planca_prop_etiqueta"));
+    EXPECT_EQ(a.proyecto.plantilla.campos[0].etiqueta.size(), 200'003u);
+    for (int i = 0; i < 3; ++i) cuadro();
+    arnes.pulsar_tecla(269, [&] { app->actualizar(arnes.ventana); });  // End
+    escribir("X");
+    EXPECT_EQ(a.proyecto.plantilla.campos[0].etiqueta, std::string(200'000, 'a') + "FINX");
+    EXPECT_TRUE(a.sin_guardar);
+}
+
 TEST_F(DisenadorVentana, EtiquetaNoRevalidaYFormulaSi) {
     CampoFormulario cantidad = campo("Cantidad", T::Numero);
     CampoFormulario total = campo("Total", T::Numero);

@@ -10,7 +10,9 @@
 # auto-arrange, a resize and two drags, a theme), saved, checked by python3 -m json.tool, opened
 # again and saved again equal, a record captured with it, the light theme, and the window closed
 # with unsaved work: the question holds the window on "Cancelar" and saves before closing on
-# "Guardar formulario .vplc y continuar". Screenshots of every screen stay in the output folder.
+# "Guardar formulario .vplc y continuar". Then forms of 63, 200 and 1,000 fields opened from CSV
+# tables of as many columns, the last one closed over a typed, unsaved working record.
+# Screenshots of every screen stay in the output folder.
 #   planca_ui/tests/paseo.sh build/test/bin/velto_planca /tmp/paseo_planca
 set -euo pipefail
 programa="$(realpath "$1")"
@@ -251,6 +253,46 @@ assert fila["Solicitante"] == {"Texto": "Rosa Vidal"}, fila
 assert fila["NumeroSerie"] == {"Texto": "SKU-000042"}, fila
 assert fila["CostoUnitario"] == {"Numero": 80.0}, fila
 PY
+
+# ---- Forms of 63, 200 and 1,000 fields, each a CSV table of that many columns (Python's csv
+# module) opened as a form: the records table shows every column. With the 1,000-field form
+# a value is typed in the working record only; closing asks, the question names the record,
+# and "Descartar cambios" ends the program.
+py "$res" <<'PY'
+import csv, sys
+for n in (63, 200, 1000):
+    with open(f"{sys.argv[1]}/campos_{n}.csv", "w", newline="", encoding="utf-8") as f:
+        w = csv.writer(f)
+        w.writerow([f"Campo_{i:04d}" for i in range(1, n + 1)])
+        for r in range(1, 21):
+            w.writerow([f"R{r}C{i}" for i in range(1, n + 1)])
+PY
+for n in 63 200 1000; do
+  "$programa" "$res/campos_$n.csv" >>"$salida/salida.txt" 2>&1 &
+  pid_programa=$!
+  ventana_principal "^Velto Planca" >/dev/null || fallo "la ventana con $n campos no apareció"
+  esperar_calma
+  vivo
+  captura "19_campos_$n"
+  if ((n == 1000)); then
+    clic 152 314
+    tecla ctrl+a
+    escribir "Valor sin guardar"
+    wmctrl -c "Velto Planca"
+    esperar_cuadros 4
+    vivo
+    captura 20_pregunta_registro_sin_guardar
+    pulsar 716 453
+  else
+    wmctrl -c "Velto Planca"
+    esperar_cuadros 4
+    captura "19_campos_${n}_pregunta"
+    pulsar 716 440
+  fi
+  esperar "! kill -0 $pid_programa 2>/dev/null" 30 "PASEO: velto_planca con $n campos no se cerró"
+  wait "$pid_programa" || fallo "velto_planca con $n campos terminó con error"
+  pid_programa=""
+done
 
 for f in "${capturas[@]}"; do
   colores=$(identify -format '%k' "$salida/$f.png")

@@ -175,6 +175,24 @@ TEST_F(PlancaVentana, TodasLasVistasEnAmbosTemas) {
     }
 }
 
+// The gallery scrolls in its list only, and every card, its "Usar plantilla" button included,
+// stays inside the list's width, clear of its scroll bar.
+TEST_F(PlancaVentana, LaGaleriaSeDesplazaSoloEnSuListaYSusTarjetasCaben) {
+    AppFormularios& a = lista();
+    a.ventana_plantillas = true;
+    a.categoria_plantillas = "Todas";
+    for (int i = 0; i < 4; ++i) cuadro();
+    const ImGuiWindow* ventana = ventana_llamada("Plantillas Velto Planca");
+    const ImGuiWindow* lista_plantillas = ventana_llamada("galeria_plantillas");
+    ASSERT_NE(ventana, nullptr);
+    ASSERT_NE(lista_plantillas, nullptr);
+    EXPECT_FALSE(ventana->ScrollbarY);
+    EXPECT_EQ(ventana->ScrollMax.y, 0.0f);
+    EXPECT_TRUE(lista_plantillas->ScrollbarY);
+    EXPECT_FALSE(lista_plantillas->ScrollbarX);
+    EXPECT_LE(lista_plantillas->ContentSize.x, lista_plantillas->ContentRegionRect.GetWidth() + 0.5f);
+}
+
 // A header row longer than its card (label, column, mask and formula chips) wraps inside the
 // card instead of widening it past its cell and under the scroll bar.
 TEST_F(PlancaVentana, CabeceraLargaEnvuelveDentroDeLaTarjeta) {
@@ -189,6 +207,106 @@ TEST_F(PlancaVentana, CabeceraLargaEnvuelveDentroDeLaTarjeta) {
     const ImGuiWindow* w = ventana_llamada("planca_cuadricula");
     ASSERT_NE(w, nullptr);
     EXPECT_LE(w->DC.CursorMaxPos.x - w->DC.CursorStartPos.x, w->WorkRect.GetWidth());
+}
+
+// A table of many columns turned into a form: the records table lists every field as a column
+// (the toolkit's own tables stop at 64), its buttons and values answer clicks, and the header
+// shows the column's type. Drawn at every size, each a few frames.
+TEST_F(PlancaVentana, TablaDeRegistrosConCientosDeCampos) {
+    for (const std::size_t campos : {std::size_t{63}, std::size_t{200}, std::size_t{1000}}) {
+        SCOPED_TRACE(campos);
+        app.reset();
+        AppFormularios& a = lista();
+        std::vector<std::string> encabezados;
+        for (std::size_t c = 0; c < campos; ++c) encabezados.push_back("Campo " + std::to_string(c + 1));
+        tabro::TablaDatos t = tabro::TablaDatos::con_filas_vacias("ancha.csv", std::move(encabezados), 0,
+                                                                  tabro::TipoColumna::Automatico, "$");
+        for (std::size_t f = 0; f < 3; ++f) {
+            std::vector<tabro::ValorCelda> fila;
+            for (std::size_t c = 0; c < campos; ++c) fila.push_back(tabro::ValorCelda::texto("v" + std::to_string(f)));
+            t.filas.push_back(std::move(fila));
+        }
+        a.instalar_resultado(ResultadoTrabajoFormulario::TablaExterna{raiz / "ancha.csv", std::move(t)});
+        ASSERT_EQ(a.proyecto.plantilla.campos.size(), campos);
+        cuadro();
+        cuadro();
+        const velto::RectGrid r = a.vista_registros.grid.rect;
+        ASSERT_GT(r.max.x - r.min.x, 200.0f);
+        // Line 2's "Editar", then a value of line 3, then line 1's "X".
+        const auto linea = [&](int i) { return r.min.y + 26.0f + 25.0f * static_cast<float>(i) + 12.0f; };
+        const auto pulsar_en = [&](ImVec2 p) {
+            arnes.mover_raton(p);
+            cuadro();
+            arnes.clic(p, [&] { app->actualizar(arnes.ventana); });
+            arnes.raton_fuera();
+            cuadro();
+        };
+        pulsar_en(ImVec2(r.min.x + 46.0f + 20.0f, linea(1)));
+        EXPECT_EQ(a.estado, "Editando registro #2 en el formulario guiado.");
+        pulsar_en(ImVec2(r.min.x + 46.0f + 118.0f + 40.0f, linea(2)));
+        EXPECT_EQ(a.estado, "Editando registro #3 en el formulario guiado.");
+        // "X" after "Editar" in its cell.
+        const float x_boton = r.min.x + 46.0f + 5.0f + ImGui::CalcTextSize("Editar").x +
+                              4.0f * ImGui::GetStyle().FramePadding.x + ImGui::GetStyle().ItemSpacing.x + 4.0f;
+        pulsar_en(ImVec2(x_boton, linea(0)));
+        EXPECT_EQ(a.estado, "Registro #1 eliminado.");
+        EXPECT_EQ(a.proyecto.registros.filas.size(), 2u);
+        // The last column comes into view by scrolling; the header names its type.
+        arnes.mover_raton(ImVec2(r.min.x + 300.0f, linea(0)));
+        for (int i = 0; i < 3 && a.vista_registros.grid.desplazamiento_x == 0.0; ++i) {
+            arnes.modificadores(false, true);
+            arnes.rueda(-1000.0f);
+            cuadro();
+        }
+        arnes.modificadores(false, false);
+        EXPECT_GT(a.vista_registros.grid.desplazamiento_x, 0.0);
+        arnes.mover_raton(ImVec2(r.max.x - 60.0f, r.min.y + 13.0f));
+        cuadro();
+        cuadro();
+        const ImGuiWindow* ayuda = ventana_llamada("##Tooltip_00");
+        ASSERT_NE(ayuda, nullptr);
+        EXPECT_TRUE(ayuda->Active);
+    }
+}
+
+// Sixty notes added in the designer, then the capture view: every field is a column.
+TEST_F(PlancaVentana, SesentaNotasDesdeElDisenador) {
+    AppFormularios& a = lista();
+    a.ir_a_disenador();
+    cuadro();
+    const auto notas = std::ranges::find(kComponentesPaleta, std::string_view("+ Párrafo / Notas"),
+                                         &ComponentePaleta::etiqueta);
+    ASSERT_NE(notas, kComponentesPaleta.end());
+    for (int i = 0; i < 60; ++i) a.insertar_componente(*notas);
+    cuadro();
+    a.ir_a_captura();
+    cuadro();
+    cuadro();
+    EXPECT_GE(a.proyecto.registros.encabezados.size(), 63u);
+    EXPECT_GT(a.vista_registros.grid.rect.max.x, a.vista_registros.grid.rect.min.x);
+}
+
+// A form taller than its panel builds only the rows in view; scrolled to its end, the last
+// rows are built and the end of the form is reached.
+TEST_F(PlancaVentana, FormularioLargoSeRecorreHastaElFinal) {
+    std::vector<CampoFormulario> campos;
+    for (int i = 0; i < 150; ++i) campos.push_back(campo("c" + std::to_string(i), TipoCampo::TextoCorto));
+    AppFormularios& a = con_campos(std::move(campos));
+    cuadro();
+    ImGuiWindow* w = ventana_llamada("planca_cuadricula");
+    ASSERT_NE(w, nullptr);
+    // Rows below the view keep the first guess of their height.
+    ASSERT_EQ(a.alturas_filas_captura.size(), 150u);
+    EXPECT_EQ(a.alturas_filas_captura.back(), 96.0f);
+    arnes.mover_raton(ImVec2(w->Pos.x + 40.0f, w->Pos.y + 40.0f));
+    for (int i = 0; i < 200 && (i < 2 || w->Scroll.y < w->ScrollMax.y); ++i) {
+        arnes.rueda(-5.0f);
+        cuadro();
+    }
+    cuadro();
+    EXPECT_GT(w->Scroll.y, 0.0f);
+    EXPECT_EQ(w->Scroll.y, w->ScrollMax.y);
+    EXPECT_NE(a.alturas_filas_captura.back(), 96.0f);
 }
 
 TEST_F(PlancaVentana, F1SoloSinTextoActivo) {

@@ -225,6 +225,12 @@ void AppFlujos::marcar_flujo_cambiado() {
     modificado = true;
     regenerar_script();
     ++generacion;
+    diagrama_cambiado();
+}
+
+const IndiceFlujo& AppFlujos::indice() const {
+    indice_.actualizar(flujo, revision_diagrama, resultado ? &*resultado : nullptr);
+    return indice_;
 }
 
 void AppFlujos::guardar_catalogo_tareas() {

@@ -83,9 +83,8 @@ std::string texto_contadores(const AppFlujos& app) {
     if (const tabro::TablaDatos* t = app.tabla_actual()) {
         r = std::to_string(t->filas.size()) + " filas x " + std::to_string(t->columnas()) + " cols";
     }
-    const auto activos = std::count_if(app.flujo.nodos.begin(), app.flujo.nodos.end(),
-                                       [](const rivel::NodoRivel& n) { return n.habilitado; });
-    return r + "  |  " + std::to_string(activos) + "/" + std::to_string(app.flujo.nodos.size()) + " pasos activos";
+    return r + "  |  " + std::to_string(app.indice().habilitados()) + "/" + std::to_string(app.flujo.nodos.size()) +
+           " pasos activos";
 }
 
 std::string clave_busqueda_catalogo(std::string_view busqueda) {

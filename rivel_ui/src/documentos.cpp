@@ -19,8 +19,9 @@ const velto::FiltroArchivo kFiltroFlujo{"Flujo Velto Rivel", {"vrvl"}};
 
 void AppFlujos::instalar_flujo(rivel::FlujoVrvl nuevo) {
     flujo = std::move(nuevo);
+    diagrama_cambiado();
+    // Nothing selected: the palette's next step goes to the end of the chain.
     nodo_seleccionado.reset();
-    if (!flujo.nodos.empty()) nodo_seleccionado = flujo.nodos.front().id;
     descartar_resultado();
     regenerar_script();
     mostrar_bienvenida = false;
@@ -280,8 +281,8 @@ bool AppFlujos::compilar_script() {
     nuevo.ruta_datos_prueba = flujo.ruta_datos_prueba;
     nuevo.auto_organizar();
     flujo = std::move(nuevo);
+    diagrama_cambiado();
     nodo_seleccionado.reset();
-    if (!flujo.nodos.empty()) nodo_seleccionado = flujo.nodos.front().id;
     // The script text stays as typed.
     script_editado = false;
     mensajes_script.clear();

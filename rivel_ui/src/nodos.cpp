@@ -5,7 +5,9 @@
 #include <array>
 #include <string>
 #include <utility>
+#include <variant>
 
+#include "comunes.hpp"
 #include "rivel_ui/app.hpp"
 #include "tabro_core/texto.hpp"
 
@@ -22,25 +24,60 @@ std::optional<rivel::OrigenEnlace> enlace_tras_seleccion(const AppFlujos& app) {
     return rivel::OrigenEnlace{*app.nodo_seleccionado, std::nullopt};
 }
 
+// The titles that name a parameter, for steps and for blocks.
+std::optional<std::string> titulo_de_paso(const tabro::PasoReceta::Variante& paso) {
+    using P = tabro::PasoReceta;
+    using R = std::optional<std::string>;
+    return std::visit(
+        Visitante{
+            [](const P::FiltrarContiene& p) -> R {
+                if (!p.columna) return std::nullopt;
+                return "Filtrar texto (" + *p.columna + ")";
+            },
+            [](const P::TransformarTextoColumna& p) -> R { return "Normalizar (" + p.columna + ")"; },
+            [](const P::OrdenarPorColumna& p) -> R { return "Ordenar (" + p.columna + ")"; },
+            [](const P::RenombrarColumna& p) -> R { return "Renombrar " + p.actual; },
+            [](const P::EliminarColumna& p) -> R { return "Quitar " + p.nombre; },
+            [](const P::CambiarTipoColumna& p) -> R { return "Tipificar " + p.nombre; },
+            [](const P::UnirTabla& p) -> R { return "Unir con " + p.alias_tabla_derecha; },
+            [](const P::AnexarTabla& p) -> R { return "Anexar " + p.alias_tabla; },
+            [](const auto&) -> R { return std::nullopt; },
+        },
+        paso);
+}
+
+std::optional<std::string> titulo_de_bloque(const Bloque::Variante& bloque) {
+    using R = std::optional<std::string>;
+    return std::visit(Visitante{
+                          [](const Bloque::SelectorSwitch& b) -> R { return "Switch (" + b.columna + ")"; },
+                          [](const Bloque::CicloBucle& b) -> R { return "Ciclo por [" + b.columna_vudiv + "]"; },
+                          [](const auto&) -> R { return std::nullopt; },
+                      },
+                      bloque);
+}
+
 std::pair<std::string, tabro::PasoReceta::Variante> paso_de_tipo(std::uint8_t tipo, const std::string& col1,
                                                                  const std::string& col2, const std::string& alias) {
     using P = tabro::PasoReceta;
+    const auto con_titulo = [](P::Variante paso) {
+        std::string titulo = titulo_de_paso(paso).value_or(std::string());
+        return std::pair{std::move(titulo), std::move(paso)};
+    };
     switch (tipo) {
         case 0: return {"Limpiar filas vacías", P::EliminarFilasVacias{}};
         case 1: return {"Eliminar duplicados", P::EliminarDuplicados{}};
-        case 2: return {"Filtrar texto (" + col1 + ")", P::FiltrarContiene{col1, ""}};
+        case 2: return con_titulo(P::FiltrarContiene{col1, ""});
         case 3: return {"Filtro condicional fx", P::FiltrarFormula{"=[" + col1 + "] != \"\""}};
         case 4: return {"Nueva columna fx", P::AgregarColumnaCalculada{"Calculada", "=[" + col1 + "]",
                                                                        tabro::TipoColumna::Automatico}};
         case 5:
-            return {"Normalizar (" + col1 + ")",
-                    P::TransformarTextoColumna{col1, {tabro::TransformacionTexto::Tipo::RecortarEspacios, ""}}};
-        case 6: return {"Ordenar (" + col1 + ")", P::OrdenarPorColumna{col1, true}};
-        case 7: return {"Renombrar " + col1, P::RenombrarColumna{col1, col1 + "_nuevo"}};
-        case 8: return {"Quitar " + col1, P::EliminarColumna{col1}};
-        case 9: return {"Tipificar " + col1, P::CambiarTipoColumna{col1, tabro::TipoColumna::Numero}};
-        case 10: return {"Unir con " + alias, P::UnirTabla{alias, col1, col2, tabro::TipoUnion::Izquierda, true, ""}};
-        default: return {"Anexar " + alias, P::AnexarTabla{alias}};
+            return con_titulo(P::TransformarTextoColumna{col1, {tabro::TransformacionTexto::Tipo::RecortarEspacios, ""}});
+        case 6: return con_titulo(P::OrdenarPorColumna{col1, true});
+        case 7: return con_titulo(P::RenombrarColumna{col1, col1 + "_nuevo"});
+        case 8: return con_titulo(P::EliminarColumna{col1});
+        case 9: return con_titulo(P::CambiarTipoColumna{col1, tabro::TipoColumna::Numero});
+        case 10: return con_titulo(P::UnirTabla{alias, col1, col2, tabro::TipoUnion::Izquierda, true, ""});
+        default: return con_titulo(P::AnexarTabla{alias});
     }
 }
 
@@ -53,16 +90,19 @@ std::pair<std::string, Bloque::Variante> bloque_de_tipo(TipoBloqueAvanzado tipo,
         case TipoBloqueAvanzado::PuertaLogica:
             return {"Puerta Lógica (AND/OR)", Bloque::PuertaLogica{rivel::OperadorLogico::And, mayor_que_cero,
                                                                    "=[" + primera + "] != \"\"", "CumpleRegla"}};
-        case TipoBloqueAvanzado::SelectorSwitch:
-            return {"Switch (" + primera + ")", Bloque::SelectorSwitch{primera, "A", "B", false}};
+        case TipoBloqueAvanzado::SelectorSwitch: {
+            Bloque::Variante b = Bloque::SelectorSwitch{primera, "A", "B", false};
+            return {*titulo_de_bloque(b), std::move(b)};
+        }
         case TipoBloqueAvanzado::BifurcarRama:
             return {"Bifurcar en 2 ramas", Bloque::BifurcarRama{"Rama A", "Rama B"}};
         case TipoBloqueAvanzado::UnirRamas:
             return {"Unir Ramas (Merge)", Bloque::UnirRamas{rivel::ModoUnirRamas::AnexarFilas, primera}};
-        case TipoBloqueAvanzado::CicloBucle:
-            return {"Ciclo por [" + primera + "]",
-                    Bloque::CicloBucle{rivel::ModoCiclo::IterarPorVudiv, 1, primera, "Subtotal_Vudiv",
-                                       "=SUMA([" + numerica + "])", ""}};
+        case TipoBloqueAvanzado::CicloBucle: {
+            Bloque::Variante b = Bloque::CicloBucle{rivel::ModoCiclo::IterarPorVudiv, 1, primera, "Subtotal_Vudiv",
+                                                    "=SUMA([" + numerica + "])", ""};
+            return {*titulo_de_bloque(b), std::move(b)};
+        }
         case TipoBloqueAvanzado::CompuertaValidacion:
             return {"Compuerta Validación QA",
                     Bloque::CompuertaValidacion{"=CONTAR([" + primera + "]) > 0", false, "Tabla vacía o inválida"}};
@@ -73,6 +113,10 @@ std::pair<std::string, Bloque::Variante> bloque_de_tipo(TipoBloqueAvanzado tipo,
 }
 
 }  // namespace
+
+std::optional<std::string> titulo_de_parametros(const rivel::NodoRivel& nodo) {
+    return nodo.avanzada ? titulo_de_bloque(nodo.avanzada->operacion) : titulo_de_paso(nodo.paso.paso);
+}
 
 std::vector<std::string> columnas_por_defecto(const tabro::TablaDatos* tabla) {
     if (!tabla || tabla->encabezados.empty()) return {"Columna 1"};
@@ -135,6 +179,7 @@ void AppFlujos::desconectar_nodo(std::string_view id) {
     modificado = true;
     // The script keeps its text, but a run already going no longer matches the flow.
     ++generacion;
+    diagrama_cambiado();
     mensaje_estado = "Nodo desconectado del diagrama. Usa las bolitas para reconectar.";
 }
 

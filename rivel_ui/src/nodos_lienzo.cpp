@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "comunes.hpp"
 #include "rivel_ui/app.hpp"
 #include "rivel_ui/lienzo.hpp"
 #include "tabro_core/texto.hpp"
@@ -11,11 +12,6 @@
 namespace rivel_ui {
 
 namespace {
-
-template <class... F>
-struct Visitante : F... {
-    using F::operator()...;
-};
 
 template <class T>
 std::size_t indice_en(std::span<const T> puertos, T puerto) {
@@ -126,12 +122,26 @@ RectanguloLienzo caja_tarjeta(rivel::PosicionVisual pos, float z) {
 
 namespace {
 
+float medio_cuadro_puerto(float z) { return escalar(20.0f, z, 14.0f, 26.0f) / 2.0f; }
+
 RectanguloLienzo cuadro_puerto(std::pair<float, float> centro, float z) {
-    const float medio = escalar(20.0f, z, 14.0f, 26.0f) / 2.0f;
+    const float medio = medio_cuadro_puerto(z);
     return {centro.first - medio, centro.second - medio, centro.first + medio, centro.second + medio};
 }
 
 }  // namespace
+
+float margen_tarjeta(float z) {
+    const RectanguloLienzo r = rect_tarjeta({0.0f, 0.0f}, z), c = caja_tarjeta({0.0f, 0.0f}, z);
+    return std::max({r.x0 - c.x0, c.x1 - r.x1, r.y0 - c.y0, c.y1 - r.y1, medio_cuadro_puerto(z)}) + 1.0f;
+}
+
+// A wire with both ends at the origin: its stroke, arrowhead and pill reach as far from their
+// ends' box as any wire's do, and its control points 52 z, which the box of a longer wire holds.
+float margen_cable(float z) {
+    const RectanguloLienzo c = caja_cable({0.0f, 0.0f}, {0.0f, 0.0f}, z, true);
+    return std::max({-c.x0, c.x1, -c.y0, c.y1}) + 1.0f;
+}
 
 RectanguloLienzo rect_area(const rivel::FlujoVrvl& flujo, const AreaLienzo& area, float z) {
     using T = AreaLienzo::Tipo;
@@ -159,12 +169,18 @@ RectanguloLienzo rect_area(const rivel::FlujoVrvl& flujo, const AreaLienzo& area
 }
 
 AreaLienzo area_en_punto(const rivel::FlujoVrvl& flujo, float z, float x, float y) {
+    std::vector<std::size_t> todos(flujo.nodos.size());
+    for (std::size_t i = 0; i < todos.size(); ++i) todos[i] = i;
+    return area_en_punto(flujo, z, x, y, todos);
+}
+
+AreaLienzo area_en_punto(const rivel::FlujoVrvl& flujo, float z, float x, float y, std::span<const std::size_t> nodos) {
     AreaLienzo encima{};
     const auto probar = [&](const AreaLienzo& a) {
         if (rect_area(flujo, a, z).contiene(x, y)) encima = a;
     };
     probar({AreaLienzo::Tipo::PuertoDatos});
-    for (std::size_t i = 0; i < flujo.nodos.size(); ++i) {
+    for (const std::size_t i : nodos) {
         probar({AreaLienzo::Tipo::Tarjeta, i});
         for (std::size_t k = 0; k < flujo.nodos[i].puertos_entrada().size(); ++k) probar({AreaLienzo::Tipo::Entrada, i, k});
         for (std::size_t k = 0; k < flujo.nodos[i].puertos_salida().size(); ++k) probar({AreaLienzo::Tipo::Salida, i, k});
@@ -215,6 +231,13 @@ std::vector<std::pair<std::string, rivel::PuertoSalida>> entradas_conectar_desde
 
 TextosTarjeta textos_tarjeta(const rivel::FlujoVrvl& flujo, std::size_t indice, const rivel::RegistroNodo* registro,
                              std::uint32_t nivel) {
+    const std::string& id = flujo.nodos.at(indice).id;
+    return textos_tarjeta(flujo, indice, registro, nivel, flujo.conexiones_entrantes(id).size(),
+                          flujo.conexiones_salientes(id).size());
+}
+
+TextosTarjeta textos_tarjeta(const rivel::FlujoVrvl& flujo, std::size_t indice, const rivel::RegistroNodo* registro,
+                             std::uint32_t nivel, std::size_t entrantes, std::size_t salientes) {
     const rivel::NodoRivel& nodo = flujo.nodos.at(indice);
     TextosTarjeta t;
     const std::uint64_t numero = nodo.numero_paso_manual ? *nodo.numero_paso_manual : indice + 1;
@@ -229,8 +252,7 @@ TextosTarjeta textos_tarjeta(const rivel::FlujoVrvl& flujo, std::size_t indice, 
                                     : std::string("LIBRE");
     t.titulo = recortar_texto(nodo.titulo, 26);
     t.resumen = recortar_texto(nodo.resumen(), 32);
-    t.conteos = t.insignia + " • In:" + std::to_string(flujo.conexiones_entrantes(nodo.id).size()) +
-                " Out:" + std::to_string(flujo.conexiones_salientes(nodo.id).size());
+    t.conteos = t.insignia + " • In:" + std::to_string(entrantes) + " Out:" + std::to_string(salientes);
     if (!registro) {
         t.linea_estado = nivel > 0 ? "Listo" : "Sin entrada conectada";
         return t;
@@ -255,6 +277,10 @@ TextosTarjeta textos_tarjeta(const rivel::FlujoVrvl& flujo, std::size_t indice, 
 
 TextosEntrada textos_entrada(const rivel::FlujoVrvl& flujo, const tabro::TablaDatos* tabla) {
     const auto salidas = std::ranges::count(flujo.conexiones, rivel::kIdEntrada, &rivel::ConexionRivel::origen_id);
+    return textos_entrada(static_cast<std::size_t>(salidas), tabla);
+}
+
+TextosEntrada textos_entrada(std::size_t salidas, const tabro::TablaDatos* tabla) {
     TextosEntrada t{"Sin tabla cargada", "Abre CSV / Excel / .vtbr", "Salidas conectadas: " + std::to_string(salidas)};
     if (tabla) {
         t.archivo = recortar_texto(tabla->nombre_archivo, 25);
@@ -316,10 +342,12 @@ void AppFlujos::aplicar_solicitudes_lienzo(SolicitudesLienzo s) {
         puerto_seleccionado.reset();
     }
     for (const auto& [id, delta] : s.movimientos) {
-        const auto it = std::ranges::find(flujo.nodos, id, &rivel::NodoRivel::id);
-        if (it == flujo.nodos.end()) continue;
-        it->pos_visual = {std::max(it->pos_visual.x + delta.x, kMargenArrastre),
-                          std::max(it->pos_visual.y + delta.y, kMargenArrastre)};
+        const std::optional<std::size_t> k = indice().posicion(id);
+        if (!k) continue;
+        rivel::PosicionVisual& p = flujo.nodos[*k].pos_visual;
+        p = {std::max(p.x + delta.x, kMargenArrastre), std::max(p.y + delta.y, kMargenArrastre)};
+        // Only the moved card's entries of the index change.
+        indice_.nodo_movido(flujo, *k);
         modificado = true;
     }
     if (s.conexion_solicitada) {
@@ -371,6 +399,7 @@ void AppFlujos::aplicar_solicitudes_lienzo(SolicitudesLienzo s) {
                         it->habilitado = !it->habilitado;
                         modificado = true;
                         ++generacion;
+                        diagrama_cambiado();
                     }
                     regenerar_script();
                 },
@@ -393,6 +422,7 @@ void AppFlujos::aplicar_solicitudes_lienzo(SolicitudesLienzo s) {
             case AccionLienzo::Codigo::EjecutarTodo: ejecutar_flujo_en_segundo_plano(std::nullopt); break;
             case AccionLienzo::Codigo::AutoOrganizar:
                 flujo.auto_organizar();
+                diagrama_cambiado();
                 modificado = true;
                 break;
             case AccionLienzo::Codigo::ConectarEnCadena: conectar_flujo_automaticamente(); break;

@@ -53,6 +53,11 @@ void AppFlujos::mover_paso(std::string_view id, int desplazamiento) {
 void AppFlujos::reemplazar_nodo(rivel::NodoRivel copia) {
     auto it = std::ranges::find(flujo.nodos, copia.id, &rivel::NodoRivel::id);
     if (it == flujo.nodos.end()) return;
+    // A title the palette made from the parameters follows them, unless the user renamed the
+    // card, before or in this same edit.
+    if (const auto antes = titulo_de_parametros(*it); antes && it->titulo == *antes && copia.titulo == *antes) {
+        if (auto ahora = titulo_de_parametros(copia)) copia.titulo = std::move(*ahora);
+    }
     *it = std::move(copia);
     marcar_flujo_cambiado();
 }
@@ -60,11 +65,13 @@ void AppFlujos::reemplazar_nodo(rivel::NodoRivel copia) {
 void AppFlujos::aplicar_solicitudes_conexion(const std::string& id, const SolicitudesConexion& p) {
     if (p.conexion_a_eliminar) {
         flujo.eliminar_conexion(*p.conexion_a_eliminar);
+        diagrama_cambiado();
         modificado = true;
         mensaje_estado = "Conexión eliminada.";
     } else if (p.origen_solicitado) {
         const auto& [origen, puerto, entrada] = *p.origen_solicitado;
         if (auto r = flujo.conectar(origen, puerto, id, entrada); r) {
+            diagrama_cambiado();
             modificado = true;
             mensaje_estado = "Conexión agregada correctamente.";
         } else {

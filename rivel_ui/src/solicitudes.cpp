@@ -18,7 +18,10 @@ void AppFlujos::aplicar_comando_cromo(ComandoCromo comando) {
         case ComandoCromo::EjecutarTodo: ejecutar_flujo_en_segundo_plano(std::nullopt); break;
         case ComandoCromo::EjecutarHastaSeleccion: ejecutar_hasta_seleccion(); break;
         // The cards move; the flow is not marked.
-        case ComandoCromo::AutoOrganizar: flujo.auto_organizar(); break;
+        case ComandoCromo::AutoOrganizar:
+            flujo.auto_organizar();
+            diagrama_cambiado();
+            break;
         case ComandoCromo::ConectarEnCadena: conectar_en_cadena(*this); break;
         case ComandoCromo::Desconectar:
             if (nodo_seleccionado) desconectar_nodo(*nodo_seleccionado);

@@ -13,10 +13,7 @@ constexpr std::array<std::string_view, 6> kEtiquetasPuerto = {"Out", "Sí", "No"
 
 const rivel::RegistroNodo* registro_seleccionado(const AppFlujos& app) {
     if (!app.resultado || !app.nodo_seleccionado) return nullptr;
-    for (const rivel::RegistroNodo& r : app.resultado->registros) {
-        if (r.id_nodo == *app.nodo_seleccionado) return &r;
-    }
-    return nullptr;
+    return app.indice().registro(*app.nodo_seleccionado);
 }
 
 std::string medidas(const tabro::TablaDatos& t) {

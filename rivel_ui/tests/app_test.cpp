@@ -51,8 +51,13 @@ TEST_F(RivelApp, ArranqueConUnFlujoLoInstalaAntesDelPrimerCuadro) {
     EXPECT_FALSE(a.modificado);
     EXPECT_EQ(a.mensaje_estado, "Flujo 'Cierre Mensual' cargado (3 nodos).");
     EXPECT_EQ(a.ruta_flujo, ruta);
-    ASSERT_TRUE(a.nodo_seleccionado);
-    EXPECT_EQ(*a.nodo_seleccionado, a.flujo.nodos.front().id);
+    // Nothing selected: the palette's next step goes to the end of the chain.
+    EXPECT_FALSE(a.nodo_seleccionado);
+    a.agregar_paso_paleta(0);
+    ASSERT_EQ(a.flujo.nodos.size(), 4u);
+    const auto entrantes = a.flujo.conexiones_entrantes(a.flujo.nodos.back().id);
+    ASSERT_EQ(entrantes.size(), 1u);
+    EXPECT_EQ(entrantes.front().conexion->origen_id, a.flujo.nodos[2].id);
     EXPECT_EQ(a.texto_script, rivel::generar_script_flujo(a.flujo));
     EXPECT_FALSE(a.trabajo);  // its test data is missing: nothing more is asked
     EXPECT_EQ(recientes(), std::vector<std::string>{ruta.string()});

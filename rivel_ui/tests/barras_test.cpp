@@ -371,6 +371,28 @@ TEST_F(RivelBarras, PestanaScript) {
     EXPECT_TRUE(a.script_editado);
 }
 
+// A connection made from a port keeps the toolbar's height at every width, so the canvas under
+// it stays where the drag began; the notice's cut part shows on hover.
+TEST_F(RivelBarras, ConectandoNoCambiaElAltoDeLaBarra) {
+    for (const float ancho : {1280.0f, 1600.0f, 1920.0f}) {
+        SCOPED_TRACE(ancho);
+        velto::ArnesImGui pantalla(ImVec2(ancho, 900.0f));
+        AppFlujos& a = lista();
+        const auto lienzo_y = [&] {
+            pantalla.cuadro([&] { a.actualizar(pantalla.ventana); });
+            pantalla.cuadro([&] { a.actualizar(pantalla.ventana); });
+            const ImGuiWindow* w = velto::prueba::ventana_llamada("##rivel_lienzo");
+            return w == nullptr ? -1.0f : w->Pos.y;
+        };
+        const float antes = lienzo_y();
+        ASSERT_GT(antes, 0.0f);
+        a.conexion_pendiente = std::pair{a.flujo.nodos[0].id, rivel::PuertoSalida::Principal};
+        EXPECT_EQ(lienzo_y(), antes);
+        a.conexion_pendiente.reset();
+        app.reset();
+    }
+}
+
 TEST_F(RivelBarras, CatalogoDeFunciones) {
     AppFlujos& a = lista();
     a.formula_laboratorio = "";

@@ -72,5 +72,41 @@ TEST_F(RivelCierre, NadaDetrasDeLaPreguntaReacciona) {
     });
 }
 
+// While the question is open no tooltip of the window behind shows, wherever the pointer rests:
+// the palette's blocks, the canvas's ports and the toolbar each show one without it.
+TEST_F(RivelCierre, NingunaAyudaCubreLaPregunta) {
+    AppFlujos& a = lista(raiz / "flujo.vrvl");
+    a.cargar_demo_ramas();
+    velto::prueba::esperar_trabajo(a);
+    a.modificado = true;
+    const auto ui = [&] { a.actualizar(arnes->ventana); };
+    const auto con_ayuda = [&] {
+        for (const ImGuiWindow* w : GImGui->Windows) {
+            if (std::string_view(w->Name).starts_with("##Tooltip") && w->Active) return true;
+        }
+        return false;
+    };
+    std::vector<ImVec2> con;
+    const ImVec2 tam = ImGui::GetIO().DisplaySize;
+    for (float y = 30.0f; y < tam.y; y += 17.0f) {
+        for (float x = 8.0f; x < tam.x; x += 37.0f) {
+            arnes->mover_raton(ImVec2(x, y));
+            arnes->cuadro(ui);
+            if (con_ayuda()) con.emplace_back(x, y);
+        }
+    }
+    ASSERT_GT(con.size(), 10u);
+    arnes->ventana.cierre_solicitado = true;
+    arnes->cuadro(ui);
+    arnes->cuadro(ui);
+    ASSERT_TRUE(velto::prueba::pregunta_visible());
+    for (const ImVec2& p : con) {
+        arnes->mover_raton(p);
+        arnes->cuadro(ui);
+        EXPECT_FALSE(con_ayuda()) << p.x << "," << p.y;
+    }
+    EXPECT_TRUE(velto::prueba::pregunta_visible());
+}
+
 }  // namespace
 }  // namespace rivel_ui::prueba

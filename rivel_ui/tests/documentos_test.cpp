@@ -296,7 +296,7 @@ TEST_F(RivelDocumentos, CompilarElScript) {
     EXPECT_EQ(leido->ruta_datos_prueba, std::optional<std::string>("/datos/ventas.csv"));
     EXPECT_FALSE(a.resultado);
     EXPECT_GT(a.generacion, generacion);
-    EXPECT_EQ(a.nodo_seleccionado, std::optional<std::string>(a.flujo.nodos[0].id));
+    EXPECT_FALSE(a.nodo_seleccionado);
     EXPECT_EQ(a.texto_script, "LIMPIAR_VACIAS\nELIMINAR_DUPLICADOS\nFILTRAR_FORMULA [Cantidad] > 0\n");
 
     a.texto_script = "# nada\n";

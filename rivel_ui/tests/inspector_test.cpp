@@ -225,6 +225,28 @@ TEST_F(RivelInspector, ParametrosSinTablaUsanCajasDeTexto) {
     EXPECT_FALSE(hay_item("##filt_col", {"parametros"}));
 }
 
+// The sort step's column list is the last run's table: its note says so.
+TEST_F(RivelInspector, LaListaDeOrdenarDiceQueEjecutarAnadeLasCalculadas) {
+    AppFlujos& a = lista();
+    a.flujo = flujo_de("Uno", 1);
+    a.flujo.nodos[0].paso = PasoReceta{PasoReceta::OrdenarPorColumna{"Sucursal", true}};
+    a.nodo_seleccionado = a.flujo.nodos[0].id;
+    a.tabla_entrada = ventas();
+    // The toolkit ends a log with the first window that ends: the inspector drawn alone.
+    std::string textos;
+    for (int i = 0; i < 2; ++i) {
+        arnes.cuadro_en_ventana([&] {
+            ImGui::LogToBuffer();
+            (void)mostrar_contenido_inspector(a, paleta);
+            textos = GImGui->LogBuffer.c_str();
+            ImGui::LogFinish();
+        });
+    }
+    EXPECT_NE(textos.find("Las columnas que crea un paso calculado aparecen en la lista al ejecutar el flujo."),
+              std::string::npos)
+        << textos;
+}
+
 TEST_F(RivelInspector, InsertarColumnasYProbarEnElLaboratorio) {
     AppFlujos& a = lista();
     a.flujo = flujo_de("Uno", 1);

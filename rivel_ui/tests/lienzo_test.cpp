@@ -355,6 +355,28 @@ TEST_F(RivelLienzo, ArrastrarUnaTarjetaAZoomDobleYHastaLaEsquina) {
     EXPECT_EQ(a.flujo.nodos[0].pos_visual, (rivel::PosicionVisual{16.0f, 16.0f}));
 }
 
+// Only the cards near the view are laid out; a card held by the pointer stays laid out as it
+// is dragged far past the view's edge, and keeps following the pointer there.
+TEST_F(RivelLienzo, UnaTarjetaArrastradaFueraDeLaVistaSigueAlPuntero) {
+    AppFlujos& a = lista();
+    a.zoom = 1.0f;
+    cuadro();
+    const rivel::PosicionVisual antes = a.flujo.nodos[0].pos_visual;
+    const ImVec2 desde = centro_tarjeta(0);
+    arnes.mover_raton(desde);
+    cuadro();
+    arnes.boton_raton(0, true);
+    cuadro();
+    for (int k = 1; k <= 30; ++k) {
+        arnes.mover_raton(ImVec2(desde.x + 100.0f * static_cast<float>(k), desde.y));
+        cuadro();
+    }
+    arnes.boton_raton(0, false);
+    cuadro();
+    EXPECT_NEAR(a.flujo.nodos[0].pos_visual.x, antes.x + 3000.0f, 0.01f);
+    EXPECT_TRUE(std::ranges::find(a.nodos_a_la_vista, a.flujo.nodos[0].id) == a.nodos_a_la_vista.end());
+}
+
 TEST_F(RivelLienzo, ControlRuedaAcercaDentroDeLosLimites) {
     AppFlujos& a = lista();
     cuadro();

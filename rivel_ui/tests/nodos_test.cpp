@@ -272,6 +272,40 @@ TEST_F(RivelNodos, BloquesSinDatosYTrasUnaEjecucion) {
     EXPECT_EQ(std::get<Bloque::CondicionalSi>(elegido(a).avanzada->operacion).formula_condicion, "=[Importe] > 0");
 }
 
+TEST_F(RivelNodos, UnTituloHechoDeParametrosLosSigueSalvoQueSeRenombre) {
+    using P = tabro::PasoReceta;
+    AppFlujos& a = crear();
+    a.tabla_entrada = tabla({"Id", "Importe"});
+    a.agregar_paso_receta(6);
+    a.agregar_bloque_avanzado(TipoBloqueAvanzado::SelectorSwitch);
+    a.agregar_paso_receta(0);
+    const auto editar = [&a](std::size_t i, auto&& cambio) {
+        rivel::NodoRivel copia = a.flujo.nodos.at(i);
+        cambio(copia);
+        a.reemplazar_nodo(std::move(copia));
+        return a.flujo.nodos.at(i).titulo;
+    };
+    const auto ordenar_por = [](std::string columna) {
+        return [columna](rivel::NodoRivel& n) { std::get<P::OrdenarPorColumna>(n.paso.paso).columna = columna; };
+    };
+    EXPECT_EQ(a.flujo.nodos[0].titulo, "Ordenar (Id)");
+    EXPECT_EQ(editar(0, ordenar_por("Importe")), "Ordenar (Importe)");
+    EXPECT_EQ(editar(1, [](rivel::NodoRivel& n) {
+                  std::get<Bloque::SelectorSwitch>(n.avanzada->operacion).columna = "Importe";
+              }),
+              "Switch (Importe)");
+    // Renamed in the same edit, or before: the user's title stays.
+    EXPECT_EQ(editar(0, [](rivel::NodoRivel& n) {
+                  n.titulo = "Por monto";
+                  std::get<P::OrdenarPorColumna>(n.paso.paso).columna = "Id";
+              }),
+              "Por monto");
+    EXPECT_EQ(editar(0, ordenar_por("Importe")), "Por monto");
+    // A kind whose title names no parameter keeps it.
+    EXPECT_EQ(editar(2, [](rivel::NodoRivel& n) { n.paso.paso = P::EliminarDuplicados{}; }), "Limpiar filas vacías");
+    EXPECT_EQ(a.texto_script, rivel::generar_script_flujo(a.flujo));
+}
+
 TEST_F(RivelNodos, ElPuntoDeEnlaceEsLaSeleccionConElPuertoAutomatico) {
     AppFlujos& a = crear();
     a.flujo = rivel::flujo_demo_ramas();

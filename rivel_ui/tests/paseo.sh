@@ -14,7 +14,9 @@
 # velto_tabro, and the close asked about with unsaved work. Where CI or VELTO_PRUEBA_CRONTAB
 # is set, the task is also registered in the user's real crontab: its line's command run by
 # sh -c under cron's bare environment runs the task, the view reloaded shows the run, the
-# line is removed, and the user's crontab is put back as it was whatever happens.
+# line is removed, and the user's crontab is put back as it was whatever happens. Last, a
+# flow of 100,000 steps opened from the command line takes steps at the end of its chain, a
+# sort step's title following the column typed.
 # Screenshots of every screen stay in the output folder.
 #   rivel_ui/tests/paseo.sh build/test/bin/velto_rivel /tmp/paseo_rivel
 # The clicks follow the layout of the main window at 1280x800 with the side panels at their
@@ -486,6 +488,60 @@ PY
   wait "$pid_programa" || fallo "velto_rivel terminó con error"
   pid_programa=""
 fi
+
+# ---- A flow of 100,000 steps (written by Python as a .vrvl) opened from the command line: the
+# diagram draws at once, nothing is selected, so the palette's step goes to the end of the
+# chain; saved, the flow holds 100,001 steps, the new one after the last.
+py "$res/largo.vrvl" <<'PY'
+import json, sys
+n = 100_000
+nodos = [{"id": f"n-{i}", "titulo": f"{i}. Limpiar filas vacías", "habilitado": True, "notas": "",
+          "paso": "EliminarFilasVacias", "pos_visual": [300.0 + 300.0 * ((i - 1) % 3), 60.0 + 160.0 * ((i - 1) // 3)],
+          "avanzada": None, "color_hex": None, "jerarquia": "", "numero_paso_manual": None} for i in range(1, n + 1)]
+conexiones = [{"origen_id": "__ENTRADA__" if i == 1 else f"n-{i - 1}", "puerto_origen": "Principal",
+               "destino_id": f"n-{i}", "puerto_destino": "Principal"} for i in range(1, n + 1)]
+json.dump({"version": 1, "nombre": "Largo", "descripcion": "", "ruta_datos_prueba": None, "nodos": nodos,
+           "conexiones": conexiones, "auto_conectar_basico": True, "conexiones_inicializadas": True,
+           "siguiente_secuencia": n + 1}, open(sys.argv[1], "w", encoding="utf-8"))
+PY
+"$programa" "$res/largo.vrvl" >>"$salida/salida.txt" 2>&1 &
+pid_programa=$!
+ventana_principal "Velto Rivel" >/dev/null || fallo "la ventana con el flujo largo no apareció"
+esperar_calma
+captura 44_flujo_100000
+clic 127 331
+captura 45_flujo_100000_paso_al_final
+guardar_como "$res/largo_2.vrvl"
+py "$res/largo_2.vrvl" <<'PY' || fallo "el paso nuevo del flujo largo no quedó al final"
+import json, sys
+f = json.load(open(sys.argv[1], encoding="utf-8"))
+assert len(f["nodos"]) == 100_001, len(f["nodos"])
+nuevo = f["nodos"][-1]["id"]
+entrantes = [c["origen_id"] for c in f["conexiones"] if c["destino_id"] == nuevo]
+assert entrantes == ["n-100000"], entrantes
+PY
+# The sort step from the palette, at the end too: under its column, the note that a run adds
+# the calculated columns; the column typed, its card's title follows it.
+clic 127 421
+rueda 1115 450 9
+captura 46_ordenar_al_final
+clic 1115 469
+tecla ctrl+a
+escribir "Importe"
+tecla Return
+captura 47_ordenar_por_importe
+guardar_como "$res/largo_3.vrvl"
+py "$res/largo_3.vrvl" <<'PY' || fallo "el título del paso de ordenar no siguió a su columna"
+import json, sys
+f = json.load(open(sys.argv[1], encoding="utf-8"))
+ultimo = f["nodos"][-1]
+assert len(f["nodos"]) == 100_002, len(f["nodos"])
+assert ultimo["titulo"] == "Ordenar (Importe)", ultimo
+PY
+wmctrl -c "Velto Rivel"
+esperar "! kill -0 $pid_programa 2>/dev/null" 60 "PASEO: el flujo largo guardado no se cerró"
+wait "$pid_programa" || fallo "velto_rivel terminó con error"
+pid_programa=""
 
 for f in "${capturas[@]}"; do
   colores=$(identify -format '%k' "$salida/$f.png")

@@ -24,15 +24,16 @@ protected:
 TEST_F(RivelReemplazo, EjemplosSeInstalanYSeEjecutan) {
     struct Caso {
         bool ramas;
-        std::size_t seleccionado;
+        std::optional<std::size_t> seleccionado;
         std::optional<std::size_t> filas;
     };
-    for (const Caso& c : {Caso{false, 0, 5}, Caso{true, 1, std::nullopt}}) {
+    // The basic example selects nothing; the advanced one shows its condition.
+    for (const Caso& c : {Caso{false, std::nullopt, 5}, Caso{true, 1, std::nullopt}}) {
         AppFlujos& a = crear(escribir_vrvl("abierto.vrvl", "Abierto", 1).string());
         c.ramas ? a.cargar_demo_ramas() : a.cargar_demo_basico();
         EXPECT_EQ(a.flujo, c.ramas ? rivel::flujo_demo_ramas() : rivel::flujo_demo_basico());
         EXPECT_EQ(a.tabla_entrada, c.ramas ? rivel::tabla_demo_ramas() : rivel::tabla_demo_basica());
-        EXPECT_EQ(a.nodo_seleccionado, std::optional<std::string>(a.flujo.nodos[c.seleccionado].id));
+        EXPECT_EQ(a.nodo_seleccionado, c.seleccionado ? std::optional(a.flujo.nodos[*c.seleccionado].id) : std::nullopt);
         EXPECT_EQ(a.mostrar_bloques_avanzados, c.ramas);
         EXPECT_FALSE(a.modificado);
         EXPECT_FALSE(a.mostrar_bienvenida);

@@ -184,21 +184,26 @@ TEST_F(RivelPrevia, UnaCorridaFallidaAbreLaConsolaUnaVez) {
     EXPECT_EQ(a.subpestana_previa, 0);
 }
 
+// Tables of 25 columns and of more than the toolkit's 64 (65, 200, 1,000): the grid holds
+// the row numbers and 20 columns, and no table asks the toolkit for more.
 TEST_F(RivelPrevia, LaRejillaMuestraALoSumo20Columnas) {
     AppFlujos& a = lista();
-    a.tabla_entrada = tabla_de(1000, 25);
-    cuadro();
-    cuadro();
-    int mayor = 0;
-    for (int i = 0; i < GImGui->Tables.GetMapSize(); ++i) {
-        if (const ImGuiTable* t = GImGui->Tables.TryGetMapData(i)) {
-            if (t->LastFrameActive == GImGui->FrameCount - 1 || t->LastFrameActive == GImGui->FrameCount) {
-                mayor = std::max(mayor, static_cast<int>(t->ColumnsCount));
+    for (const std::size_t columnas : {std::size_t{25}, std::size_t{65}, std::size_t{200}, std::size_t{1000}}) {
+        SCOPED_TRACE(columnas);
+        a.tabla_entrada = tabla_de(columnas == 25 ? 1000 : 70, columnas);
+        cuadro();
+        cuadro();
+        int mayor = 0;
+        for (int i = 0; i < GImGui->Tables.GetMapSize(); ++i) {
+            if (const ImGuiTable* t = GImGui->Tables.TryGetMapData(i)) {
+                if (t->LastFrameActive == GImGui->FrameCount - 1 || t->LastFrameActive == GImGui->FrameCount) {
+                    mayor = std::max(mayor, static_cast<int>(t->ColumnsCount));
+                }
             }
         }
+        // The row numbers and 20 columns.
+        EXPECT_EQ(mayor, 21);
     }
-    // The row numbers and 20 columns.
-    EXPECT_EQ(mayor, 21);
 }
 
 // Columns fit their names as well as their values: a long name over short numbers shows whole.

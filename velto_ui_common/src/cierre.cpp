@@ -8,8 +8,11 @@
 
 namespace velto {
 
-std::string texto_cambios_sin_guardar(std::string_view accion) {
-    return "Hay cambios sin guardar en el documento actual. ¿Qué deseas hacer antes de " + std::string(accion) + "?";
+std::string texto_cambios_sin_guardar(std::string_view accion, std::string_view detalle) {
+    std::string texto =
+        "Hay cambios sin guardar en el documento actual. ¿Qué deseas hacer antes de " + std::string(accion) + "?";
+    if (!detalle.empty()) texto.append("\n\n").append(detalle);
+    return texto;
 }
 
 RespuestaCambiosSinGuardar dialogo_cambios_sin_guardar(std::string_view texto, const char* etiqueta_guardar,
@@ -45,7 +48,8 @@ void CierreVentana::atender(ContextoVentana& ventana, bool cambios_sin_guardar, 
         }
     }
     if (preguntando_ && !guardando_) {
-        switch (dialogo_cambios_sin_guardar(texto_cambios_sin_guardar(textos.accion), textos.etiqueta_guardar, paleta)) {
+        switch (dialogo_cambios_sin_guardar(texto_cambios_sin_guardar(textos.accion, textos.detalle),
+                                            textos.etiqueta_guardar, paleta)) {
             case RespuestaCambiosSinGuardar::Guardar:
                 guardando_ = true;
                 guardar();

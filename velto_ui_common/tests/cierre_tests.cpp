@@ -39,6 +39,9 @@ struct ProgramaFalso {
 TEST(Cierre, TextoDeLaPregunta) {
     EXPECT_EQ(texto_cambios_sin_guardar("cerrar Velto Dossa"),
               "Hay cambios sin guardar en el documento actual. ¿Qué deseas hacer antes de cerrar Velto Dossa?");
+    EXPECT_EQ(texto_cambios_sin_guardar("cerrar Velto Planca", "El registro no está guardado."),
+              "Hay cambios sin guardar en el documento actual. ¿Qué deseas hacer antes de cerrar Velto Planca?"
+              "\n\nEl registro no está guardado.");
 }
 
 TEST(Cierre, CasosDeLaPregunta) {

@@ -23,6 +23,7 @@
 #include "velto_servicios/ranura_trabajo.hpp"
 #include "velto_ui_common/cierre.hpp"
 #include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/grid.hpp"
 #include "velto_ui_common/marco_programa.hpp"
 #include "velto_ui_common/splash.hpp"
 #include "velto_ui_common/tema.hpp"
@@ -50,6 +51,13 @@ struct SolicitudesLienzoDisenador;
 
 // The last component of the path when it is valid text, else `alternativa`.
 std::string nombre_archivo_o(const fs::path& ruta, std::string_view alternativa);
+
+// What the records table keeps between frames: the grid's scroll and column widths, and the
+// cell (table row, header index) whose menu is open.
+struct VistaTablaRegistros {
+    velto::EstadoGrid grid;
+    std::optional<velto::CeldaGrid> celda_menu;
+};
 
 class AppFormularios : public velto::PartesPrograma {
 public:
@@ -132,6 +140,13 @@ public:
     void limpiar_registro();
     // "Duplicar como nuevo": the record kept, no row edited.
     void desvincular_registro();
+    // What the close question says of the working record while a value typed in it is not
+    // saved to the records (folios and calculated fields aside); none while it holds none.
+    std::optional<std::string> registro_sin_guardar() const;
+    // The form's changes or a typed working record: what a close or a replacement asks about.
+    bool trabajo_sin_guardar() const { return sin_guardar || registro_sin_guardar().has_value(); }
+    // Saves the working record to the records when it holds typed values, then the form.
+    void guardar_trabajo();
     void revalidar_registro_captura();
     void aplicar_solicitudes_registros(const SolicitudesRegistros& solicitudes);
     // The rows the records panel lists; the lowered texts of the rows are kept between
@@ -172,6 +187,9 @@ public:
     bool estado_es_error = false;
     std::optional<fs::path> ruta_actual;
     MapaAuditoria auditoria;
+    VistaTablaRegistros vista_registros;
+    // The capture grid's rows as tall as they were last drawn: rows out of view keep them.
+    std::vector<float> alturas_filas_captura;
     std::size_t campo_seleccionado = 0;
     std::size_t pagina_panel_diseno = 0;
     // A component just inserted or copied, which the designer's canvas scrolls into view once.

@@ -33,8 +33,14 @@ inline constexpr velto::ColorRgba kAmbarEdicion = velto::rgb(0xE5A93B);
 velto::ColorRgba color_desde_hex(std::string_view texto, velto::ColorRgba defecto);
 // Each byte, alpha included, times f, rounded and kept within 0..255.
 velto::ColorRgba escalar_color(velto::ColorRgba color, float factor);
+// The colour the fraction t of the way from `de` to `hacia`, alpha included.
+velto::ColorRgba mezclar_color(velto::ColorRgba de, velto::ColorRgba hacia, float t);
 // Dark text on a bright fill, white on a dark one.
 velto::ColorRgba color_texto_sobre(velto::ColorRgba fondo);
+// The accent as the colour of a text on `fondo`: itself on a dark background; on a light
+// one a darker shade of it, as a pale accent such as the fixed green cannot be read there.
+// Fills keep the accent itself.
+velto::ColorRgba acento_texto(velto::ColorRgba acento, velto::ColorRgba fondo);
 
 struct PaletaCaptura {
     velto::ColorRgba acento;
@@ -43,6 +49,9 @@ struct PaletaCaptura {
     velto::ColorRgba texto;
     velto::ColorRgba texto_suave;
     velto::ColorRgba borde;
+    // The free canvas's grid: part of the way from the background to the text, so that it
+    // shows on a dark background as on a light one.
+    velto::ColorRgba rejilla;
 
     static PaletaCaptura desde_visual(const planca::ConfigVisualForm& visual, const velto::PaletaSuite& paleta);
 };

@@ -23,13 +23,19 @@ velto::ColorRgba AppFormularios::color_carga() const { return kAcentoPlanca; }
 
 void AppFormularios::atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
     const bool ocupado = dialogos && dialogos->abierto();
-    cierre.atender(ventana, sin_guardar, ocupado, {"cerrar Velto Planca", "Guardar formulario .vplc y continuar"},
-                   paleta, [this] { guardar_formulario(false); });
+    // The working record is looked at only while a close is asked for: it costs a pass over
+    // the fields.
+    std::optional<std::string> registro;
+    if (ventana.cierre_solicitado || cierre.preguntando()) registro = registro_sin_guardar();
+    cierre.atender(ventana, sin_guardar || registro.has_value(), ocupado,
+                   {"cerrar Velto Planca", "Guardar formulario .vplc y continuar", registro.value_or("")}, paleta,
+                   [this] { guardar_trabajo(); });
 }
 
 void AppFormularios::preguntar_reemplazo(const velto::PaletaSuite& paleta) {
+    if (!reemplazo.preguntando()) return;
     reemplazo.preguntar_en_pantalla("reemplazar el formulario actual", "Guardar formulario .vplc y continuar", paleta,
-                                    acciones_reemplazo());
+                                    acciones_reemplazo(), registro_sin_guardar().value_or(""));
 }
 
 void AppFormularios::atender_teclado() {

@@ -111,7 +111,8 @@ float controles_barra_titulo(const velto::PaletaSuite& paleta, bool maximizada, 
 std::string etiqueta_documento(const AppFormularios& app) {
     std::string etiqueta;
     if (app.ruta_actual) etiqueta = tabro::nombre_archivo_unicode(*app.ruta_actual).value_or(std::string());
-    if (etiqueta.empty()) etiqueta = app.proyecto.plantilla.nombre;
+    // The row shows one line of the name at most: a long name is not copied whole.
+    if (etiqueta.empty()) etiqueta = velto::parte_visible(app.proyecto.plantilla.nombre, 12.0f);
     if (app.sin_guardar) etiqueta += " • Sin guardar";
     return etiqueta;
 }
@@ -144,7 +145,8 @@ SolicitudesBarraSuperior mostrar_barra_superior(const AppFormularios& app, velto
     velto::texto_estilo("Velto Planca", 15.0f, EstiloFuente::Negrita, paleta.texto, false);
     ImGui::SameLine();
     centrado(velto::medir_texto("Ag", 11.5f).y);
-    velto::texto_estilo("Vudiv Velto", 11.5f, EstiloFuente::Normal, kAcentoPlanca, false);
+    velto::texto_estilo("Vudiv Velto", 11.5f, EstiloFuente::Normal, acento_texto(kAcentoPlanca, paleta.fondo_panel),
+                        false);
     ImGui::SameLine(0.0f, 10.0f);
     const ImVec2 s = ImGui::GetCursorScreenPos();
     lista->AddLine(ImVec2(s.x, y_fila + 6.0f), ImVec2(s.x, y_fila + kAltoFilaTitulo - 6.0f), paleta.borde.u32());
@@ -188,7 +190,8 @@ void mostrar_barra_herramientas(const AppFormularios& app, const velto::PaletaSu
         const ImVec2 p = ImGui::GetCursorScreenPos();
         const bool clic = ImGui::Selectable(id, seleccionado, 0, ImVec2(tam.x + 12.0f, 24.0f));
         velto::dibujar_texto(ImGui::GetWindowDrawList(), ImVec2(p.x + 6.0f, p.y + (24.0f - tam.y) * 0.5f), texto, 13.0f,
-                             EstiloFuente::Negrita, seleccionado ? kAcentoPlanca : paleta.texto);
+                             EstiloFuente::Negrita,
+                             seleccionado ? acento_texto(kAcentoPlanca, paleta.fondo_panel) : paleta.texto);
         return clic;
     };
     if (selector("Captura Guiada", !app.modo_diseno, "##captura_guiada")) s.comando = ComandoBarra::IrACaptura;
@@ -233,7 +236,7 @@ void mostrar_barra_herramientas(const AppFormularios& app, const velto::PaletaSu
 void mostrar_barra_estado(const AppFormularios& app, const velto::PaletaSuite& paleta) {
     const ImVec2 a = ImGui::GetCursorScreenPos();
     velto::barra_estado_con_marca(a, ImVec2(a.x + ImGui::GetWindowWidth(), a.y + kAltoBarraEstado), app.estado,
-                                  app.estado_es_error ? kRojoError : kAcentoPlanca, paleta);
+                                  app.estado_es_error ? kRojoError : acento_texto(kAcentoPlanca, paleta.fondo_panel), paleta);
     ImGui::Dummy(ImVec2(0.0f, kAltoBarraEstado));
 }
 

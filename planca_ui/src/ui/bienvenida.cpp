@@ -4,6 +4,8 @@
 // user's choice as a request.
 #include <imgui.h>
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "planca_ui/solicitudes.hpp"
@@ -65,7 +67,8 @@ SolicitudesPlantillas mostrar_ventana_plantillas(AppFormularios& app, const velt
     ImGui::SetNextWindowPos(centro, ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSize(ImVec2(660.0f, 480.0f));
     if (!ImGui::Begin("Plantillas Velto Planca — Vudiv Velto", nullptr,
-                      ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+                      ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                          ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
         ImGui::End();
         return eleccion;
     }
@@ -84,7 +87,10 @@ SolicitudesPlantillas mostrar_ventana_plantillas(AppFormularios& app, const velt
         ImGui::PopID();
     }
     ImGui::Separator();
-    ImGui::BeginChild("##galeria_plantillas", ImVec2(0.0f, 355.0f));
+    // The list scrolls in what is left above the closing row: the window itself never does.
+    const ImGuiStyle& estilo_ventana = ImGui::GetStyle();
+    const float pie = ImGui::GetFrameHeightWithSpacing() + estilo_ventana.ItemSpacing.y;
+    ImGui::BeginChild("##galeria_plantillas", ImVec2(0.0f, std::max(ImGui::GetContentRegionAvail().y - pie, 100.0f)));
     const std::vector<planca::PlantillaFormulario> plantillas = plantillas_de_categoria(app.categoria_plantillas);
     for (std::size_t i = 0; i < plantillas.size(); ++i) {
         const planca::PlantillaFormulario& p = plantillas[i];
@@ -101,13 +107,16 @@ SolicitudesPlantillas mostrar_ventana_plantillas(AppFormularios& app, const velt
                                          static_cast<std::uint8_t>(estilo.Colors[ImGuiCol_FrameBg].z * 255.0f), 255};
         marco.color_borde = paleta.borde;
         marco.radio = estilo.FrameRounding;
+        // The card's right edge, inside the list's scrollbar: the button keeps the card's margin.
+        const float derecha = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
         velto::comenzar_marco(marco, ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
         const ImVec2 barra = ImGui::GetCursorScreenPos();
         ImGui::GetWindowDrawList()->AddRectFilled(barra, ImVec2(barra.x + 6.0f, barra.y + 44.0f), acento.u32(), 3.0f);
         ImGui::Dummy(ImVec2(6.0f, 44.0f));
         ImGui::SameLine(0.0f, 10.0f);
         const float ancho_boton = ImGui::CalcTextSize("Usar plantilla").x + 2.0f * estilo.FramePadding.x;
-        const float ancho_columna = ImGui::GetContentRegionAvail().x - ancho_boton - 12.0f;
+        const float x_boton = derecha - marco.margen_interior - ancho_boton;
+        const float ancho_columna = std::max(x_boton - 12.0f - ImGui::GetCursorScreenPos().x, 40.0f);
         ImGui::BeginGroup();
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ancho_columna);
         velto::texto_estilo(p.nombre, 13.0f, EstiloFuente::Negrita, paleta.texto, false);
@@ -128,7 +137,8 @@ SolicitudesPlantillas mostrar_ventana_plantillas(AppFormularios& app, const velt
         velto::texto_estilo(p.descripcion, 11.5f, EstiloFuente::Normal, paleta.texto_suave);
         ImGui::PopTextWrapPos();
         ImGui::EndGroup();
-        ImGui::SameLine(ImGui::GetContentRegionMax().x - ancho_boton);
+        ImGui::SameLine();
+        ImGui::SetCursorScreenPos(ImVec2(x_boton, ImGui::GetCursorScreenPos().y));
         if (ImGui::Button("Usar plantilla")) eleccion.plantilla = p;
         velto::terminar_marco();
         ImGui::Dummy(ImVec2(0.0f, 4.0f));

@@ -65,7 +65,7 @@ float etiqueta_tipo_componente(const CampoFormulario& campo, bool resaltar, velt
 void contenido_tarjeta_componente(const PaletaCaptura& pc, velto::ColorRgba acento, std::size_t indice,
                                   const CampoFormulario& campo, bool seleccionado, ImVec2 a, ImVec2 b) {
     const std::string titulo =
-        fmt::format("{}. {}{}", indice + 1, campo.etiqueta, campo.obligatorio ? " *" : "");
+        fmt::format("{}. {}{}", indice + 1, velto::parte_visible(campo.etiqueta, 12.0f), campo.obligatorio ? " *" : "");
     const float tipo_x = etiqueta_tipo_componente(campo, seleccionado, acento, pc, b.x, a.y);
     // A long title ends in "…" before the kind label instead of running under it.
     texto_en(a, velto::cortar_texto_a_ancho(titulo, std::max(tipo_x - 8.0f - a.x, 0.0f), 12.0f, EstiloFuente::Negrita),
@@ -99,9 +99,9 @@ void contenido_tarjeta_componente(const PaletaCaptura& pc, velto::ColorRgba acen
         }
         default:
             if (!en_blanco(campo.mascara)) {
-                texto_en(cuerpo, fmt::format("Máscara: {}", campo.mascara), 10.5f, EstiloFuente::Normal, acento);
+                texto_en(cuerpo, fmt::format("Máscara: {}", velto::parte_visible(campo.mascara, 10.5f)), 10.5f, EstiloFuente::Normal, acento);
             } else if (!en_blanco(campo.columna_destino)) {
-                texto_en(cuerpo, fmt::format("Columna: [{}]", campo.columna_destino), 10.5f, EstiloFuente::Normal,
+                texto_en(cuerpo, fmt::format("Columna: [{}]", velto::parte_visible(campo.columna_destino, 10.5f)), 10.5f, EstiloFuente::Normal,
                          pc.texto_suave);
             }
             break;
@@ -242,7 +242,7 @@ void lienzo_libre(AppFormularios& app, const PaletaCaptura& pc, SolicitudesLienz
     const float s = paso_rejilla(visual.paso_rejilla_libre);
     ImDrawList* lista = ImGui::GetWindowDrawList();
     if (visual.mostrar_rejilla_libre) {
-        const ImU32 color = escalar_color(pc.borde, 0.45f).u32();
+        const ImU32 color = pc.rejilla.u32();
         for (float x = o.x + s; x < fin.x; x += s) lista->AddLine(ImVec2(x, o.y), ImVec2(x, fin.y), color, 1.0f);
         for (float y = o.y + s; y < fin.y; y += s) lista->AddLine(ImVec2(o.x, y), ImVec2(fin.x, y), color, 1.0f);
     }

@@ -14,7 +14,8 @@ using velto::EstiloFuente;
 
 SolicitudesPaletaComponentes paleta_componentes(const velto::PaletaSuite& paleta) {
     SolicitudesPaletaComponentes s;
-    velto::texto_estilo("Toolbox Visual", 14.0f, EstiloFuente::Negrita, kAcentoPlanca);
+    velto::texto_estilo("Toolbox Visual", 14.0f, EstiloFuente::Negrita,
+                        acento_texto(kAcentoPlanca, paleta.fondo_panel));
     velto::texto_estilo("Haz clic para insertar componentes o máscaras:", 10.5f, EstiloFuente::Normal,
                         paleta.texto_suave);
     ImGui::Separator();

@@ -4,10 +4,12 @@
 // colours. Edits go straight into the document; what they ask of the records and the working
 // record (column synchronisation, revalidation) is carried out once the panel is drawn.
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -46,10 +48,36 @@ void separador() {
 }
 float ancho_lista() { return std::max(ImGui::GetContentRegionAvail().x, 180.0f); }
 
-// A one-line box over the whole width; true when the text changed.
-bool caja(const char* id, std::string& valor, const char* pista = nullptr) {
-    ImGui::SetNextItemWidth(-FLT_MIN);
-    return pista ? ImGui::InputTextWithHint(id, pista, &valor) : ImGui::InputText(id, &valor);
+// A box over a text of the form (a label, a help text, a name, the options): one line over the
+// whole width, or a multi-line box of size `tam`; true when the text changed. The toolkit
+// measures and walks the whole buffer a box is given every frame, so while a text longer than
+// a screen shows is not being edited the box holds only that visible part, read-only; clicked,
+// the box takes the whole text and the keyboard two frames later.
+bool caja(const char* id, std::string& valor, const char* pista = nullptr, std::optional<ImVec2> tam = std::nullopt) {
+    const auto dibujar = [&](std::string& texto, ImGuiInputTextFlags flags) {
+        if (tam) return ImGui::InputTextMultiline(id, &texto, *tam, flags);
+        ImGui::SetNextItemWidth(-FLT_MIN);
+        return pista ? ImGui::InputTextWithHint(id, pista, &texto, flags) : ImGui::InputText(id, &texto, flags);
+    };
+    enum Toma : int { Ninguna, Pedida, Enfocada };
+    const ImGuiID clave = ImGui::GetID(id);
+    const ImGuiID id_toma = ImHashStr("##toma", 0, clave);
+    ImGuiStorage* memoria = ImGui::GetStateStorage();
+    const int toma = memoria->GetInt(id_toma, Ninguna);
+    const std::string_view visible = velto::parte_visible(valor, ImGui::GetFontSize());
+    if (visible.size() == valor.size() || ImGui::GetActiveID() == clave || toma != Ninguna) {
+        // The focus asked for applies in the next frame, when the box takes the whole text.
+        if (toma == Pedida) ImGui::SetKeyboardFocusHere();
+        memoria->SetInt(id_toma, toma == Pedida ? Enfocada : Ninguna);
+        return dibujar(valor, 0);
+    }
+    std::string vista(visible);
+    dibujar(vista, ImGuiInputTextFlags_ReadOnly);
+    if (ImGui::IsItemActivated()) {
+        ImGui::ClearActiveID();
+        memoria->SetInt(id_toma, Pedida);
+    }
+    return false;
 }
 
 // A colour button with the toolkit's picker; the new colour as "#RRGGBB" when it changed.
@@ -94,7 +122,9 @@ void lista_columnas_condicion(CampoFormulario& f, const std::vector<std::pair<st
     for (std::size_t k = 0; k < candidatas.size(); ++k) {
         const auto& [columna, etiqueta] = candidatas[k];
         ImGui::PushID(static_cast<int>(k));
-        if (velto::seleccionable_entero("condicion", fmt::format("[{}] — {}", columna, etiqueta),
+        if (velto::seleccionable_entero("condicion",
+                                        fmt::format("[{}] — {}", velto::parte_visible(columna, ImGui::GetFontSize()),
+                                                    velto::parte_visible(etiqueta, ImGui::GetFontSize())),
                                         f.visible_si_columna == columna)) {
             elegir_condicion(f, columna, cambios);
         }
@@ -147,7 +177,7 @@ void pestana_componente(AppFormularios& app, const velto::PaletaSuite& paleta,
     }
     CampoFormulario& f = campos[i];
     velto::texto_estilo(fmt::format("Componente #{} • {}", i + 1, nombre_corto_tipo(f.tipo)), 13.0f,
-                        EstiloFuente::Negrita, kAcentoPlanca);
+                        EstiloFuente::Negrita, acento_texto(kAcentoPlanca, paleta.fondo_panel));
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
 
     rotulo("Etiqueta visible:", paleta);
@@ -202,7 +232,7 @@ void pestana_componente(AppFormularios& app, const velto::PaletaSuite& paleta,
         nota("Tokens: 9/# dígito • A letra • * alfanum. • ? visible • \\ literal", 10.0f, paleta);
         if (!en_blanco(f.mascara)) {
             velto::texto_estilo(fmt::format("Ejemplo válido: {}", planca::ejemplo_mascara(f.mascara)), 11.0f,
-                                EstiloFuente::Normal, kAcentoPlanca);
+                                EstiloFuente::Normal, acento_texto(kAcentoPlanca, paleta.fondo_panel));
         }
         rotulo("Prefijo rápido (opcional):", paleta);
         std::string prefijo = f.patron_prefijo.value_or(std::string());
@@ -251,8 +281,8 @@ void pestana_componente(AppFormularios& app, const velto::PaletaSuite& paleta,
 
     if (f.tipo == TipoCampo::ListaOpciones || f.tipo == TipoCampo::SeleccionMultiple) {
         rotulo("Opciones (una por renglón):", paleta);
-        if (ImGui::InputTextMultiline("##planca_prop_opciones", &app.texto_opciones,
-                                      ImVec2(ancho_lista(), ImGui::GetTextLineHeight() * 4.0f + 8.0f))) {
+        if (caja("##planca_prop_opciones", app.texto_opciones, nullptr,
+                 ImVec2(ancho_lista(), ImGui::GetTextLineHeight() * 4.0f + 8.0f))) {
             f.opciones = opciones_desde_texto(app.texto_opciones);
             cambios.modificado = cambios.revalidar = true;
         }
@@ -360,8 +390,8 @@ void pestana_formulario(AppFormularios& app, const velto::PaletaSuite& paleta,
     rotulo("Categoría / División:", paleta);
     if (caja("##planca_form_categoria", p.categoria)) cambios.modificado = true;
     rotulo("Descripción:", paleta);
-    if (ImGui::InputTextMultiline("##planca_form_descripcion", &p.descripcion,
-                                  ImVec2(ancho_lista(), ImGui::GetTextLineHeight() * 2.0f + 8.0f))) {
+    if (caja("##planca_form_descripcion", p.descripcion, nullptr,
+             ImVec2(ancho_lista(), ImGui::GetTextLineHeight() * 2.0f + 8.0f))) {
         cambios.modificado = true;
     }
     rotulo("Texto del botón enviar:", paleta);

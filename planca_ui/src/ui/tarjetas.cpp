@@ -70,6 +70,24 @@ void chip(std::string_view texto, velto::ColorRgba acento) {
     velto::terminar_marco();
 }
 
+// A note under a field, wrapped at its blanks only, so that a number in it ("7.0000000004")
+// is never split across lines as the toolkit's wrap, which breaks after a point, would.
+// A text past a few screens' lines is drawn by its visible part as any long text.
+void nota_bajo_campo(std::string_view texto, float tam, velto::ColorRgba color, float ancho) {
+    constexpr std::size_t kLargoParrafo = 4096;
+    if (texto.size() > kLargoParrafo) {
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ancho);
+        velto::texto_estilo(texto, tam, velto::EstiloFuente::Normal, color);
+        ImGui::PopTextWrapPos();
+        return;
+    }
+    velto::TramoRico tramo;
+    tramo.texto = std::string(texto);
+    tramo.tam = tam;
+    tramo.color = color;
+    velto::parrafo_rico(std::span(&tramo, 1), ancho);
+}
+
 float ancho_chip(std::string_view texto) { return velto::medir_texto(texto, 9.5f).x + 10.0f; }
 
 bool boton_con_ayuda(const char* etiqueta, const char* ayuda) {
@@ -109,10 +127,13 @@ bool widget_campo(AppFormularios& app, const PaletaCaptura& pc, velto::ColorRgba
             ImGui::PushID("planca_combo");
             ImGui::PushID(static_cast<int>(indice));
             ImGui::SetNextItemWidth(v);
-            if (velto::combo_entero("##lista", texto.empty() ? std::string_view("-- Seleccionar opción --") : texto)) {
+            if (velto::combo_entero("##lista", texto.empty() ? std::string_view("-- Seleccionar opción --")
+                                                             : velto::parte_visible(texto, ImGui::GetFontSize()))) {
                 for (std::size_t k = 0; k < campo.opciones.size(); ++k) {
                     ImGui::PushID(static_cast<int>(k));
-                    if (velto::seleccionable_entero("opcion", campo.opciones[k], campo.opciones[k] == texto) && valor) {
+                    if (velto::seleccionable_entero("opcion", velto::parte_visible(campo.opciones[k], ImGui::GetFontSize()),
+                                                    campo.opciones[k] == texto) &&
+                        valor) {
                         *valor = campo.opciones[k];
                         cambio = true;
                     }
@@ -192,11 +213,12 @@ bool widget_campo(AppFormularios& app, const PaletaCaptura& pc, velto::ColorRgba
             velto::FilaEnvuelta fila(ImGui::GetCursorScreenPos().x + v);
             ImGui::PushStyleColor(ImGuiCol_Text, pc.texto.vec4());
             for (std::size_t k = 0; k < campo.opciones.size(); ++k) {
+                const std::string_view opcion = velto::parte_visible(campo.opciones[k], ImGui::GetFontSize());
                 fila.siguiente(ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x +
-                               ImGui::CalcTextSize(campo.opciones[k].c_str()).x);
+                               ImGui::CalcTextSize(opcion.data(), opcion.data() + opcion.size()).x);
                 bool marcada = marcadas[k];
                 ImGui::PushID(static_cast<int>(k));
-                if (velto::casilla_entera("opcion", campo.opciones[k], &marcada) && valor) {
+                if (velto::casilla_entera("opcion", opcion, &marcada) && valor) {
                     *valor = alternar_opcion(campo.opciones, *valor, k, marcada);
                     cambio = true;
                 }
@@ -283,11 +305,13 @@ bool tarjeta_campo_captura(AppFormularios& app, const PaletaCaptura& pc, std::si
     velto::FilaEnvuelta cabecera(ImGui::GetCursorScreenPos().x + interior);
     cabecera.siguiente(0.0f);
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + interior);
-    velto::texto_estilo(campo.obligatorio ? fmt::format("{} *", campo.etiqueta) : campo.etiqueta, 12.5f,
-                        EstiloFuente::Negrita, pc.texto);
+    // Only what the card can show of a long label is copied to add the mark.
+    const std::string_view etiqueta = velto::parte_visible(campo.etiqueta, 12.5f);
+    velto::texto_estilo(campo.obligatorio ? fmt::format("{} *", etiqueta) : etiqueta, 12.5f, EstiloFuente::Negrita,
+                        pc.texto);
     ImGui::PopTextWrapPos();
     if (!en_blanco(campo.columna_destino)) {
-        const std::string columna = fmt::format("[{}]", campo.columna_destino);
+        const std::string columna = fmt::format("[{}]", velto::parte_visible(campo.columna_destino, 10.0f));
         cabecera.siguiente(velto::medir_texto(columna, 10.0f).x);
         velto::texto_estilo(columna, 10.0f, EstiloFuente::Normal, pc.texto_suave, false);
     }
@@ -303,16 +327,15 @@ bool tarjeta_campo_captura(AppFormularios& app, const PaletaCaptura& pc, std::si
     const float v = std::max(interior - 4.0f, 120.0f);
     const bool cambio = widget_campo(app, pc, acento, indice, campo, valor, v);
 
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + interior);
     if (muestra_error) {
-        velto::texto_estilo(*error, 11.0f, EstiloFuente::Normal, kRojoError);
+        nota_bajo_campo(*error, 11.0f, kRojoError, interior);
     } else if (!en_blanco(campo.formula_calculo)) {
-        velto::texto_estilo(fmt::format("Calculado automáticamente: {}", campo.formula_calculo), 10.5f,
-                            EstiloFuente::Normal, acento);
+        nota_bajo_campo(
+            fmt::format("Calculado automáticamente: {}", velto::parte_visible(campo.formula_calculo, 10.5f)), 10.5f,
+            acento_texto(acento, pc.tarjeta), interior);
     } else if (!en_blanco(campo.ayuda)) {
-        velto::texto_estilo(campo.ayuda, 10.5f, EstiloFuente::Normal, pc.texto_suave);
+        nota_bajo_campo(campo.ayuda, 10.5f, pc.texto_suave, interior);
     }
-    ImGui::PopTextWrapPos();
     velto::terminar_marco();
     ImGui::PopID();
     return cambio;

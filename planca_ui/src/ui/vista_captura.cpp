@@ -3,6 +3,7 @@
 // bar; the window-mode buttons of its header. The fields edit the working record in place;
 // the panel's and the records panel's requests are applied once each is drawn.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 
@@ -92,8 +93,21 @@ bool campos_en_cuadricula(AppFormularios& app, const PaletaCaptura& pc,
     const std::size_t c = columnas_de_cuadricula(app.proyecto.plantilla.visual.columnas_cuadricula);
     const auto [completo, columna] = anchos_cuadricula(ImGui::GetContentRegionAvail().x, c);
     const std::vector<std::size_t> visibles = campos_visibles(app.proyecto, app.registro_actual, 0, campos.size());
+    const std::vector<std::vector<std::size_t>> filas = filas_cuadricula(campos, visibles, c);
+    // A row out of view is not built: it takes the height it had when last drawn (a guess
+    // until then), so a form of a thousand fields costs what the rows on screen cost.
+    std::vector<float>& alturas = app.alturas_filas_captura;
+    alturas.resize(filas.size(), 96.0f);
+    const float espacio_y = ImGui::GetStyle().ItemSpacing.y;
+    const ImRect vista = ImGui::GetCurrentWindow()->ClipRect;
     bool cambio = false;
-    for (const std::vector<std::size_t>& fila : filas_cuadricula(campos, visibles, c)) {
+    for (std::size_t r = 0; r < filas.size(); ++r) {
+        const std::vector<std::size_t>& fila = filas[r];
+        const float y = ImGui::GetCursorScreenPos().y;
+        if (y > vista.Max.y || y + alturas[r] < vista.Min.y) {
+            ImGui::Dummy(ImVec2(0.0f, std::max(alturas[r] - espacio_y, 0.0f)));
+            continue;
+        }
         const bool sola = fila.size() == 1;
         for (std::size_t k = 0; k < fila.size(); ++k) {
             if (k > 0) ImGui::SameLine(0.0f, 8.0f);
@@ -101,7 +115,8 @@ bool campos_en_cuadricula(AppFormularios& app, const PaletaCaptura& pc,
             cambio |= tarjeta_campo_captura(app, pc, fila[k], campos[fila[k]], sola ? completo : columna);
             ImGui::EndGroup();
         }
-        ImGui::Dummy(ImVec2(0.0f, 8.0f - ImGui::GetStyle().ItemSpacing.y));
+        ImGui::Dummy(ImVec2(0.0f, 8.0f - espacio_y));
+        alturas[r] = ImGui::GetCursorScreenPos().y - y;
     }
     return cambio;
 }
@@ -198,7 +213,8 @@ SolicitudesCaptura panel_captura(AppFormularios& app, const velto::PaletaSuite& 
     }
     cabecera_formulario(app, pc, ImGui::GetContentRegionAvail().x);
     ImGui::Dummy(ImVec2(0.0f, 8.0f - ImGui::GetStyle().ItemSpacing.y));
-    const std::vector<planca::CampoFormulario> campos = app.proyecto.plantilla.campos;
+    // The fields edit the working record only, never the template they are drawn from.
+    const std::vector<planca::CampoFormulario>& campos = app.proyecto.plantilla.campos;
     const float alto = std::max(ImGui::GetContentRegionAvail().y - 56.0f, 170.0f);
     bool cambio = false;
     if (app.proyecto.plantilla.visual.modo_lienzo == planca::ModoLienzoFormulario::Libre) {
@@ -229,7 +245,8 @@ void vista_captura(AppFormularios& app, const velto::PaletaSuite& paleta) {
         ImGui::SetNextWindowPos(pos, ImGuiCond_FirstUseEver);
         bool abierta = true;
         const std::string titulo =
-            fmt::format("Formulario — {}###planca_formulario_flotante", app.proyecto.plantilla.nombre);
+            fmt::format("Formulario — {}###planca_formulario_flotante",
+                        velto::parte_visible(app.proyecto.plantilla.nombre, ImGui::GetFontSize()));
         SolicitudesCaptura s;
         if (ImGui::Begin(titulo.c_str(), &abierta, ImGuiWindowFlags_NoCollapse)) s = panel_captura(app, paleta);
         ImGui::End();

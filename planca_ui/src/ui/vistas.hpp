@@ -58,7 +58,8 @@ void botones_modo_ventana(bool& modo_encuesta, bool& ventana_separada);
 SolicitudesRegistros mostrar_panel_registros(AppFormularios& app, const velto::PaletaSuite& paleta);
 void tabla_registros(const tabro::TablaDatos& tabla, const std::vector<std::size_t>& filas,
                      std::optional<std::size_t> fila_editando, const MapaAuditoria& auditoria,
-                     const velto::PaletaSuite& paleta, SolicitudesRegistros& solicitudes, float alto_maximo);
+                     const velto::PaletaSuite& paleta, SolicitudesRegistros& solicitudes, VistaTablaRegistros& vista,
+                     float alto_maximo);
 void menu_contextual_registro(std::size_t fila, std::string_view texto_celda, const tabro::TablaDatos& tabla,
                               SolicitudesRegistros& solicitudes);
 

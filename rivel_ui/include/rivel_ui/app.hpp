@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "rivel_ui/indice_flujo.hpp"
 #include "rivel_ui/lienzo.hpp"
 #include "rivel_ui/nodos.hpp"
 #include "rivel_ui/previas.hpp"
@@ -197,6 +198,10 @@ public:
     // A change made to the flow on the diagram: marks it modified, regenerates the script
     // and makes a running job's result outdated.
     void marcar_flujo_cambiado();
+    // Any other change of the flow's nodes, links or places: the views' index is made again.
+    void diagrama_cambiado() { ++revision_diagrama; }
+    // The views' index of the flow, brought up to date with it first.
+    const IndiceFlujo& indice() const;
     // The window's close, asked about while the flow has unsaved changes.
     void atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) override;
 
@@ -284,6 +289,9 @@ public:
     PreviasNodos previas;
     // The cards the canvas showed in its last frame.
     std::vector<std::string> nodos_a_la_vista;
+    // The nodes whose card or port the pointer held, or whose menu was open, in the canvas's
+    // last frame: their areas are laid out in the next one even off the view.
+    std::vector<std::string> nodos_en_uso_lienzo;
     // The last "run task now" of the programmer view.
     std::optional<rivel::ResultadoEjecucionTarea> resultado_tarea;
     std::optional<tabro::ProyectoVtbr> proyecto;
@@ -337,6 +345,8 @@ public:
     // Raised by every change of the flow or of its input data: a run made from an older
     // generation is not installed.
     std::uint64_t generacion = 0;
+    // Raised by every change of the flow's nodes, links or places (diagrama_cambiado).
+    std::uint64_t revision_diagrama = 0;
     velto::CierreVentana cierre;
     velto::ReemplazoDocumento<ReemplazoPendiente> reemplazo;
     std::unique_ptr<velto::DialogosArchivo> dialogos;
@@ -356,6 +366,7 @@ public:
     float ancho_lista_tareas = 275.0f;
 
 private:
+    mutable IndiceFlujo indice_;
     velto::AccionesReemplazo<ReemplazoPendiente> acciones_reemplazo();
     // Runs the pending script edit's compilation where an action needs it first; false
     // when the script has errors.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -113,6 +114,10 @@ RectanguloLienzo caja_cable(std::pair<float, float> a, std::pair<float, float> b
 // The box of a card's drawing (a node's or the entry's): the card, the rings of its ports,
 // and its texts, which at small zooms run past the card's sides.
 RectanguloLienzo caja_tarjeta(rivel::PosicionVisual pos, float z);
+// How far, in screen points at zoom z, a card's drawing and its ports' areas reach past its
+// rectangle (rect_tarjeta), and a wire's drawing past the box of its ends and control points.
+float margen_tarjeta(float z);
+float margen_cable(float z);
 
 // The canvas's reactive areas, in creation order: a later one takes the pointer.
 struct AreaLienzo {
@@ -124,8 +129,10 @@ struct AreaLienzo {
     friend bool operator==(const AreaLienzo&, const AreaLienzo&) = default;
 };
 RectanguloLienzo rect_area(const rivel::FlujoVrvl& flujo, const AreaLienzo& area, float z);
-// The area that takes the pointer at a point measured from the canvas origin.
+// The area that takes the pointer at a point measured from the canvas origin; `nodos`, in
+// list order, are the only nodes whose areas are looked at (every node when not given).
 AreaLienzo area_en_punto(const rivel::FlujoVrvl& flujo, float z, float x, float y);
+AreaLienzo area_en_punto(const rivel::FlujoVrvl& flujo, float z, float x, float y, std::span<const std::size_t> nodos);
 
 // ---- texts
 
@@ -157,6 +164,9 @@ struct TextosTarjeta {
 };
 TextosTarjeta textos_tarjeta(const rivel::FlujoVrvl& flujo, std::size_t indice, const rivel::RegistroNodo* registro,
                              std::uint32_t nivel);
+// The same with the counts of links into and out of the node given.
+TextosTarjeta textos_tarjeta(const rivel::FlujoVrvl& flujo, std::size_t indice, const rivel::RegistroNodo* registro,
+                             std::uint32_t nivel, std::size_t entrantes, std::size_t salientes);
 
 // The entry card's three lines under its title.
 struct TextosEntrada {
@@ -165,6 +175,8 @@ struct TextosEntrada {
     std::string salidas;
 };
 TextosEntrada textos_entrada(const rivel::FlujoVrvl& flujo, const tabro::TablaDatos* tabla);
+// The same with the count of links that leave the entry given.
+TextosEntrada textos_entrada(std::size_t salidas, const tabro::TablaDatos* tabla);
 
 // ---- colours
 

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "tabro_core/tabla.hpp"
+#include "velto_rivel_core/modelo.hpp"
 
 namespace rivel_ui {
 
@@ -32,5 +34,10 @@ std::vector<std::string> columnas_por_defecto(const tabro::TablaDatos* tabla);
 // The first column whose lower-cased name holds "cant", "total", "precio", "importe" or
 // "monto"; else the last column. `columnas` is never empty.
 const std::string& columna_numerica(std::span<const std::string> columnas);
+
+// The title the palette gives a node whose title names one of its parameters ("Ordenar
+// (Importe)", "Unir con Catalogo"), from the node's present parameters; none for the kinds
+// whose title is fixed. A card whose title is still this one follows its parameters.
+std::optional<std::string> titulo_de_parametros(const rivel::NodoRivel& nodo);
 
 }  // namespace rivel_ui

@@ -64,9 +64,11 @@ float ancho_boton(const char* etiqueta) {
 
 // A vertical separator as an item of a wrapping row ending at `derecha`, drawn only when the
 // item after it (`ancho_siguiente` wide) stays on the same line.
+constexpr float kAnchoSeparador = 9.0f;
+
 void separador_en_fila(velto::FilaEnvuelta& fila, const velto::PaletaSuite& paleta, float derecha,
                        float ancho_siguiente) {
-    constexpr float kAncho = 9.0f;
+    constexpr float kAncho = kAnchoSeparador;
     const float espacio = ImGui::GetStyle().ItemSpacing.x;
     if (!velto::cabe_en_la_linea(ImGui::GetItemRectMax().x, espacio, kAncho + espacio + ancho_siguiente, derecha)) {
         return;
@@ -349,6 +351,73 @@ void botones_zoom(const AppFlujos& app, const char* ayuda_encuadrar, const char*
     ayuda_item(ayuda_encuadrar);
 }
 
+// The width of the sheet picker's face.
+float ancho_selector_hoja(const std::string& vista) {
+    return std::max(velto::medir_texto(vista, ImGui::GetFontSize()).x + 40.0f, 120.0f);
+}
+std::string vista_selector_hoja(const AppFlujos& app) {
+    return app.hoja_actual ? "Hoja: " + *app.hoja_actual : std::string("Hoja");
+}
+float ancho_grupo_zoom() {
+    return ancho_boton("\xE2\x88\x92") + ancho_boton("200%") + ancho_boton("+") + ancho_boton("Encuadrar") +
+           3.0f * ImGui::GetStyle().ItemSpacing.x;
+}
+
+// The data and demo buttons: with their labels, or as icons with the labels on hover.
+constexpr float kAnchoSoloIcono = 24.0f;
+float ancho_datos_y_demo(bool compactos) {
+    if (compactos) return 2.0f * kAnchoSoloIcono + ImGui::GetStyle().ItemSpacing.x;
+    return ancho_boton_icono_texto("Cargar datos / receta") + ImGui::GetStyle().ItemSpacing.x +
+           ancho_boton_icono_texto("Demo completo");
+}
+
+// What the toolbar needs to the right of the pending connection's notice: the data and demo
+// buttons, the sheet picker, the zoom group and the panel toggles, with their separators.
+float ancho_tras_conexion(const AppFlujos& app, bool compactos) {
+    const float separador = kAnchoSeparador + 2.0f * ImGui::GetStyle().ItemSpacing.x;
+    float ancho = separador + ancho_datos_y_demo(compactos);
+    if (app.hojas_libro.size() >= 2) ancho += separador + ancho_selector_hoja(vista_selector_hoja(app));
+    if (app.pestana == Pestana::Diagrama) ancho += separador + ancho_grupo_zoom();
+    return ancho + 12.0f + ancho_interruptores(app);
+}
+
+constexpr const char* kConectando = "● Conectando puerto -> haz clic en bolita de entrada";
+
+// The room the row leaves the notice's text after "Desconectar".
+float libre_para_aviso(const AppFlujos& app, float derecha, bool compactos) {
+    const float e = ImGui::GetStyle().ItemSpacing.x;
+    return derecha - ImGui::GetItemRectMax().x - ancho_tras_conexion(app, compactos) -
+           (kAnchoSeparador + 3.0f * e + ancho_boton("Cancelar##conexion"));
+}
+
+// While a connection is pending: its notice and "Cancelar". So that the toolbar keeps its
+// height, and the canvas under it does not move while a wire is dragged to its port, the
+// notice takes only the room the row leaves, cut with an ellipsis (whole on hover), and the
+// data and demo buttons give up their labels when even its mark has no room.
+bool datos_y_demo_compactos(const AppFlujos& app, float derecha) {
+    return app.conexion_pendiente && libre_para_aviso(app, derecha, false) < velto::medir_texto("●", 11.5f).x;
+}
+
+void aviso_conexion(const AppFlujos& app, velto::FilaEnvuelta& fila, const velto::PaletaSuite& paleta, float derecha,
+                    bool compactos, std::optional<ComandoCromo>& comando) {
+    const float libre = libre_para_aviso(app, derecha, compactos);
+    const std::string cortado = velto::cortar_texto_a_ancho(kConectando, std::max(libre, 0.0f), 11.5f);
+    // Nothing but the ellipsis: the mark alone.
+    const std::string visible = cortado.size() > std::string_view("…").size() ? cortado : std::string("●");
+    const float ancho = velto::medir_texto(visible, 11.5f).x;
+    separador_en_fila(fila, paleta, derecha, ancho);
+    fila.siguiente(ancho);
+    // As tall as the row's buttons, the text centred in it: the row's height stays.
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float alto = std::max(ImGui::GetFrameHeight(), 24.0f);
+    ImGui::Dummy(ImVec2(ancho, alto));
+    velto::dibujar_texto(ImGui::GetWindowDrawList(), ImVec2(p.x, p.y + (alto - velto::medir_texto(visible, 11.5f).y) * 0.5f),
+                         visible, 11.5f, EstiloFuente::Normal, kNaranjaConexion);
+    if (visible != kConectando && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", kConectando);
+    fila.siguiente(ancho_boton("Cancelar##conexion"));
+    if (ImGui::Button("Cancelar##conexion")) comando = ComandoCromo::CancelarConexion;
+}
+
 void fila_herramientas(const AppFlujos& app, const velto::PaletaSuite& paleta, SolicitudesBarraHerramientas& s,
                        float derecha) {
     // The row wraps at the right margin.
@@ -379,28 +448,28 @@ void fila_herramientas(const AppFlujos& app, const velto::PaletaSuite& paleta, S
     ImGui::EndDisabled();
     if (desconectar && app.nodo_seleccionado) s.comando = ComandoCromo::Desconectar;
 
-    if (app.conexion_pendiente) {
-        constexpr const char* kConectando = "● Conectando puerto -> haz clic en bolita de entrada";
-        const float ancho_conectando = velto::medir_texto(kConectando, 11.5f).x;
-        separador_en_fila(fila, paleta, derecha, ancho_conectando);
-        fila.siguiente(ancho_conectando);
-        ImGui::AlignTextToFramePadding();
-        velto::texto_estilo(kConectando, 11.5f, EstiloFuente::Normal, kNaranjaConexion, false);
-        fila.siguiente(ancho_boton("Cancelar##conexion"));
-        if (ImGui::Button("Cancelar##conexion")) s.comando = ComandoCromo::CancelarConexion;
-    }
-    separador_en_fila(fila, paleta, derecha, ancho_boton_icono_texto("Cargar datos / receta"));
-    fila.siguiente(ancho_boton_icono_texto("Cargar datos / receta"));
-    if (velto::boton_icono_texto(icono_rivel(1), "Cargar datos / receta", kAzul, paleta).clic)
+    const bool compactos = datos_y_demo_compactos(app, derecha);
+    if (app.conexion_pendiente) aviso_conexion(app, fila, paleta, derecha, compactos, s.comando);
+    const float ancho_datos = compactos ? kAnchoSoloIcono : ancho_boton_icono_texto("Cargar datos / receta");
+    separador_en_fila(fila, paleta, derecha, ancho_datos);
+    fila.siguiente(ancho_datos);
+    if (compactos ? velto::boton_solo_icono(icono_rivel(1), "Cargar datos / receta", kAzul, true, paleta).clic
+                  : velto::boton_icono_texto(icono_rivel(1), "Cargar datos / receta", kAzul, paleta).clic)
         s.comando = ComandoCromo::Abrir;
-    fila.siguiente(ancho_boton_icono_texto("Demo completo"));
-    const velto::RespuestaWidget demo = velto::boton_icono_texto(icono_rivel(22), "Demo completo", kMorado, paleta);
-    ayuda(demo, "Carga datos sucios de ejemplo junto a un flujo de 7 pasos ejecutado");
-    if (demo.clic) s.comando = ComandoCromo::DemoBasico;
+    if (compactos) {
+        fila.siguiente(kAnchoSoloIcono);
+        if (velto::boton_solo_icono(icono_rivel(22), "Demo completo", kMorado, true, paleta).clic)
+            s.comando = ComandoCromo::DemoBasico;
+    } else {
+        fila.siguiente(ancho_boton_icono_texto("Demo completo"));
+        const velto::RespuestaWidget demo = velto::boton_icono_texto(icono_rivel(22), "Demo completo", kMorado, paleta);
+        ayuda(demo, "Carga datos sucios de ejemplo junto a un flujo de 7 pasos ejecutado");
+        if (demo.clic) s.comando = ComandoCromo::DemoBasico;
+    }
 
     if (app.hojas_libro.size() >= 2) {
-        const std::string vista = app.hoja_actual ? "Hoja: " + *app.hoja_actual : std::string("Hoja");
-        const float ancho_hoja = std::max(velto::medir_texto(vista, ImGui::GetFontSize()).x + 40.0f, 120.0f);
+        const std::string vista = vista_selector_hoja(app);
+        const float ancho_hoja = ancho_selector_hoja(vista);
         separador_en_fila(fila, paleta, derecha, ancho_hoja);
         fila.siguiente(ancho_hoja);
         ImGui::SetNextItemWidth(ancho_hoja);
@@ -410,8 +479,7 @@ void fila_herramientas(const AppFlujos& app, const velto::PaletaSuite& paleta, S
         }
     }
     if (app.pestana == Pestana::Diagrama) {
-        const float ancho_zoom = ancho_boton("\xE2\x88\x92") + ancho_boton("200%") + ancho_boton("+") +
-                                 ancho_boton("Encuadrar") + 3.0f * ImGui::GetStyle().ItemSpacing.x;
+        const float ancho_zoom = ancho_grupo_zoom();
         separador_en_fila(fila, paleta, derecha, ancho_zoom);
         fila.siguiente(ancho_zoom);
         ImGui::BeginGroup();

@@ -33,16 +33,6 @@ constexpr std::array<Muestra, 8> kMuestrasColor = {{{"#E5A93B", "Ámbar"},
 
 using velto::espacio;
 
-std::string titulos(const std::vector<const rivel::NodoRivel*>& nodos) {
-    if (nodos.empty()) return "Ninguno";
-    std::string t;
-    for (const rivel::NodoRivel* n : nodos) {
-        if (!t.empty()) t += ", ";
-        t += n->titulo;
-    }
-    return t;
-}
-
 // A multi-line text box of two rows as wide as the panel.
 bool texto_dos_filas(const char* id, std::string& texto) {
     const float alto = ImGui::GetTextLineHeight() * 2.0f + ImGui::GetStyle().FramePadding.y * 2.0f;
@@ -51,29 +41,13 @@ bool texto_dos_filas(const char* id, std::string& texto) {
 
 }  // namespace
 
-ResumenFlujo resumen_flujo(const rivel::FlujoVrvl& flujo) {
-    ResumenFlujo r;
-    r.modo = flujo.es_avanzado() ? "Avanzado (DAG / Ramas)" : "Básico (Lineal)";
-    r.nodos = flujo.nodos.size();
-    r.conexiones = flujo.conexiones.size();
-    for (const auto& [id, nivel] : flujo.calcular_niveles()) r.profundidad = std::max(r.profundidad, nivel);
-    r.entrada = titulos(flujo.nodos_sin_entrada());
-    // The ends are the nodes no link leaves, a node without any link among them.
-    std::vector<const rivel::NodoRivel*> sin_salida;
-    for (const rivel::NodoRivel& n : flujo.nodos) {
-        if (flujo.conexiones_salientes(n.id).empty()) sin_salida.push_back(&n);
-    }
-    r.salida = titulos(sin_salida);
-    return r;
-}
-
 std::size_t indice_categoria_nodo(const rivel::NodoRivel& nodo) {
     const auto it = std::find(kCategoriasNodo.begin(), kCategoriasNodo.end(), categoria_nodo(nodo));
     return it == kCategoriasNodo.end() ? 2 : static_cast<std::size_t>(it - kCategoriasNodo.begin());
 }
 
 void mostrar_resumen_flujo(AppFlujos& app, const velto::PaletaSuite& paleta, SolicitudesInspector& s) {
-    const ResumenFlujo r = resumen_flujo(app.flujo);
+    const ResumenFlujo& r = app.indice().resumen();
     tarjeta(paleta, [&] {
         velto::texto_estilo("Información del Flujo", 12.5f, velto::EstiloFuente::Negrita, paleta.texto);
         espacio(4.0f);
@@ -198,12 +172,11 @@ SolicitudesInspector mostrar_contenido_inspector(AppFlujos& app, const velto::Pa
         ImGui::EndChild();
         return s;
     }
-    const auto it = std::ranges::find(app.flujo.nodos, *app.nodo_seleccionado, &rivel::NodoRivel::id);
-    if (it == app.flujo.nodos.end()) return s;
-    rivel::NodoRivel copia = *it;
-    const auto posicion = static_cast<std::size_t>(it - app.flujo.nodos.begin());
-    const auto niveles = app.flujo.calcular_niveles();
-    const auto nivel = niveles.find(copia.id);
+    const IndiceFlujo& indice = app.indice();
+    const std::optional<std::size_t> encontrada = indice.posicion(*app.nodo_seleccionado);
+    if (!encontrada) return s;
+    const std::size_t posicion = *encontrada;
+    rivel::NodoRivel copia = app.flujo.nodos[posicion];
     bool cambiado = false;
     s.nodo = copia.id;
     fila_acciones_nodo(s);
@@ -217,11 +190,11 @@ SolicitudesInspector mostrar_contenido_inspector(AppFlujos& app, const velto::Pa
     espacio(6.0f);
     const rivel::ColorRgb c = copia.color();
     tarjeta(paleta, [&] {
-        mostrar_cabecera_nodo(copia, posicion, nivel == niveles.end() ? 0 : nivel->second,
-                              velto::ColorRgba{c.r, c.g, c.b, 255}, indice_categoria_nodo(copia), paleta, cambiado);
+        mostrar_cabecera_nodo(copia, posicion, indice.nivel(posicion), velto::ColorRgba{c.r, c.g, c.b, 255},
+                              indice_categoria_nodo(copia), paleta, cambiado);
     });
     espacio(8.0f);
-    tarjeta(paleta, [&] { s.conexion = mostrar_conexiones_nodo(app.flujo, copia, paleta); });
+    tarjeta(paleta, [&] { s.conexion = mostrar_conexiones_nodo(app.flujo, indice, copia, paleta); });
     espacio(8.0f);
     std::vector<std::string> columnas;
     if (const tabro::TablaDatos* t = app.tabla_actual()) columnas = t->encabezados;

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
+#include <optional>
 #include <vector>
 
 #include "rivel_ui/solicitudes.hpp"
@@ -47,17 +47,63 @@ std::string_view etiqueta_puerto_salida(rivel::PuertoSalida p) {
     return "Out";
 }
 
+namespace {
+
+// An origin of the pickers by place: the data entry (no node) or a node's output port.
+struct Origen {
+    std::optional<std::size_t> nodo;
+    rivel::PuertoSalida puerto = rivel::PuertoSalida::Principal;
+};
+
+std::vector<Origen> origenes(const rivel::FlujoVrvl& flujo, std::string_view id) {
+    std::vector<Origen> v{Origen{}};
+    for (std::size_t k = 0; k < flujo.nodos.size(); ++k) {
+        if (flujo.nodos[k].id == id) continue;
+        for (rivel::PuertoSalida p : flujo.nodos[k].puertos_salida()) v.push_back({k, p});
+    }
+    return v;
+}
+
+OrigenCandidato candidato(const rivel::FlujoVrvl& flujo, const Origen& o) {
+    if (!o.nodo) return {"Entrada de Datos", std::string(rivel::kIdEntrada), rivel::PuertoSalida::Principal};
+    const rivel::NodoRivel& n = flujo.nodos[*o.nodo];
+    const bool una = n.puertos_salida().size() == 1;
+    return {una ? n.titulo : n.titulo + " [" + std::string(etiqueta_puerto_salida(o.puerto)) + "]", n.id, o.puerto};
+}
+
+// The origin picker of an input, keyed as desplegable_nodo keys its lists: its entries are
+// made only while its list is open, and only those in view are drawn.
+std::optional<OrigenCandidato> desplegable_origen(const rivel::FlujoVrvl& flujo, std::string_view id_nodo,
+                                                  const std::string& id_widget, const char* cara, float ancho) {
+    std::optional<OrigenCandidato> elegido;
+    ImGui::PushID(id_nodo.data(), id_nodo.data() + id_nodo.size());
+    ImGui::PushID(id_widget.c_str());
+    ImGui::SetNextItemWidth(ancho);
+    if (ImGui::BeginCombo("##desplegable_nodo", cara)) {
+        const std::vector<Origen> todos = origenes(flujo, id_nodo);
+        ImGuiListClipper recorte;
+        recorte.Begin(static_cast<int>(todos.size()));
+        while (recorte.Step()) {
+            for (int i = recorte.DisplayStart; i < recorte.DisplayEnd; ++i) {
+                OrigenCandidato c = candidato(flujo, todos[static_cast<std::size_t>(i)]);
+                ImGui::PushID(i);
+                if (ImGui::Selectable(c.texto.c_str())) elegido = std::move(c);
+                ImGui::PopID();
+            }
+        }
+        velto::cerrar_popup_con_escape();
+        ImGui::EndCombo();
+    }
+    ImGui::PopID();
+    ImGui::PopID();
+    return elegido;
+}
+
+}  // namespace
+
 std::vector<OrigenCandidato> origenes_candidatos(const rivel::FlujoVrvl& flujo, std::string_view id) {
     std::vector<OrigenCandidato> v;
-    v.push_back({"Entrada de Datos", std::string(rivel::kIdEntrada), rivel::PuertoSalida::Principal});
-    for (const rivel::NodoRivel& n : flujo.nodos) {
-        if (n.id == id) continue;
-        const auto puertos = n.puertos_salida();
-        for (rivel::PuertoSalida p : puertos) {
-            v.push_back({puertos.size() == 1 ? n.titulo : n.titulo + " [" + std::string(etiqueta_puerto_salida(p)) + "]",
-                         n.id, p});
-        }
-    }
+    for (const Origen& o : origenes(flujo, id)) v.push_back(candidato(flujo, o));
     return v;
 }
 
@@ -77,20 +123,26 @@ void fila_acciones_nodo(SolicitudesInspector& s) {
     s.eliminar = boton("Eliminar", velto::rgb(0xFF8A9B));
 }
 
-SolicitudesConexion mostrar_conexiones_nodo(const rivel::FlujoVrvl& flujo, const rivel::NodoRivel& nodo,
-                                            const velto::PaletaSuite& paleta) {
+SolicitudesConexion mostrar_conexiones_nodo(const rivel::FlujoVrvl& flujo, const IndiceFlujo& indice,
+                                            const rivel::NodoRivel& nodo, const velto::PaletaSuite& paleta) {
     SolicitudesConexion pet;
-    std::unordered_map<std::string_view, std::string_view> titulos;
-    for (const rivel::NodoRivel& n : flujo.nodos) titulos.try_emplace(n.id, n.titulo);
     const auto nombre = [&](const std::string& id) -> std::string {
         if (id == rivel::kIdEntrada) return "Entrada de Datos";
-        const auto it = titulos.find(id);
-        return std::string(it == titulos.end() ? std::string_view(id) : it->second);
+        const auto k = indice.posicion(id);
+        return k ? flujo.nodos[*k].titulo : id;
     };
+    // The node's links from the index, in list order, split by their direction.
+    std::vector<rivel::ConexionEnLista> entrantes, salientes;
+    if (const auto k = indice.posicion(nodo.id)) {
+        for (const std::size_t i : indice.enlaces_de(*k)) {
+            const rivel::ConexionRivel& c = flujo.conexiones[i];
+            if (c.destino_id == nodo.id) entrantes.push_back({i, &c});
+            if (c.origen_id == nodo.id) salientes.push_back({i, &c});
+        }
+    }
     velto::texto_estilo("Nodos de Entrada y Salida", 12.5f, velto::EstiloFuente::Negrita, paleta.texto);
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     velto::texto_estilo("Entradas conectadas:", 11.5f, velto::EstiloFuente::Normal, paleta.texto_suave);
-    const auto entrantes = flujo.conexiones_entrantes(nodo.id);
     if (entrantes.empty()) {
         velto::texto_estilo("Ninguna entrada conectada.", 11.0f, velto::EstiloFuente::Normal, paleta.texto);
     }
@@ -104,20 +156,16 @@ SolicitudesConexion mostrar_conexiones_nodo(const rivel::FlujoVrvl& flujo, const
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("Desconectar");
         ImGui::PopID();
     }
-    const std::vector<OrigenCandidato> candidatos = origenes_candidatos(flujo, nodo.id);
-    std::vector<std::string> entradas;
-    for (const OrigenCandidato& c : candidatos) entradas.push_back(c.texto);
     for (rivel::PuertoEntrada entrada : nodo.puertos_entrada()) {
         const std::string cara = "Conectar '" + std::string(etiqueta_entrada(entrada)) + "' desde...";
         const std::string id_widget = "con_in/" + std::to_string(static_cast<int>(entrada));
         const float ancho = ImGui::GetContentRegionAvail().x - velto::MarcoTarjeta{}.margen_interior - 6.0f;
-        if (auto i = velto::desplegable_nodo(nodo.id, id_widget, cara.c_str(), entradas, ancho)) {
-            pet.origen_solicitado = std::tuple{candidatos[*i].id, candidatos[*i].puerto, entrada};
+        if (auto c = desplegable_origen(flujo, nodo.id, id_widget, cara.c_str(), ancho)) {
+            pet.origen_solicitado = std::tuple{c->id, c->puerto, entrada};
         }
     }
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     velto::texto_estilo("Salidas hacia otros nodos:", 11.5f, velto::EstiloFuente::Normal, paleta.texto_suave);
-    const auto salientes = flujo.conexiones_salientes(nodo.id);
     for (rivel::PuertoSalida puerto : nodo.puertos_salida()) {
         ImGui::PushID(static_cast<int>(puerto));
         ImGui::AlignTextToFramePadding();

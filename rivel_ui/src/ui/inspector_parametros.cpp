@@ -164,6 +164,8 @@ struct Editor {
     }
     void operator()(PasoReceta::OrdenarPorColumna& p) {
         columna("ord_col", "Columna:", p.columna);
+        // The list is the last run's table: a column a calculated step makes is not in it before.
+        nota("Las columnas que crea un paso calculado aparecen en la lista al ejecutar el flujo.", 11);
         if (ImGui::RadioButton("Ascendente", p.ascendente)) {
             p.ascendente = true;
             cambiado = true;

@@ -1,13 +1,15 @@
 // The node canvas of the diagram tab: the entry card, one card per node with its ports,
-// the wires, the run state after a run and the connection being drawn. While drawing it
-// only records the pointer's requests; the state applies them once the frame is drawn.
+// the wires, the run state after a run and the connection being drawn. Only the cards and
+// wires that reach the view are laid out, drawn or measured (the flow's index finds them),
+// besides a card the pointer holds or whose menu is open. While drawing it only records the
+// pointer's requests; the state applies them once the frame is drawn.
 #include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "rivel_ui/lienzo.hpp"
 #include "rivel_ui/solicitudes.hpp"
@@ -67,22 +69,27 @@ void marco_tarjeta_nodo(ImDrawList* lista, ImVec2 a, ImVec2 b, float z, velto::C
 class Lienzo {
 public:
     Lienzo(AppFlujos& app, const velto::PaletaSuite& paleta, velto::ColorRgba color_cable, ImVec2 origen, ImVec2 tam)
-        : app_(app), paleta_(paleta), color_cable_(color_cable), origen_(origen), tam_(tam), z_(app.zoom),
-          pendiente_(app.conexion_pendiente), lista_(ImGui::GetWindowDrawList()) {
+        : app_(app), indice_(app.indice()), paleta_(paleta), color_cable_(color_cable), origen_(origen), tam_(tam),
+          z_(app.zoom), pendiente_(app.conexion_pendiente), lista_(ImGui::GetWindowDrawList()) {
         // The visible part of the canvas, measured from its origin: drawings wholly outside
-        // it are left out (their areas still take part in the pointer's rules).
+        // it are left out.
         const ImVec2 v0 = lista_->GetClipRectMin(), v1 = lista_->GetClipRectMax();
         vista_ = {v0.x - origen.x, v0.y - origen.y, v1.x - origen.x, v1.y - origen.y};
-        if (app.resultado)
-            for (const rivel::RegistroNodo& r : app.resultado->registros) registros_.emplace(r.id_nodo, &r);
-        // The first node of each id, as the flow's own lookup finds it: a wire's ends are then
-        // a hash lookup, not a scan of the node list for every wire.
-        for (const rivel::NodoRivel& n : app.flujo.nodos) nodos_.try_emplace(n.id, &n);
-        niveles_ = app.flujo.calcular_niveles();
+        // In canvas units, what may reach the view: cards whose drawing or port areas may,
+        // wires whose drawing may, and the cards in use, in list order.
+        const RectanguloLienzo vista_lienzo{vista_.x0 / z_, vista_.y0 / z_, vista_.x1 / z_, vista_.y1 / z_};
+        indice_.nodos_en(vista_lienzo, margen_tarjeta(z_) / z_, nodos_);
+        for (const std::string& id : app.nodos_en_uso_lienzo) {
+            if (const auto k = indice_.posicion(id)) nodos_.push_back(*k);
+        }
+        std::ranges::sort(nodos_);
+        nodos_.erase(std::unique(nodos_.begin(), nodos_.end()), nodos_.end());
+        app.nodos_en_uso_lienzo.clear();
+        indice_.enlaces_en(vista_lienzo, margen_cable(z_) / z_, enlaces_);
         const ImVec2 raton = ImGui::GetIO().MousePos;
         raton_valido_ = ImGui::IsMousePosValid(&raton);
         if (raton_valido_ && ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem))
-            encima_ = area_en_punto(app.flujo, z_, raton.x - origen.x, raton.y - origen.y);
+            encima_ = area_en_punto(app.flujo, z_, raton.x - origen.x, raton.y - origen.y, nodos_);
     }
 
     SolicitudesLienzo dibujar(ImVec2 delta_paneo) {
@@ -108,7 +115,7 @@ public:
         lista_->AddRectFilled(origen_, ImVec2(origen_.x + tam_.x, origen_.y + tam_.y), paleta_.fondo_base.u32());
         rejilla();
         tarjeta_entrada();
-        for (const rivel::ConexionRivel& c : flujo.conexiones) cable(c);
+        for (const std::size_t c : enlaces_) cable(flujo.conexiones[c]);
         if (flujo.nodos.empty() && !app_.tabla_entrada) {
             ImGui::SetCursorScreenPos(ImVec2(origen_.x + (kEntradaX + kAnchoTarjeta + 48.0f) * z_, origen_.y + kEntradaY * z_));
             tarjeta_lienzo_vacio(paleta_, color_cable_, s_);
@@ -122,7 +129,7 @@ public:
             anillo(lista_, en(origen_, centro_puerto_datos(z_)), escalar(8.5f, z_, 6.0f, 12.0f), 2.0f, kVerdeEntrada);
         // The cards on screen are those whose previews a run keeps besides the selected one.
         app_.nodos_a_la_vista.clear();
-        for (std::size_t i = 0; i < flujo.nodos.size(); ++i) tarjeta_nodo(i);
+        for (const std::size_t i : nodos_) tarjeta_nodo(i);
         conexion_en_curso();
         return std::move(s_);
     }
@@ -135,8 +142,9 @@ private:
     }
 
     // A right-click menu of an area: opened by a secondary click while the area is on top.
+    // True while it is open.
     template <class M>
-    void menu(bool arriba, const std::string& id, M&& contenido) {
+    bool menu(bool arriba, const std::string& id, M&& contenido) {
         if (arriba && ImGui::IsMouseClicked(ImGuiMouseButton_Right)) ImGui::OpenPopup(id.c_str());
         // The host panels set no margin of their own; a menu has the toolkit's usual one.
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10.0f, 8.0f));
@@ -146,6 +154,7 @@ private:
             contenido();
             ImGui::EndPopup();
         }
+        return abierto;
     }
 
     // One reactive area: its press counts only when it is the area on top under the pointer.
@@ -163,7 +172,10 @@ private:
             arrastre && (pulsada || (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0.0f)));
         if (pulsada) al_pulsar();
         if (arriba && !ayuda.empty() && !ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId)) ImGui::SetTooltip("%s", ayuda.c_str());
-        menu(arriba, "##menu" + id, contenido_menu);
+        const bool en_uso = ImGui::IsItemActive();
+        // A node's card or port held, or its menu open, keeps its areas in the next frame.
+        if ((menu(arriba, "##menu" + id, contenido_menu) || en_uso) && a.tipo != AreaLienzo::Tipo::PuertoDatos)
+            app_.nodos_en_uso_lienzo.push_back(app_.flujo.nodos[a.nodo].id);
         return arrastrada;
     }
 
@@ -200,7 +212,7 @@ private:
         const ImVec2 a = en(origen_, {r.x0, r.y0}), b = en(origen_, {r.x1, r.y1});
         marco_tarjeta_nodo(lista_, a, b, z_, paleta_.fondo_tarjeta, kVerdeEntrada, escalar(1.5f, z_, 1.0f, 2.5f), kVerdeEntrada);
         const tabro::TablaDatos* tabla = app_.tabla_entrada ? &*app_.tabla_entrada : nullptr;
-        const TextosEntrada t = textos_entrada(app_.flujo, tabla);
+        const TextosEntrada t = textos_entrada(indice_.salidas_entrada(), tabla);
         texto_anclado(lista_, ImVec2(a.x + 12 * z_, a.y + 12 * z_), "ENTRADA DE DATOS  •  N0", escalar(10, z_, 7, 19),
                       kVerdeEntrada);
         texto_anclado(lista_, ImVec2(a.x + 12 * z_, a.y + 34 * z_), t.archivo, escalar(13, z_, 8, 22), paleta_.texto);
@@ -212,29 +224,24 @@ private:
     }
 
     const rivel::NodoRivel* nodo(std::string_view id) const {
-        const auto it = nodos_.find(id);
-        return it == nodos_.end() ? nullptr : it->second;
-    }
-    const rivel::RegistroNodo* registro(const std::string& id) const {
-        const auto it = registros_.find(id);
-        return it == registros_.end() ? nullptr : it->second;
-    }
-    std::uint32_t nivel(const std::string& id) const {
-        const auto it = niveles_.find(id);
-        return it == niveles_.end() ? 0 : it->second;
+        const auto k = indice_.posicion(id);
+        return k ? &app_.flujo.nodos[*k] : nullptr;
     }
 
     void cable(const rivel::ConexionRivel& c) {
         const rivel::NodoRivel* destino = nodo(c.destino_id);
         const bool desde_datos = c.origen_id == rivel::kIdEntrada;
-        const rivel::NodoRivel* origen = desde_datos ? nullptr : nodo(c.origen_id);
+        std::optional<std::size_t> k_origen;
+        if (!desde_datos) k_origen = indice_.posicion(c.origen_id);
+        const rivel::NodoRivel* origen = k_origen ? &app_.flujo.nodos[*k_origen] : nullptr;
         if (!destino || (!desde_datos && !origen)) return;
         const auto pa = desde_datos ? centro_puerto_datos(z_) : centro_puerto_salida(*origen, c.puerto_origen, z_);
         const auto pb = centro_puerto_entrada(*destino, c.puerto_destino, z_);
         const bool con_etiqueta = origen && c.puerto_origen != rivel::PuertoSalida::Principal;
         if (!a_la_vista(caja_cable(pa, pb, z_, con_etiqueta))) return;
         const ImVec2 a = en(origen_, pa), b = en(origen_, pb);
-        const velto::ColorRgba color = color_cable(c, origen, origen ? registro(origen->id) : nullptr, paleta_, color_cable_);
+        const velto::ColorRgba color =
+            color_cable(c, origen, k_origen ? indice_.registro(*k_origen) : nullptr, paleta_, color_cable_);
         dibujar_cable(lista_, a, b, z_, color);
         if (!con_etiqueta) return;
         const ImVec2 centro((a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f - 8.0f * z_);
@@ -258,8 +265,8 @@ private:
             marco_tarjeta_nodo(lista_, a, b, z_, n.habilitado ? paleta_.fondo_tarjeta : paleta_.fondo_panel,
                           elegido ? color : paleta_.borde, elegido ? escalar(2, z_, 1.5f, 3.2f) : 1.0f,
                           n.habilitado ? color : velto::multiplicar_gamma(paleta_.texto_suave, 0.4f));
-        // The card's area: a click selects, a drag moves. Off the view it is still laid out, so
-        // that a card dragged past the edge keeps moving and its open menu stays open.
+        // The card's area: a click selects, a drag moves. A card held or with its menu open is
+        // laid out off the view too, so that it keeps moving past the edge and its menu stays.
         const bool arrastrada =
             area(AreaLienzo{AreaLienzo::Tipo::Tarjeta, i}, "##tarjeta_" + n.id, "", [&] { s_.nodo_pulsado = n.id; },
                  [&] { menu_contextual_tarjeta(n, i, s_); });
@@ -271,9 +278,9 @@ private:
             puertos(i, color, false);
             return;
         }
-        const rivel::RegistroNodo* reg = registro(n.id);
-        const std::uint32_t nv = nivel(n.id);
-        const TextosTarjeta t = textos_tarjeta(app_.flujo, i, reg, nv);
+        const rivel::RegistroNodo* reg = indice_.registro(i);
+        const std::uint32_t nv = indice_.nivel(i);
+        const TextosTarjeta t = textos_tarjeta(app_.flujo, i, reg, nv, indice_.entrantes(i), indice_.salientes(i));
         const velto::ColorRgba tenue = paleta_.texto_suave;
         texto_anclado(lista_, ImVec2(a.x + 12 * z_, a.y + 11 * z_), t.encabezado, escalar(10, z_, 7, 19),
                       n.habilitado ? color : tenue);
@@ -352,7 +359,7 @@ private:
         std::pair<float, float> desde;
         if (pendiente_->first == rivel::kIdEntrada) {
             desde = centro_puerto_datos(z_);
-        } else if (const rivel::NodoRivel* n = app_.flujo.buscar_nodo(pendiente_->first)) {
+        } else if (const rivel::NodoRivel* n = nodo(pendiente_->first)) {
             desde = centro_puerto_salida(*n, pendiente_->second, z_);
         } else {
             return;
@@ -361,6 +368,7 @@ private:
     }
 
     AppFlujos& app_;
+    const IndiceFlujo& indice_;
     const velto::PaletaSuite& paleta_;
     velto::ColorRgba color_cable_;
     ImVec2 origen_;
@@ -369,9 +377,9 @@ private:
     const std::optional<std::pair<std::string, rivel::PuertoSalida>> pendiente_;
     ImDrawList* lista_;
     RectanguloLienzo vista_;
-    std::unordered_map<std::string_view, const rivel::NodoRivel*> nodos_;
-    std::unordered_map<std::string, const rivel::RegistroNodo*> registros_;
-    std::unordered_map<std::string, std::uint32_t> niveles_;
+    // The nodes and links whose drawings or areas may reach the view, in list order.
+    std::vector<std::size_t> nodos_;
+    std::vector<std::size_t> enlaces_;
     bool raton_valido_ = false;
     // The area on top under the pointer; none while the pointer is off the canvas.
     std::optional<AreaLienzo> encima_;
@@ -420,7 +428,7 @@ void AppFlujos::mostrar_lienzo(const velto::PaletaSuite& paleta, velto::ColorRgb
         ImGui::SetScrollY(0.0f);
         lienzo_al_origen = false;
     }
-    const auto [ancho, alto] = extension_lienzo(flujo);
+    const auto [ancho, alto] = indice().extension();
     const ImVec2 tam(std::max(host_tam.x, ancho * zoom), std::max(host_tam.y, alto * zoom));
     const ImVec2 origen = ImGui::GetCursorScreenPos();
     dibujar_lienzo_nodos(*this, paleta, color_cable, origen, tam, paneo);

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -154,30 +153,28 @@ void mostrar_tablas_enlazadas(AppFlujos& app, const velto::PaletaSuite& paleta, 
     }
 }
 
-std::vector<FilaSecuencia> filas_secuencia(const AppFlujos& app) {
-    const auto niveles = app.flujo.calcular_niveles();
-    std::unordered_map<std::string, const rivel::RegistroNodo*> traza;
-    if (app.resultado) {
-        for (const rivel::RegistroNodo& r : app.resultado->registros) traza.try_emplace(r.id_nodo, &r);
+FilaSecuencia fila_secuencia(const AppFlujos& app, std::size_t k) {
+    const IndiceFlujo& indice = app.indice();
+    const rivel::NodoRivel& n = app.flujo.nodos[k];
+    FilaSecuencia f;
+    f.id = n.id;
+    f.titulo = n.titulo;
+    f.numero = n.numero_paso_manual ? *n.numero_paso_manual : static_cast<std::uint32_t>(k + 1);
+    f.habilitado = n.habilitado;
+    const rivel::ColorRgb c = n.color();
+    f.color = velto::ColorRgba{c.r, c.g, c.b, 255};
+    f.nivel = indice.nivel(k);
+    if (const rivel::RegistroNodo* r = indice.registro(k)) {
+        f.fallo = r->estado == rivel::EstadoNodo::Error;
+        f.traza = std::to_string(r->filas_entrada) + "->" + std::to_string(r->filas_salida);
     }
+    return f;
+}
+
+std::vector<FilaSecuencia> filas_secuencia(const AppFlujos& app) {
     std::vector<FilaSecuencia> filas;
     filas.reserve(app.flujo.nodos.size());
-    for (std::size_t k = 0; k < app.flujo.nodos.size(); ++k) {
-        const rivel::NodoRivel& n = app.flujo.nodos[k];
-        FilaSecuencia f;
-        f.id = n.id;
-        f.titulo = n.titulo;
-        f.numero = n.numero_paso_manual ? *n.numero_paso_manual : static_cast<std::uint32_t>(k + 1);
-        f.habilitado = n.habilitado;
-        const rivel::ColorRgb c = n.color();
-        f.color = velto::ColorRgba{c.r, c.g, c.b, 255};
-        if (auto it = niveles.find(n.id); it != niveles.end()) f.nivel = it->second;
-        if (auto it = traza.find(n.id); it != traza.end()) {
-            f.fallo = it->second->estado == rivel::EstadoNodo::Error;
-            f.traza = std::to_string(it->second->filas_entrada) + "->" + std::to_string(it->second->filas_salida);
-        }
-        filas.push_back(std::move(f));
-    }
+    for (std::size_t k = 0; k < app.flujo.nodos.size(); ++k) filas.push_back(fila_secuencia(app, k));
     return filas;
 }
 
@@ -267,7 +264,13 @@ void mostrar_secuencia_pasos(const AppFlujos& app, const velto::PaletaSuite& pal
                             paleta.texto_suave);
         return;
     }
-    for (const FilaSecuencia& f : filas_secuencia(app)) fila_secuencia_paso(app, f, paleta, acento, s);
+    // Every row is as tall as the first: only those in view are built.
+    ImGuiListClipper recorte;
+    recorte.Begin(static_cast<int>(app.flujo.nodos.size()));
+    while (recorte.Step()) {
+        for (int k = recorte.DisplayStart; k < recorte.DisplayEnd; ++k)
+            fila_secuencia_paso(app, fila_secuencia(app, static_cast<std::size_t>(k)), paleta, acento, s);
+    }
 }
 
 SolicitudesPanelPasos mostrar_panel_pasos(AppFlujos& app, const velto::PaletaSuite& paleta) {

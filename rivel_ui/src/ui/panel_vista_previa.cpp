@@ -51,6 +51,26 @@ void cabecera(AppFlujos& app, const velto::PaletaSuite& paleta, const VistaPrevi
     velto::texto_estilo(vista.titulo, 11.5f, velto::EstiloFuente::Normal, paleta.texto, false);
 }
 
+// One node's line of the console table, numbered from 1.
+void linea_consola(const rivel::RegistroNodo& r, std::size_t numero, const velto::PaletaSuite& paleta) {
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    ImGui::TextUnformatted(std::to_string(numero).c_str());
+    ImGui::TableNextColumn();
+    velto::texto_estilo(r.titulo, 13.0f, velto::EstiloFuente::Normal, paleta.texto, false);
+    ImGui::TableNextColumn();
+    velto::ColorRgba color = paleta.texto_suave;
+    if (r.estado == rivel::EstadoNodo::Exitoso) color = paleta.verde;
+    if (r.estado == rivel::EstadoNodo::Error) color = kRojoError;
+    velto::texto_estilo(rivel::etiqueta_estado(r.estado), 13.0f, velto::EstiloFuente::Normal, color, false);
+    ImGui::TableNextColumn();
+    ImGui::TextUnformatted((std::to_string(r.filas_entrada) + " -> " + std::to_string(r.filas_salida)).c_str());
+    ImGui::TableNextColumn();
+    ImGui::TextUnformatted((texto_milisegundos(r.duracion_us) + " ms").c_str());
+    ImGui::TableNextColumn();
+    velto::texto_estilo(r.mensaje, 13.0f, velto::EstiloFuente::Normal, paleta.texto, false);
+}
+
 void consola(const AppFlujos& app, const velto::PaletaSuite& paleta) {
     if (!app.resultado) {
         velto::texto_estilo("Aún no has ejecutado el flujo en esta sesión (presiona F5 o 'Ejecutar Todo').", 12.0f,
@@ -62,25 +82,13 @@ void consola(const AppFlujos& app, const velto::PaletaSuite& paleta) {
     if (ImGui::BeginTable("##rivel_consola_grid", 6, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) {
         for (const char* c : {"#", "Paso", "Estado", "Filas", "Tiempo", "Detalle"}) ImGui::TableSetupColumn(c);
         ImGui::TableHeadersRow();
-        std::size_t n = 0;
-        for (const rivel::RegistroNodo& r : app.resultado->registros) {
-            ImGui::TableNextRow();
-            ImGui::TableNextColumn();
-            ImGui::TextUnformatted(std::to_string(++n).c_str());
-            ImGui::TableNextColumn();
-            velto::texto_estilo(r.titulo, 13.0f, velto::EstiloFuente::Normal, paleta.texto, false);
-            ImGui::TableNextColumn();
-            velto::ColorRgba color = paleta.texto_suave;
-            if (r.estado == rivel::EstadoNodo::Exitoso) color = paleta.verde;
-            if (r.estado == rivel::EstadoNodo::Error) color = kRojoError;
-            velto::texto_estilo(rivel::etiqueta_estado(r.estado), 13.0f, velto::EstiloFuente::Normal, color, false);
-            ImGui::TableNextColumn();
-            ImGui::TextUnformatted(
-                (std::to_string(r.filas_entrada) + " -> " + std::to_string(r.filas_salida)).c_str());
-            ImGui::TableNextColumn();
-            ImGui::TextUnformatted((texto_milisegundos(r.duracion_us) + " ms").c_str());
-            ImGui::TableNextColumn();
-            velto::texto_estilo(r.mensaje, 13.0f, velto::EstiloFuente::Normal, paleta.texto, false);
+        // Only the lines in view are built: a run of a long flow logs every node.
+        const std::vector<rivel::RegistroNodo>& registros = app.resultado->registros;
+        ImGuiListClipper recorte;
+        recorte.Begin(static_cast<int>(registros.size()));
+        while (recorte.Step()) {
+            for (int i = recorte.DisplayStart; i < recorte.DisplayEnd; ++i)
+                linea_consola(registros[static_cast<std::size_t>(i)], static_cast<std::size_t>(i) + 1, paleta);
         }
         ImGui::EndTable();
     }

@@ -165,7 +165,8 @@ void mostrar_banco_pruebas(AppFlujos& app, const velto::PaletaSuite& paleta, std
                            std::size_t ultima_fila, velto::ColorRgba acento, SolicitudesPestanaLaboratorio& s) {
     velto::texto_estilo("Banco de Pruebas y Depurador AST", 14.0f, EstiloFuente::Negrita, paleta.texto, false);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
-    ImGui::PushFont(velto::fuente_suite(12.5f, EstiloFuente::Mono));
+    // Whole-pixel lines, as in the script editor, so that underscores stay visible.
+    ImGui::PushFont(velto::fuente_suite(13.0f, EstiloFuente::Mono));
     const float alto = 3.0f * ImGui::GetTextLineHeight() + 2.0f * ImGui::GetStyle().FramePadding.y;
     ImGui::InputTextMultiline("##rivel_formula_laboratorio", &app.formula_laboratorio,
                               ImVec2(ImGui::GetContentRegionAvail().x, alto));

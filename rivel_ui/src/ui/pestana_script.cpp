@@ -57,7 +57,9 @@ void insertar_comando_script(AppFlujos& app, const velto::PaletaSuite& paleta) {
 }
 
 void editor_texto_script(AppFlujos& app, float alto) {
-    ImGui::PushFont(velto::fuente_suite(12.5f, EstiloFuente::Mono));
+    // Lines a whole pixel apart: at 12.5 px every other line sits on half a pixel and the
+    // underscore's one-pixel stroke fades into the next line ("LIMPIAR VACIAS").
+    ImGui::PushFont(velto::fuente_suite(13.0f, EstiloFuente::Mono));
     if (ImGui::InputTextMultiline("##rivel_texto_script", &app.texto_script,
                                   ImVec2(ImGui::GetContentRegionAvail().x, alto), ImGuiInputTextFlags_AllowTabInput)) {
         app.script_editado = true;

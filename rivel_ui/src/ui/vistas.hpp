@@ -75,6 +75,7 @@ struct FilaSecuencia {
     std::optional<std::string> traza;
     bool fallo = false;
 };
+FilaSecuencia fila_secuencia(const AppFlujos& app, std::size_t nodo);
 std::vector<FilaSecuencia> filas_secuencia(const AppFlujos& app);
 void fila_secuencia_paso(const AppFlujos& app, const FilaSecuencia& fila, const velto::PaletaSuite& paleta,
                          velto::ColorRgba acento, SolicitudesPanelPasos& s);
@@ -86,17 +87,8 @@ void mostrar_secuencia_pasos(const AppFlujos& app, const velto::PaletaSuite& pal
 // The three cards stacked in a scrolling region.
 SolicitudesPanelPasos mostrar_panel_pasos(AppFlujos& app, const velto::PaletaSuite& paleta);
 
-// The inspector panel: the flow summary and the selected node's header.
-struct ResumenFlujo {
-    std::string modo;
-    std::size_t nodos = 0;
-    std::size_t conexiones = 0;
-    std::uint32_t profundidad = 0;
-    // Titles joined by ", ", or "Ninguno": the nodes no link enters, and those no link leaves.
-    std::string entrada;
-    std::string salida;
-};
-ResumenFlujo resumen_flujo(const rivel::FlujoVrvl& flujo);
+// The inspector panel: the flow summary (resumen_flujo, indice_flujo.hpp) and the selected
+// node's header.
 inline constexpr std::array<std::string_view, 10> kCategoriasNodo = {
     "Limpieza",    "Filtro",        "Transformación", "Fórmula fx",    "Multi-Tabla",
     "Condicional", "Puerta Lógica", "Ramas DAG",      "Ciclo / Bucle", "Validación QA"};
@@ -127,7 +119,8 @@ std::optional<std::string> mostrar_parametros_nodo(rivel::NodoRivel& nodo, std::
                                                    std::span<const std::string> alias,
                                                    const velto::PaletaSuite& paleta, bool& cambiado);
 // The node's links by ports; what was clicked comes back as requests.
-SolicitudesConexion mostrar_conexiones_nodo(const rivel::FlujoVrvl& flujo, const rivel::NodoRivel& nodo,
+SolicitudesConexion mostrar_conexiones_nodo(const rivel::FlujoVrvl& flujo, const IndiceFlujo& indice,
+                                            const rivel::NodoRivel& nodo,
                                             const velto::PaletaSuite& paleta);
 
 // The formula laboratory: the function catalogue beside the test bench; the bench gives

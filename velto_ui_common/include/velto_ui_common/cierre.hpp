@@ -18,8 +18,9 @@ struct ContextoVentana;
 
 enum class RespuestaCambiosSinGuardar : std::uint8_t { Ninguna, Guardar, Descartar, Cancelar };
 
-// "Hay cambios sin guardar en el documento actual. ¿Qué deseas hacer antes de <accion>?"
-std::string texto_cambios_sin_guardar(std::string_view accion);
+// "Hay cambios sin guardar en el documento actual. ¿Qué deseas hacer antes de <accion>?",
+// then, when given, the paragraph that names unsaved work kept outside the document.
+std::string texto_cambios_sin_guardar(std::string_view accion, std::string_view detalle = {});
 
 // The question, one frame: a centred modal question "Cambios sin guardar" without a close
 // button, the text, then the program's save answer, "Descartar cambios" and "Cancelar"
@@ -30,6 +31,9 @@ RespuestaCambiosSinGuardar dialogo_cambios_sin_guardar(std::string_view texto, c
 struct TextosCierre {
     std::string_view accion;      // "cerrar Velto Dossa"
     const char* etiqueta_guardar;  // "Guardar plantilla .vdss y continuar"
+    // Names unsaved work the program keeps outside its document, as a paragraph after the
+    // question; empty when there is none.
+    std::string_view detalle = {};
 };
 
 // The close of a program's window, held while its work is unsaved.
@@ -114,10 +118,12 @@ public:
 
     // One frame, after the program has drawn its dialogs: draws the question while it is
     // asked and carries out the answer.
+    // `detalle`: as the close's (TextosCierre::detalle).
     void preguntar_en_pantalla(std::string_view accion, const char* etiqueta_guardar, const PaletaSuite& paleta,
-                               const AccionesReemplazo<Pendiente>& acciones) {
+                               const AccionesReemplazo<Pendiente>& acciones, std::string_view detalle = {}) {
         if (!preguntando()) return;
-        responder(dialogo_cambios_sin_guardar(texto_cambios_sin_guardar(accion), etiqueta_guardar, paleta), acciones);
+        responder(dialogo_cambios_sin_guardar(texto_cambios_sin_guardar(accion, detalle), etiqueta_guardar, paleta),
+                  acciones);
     }
 
     // After the dialogs and the save job: a replacement waiting for its save goes on once
