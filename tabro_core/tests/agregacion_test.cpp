@@ -1,5 +1,6 @@
 // The hash aggregate against a plain grouping (each row's key searched among the groups made
-// so far, in order), on random tables of every kind of cell, for one and several threads.
+// so far, in order), on random tables of every kind of cell, for one and several threads; and
+// what classes of its groups gather, against a plain walk.
 #include "tabro_core/agregacion.hpp"
 
 #include "celdas_prueba.hpp"
@@ -70,6 +71,12 @@ bool iguales(const ValorCelda& a, const ValorCelda& b, bool cero) {
         case ValorCelda::Tipo::Booleano: return a.como_booleano() == b.como_booleano();
     }
     return false;
+}
+
+// The same sum bit for bit, any NaN for a NaN: which operand's NaN an addition passes on is
+// the compiler's choice.
+bool mismo_numero(double a, double b) {
+    return (std::isnan(a) && std::isnan(b)) || std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
 // What a group gathers in these tests: its rows and, in row order, the sum of the numbers of
@@ -167,9 +174,7 @@ TEST(AgruparFilas, IgualQueLaAgrupacionALaManoConUnoOVariosHilos) {
                             ASSERT_EQ(a.grupos.primera(g), ref.primeras[g]) << g;
                             const Suma& e = a.estado(g);
                             EXPECT_EQ(e.filas[a.grupos.local(g)], ref.filas[g]) << g;
-                            EXPECT_EQ(std::bit_cast<std::uint64_t>(e.sumas[a.grupos.local(g)]),
-                                      std::bit_cast<std::uint64_t>(ref.sumas[g]))
-                                << g;
+                            EXPECT_TRUE(mismo_numero(e.sumas[a.grupos.local(g)], ref.sumas[g])) << g;
                         }
                         EXPECT_EQ(std::vector<std::uint32_t>(a.grupos.de_posicion().begin(), a.grupos.de_posicion().end()),
                                   ref.grupo);
@@ -196,29 +201,49 @@ TEST(AgruparFilas, BuscarTexto) {
     }
 }
 
-TEST(RecorrerPorGrupo, CadaGrupoEnOrdenDeFilas) {
+// Groups put in classes (several groups to one class, some to none), each class's rows summed
+// in row order, for one and several ways of classing and of threads.
+TEST(ReunirPorClases, CadaClaseEnOrdenDeFilas) {
     std::mt19937 r(7);
-    std::vector<std::uint32_t> grupos(5000);
-    std::vector<double> valores(grupos.size());
-    for (std::size_t k = 0; k < grupos.size(); ++k) {
-        grupos[k] = r() % 11 == 0 ? tabro::kSinGrupo : static_cast<std::uint32_t>(r() % 40);
-        valores[k] = static_cast<double>(r() % 1000) * 0.01;
+    const tabro::Filas filas = filas_al_azar(r, 3000);
+    const tabro::SeleccionFilas sel = tabro::SeleccionFilas::todas(filas.size());
+    tabro::OpcionesAgrupacion op;
+    op.grupo_por_posicion = true;
+    const std::size_t cols[] = {0, 1};
+    Suma modelo;
+    modelo.solo_con_numero = true;
+    const auto a = tabro::agrupar_filas(filas, sel, cols, op, modelo);
+    ASSERT_GT(a.grupos.size(), 20u);
+    // Way i puts group g in class (g * (i + 1)) % (3 + 4 * i), none for every seventh group.
+    std::vector<std::vector<std::uint32_t>> clases(3);
+    std::vector<tabro::ClasesDeGrupos> vias;
+    for (std::size_t i = 0; i < clases.size(); ++i) {
+        for (std::uint32_t g = 0; g < a.grupos.size(); ++g)
+            clases[i].push_back(g % 7 == 3 ? tabro::kSinGrupo : static_cast<std::uint32_t>((g * (i + 1)) % (3 + 4 * i)));
+        vias.push_back({clases[i], 3 + 4 * i});
     }
-    // Groups 0..39 mapped onto 7 values, one of them to nothing.
-    std::vector<std::uint32_t> mapa(40);
-    for (std::uint32_t g = 0; g < 40; ++g) mapa[g] = g % 8 == 7 ? tabro::kSinGrupo : g % 8;
-    std::vector<double> esperado(7, 0);
-    for (std::size_t k = 0; k < grupos.size(); ++k)
-        if (grupos[k] != tabro::kSinGrupo && mapa[grupos[k]] != tabro::kSinGrupo) esperado[mapa[grupos[k]]] += valores[k];
-    for (const unsigned partes : {1u, 2u, 3u}) {
-        std::vector<std::vector<double>> por_hilo(partes, std::vector<double>(7, 0));
-        tabro::recorrer_por_grupo(grupos, mapa, partes, [&](unsigned p, std::uint32_t local, std::uint32_t, std::size_t k) {
-            por_hilo[p][local] += valores[k];
-        });
-        for (std::uint32_t f = 0; f < 7; ++f)
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(por_hilo[f % partes][f / partes]), std::bit_cast<std::uint64_t>(esperado[f]))
-                << "hilos " << partes << ", grupo " << f;
+    const auto valor = [](tabro::VistaFila f) { return celda(f, 2).es_numero() ? celda(f, 2).como_numero() * 0.1 : 0.0; };
+    std::vector<std::vector<double>> esperado(vias.size());
+    for (std::size_t i = 0; i < vias.size(); ++i) {
+        esperado[i].assign(vias[i].clases, 0);
+        for (std::size_t k = 0; k < sel.size(); ++k)
+            if (const std::uint32_t g = a.grupos.de_posicion()[k]; g != tabro::kSinGrupo && clases[i][g] != tabro::kSinGrupo)
+                esperado[i][clases[i][g]] += valor(filas[k]);
     }
+    for (const std::size_t n_vias : {1u, 3u})
+        for (const unsigned partes : {1u, 2u, 5u}) {
+            SCOPED_TRACE("vías " + std::to_string(n_vias) + ", hilos " + std::to_string(partes));
+            const auto obtenido = tabro::reunir_por_clases<double>(
+                a.grupos, std::span(vias).first(n_vias), filas, sel,
+                [&](double& suma, tabro::VistaFila f) { suma += valor(f); }, partes);
+            ASSERT_EQ(obtenido.size(), n_vias);
+            for (std::size_t i = 0; i < n_vias; ++i) {
+                ASSERT_EQ(obtenido[i].size(), vias[i].clases);
+                for (std::size_t c = 0; c < vias[i].clases; ++c)
+                    EXPECT_TRUE(mismo_numero(obtenido[i][c], esperado[i][c]))
+                        << obtenido[i][c] << " " << esperado[i][c] << ", vía " << i << ", clase " << c;
+            }
+        }
 }
 
 }  // namespace

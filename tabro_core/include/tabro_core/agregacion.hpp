@@ -80,6 +80,15 @@ struct OpcionesAgrupacion {
     bool conservar_claves = false;
 };
 
+// A state for a grouping where every row takes part and nothing is gathered as the groups
+// are found (what the groups gather comes after, by reunir_por_clases).
+struct TodasLasFilas {
+    static constexpr bool kSoloGrupos = true;
+    bool cuenta(VistaFila) const noexcept { return true; }
+    void nuevo() noexcept {}
+    void sumar(std::uint32_t, VistaFila) noexcept {}
+};
+
 namespace detalle {
 
 template <class T>
@@ -355,6 +364,11 @@ struct Agrupacion {
 
 namespace detalle {
 
+// A state whose sumar does nothing says so (kSoloGrupos = true), sparing the walk that would
+// hand it every row once its groups are known.
+template <class Estado>
+inline constexpr bool kReuneFilas = !requires { requires Estado::kSoloGrupos; };
+
 // A state may be told ahead how many groups it may get (an upper bound), to reserve room.
 template <class Estado>
 void reservar_grupos(Estado& e, std::size_t grupos) {
@@ -535,6 +549,7 @@ void agrupar_por_particiones(const Filas& filas, SeleccionFilas sel, std::span<c
 //                                   every thread);
 //   void nuevo()                    a new group of this thread, numbered from 0 in order;
 //   void sumar(uint32_t, VistaFila) a row, in row order, into that group of this thread;
+//   kSoloGrupos                     (optional) true when sumar does nothing;
 //   void reservar(size_t)           (optional) at most this many groups are coming.
 // Only memory running out fails (std::bad_alloc).
 template <class Estado>
@@ -608,13 +623,15 @@ Agrupacion<Estado> agrupar_filas(const Filas& filas, SeleccionFilas seleccion, s
         if (!demasiados.load() &&
             detalle::AccesoGrupos::por_tramos(r.grupos, tablas, inicios, de_tramo, partes, opciones.conservar_claves)) {
             for (std::size_t g = 0; g < r.grupos.size(); ++g) r.estados[g % partes].nuevo();
-            detalle::en_partes(partes, [&](unsigned p) {
-                Estado& e = r.estados[p];
-                for (std::size_t k = 0; k < n; ++k) {
-                    const std::uint16_t g = de_tramo[k];
-                    if (g != kSin16 && g % partes == p) e.sumar(g / partes, filas[seleccion.fila(k)]);
-                }
-            });
+            if constexpr (detalle::kReuneFilas<Estado>) {
+                detalle::en_partes(partes, [&](unsigned p) {
+                    Estado& e = r.estados[p];
+                    for (std::size_t k = 0; k < n; ++k) {
+                        const std::uint16_t g = de_tramo[k];
+                        if (g != kSin16 && g % partes == p) e.sumar(g / partes, filas[seleccion.fila(k)]);
+                    }
+                });
+            }
             if (opciones.grupo_por_posicion) {
                 std::vector<std::uint32_t> ids(n);
                 for (std::size_t k = 0; k < n; ++k) ids[k] = de_tramo[k] == kSin16 ? kSinGrupo : de_tramo[k];
@@ -628,23 +645,66 @@ Agrupacion<Estado> agrupar_filas(const Filas& filas, SeleccionFilas seleccion, s
     return r;
 }
 
-// Walks the positions in order, each with its group's mapped value f = mapa[g] (kSinGrupo,
-// and positions without a group, are skipped), split over `partes` threads by f:
-// visitar(parte, f / partes, f, posicion) runs on thread f % partes, so each f meets its
-// positions in order on one thread and a thread's state can be kept apart by f / partes.
-template <class Visitar>
-void recorrer_por_grupo(std::span<const std::uint32_t> grupos, std::span<const std::uint32_t> mapa, unsigned partes,
-                        const Visitar& visitar) {
-    partes = std::max(1u, partes);
-    detalle::en_partes(partes, [&](unsigned p) {
-        for (std::size_t k = 0; k < grupos.size(); ++k) {
-            const std::uint32_t g = grupos[k];
+// One way of putting groups in classes (keys of different cells that show as one
+// category): clase[g] is group g's class among `clases`, kSinGrupo for none.
+struct ClasesDeGrupos {
+    std::span<const std::uint32_t> clase;
+    std::size_t clases = 0;
+};
+
+// What each class gathers over its rows, in row order, for every way in `clasificaciones`:
+// r[i][c] is class c of way i, sumar(T&, VistaFila) adding one row to it. Needs each
+// position's group (grupo_por_posicion). The ways spread over the threads (`partes`, 0 to
+// choose by the rows), a row read once for the ways of its thread; with more threads than
+// ways, a way's classes spread over several; either way each class is met by one thread.
+template <class T, class Sumar>
+std::vector<std::vector<T>> reunir_por_clases(const GruposFilas& grupos, std::span<const ClasesDeGrupos> clasificaciones,
+                                              const Filas& filas, SeleccionFilas seleccion, const Sumar& sumar,
+                                              unsigned partes = 0) {
+    const std::size_t vias = clasificaciones.size();
+    if (partes == 0) partes = detalle::partes_de_agrupacion(seleccion.size(), 0);
+    // Per thread, what it gathers: way i's classes c with c % de == parte, at c / de.
+    struct Destino {
+        std::size_t via;
+        unsigned parte, de;
+    };
+    std::vector<std::vector<Destino>> trabajos(vias >= partes ? partes : 0);
+    std::vector<std::vector<std::vector<T>>> r_hilos(vias);  // [way][part][class / de]
+    for (std::size_t i = 0; i < vias; ++i) {
+        const std::size_t clases = clasificaciones[i].clases;
+        const unsigned de = vias >= partes ? 1u
+                                           : static_cast<unsigned>(std::clamp<std::size_t>(
+                                                 partes / vias, 1, std::max<std::size_t>(clases, 1)));
+        r_hilos[i].resize(de);
+        for (unsigned p = 0; p < de; ++p) {
+            r_hilos[i][p].resize(clases > p ? (clases - p + de - 1) / de : 0);
+            if (vias >= partes) {
+                trabajos[i % partes].push_back({i, p, de});
+            } else {
+                trabajos.push_back({{i, p, de}});
+            }
+        }
+    }
+    const std::span<const std::uint32_t> de_posicion = grupos.de_posicion();
+    detalle::en_partes(static_cast<unsigned>(trabajos.size()), [&](unsigned t) {
+        const std::vector<Destino>& mios = trabajos[t];
+        for (std::size_t k = 0; k < de_posicion.size(); ++k) {
+            const std::uint32_t g = de_posicion[k];
             if (g == kSinGrupo) continue;
-            const std::uint32_t f = mapa[g];
-            if (f == kSinGrupo || f % partes != p) continue;
-            visitar(p, f / partes, f, k);
+            for (const Destino& d : mios) {
+                const std::uint32_t c = clasificaciones[d.via].clase[g];
+                if (c == kSinGrupo || c % d.de != d.parte) continue;
+                sumar(r_hilos[d.via][d.parte][c / d.de], filas[seleccion.fila(k)]);
+            }
         }
     });
+    std::vector<std::vector<T>> r(vias);
+    for (std::size_t i = 0; i < vias; ++i) {
+        const auto de = static_cast<unsigned>(r_hilos[i].size());
+        r[i].reserve(clasificaciones[i].clases);
+        for (std::size_t c = 0; c < clasificaciones[i].clases; ++c) r[i].push_back(std::move(r_hilos[i][c % de][c / de]));
+    }
+    return r;
 }
 
 }  // namespace tabro
