@@ -72,7 +72,7 @@ void AccesoGrupos::de_una(GruposFilas& g, TablaGrupos tabla, std::vector<std::ui
 }
 
 void AccesoGrupos::por_hilos(GruposFilas& g, const std::vector<VectorPaginas<std::uint32_t>>& primeras,
-                             const std::uint8_t* duenos, const std::vector<SinIniciar<std::uint32_t>>& ids,
+                             const std::uint8_t* duenos, const SinIniciar<std::uint32_t>& ids,
                              std::size_t posiciones, std::vector<TablaGrupos> tablas,
                              std::span<const std::uint32_t> base, const std::vector<SinIniciar<std::uint32_t>>& orden) {
     const std::size_t partes = primeras.size();
@@ -105,7 +105,7 @@ void AccesoGrupos::por_hilos(GruposFilas& g, const std::vector<VectorPaginas<std
     if (duenos) {
         g.posiciones_.assign(posiciones, kSinGrupo);
         for (std::size_t k = 0; k < posiciones; ++k)
-            if (const std::uint8_t t = duenos[k]; t != UINT8_MAX) g.posiciones_[k] = global[t][ids[t][k]];
+            if (const std::uint8_t t = duenos[k]; t != UINT8_MAX) g.posiciones_[k] = global[t][ids[k]];
     }
     if (!tablas.empty()) {
         g.global_.resize(tablas.size());

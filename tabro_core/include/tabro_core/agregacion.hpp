@@ -401,11 +401,11 @@ struct AccesoGrupos {
                            std::vector<Numero>& de_tramo, unsigned partes, bool conservar);
     // Each thread's groups, in order of their first positions `primeras[t]`: merged by
     // them and, with `duenos` (each position's thread, UINT8_MAX for none), each position's
-    // group from `ids` (per thread, its positions' groups there). With `tablas` (one per
+    // group from `ids` (its number among its thread's groups). With `tablas` (one per
     // partition, partition q's group l numbered base[q] + l by thread q % partes and then
     // orden[thread][that] - 1), the keys are kept to be looked for.
     static void por_hilos(GruposFilas& g, const std::vector<VectorPaginas<std::uint32_t>>& primeras,
-                          const std::uint8_t* duenos, const std::vector<SinIniciar<std::uint32_t>>& ids,
+                          const std::uint8_t* duenos, const SinIniciar<std::uint32_t>& ids,
                           std::size_t posiciones, std::vector<TablaGrupos> tablas, std::span<const std::uint32_t> base,
                           const std::vector<SinIniciar<std::uint32_t>>& orden);
     static void poner_posiciones(GruposFilas& g, std::vector<std::uint32_t> p) noexcept { g.posiciones_ = std::move(p); }
@@ -484,14 +484,13 @@ void agrupar_por_particiones(const Filas& filas, SeleccionFilas sel, std::span<c
                 return true;
             });
     });
-    // Per thread: each of its positions' group, numbered partition by partition from base[q]
-    // here, then as the thread first meets them.
-    std::vector<SinIniciar<std::uint32_t>> ids(partes);
+    // Each position's group among its thread's, numbered partition by partition from base[q]
+    // here, then as the thread first meets them: each position is written by its one thread.
+    SinIniciar<std::uint32_t> ids(n);
     std::vector<std::uint32_t> base(P, 0);
     std::vector<std::uint32_t> por_particion(partes, 0);  // groups of each thread
     std::vector<TablaGrupos> tablas(op.conservar_claves ? P : 0);
     en_partes(partes, [&](unsigned t) {
-        ids[t] = SinIniciar<std::uint32_t>(n);
         std::uint32_t creados = 0;
         // One table serves every partition of the thread, emptied in between: its memory is
         // taken once.
@@ -505,7 +504,7 @@ void agrupar_por_particiones(const Filas& filas, SeleccionFilas sel, std::span<c
                     const auto k = static_cast<std::uint32_t>(cubo[i] >> 32);
                     bool nuevo = false;
                     const std::uint32_t g = tab.grupo(cubo[i] & 0xFFFF'FFFFu, cubo.data() + i + 1, k, nuevo);
-                    ids[t][k] = base[q] + g;
+                    ids[k] = base[q] + g;
                 }
                 std::vector<std::uint64_t>().swap(cubo);
             }
@@ -524,16 +523,15 @@ void agrupar_por_particiones(const Filas& filas, SeleccionFilas sel, std::span<c
         reservar_grupos(e, por_particion[t]);
         primeras[t].reserve(por_particion[t]);
         orden[t] = SinIniciar<std::uint32_t>(por_particion[t], true);
-        SinIniciar<std::uint32_t>& mio = ids[t];
         for (std::size_t k = 0; k < n; ++k) {
             if (dueno[k] != t) continue;
-            std::uint32_t& l = orden[t][mio[k]];
+            std::uint32_t& l = orden[t][ids[k]];
             if (l == 0) {
                 primeras[t].push_back(static_cast<std::uint32_t>(k));
                 l = static_cast<std::uint32_t>(primeras[t].size());
                 e.nuevo();
             }
-            mio[k] = l - 1;
+            ids[k] = l - 1;
             e.sumar(l - 1, filas[sel.fila(k)]);
         }
     });
