@@ -4,6 +4,7 @@
 #include "comunes.hpp"
 #include "perfil_interno.hpp"
 
+#include "tabro_core/agregacion.hpp"
 #include "tabro_core/numeros.hpp"
 #include "tabro_core/texto.hpp"
 
@@ -555,49 +556,63 @@ std::optional<ResultadoCruce> calcular_cruce(const TablaDatos& tabla, std::size_
         double minimo = 0;
         double maximo = 0;
     };
-    std::unordered_map<std::string, Grupo, HashVista, std::equal_to<>> grupos;
-    std::size_t consideradas = 0;
-    std::string clave;
-
-    const auto considerar = [&](VistaFila fila) {
-        ++consideradas;
-        const ValorCelda& c = celda_de(fila, columna_vudiv);
-        std::string_view texto;
-        if (c.es_texto()) {
-            texto = c.como_texto();
-        } else if (!c.es_vacia()) {
-            clave = c.a_texto();
-            texto = clave;
-        }
-        if (recortar(texto).empty()) texto = "(Vacío)";
-        auto it = grupos.find(texto);
-        if (it == grupos.end()) it = grupos.emplace(std::string(texto), Grupo{}).first;
-        Grupo& g = it->second;
-        ++g.filas;
-        if (!columna_valor) return;
-        const ValorCelda& v = celda_de(fila, *columna_valor);
-        if (!v.es_numero() || !std::isfinite(v.como_numero())) return;
-        const double x = v.como_numero();
-        if (g.numeros == 0) {
-            g.minimo = g.maximo = x;
-        } else {
-            g.minimo = std::min(g.minimo, x);
-            g.maximo = std::max(g.maximo, x);
-        }
-        g.suma += x;
-        ++g.numeros;
-    };
-
+    // The rows grouped by their cells (each distinct cell shown once), and the groups by the
+    // text they show: a number and its text, blanks and empty cells, fall to one entry.
+    std::vector<std::size_t> indices;
+    SeleccionFilas seleccion = SeleccionFilas::todas(tabla.filas.size());
     if (filas) {
-        std::vector<std::size_t> indices;
         for (const std::size_t i : *filas) {
             if (i < tabla.filas.size()) indices.push_back(i);
         }
         std::sort(indices.begin(), indices.end());
         indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
-        for (const std::size_t i : indices) considerar(tabla.filas[i]);
-    } else {
-        for (const VistaFila& fila : tabla.filas) considerar(fila);
+        seleccion = SeleccionFilas::de(indices);
+    }
+    const std::size_t consideradas = seleccion.size();
+    std::vector<std::string> textos;
+    std::vector<std::uint32_t> clase;
+    std::vector<Grupo> grupos;
+    if (consideradas > 0) {
+        OpcionesAgrupacion op;
+        op.grupo_por_posicion = true;
+        const std::size_t columnas[] = {columna_vudiv};
+        const auto agrupadas = agrupar_filas(tabla.filas, seleccion, columnas, op, TodasLasFilas{});
+        const GruposFilas& g = agrupadas.grupos;
+        std::unordered_map<std::string, std::uint32_t, HashVista, std::equal_to<>> indice;
+        std::string clave;
+        for (std::size_t k = 0; k < g.size(); ++k) {
+            const ValorCelda& c = celda_de(tabla.filas[seleccion.fila(g.primera(k))], columna_vudiv);
+            std::string_view texto;
+            if (c.es_texto()) {
+                texto = c.como_texto();
+            } else if (!c.es_vacia()) {
+                clave = c.a_texto();
+                texto = clave;
+            }
+            if (recortar(texto).empty()) texto = "(Vacío)";
+            auto it = indice.find(texto);
+            if (it == indice.end()) {
+                it = indice.emplace(std::string(texto), static_cast<std::uint32_t>(textos.size())).first;
+                textos.emplace_back(texto);
+            }
+            clase.push_back(it->second);
+        }
+        const ClasesDeGrupos por_texto[] = {{clase, textos.size()}};
+        grupos = std::move(reunir_por_clases<Grupo>(g, por_texto, tabla.filas, seleccion, [&](Grupo& e, VistaFila fila) {
+            ++e.filas;
+            if (!columna_valor) return;
+            const ValorCelda& v = celda_de(fila, *columna_valor);
+            if (!v.es_numero() || !std::isfinite(v.como_numero())) return;
+            const double x = v.como_numero();
+            if (e.numeros == 0) {
+                e.minimo = e.maximo = x;
+            } else {
+                e.minimo = std::min(e.minimo, x);
+                e.maximo = std::max(e.maximo, x);
+            }
+            e.suma += x;
+            ++e.numeros;
+        }).front());
     }
 
     ResultadoCruce r;
@@ -609,9 +624,10 @@ std::optional<ResultadoCruce> calcular_cruce(const TablaDatos& tabla, std::size_
     double suma_total = 0;
     std::optional<double> min_total, max_total;
     r.filas.reserve(grupos.size());
-    for (auto& [texto, g] : grupos) {
+    for (std::size_t k = 0; k < grupos.size(); ++k) {
+        const Grupo& g = grupos[k];
         FilaCruce f;
-        f.vudiv = texto;
+        f.vudiv = std::move(textos[k]);
         f.conteo = g.numeros;
         switch (agregacion) {
             case AgregacionCruceTabla::Conteo:

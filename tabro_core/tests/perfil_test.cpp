@@ -3,6 +3,7 @@
 
 #include "perfil_interno.hpp"
 #include "tabro_core/numeros.hpp"
+#include "tabro_core/texto.hpp"
 
 #include "celdas_prueba.hpp"
 #include "ordenes_prueba.hpp"
@@ -432,6 +433,97 @@ TEST(CalcularCruce, SinResultadoYFilasElegidas) {
     ASSERT_TRUE(sin_filas);
     EXPECT_TRUE(sin_filas->filas.empty());
     EXPECT_EQ(sin_filas->total, 0.0);
+}
+
+// On random tables of every kind of cell (numbers with -0 and NaN beside their texts, blanks,
+// empty and missing cells, short and long texts), against the plain rule: each row's key
+// shown as text, the groups by first appearance, each one's numbers added in row order.
+TEST(CalcularCruce, IgualQueUnaPasadaPorTextos) {
+    const std::vector<ValorCelda> claves = {X("Norte"), X("Sur"), N(3), X("3"), N(-0.0), N(0), X(" "), V(),
+                                            N(std::nan("")), X("Mérida"), X("un texto bastante largo"), B(true)};
+    const std::vector<ValorCelda> valores = {N(1.5), N(0.1), N(-2), N(kInf), N(std::nan("")), X("7"), V(), N(-0.0)};
+    unsigned semilla = 12345;
+    const auto al_azar = [&](std::size_t n) { return (semilla = semilla * 1103515245u + 12345u) / 65536u % n; };
+    TablaDatos t;
+    t.encabezados = {"Clave", "Valor"};
+    std::vector<Fila> filas;
+    for (std::size_t i = 0; i < 2000; ++i) {
+        if (al_azar(10) == 0) {
+            filas.push_back({});
+            continue;
+        }
+        filas.push_back({claves[al_azar(claves.size())], valores[al_azar(valores.size())]});
+    }
+    t.filas = Filas(std::move(filas));
+    std::vector<std::size_t> elegidas;
+    for (std::size_t i = 0; i < 2100; i += 1 + al_azar(3)) elegidas.push_back(t.filas.size() - 1 - i % t.filas.size());
+    for (const auto agregacion : kAgregacionesCruce)
+        for (const bool todas : {true, false}) {
+            SCOPED_TRACE(std::string(nombre_visible(agregacion)) + (todas ? "" : ", filas elegidas"));
+            std::vector<std::size_t> filas_vistas = elegidas;
+            std::sort(filas_vistas.begin(), filas_vistas.end());
+            filas_vistas.erase(std::unique(filas_vistas.begin(), filas_vistas.end()), filas_vistas.end());
+            if (todas) {
+                filas_vistas.resize(t.filas.size());
+                for (std::size_t i = 0; i < filas_vistas.size(); ++i) filas_vistas[i] = i;
+            }
+            std::vector<std::string> textos;
+            std::vector<std::vector<double>> numeros;
+            std::vector<std::size_t> cuentas;
+            for (const std::size_t i : filas_vistas) {
+                const VistaFila f = t.filas[i];
+                const ValorCelda vacia;
+                const ValorCelda& c = f.size() > 0 ? f[0] : vacia;
+                std::string texto = c.es_texto() ? std::string(c.como_texto()) : c.es_vacia() ? "" : c.a_texto();
+                if (recortar(texto).empty()) texto = "(Vacío)";
+                const std::size_t g = std::find(textos.begin(), textos.end(), texto) - textos.begin();
+                if (g == textos.size()) {
+                    textos.push_back(texto);
+                    numeros.emplace_back();
+                    cuentas.push_back(0);
+                }
+                ++cuentas[g];
+                if (f.size() > 1 && f[1].es_numero() && std::isfinite(f[1].como_numero()))
+                    numeros[g].push_back(f[1].como_numero());
+            }
+            std::vector<FilaCruce> esperadas;
+            double suma_total = 0;
+            for (std::size_t g = 0; g < textos.size(); ++g) {
+                double suma = 0;
+                for (const double x : numeros[g]) suma += x;
+                suma_total += suma;
+                // The first of equal extremes, as a running minimum and maximum keep it (-0 and 0).
+                const auto menor = std::min_element(numeros[g].begin(), numeros[g].end());
+                const auto mayor = std::max_element(numeros[g].begin(), numeros[g].end());
+                const bool hay = !numeros[g].empty();
+                double valor = static_cast<double>(numeros[g].size());
+                switch (agregacion) {
+                    case AgregacionCruceTabla::Conteo: break;
+                    case AgregacionCruceTabla::Suma: valor = suma; break;
+                    case AgregacionCruceTabla::Promedio: valor = hay ? suma / static_cast<double>(numeros[g].size()) : 0; break;
+                    case AgregacionCruceTabla::Minimo: valor = hay ? *menor : 0; break;
+                    case AgregacionCruceTabla::Maximo: valor = hay ? *mayor : 0; break;
+                }
+                esperadas.push_back({textos[g], agregacion == AgregacionCruceTabla::Conteo ? cuentas[g] : numeros[g].size(), valor});
+            }
+            std::sort(esperadas.begin(), esperadas.end(), [](const FilaCruce& a, const FilaCruce& b) {
+                const auto ka = clave_orden_total(a.valor), kb = clave_orden_total(b.valor);
+                return ka != kb ? ka > kb : a.vudiv < b.vudiv;
+            });
+            const auto r = calcular_cruce(t, 0, 1, agregacion,
+                                          todas ? std::nullopt : std::optional<std::span<const std::size_t>>(elegidas));
+            ASSERT_TRUE(r);
+            ASSERT_EQ(r->filas.size(), esperadas.size());
+            for (std::size_t k = 0; k < esperadas.size(); ++k) {
+                EXPECT_EQ(r->filas[k].vudiv, esperadas[k].vudiv) << k;
+                EXPECT_EQ(r->filas[k].conteo, esperadas[k].conteo) << k;
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(r->filas[k].valor), std::bit_cast<std::uint64_t>(esperadas[k].valor))
+                    << k;
+            }
+            if (agregacion == AgregacionCruceTabla::Suma) {
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(r->total), std::bit_cast<std::uint64_t>(suma_total));
+            }
+        }
 }
 
 // ---- Comparison with Python's statistics module ----

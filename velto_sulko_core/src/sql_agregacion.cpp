@@ -177,12 +177,16 @@ void Agregacion::acumular(std::size_t k, std::size_t g, FilaCombinada fila) {
     // Every aggregate drops empty values, and DISTINCT every value met before in the group.
     if (v->es_vacia()) return;
     if (l.nodo->distinto && !l.vistos.insert(Visto{static_cast<std::uint32_t>(g), *v}).second) return;
+    sumar_valor(l, palabras, valores_.data() + g * valores_por_grupo_, *v);
+}
+
+void Agregacion::sumar_valor(const Llamada& l, std::uint64_t* palabras, ValorCelda* valores, const ValorCelda& v) {
     switch (l.clase) {
         case Llamada::Clase::Cuenta: ++palabras[0]; break;
         case Llamada::Clase::Suma: {
             std::optional<double> n;
-            if (!v->es_numero()) n = valor_a_numero(*v);
-            else if (std::isfinite(v->como_numero())) n = v->como_numero();
+            if (!v.es_numero()) n = valor_a_numero(v);
+            else if (std::isfinite(v.como_numero())) n = v.como_numero();
             if (n) {
                 palabras[1] = std::bit_cast<std::uint64_t>(std::bit_cast<double>(palabras[1]) + *n);
                 ++palabras[0];
@@ -190,14 +194,75 @@ void Agregacion::acumular(std::size_t k, std::size_t g, FilaCombinada fila) {
             break;
         }
         case Llamada::Clase::Extremo: {
-            ValorCelda& mejor = valores_[g * valores_por_grupo_ + l.lugar];
+            ValorCelda& mejor = valores[l.lugar];
             // Replaced only by a value strictly beyond it: among equal values the first stays.
-            if (mejor.es_vacia()) mejor = *v;
-            else if (const auto c = comparar_valores(*v, mejor); l.minimo ? c < 0 : c > 0) mejor = *v;
+            if (mejor.es_vacia()) mejor = v;
+            else if (const auto c = comparar_valores(v, mejor); l.minimo ? c < 0 : c > 0) mejor = v;
             break;
         }
         default: break;
     }
+}
+
+// A thread's share of the groups of agregar_todas: each group's words and values laid as
+// palabras_ and valores_ lay them.
+struct Agregacion::EstadoBloque {
+    const Agregacion* a = nullptr;
+    VectorPaginado<std::uint64_t> palabras;
+    VectorPaginado<ValorCelda> valores;
+
+    bool cuenta(tabro::VistaFila) const noexcept { return true; }
+    // Room for as many groups as may come, taken from memory only as they do.
+    void reservar(std::size_t grupos) {
+        palabras.reserve(grupos * a->palabras_por_grupo_);
+        valores.reserve(grupos * a->valores_por_grupo_);
+    }
+    void nuevo() {
+        palabras.resize(palabras.size() + a->palabras_por_grupo_, 0);
+        valores.resize(valores.size() + a->valores_por_grupo_);
+    }
+    void sumar(std::uint32_t g, tabro::VistaFila fila) {
+        std::uint64_t* p = palabras.data() + std::size_t{g} * a->palabras_por_grupo_;
+        ValorCelda* v = valores.data() + std::size_t{g} * a->valores_por_grupo_;
+        for (const Llamada& l : a->llamadas_) {
+            if (l.clase == Llamada::Clase::Filas) {
+                ++p[l.lugar];
+            } else if (l.clase != Llamada::Clase::SinArgumento) {
+                const std::size_t c = l.columna->second;
+                if (c < fila.size() && !fila[c].es_vacia()) sumar_valor(l, p + l.lugar, v, fila[c]);
+            }
+        }
+    }
+};
+
+struct Agregacion::Bloque {
+    tabro::Agrupacion<EstadoBloque> a;
+};
+
+Agregacion::~Agregacion() = default;
+
+bool Agregacion::en_bloque() const noexcept {
+    if (fuentes_.size() != 1 || !fuentes_[0].tabla || !en_sitio_) return false;
+    if (std::none_of(claves_.begin(), claves_.end(), [](const Clave& c) { return c.columna.has_value(); })) return false;
+    return std::all_of(llamadas_.begin(), llamadas_.end(), [](const Llamada& l) {
+        return l.clase == Llamada::Clase::Filas || l.clase == Llamada::Clase::SinArgumento ||
+               (l.columna && !l.nodo->distinto);
+    });
+}
+
+void Agregacion::agregar_todas(const FilasCombinadas& filas) {
+    std::vector<std::size_t> columnas;
+    for (const Clave& c : claves_)
+        if (c.columna) columnas.push_back(c.columna->second);
+    tabro::OpcionesAgrupacion op;
+    op.cero_negativo_es_cero = true;
+    EstadoBloque modelo;
+    modelo.a = this;
+    const tabro::SeleccionFilas sel = filas.seleccion();
+    bloque_ = std::make_unique<Bloque>(Bloque{tabro::agrupar_filas(fuentes_[0].tabla->filas, sel, columnas, op, modelo)});
+    const tabro::GruposFilas& g = bloque_->a.grupos;
+    primeras_.reservar(g.size());
+    for (std::size_t k = 0; k < g.size(); ++k) primeras_.agregar(sel.fila(g.primera(k)));
 }
 
 bool Agregacion::solo_cuenta() const noexcept {
@@ -218,25 +283,43 @@ void Agregacion::terminar() noexcept {
     for (auto& l : llamadas_) std::unordered_set<Visto, HashVisto, IgualVisto>().swap(l.vistos);
 }
 
-std::optional<ValorSql> Agregacion::valor(const ExpresionSql::Funcion& llamada, std::size_t g) const {
-    for (std::size_t k = 0; k < llamadas_.size(); ++k) {
-        const Llamada& l = llamadas_[k];
-        if (l.nodo != &llamada) continue;
-        if (l.clase == Llamada::Clase::SinArgumento)
-            return std::unexpected(llamada.nombre + "(...) requiere un argumento.");
+std::optional<std::size_t> Agregacion::indice(const ExpresionSql::Funcion& llamada) const noexcept {
+    for (std::size_t k = 0; k < llamadas_.size(); ++k)
+        if (llamadas_[k].nodo == &llamada) return k;
+    return std::nullopt;
+}
+
+ValorSql Agregacion::valor_de(std::size_t k, std::size_t g) const {
+    const Llamada& l = llamadas_[k];
+    if (l.clase == Llamada::Clase::SinArgumento) return std::unexpected(l.nodo->nombre + "(...) requiere un argumento.");
+    if (!fallos_.empty())
         if (const auto it = fallos_.find(static_cast<std::uint64_t>(g) * llamadas_.size() + k); it != fallos_.end())
             return std::unexpected(it->second);
-        const std::uint64_t* palabras = palabras_.data() + g * palabras_por_grupo_ + l.lugar;
-        switch (l.clase) {
-            case Llamada::Clase::Filas:
-            case Llamada::Clase::Cuenta: return ValorCelda::numero(static_cast<double>(palabras[0]));
-            case Llamada::Clase::Suma:
-                return valor_de_totales(llamada.nombre,
-                                        AgregadosPrevios::Totales{std::bit_cast<double>(palabras[1]), palabras[0]});
-            default: return valores_[g * valores_por_grupo_ + l.lugar];
-        }
+    const std::uint64_t* palabras = nullptr;
+    const ValorCelda* valores = nullptr;
+    if (bloque_) {
+        const EstadoBloque& e = bloque_->a.estado(g);
+        const std::size_t local = bloque_->a.grupos.local(g);
+        palabras = e.palabras.data() + local * palabras_por_grupo_ + l.lugar;
+        valores = e.valores.data() + local * valores_por_grupo_;
+    } else {
+        palabras = palabras_.data() + g * palabras_por_grupo_ + l.lugar;
+        valores = valores_.data() + g * valores_por_grupo_;
     }
-    return std::nullopt;
+    switch (l.clase) {
+        case Llamada::Clase::Filas:
+        case Llamada::Clase::Cuenta: return ValorCelda::numero(static_cast<double>(palabras[0]));
+        case Llamada::Clase::Suma:
+            return valor_de_totales(l.nodo->nombre,
+                                    AgregadosPrevios::Totales{std::bit_cast<double>(palabras[1]), palabras[0]});
+        default: return valores[l.lugar];
+    }
+}
+
+std::optional<ValorSql> Agregacion::valor(const ExpresionSql::Funcion& llamada, std::size_t g) const {
+    const auto k = indice(llamada);
+    if (!k) return std::nullopt;
+    return valor_de(*k, g);
 }
 
 }  // namespace sulko::interno

@@ -14,6 +14,9 @@
 
 #include "velto_sulko_core/sql_motor.hpp"
 
+#include "tabro_core/agregacion.hpp"
+
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -31,9 +34,16 @@ public:
     // may be, for the room taken ahead (pages are used only as groups come).
     Agregacion(std::span<const FuenteConsulta> fuentes, CacheColumnas& cache, const std::vector<ExpresionSql>& claves,
                std::vector<const ExpresionSql::Funcion*> llamadas, std::size_t cota);
+    ~Agregacion() override;
 
     // One more working row.
     void agregar(FilaCombinada fila);
+    // Whether every working row can come at once (agregar_todas): one table, GROUP BY of its
+    // columns (and literals), and every call COUNT(*) or of one of its columns, without DISTINCT.
+    bool en_bloque() const noexcept;
+    // Every working row, where en_bloque holds, through the suite's hash aggregate (the groups
+    // spread over the cores, each call meeting its group's values in row order all the same).
+    void agregar_todas(const FilasCombinadas& filas);
     // Whether only the first row matters and the others need only be counted: no GROUP BY,
     // and every call is COUNT(*) or lacks its argument.
     bool solo_cuenta() const noexcept;
@@ -49,6 +59,9 @@ public:
     const FilasCombinadas& primeras() const noexcept { return primeras_; }
 
     std::optional<ValorSql> valor(const ExpresionSql::Funcion& llamada, std::size_t grupo) const override;
+    // The place of a call among those gathered, and its value over a group by that place.
+    std::optional<std::size_t> indice(const ExpresionSql::Funcion& llamada) const noexcept;
+    ValorSql valor_de(std::size_t llamada, std::size_t grupo) const;
 
 private:
     using Columna = std::optional<std::pair<std::size_t, std::size_t>>;
@@ -86,7 +99,11 @@ private:
         std::unordered_set<Visto, HashVisto, IgualVisto> vistos;  // DISTINCT: each value once
     };
 
+    struct EstadoBloque;
+
     Columna en_sitio(const ExpresionSql& e) const;
+    // A value that is not empty into a call's words and values (COUNT, SUM and AVG, MIN and MAX).
+    static void sumar_valor(const Llamada& l, std::uint64_t* palabras, ValorCelda* valores, const ValorCelda& v);
     const ValorCelda& leer(const Columna& c, FilaCombinada f) const noexcept;
     const ValorCelda& clave_de(std::size_t g, std::size_t k) const noexcept;
     std::size_t grupo_de(FilaCombinada fila);
@@ -114,6 +131,9 @@ private:
     std::size_t ultimo_ = kSinFila;
     std::unordered_map<std::uint64_t, std::string> fallos_;  // call k of group g at g * calls + k
     std::optional<std::string> fallo_;
+    // After agregar_todas: the groups, and each thread's words and values in place of the above.
+    struct Bloque;
+    std::unique_ptr<Bloque> bloque_;
 };
 
 }  // namespace sulko::interno

@@ -821,6 +821,9 @@ Res<TablaDatos> select_agrupada(Contexto& ctx, const Plan& plan, Origen origen,
         if (agregacion.solo_cuenta() && !filas.empty()) {
             agregacion.agregar(filas[0]);
             agregacion.contar(filas.size() - 1);
+        } else if (agregacion.en_bloque()) {
+            if (auto d = ctx.detenida(); !d) return std::unexpected(d.error());
+            agregacion.agregar_todas(filas);
         } else {
             for (std::size_t r = 0; r < filas.size(); ++r) {
                 if (auto d = ctx.detenida(); !d) return std::unexpected(d.error());
@@ -836,6 +839,23 @@ Res<TablaDatos> select_agrupada(Contexto& ctx, const Plan& plan, Origen origen,
     TablaDatos t = tabla_resultado(q, *columnas);
     tabro::ConstructorFilas construidas(t.encabezados.size());
     const FilasCombinadas& primeras = agregacion.primeras();
+    // A column that is one of the calls, or a column of a source, is filled straight from
+    // what was gathered or from the group's first row, as evaluating it there would give.
+    struct Llenado {
+        std::optional<std::size_t> llamada;
+        std::optional<std::pair<std::size_t, std::size_t>> celda;
+    };
+    std::vector<Llenado> llenados(columnas->size());
+    for (std::size_t c = 0; c < columnas->size(); ++c) {
+        const ExpresionSql& e = (*columnas)[c].expresion;
+        if (const auto* f = std::get_if<ExpresionSql::Funcion>(&e.nodo)) {
+            llenados[c].llamada = agregacion.indice(*f);
+        } else if (const auto* col = std::get_if<ExpresionSql::Columna>(&e.nodo)) {
+            if (const ColumnaResuelta& r = ctx.cache.resolver(ctx.fuentes, col, col->tabla, col->nombre);
+                r && ctx.fuentes[r->first].tabla)
+                llenados[c].celda = *r;
+        }
+    }
     std::vector<std::size_t> grupo_de_fila;  // for ORDER BY
     for (std::size_t g = 0; g < agregacion.grupos(); ++g) {
         const std::size_t numero[1] = {g};
@@ -847,8 +867,19 @@ Res<TablaDatos> select_agrupada(Contexto& ctx, const Plan& plan, Origen origen,
         }
         const std::span<ValorCelda> destino = construidas.nueva_fila();
         for (std::size_t c = 0; c < columnas->size(); ++c) {
-            auto v = evaluar_expresion_vudiv((*columnas)[c].expresion, ctx.fuentes, primeras, grupo, &ctx.cache,
-                                             &agregacion, g);
+            const Llenado& l = llenados[c];
+            if (l.celda) {
+                // The one group of no rows reads nothing.
+                if (!primeras.empty()) {
+                    const FilaCombinada f = primeras[g];
+                    const auto [s, col] = *l.celda;
+                    if (s < f.size() && f[s] != kSinFila) destino[c] = leer_celda(*ctx.fuentes[s].tabla, f[s], col);
+                }
+                continue;
+            }
+            auto v = l.llamada ? agregacion.valor_de(*l.llamada, g)
+                               : evaluar_expresion_vudiv((*columnas)[c].expresion, ctx.fuentes, primeras, grupo,
+                                                         &ctx.cache, &agregacion, g);
             if (!v) return std::unexpected(v.error());
             destino[c] = std::move(*v);
         }

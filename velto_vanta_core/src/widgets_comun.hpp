@@ -4,6 +4,7 @@
 
 #include "velto_vanta_core/motor.hpp"
 
+#include "tabro_core/agregacion.hpp"
 #include "tabro_core/numeros.hpp"
 #include "tabro_core/texto.hpp"
 
@@ -87,6 +88,55 @@ struct EstadisticasVudiv {
         return 0;
     }
 };
+
+// Whether a selected row takes part in a card's statistics: every row, or with a value
+// column only those holding a number, unless the card counts rows.
+struct FilaConValor {
+    static constexpr bool kSoloGrupos = true;
+    std::optional<std::size_t> valor;
+    bool todas = true;
+
+    bool cuenta(tabro::VistaFila f) const noexcept { return todas || valor_de_fila(f, valor).has_value(); }
+    void nuevo() noexcept {}
+    void sumar(std::uint32_t, tabro::VistaFila) noexcept {}
+
+    static std::optional<double> valor_de_fila(tabro::VistaFila f, std::optional<std::size_t> valor) {
+        if (!valor || *valor >= f.size()) return std::nullopt;
+        return numero_de(&f[*valor]);
+    }
+};
+
+using GruposSeleccion = tabro::Agrupacion<FilaConValor>;
+
+// The selected rows that take part (FilaConValor) grouped by their cells in `columnas`
+// through the suite's hash aggregate, each position's group kept. None when an index is
+// past the table: the callers' plain walk reads such a row as one of empty cells.
+inline std::optional<GruposSeleccion> agrupar_seleccion(const TablaDatos& t, std::span<const std::size_t> filas,
+                                                        std::span<const std::size_t> columnas,
+                                                        std::optional<std::size_t> valor, AgregacionCruce a) {
+    if (std::any_of(filas.begin(), filas.end(), [&](std::size_t i) { return i >= t.filas.size(); }))
+        return std::nullopt;
+    tabro::OpcionesAgrupacion op;
+    op.grupo_por_posicion = true;
+    return tabro::agrupar_filas(t.filas, tabro::SeleccionFilas::de(filas), columnas, op,
+                                FilaConValor{valor, !valor || a == AgregacionCruce::Conteo});
+}
+
+// The cell of column c of a group's first row; null past the row's end.
+inline const ValorCelda* celda_primera(const TablaDatos& t, std::span<const std::size_t> filas,
+                                       const tabro::GruposFilas& g, std::size_t grupo, std::size_t c) {
+    const tabro::VistaFila f = t.filas[filas[g.primera(grupo)]];
+    return c < f.size() ? &f[c] : nullptr;
+}
+
+// Per way of putting the groups in classes, the statistics of each class's rows in row order.
+inline std::vector<std::vector<EstadisticasVudiv>> estadisticas_por_clases(
+    const TablaDatos& t, std::span<const std::size_t> filas, const GruposSeleccion& g,
+    std::span<const tabro::ClasesDeGrupos> clasificaciones, std::optional<std::size_t> valor) {
+    return tabro::reunir_por_clases<EstadisticasVudiv>(
+        g.grupos, clasificaciones, t.filas, tabro::SeleccionFilas::de(filas),
+        [&](EstadisticasVudiv& e, tabro::VistaFila f) { e.contar(FilaConValor::valor_de_fila(f, valor)); });
+}
 
 // Sorts items by a value on IEEE totalOrder (so NaN has a place), equal values by their
 // text in ascending byte order; stable.

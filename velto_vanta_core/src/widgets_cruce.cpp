@@ -52,9 +52,48 @@ Acumulado acumular_con_cache(const TablaDatos& t, std::span<const std::size_t> f
     return r;
 }
 
+// The same through the groups of the rows' pairs of cells: each group named by its first
+// row's categories, and the statistics gathered per first key, second key and pair (several
+// groups may show as one category: "1" and 1, blanks and empty cells).
+Acumulado acumular_por_grupos(const TablaDatos& t, std::span<const std::size_t> filas, std::size_t c1, std::size_t c2,
+                              std::optional<std::size_t> cv, const GruposSeleccion& g) {
+    const std::size_t n = g.grupos.size();
+    std::vector<std::uint32_t> clase1(n), clase2(n), clase_par(n);
+    std::vector<std::string> nombres1, nombres2;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pares;
+    std::unordered_map<std::string, std::uint32_t> indice1, indice2;
+    std::unordered_map<std::uint64_t, std::uint32_t> indice_par;
+    const auto clase_de = [](std::unordered_map<std::string, std::uint32_t>& indice, std::vector<std::string>& nombres,
+                             std::string clave) {
+        const auto [it, nueva] = indice.try_emplace(clave, static_cast<std::uint32_t>(nombres.size()));
+        if (nueva) nombres.push_back(std::move(clave));
+        return it->second;
+    };
+    for (std::size_t k = 0; k < n; ++k) {
+        clase1[k] = clase_de(indice1, nombres1, categoria_de_celda(celda_primera(t, filas, g.grupos, k, c1)));
+        clase2[k] = clase_de(indice2, nombres2, categoria_de_celda(celda_primera(t, filas, g.grupos, k, c2)));
+        const auto [it, nuevo] = indice_par.try_emplace(std::uint64_t{clase1[k]} << 32 | clase2[k],
+                                                        static_cast<std::uint32_t>(pares.size()));
+        if (nuevo) pares.emplace_back(clase1[k], clase2[k]);
+        clase_par[k] = it->second;
+    }
+    const tabro::ClasesDeGrupos clasificaciones[] = {
+        {clase1, nombres1.size()}, {clase2, nombres2.size()}, {clase_par, pares.size()}};
+    const auto e = estadisticas_por_clases(t, filas, g, clasificaciones, cv);
+    const auto &e1 = e[0], &e2 = e[1], &ep = e[2];
+    Acumulado r;
+    for (std::size_t k = 0; k < e1.size(); ++k) r.primera.emplace(nombres1[k], e1[k]);
+    for (std::size_t k = 0; k < e2.size(); ++k) r.segunda.emplace(nombres2[k], e2[k]);
+    for (std::size_t k = 0; k < ep.size(); ++k)
+        r.pares.emplace(std::pair{nombres1[pares[k].first], nombres2[pares[k].second]}, ep[k]);
+    return r;
+}
+
 Acumulado acumular(const TablaDatos& t, std::span<const std::size_t> filas, std::size_t c1, std::size_t c2,
                    std::optional<std::size_t> cv, AgregacionCruce agregacion, CacheColumnas* cache) {
     if (cache) return acumular_con_cache(t, filas, c1, c2, cv, agregacion, *cache);
+    const std::size_t columnas[] = {c1, c2};
+    if (const auto g = agrupar_seleccion(t, filas, columnas, cv, agregacion)) return acumular_por_grupos(t, filas, c1, c2, cv, *g);
     Acumulado a;
     for (const std::size_t i : filas) {
         std::optional<double> v;

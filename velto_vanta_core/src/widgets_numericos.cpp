@@ -219,22 +219,13 @@ DatosWidget calcular_linea_tiempo(const TipoWidget::LineaTiempo& w, const TablaD
         tabro::FechaCivil base;
         EstadisticasVudiv e;
     };
-    std::map<std::int64_t, Cubeta> cubetas;
-    for (const std::size_t i : filas) {
-        const ValorCelda* cf = celda_en(t, i, *col_fecha);
-        if (!cf) continue;
-        const auto f = leer_fecha_celda(*cf);
-        if (!f) continue;
-        std::optional<double> v;
-        if (col_valor) {
-            v = numero_de(celda_en(t, i, *col_valor));
-            if (!v && w.agregacion != AgregacionCruce::Conteo) continue;
-        }
-        // The bucket's first day: the date itself, or the Monday of its week (weeks start on
-        // Monday; 1970-01-01 was a Thursday, so (dias + 3) mod 7 counts days since Monday).
-        tabro::FechaCivil base = *f;
+    // The bucket of a date: its first day (the date itself, or the Monday of its week: weeks
+    // start on Monday; 1970-01-01 was a Thursday, so (dias + 3) mod 7 counts days since
+    // Monday), and the key that orders the buckets.
+    const auto cubeta_de = [&](const tabro::FechaCivil& f) {
+        tabro::FechaCivil base = f;
         if (w.granularidad == GranularidadTiempo::Semana) {
-            const std::int64_t dias = tabro::dias_desde_civil(*f);
+            const std::int64_t dias = tabro::dias_desde_civil(f);
             base = tabro::civil_desde_dias(dias - ((dias + 3) % 7 + 7) % 7);
         }
         const std::int64_t y = base.anio;
@@ -246,8 +237,41 @@ DatosWidget calcular_linea_tiempo(const TipoWidget::LineaTiempo& w, const TablaD
             case GranularidadTiempo::Trimestre: clave = y * 10 + (base.mes - 1) / 3 + 1; break;
             case GranularidadTiempo::Anio: break;
         }
-        Cubeta& c = cubetas.try_emplace(clave, Cubeta{base, {}}).first->second;
-        c.e.contar(v);
+        return std::pair{clave, base};
+    };
+    std::map<std::int64_t, Cubeta> cubetas;
+    const std::size_t columnas[] = {*col_fecha};
+    if (const auto g = agrupar_seleccion(t, filas, columnas, col_valor, w.agregacion)) {
+        // Each distinct date cell read once: its group's bucket, the buckets numbered as met.
+        std::vector<std::uint32_t> clase(g->grupos.size(), tabro::kSinGrupo);
+        std::vector<std::pair<std::int64_t, tabro::FechaCivil>> halladas;
+        std::map<std::int64_t, std::uint32_t> indice;
+        for (std::size_t k = 0; k < clase.size(); ++k) {
+            const ValorCelda* cf = celda_primera(t, filas, g->grupos, k, *col_fecha);
+            const auto f = cf ? leer_fecha_celda(*cf) : std::nullopt;
+            if (!f) continue;
+            const auto cubeta = cubeta_de(*f);
+            const auto [it, nueva] = indice.try_emplace(cubeta.first, static_cast<std::uint32_t>(halladas.size()));
+            if (nueva) halladas.push_back(cubeta);
+            clase[k] = it->second;
+        }
+        const tabro::ClasesDeGrupos por_cubeta[] = {{clase, halladas.size()}};
+        const auto e = std::move(estadisticas_por_clases(t, filas, *g, por_cubeta, col_valor).front());
+        for (std::size_t k = 0; k < halladas.size(); ++k) cubetas.emplace(halladas[k].first, Cubeta{halladas[k].second, e[k]});
+    } else {
+        for (const std::size_t i : filas) {
+            const ValorCelda* cf = celda_en(t, i, *col_fecha);
+            if (!cf) continue;
+            const auto f = leer_fecha_celda(*cf);
+            if (!f) continue;
+            std::optional<double> v;
+            if (col_valor) {
+                v = numero_de(celda_en(t, i, *col_valor));
+                if (!v && w.agregacion != AgregacionCruce::Conteo) continue;
+            }
+            const auto [clave, base] = cubeta_de(*f);
+            cubetas.try_emplace(clave, Cubeta{base, {}}).first->second.e.contar(v);
+        }
     }
     if (cubetas.empty())
         return sin_datos(con_columna("No se reconocieron fechas válidas en '", w.col_fecha,

@@ -515,6 +515,49 @@ TEST(Widgets, AgrupacionComoSqlite) {
     }
 }
 
+// The time line and the matrix group the rows by their cells' words and name each group
+// once; a selection holding an index past the table takes the plain walk, row by row, which
+// skips that index for these cards. Both must give the very same figures on random tables
+// of mixed cells (dates as text and as serial numbers, NaN, -0 and 0, "3" and 3, blanks,
+// empty and missing cells), with the rows in any order and repeated.
+TEST(Widgets, LineaYMatrizComoLaPasadaFilaAFila) {
+    std::mt19937 rng(29);
+    const std::vector<ValorCelda> fechas = {X("2024-01-31"), X("2024-02-01"), X(" 2024-02-29T10:00"), X("31/12/2023"),
+                                            N(45300), N(45301.5), X("2024-13-01"), X(""), V, X("ayer")};
+    const std::vector<ValorCelda> claves = {X("Norte"), X("Sur"), X("3"), N(3), N(-0.0), N(0), X("  "), V,
+                                            N(std::nan("")), X("Querétaro"), X("Querétaro ")};
+    const std::vector<ValorCelda> valores = {N(1.25), N(0.1), N(-7), N(1e300), N(-1e300), N(-0.0), X("5"), V,
+                                             N(std::nan(""))};
+    std::vector<Fila> filas;
+    for (int i = 0; i < 1500; ++i) {
+        if (rng() % 20 == 0) {
+            filas.push_back({fechas[rng() % fechas.size()]});  // the other cells missing
+            continue;
+        }
+        filas.push_back({fechas[rng() % fechas.size()], claves[rng() % claves.size()], claves[rng() % claves.size()],
+                         valores[rng() % valores.size()]});
+    }
+    const TablaDatos t = prueba::tabla("t", {"Fecha", "Zona", "Canal", "V"}, filas);
+    std::vector<std::size_t> elegidas;
+    for (int i = 0; i < 2500; ++i) elegidas.push_back(rng() % t.filas.size());
+    std::vector<std::size_t> con_fuera = elegidas;
+    con_fuera.insert(con_fuera.begin() + 700, t.filas.size() + 3);
+    std::vector<W> tarjetas;
+    for (const AC a : {AC::Conteo, AC::Suma, AC::Promedio, AC::Minimo, AC::Maximo})
+        for (const GranularidadTiempo g : {GranularidadTiempo::Dia, GranularidadTiempo::Semana, GranularidadTiempo::Mes,
+                                           GranularidadTiempo::Trimestre, GranularidadTiempo::Anio})
+            tarjetas.push_back({W::LineaTiempo{"Fecha", "V", a, g, false, false}});
+    // A row past the table counts as one of empty cells in a matrix that counts rows.
+    for (const AC a : {AC::Suma, AC::Promedio, AC::Minimo, AC::Maximo})
+        tarjetas.push_back({W::MatrizCruce{"Zona", "Canal", "V", a, 30, 20, true}});
+    for (const W& w : tarjetas) {
+        const DatosWidget agrupada = calcular_datos_widget(w, t, elegidas, {});
+        EXPECT_EQ(agrupada, calcular_datos_widget(w, t, con_fuera, {})) << w.variante.index();
+        EXPECT_FALSE(std::holds_alternative<D::SinDatos>(agrupada.variante) ||
+                     std::holds_alternative<D::Error>(agrupada.variante));
+    }
+}
+
 // Median, population deviation and Pearson r equal Python's statistics module.
 TEST(Widgets, EstadisticasComoPython) {
     std::mt19937 rng(5);

@@ -112,14 +112,7 @@ public:
     // Payload accessors; each is only meaningful for its own variant.
     double como_numero() const noexcept { return std::bit_cast<double>(b_ ^ kVolteo); }
     bool como_booleano() const noexcept { return b_ == kBitsVerdadero; }
-    std::string_view como_texto() const noexcept {
-        if (const std::uint64_t clase = b_ >> 48; clase - 1 < 7)
-            return {reinterpret_cast<const char*>(&b_), static_cast<std::size_t>(clase - 1)};
-        if (!es_largo()) return {};
-        const char* p = reinterpret_cast<const char*>(b_ & kDireccion);
-        if ((b_ & kDeLote) != 0) return {p + 1, static_cast<unsigned char>(*p)};
-        return {p + sizeof(detalle::TextoCompartido), reinterpret_cast<const detalle::TextoCompartido*>(p)->largo};
-    }
+    std::string_view como_texto() const noexcept { return texto_de_palabra(b_); }
 
     // Plain text: what formulas, filters and conversions work on.
     std::string a_texto() const;
@@ -141,6 +134,29 @@ public:
 
     // Longest text kept inside the cell itself.
     static constexpr std::size_t kTextoEnCelda = 6;
+
+    // The stored word, for grouping cells in bulk: two cells hold the same value (same kind
+    // and payload, numbers by their bits) exactly when their words are equal, or when both
+    // hold longer texts (es_texto_largo) of the same bytes.
+    std::uint64_t palabra() const noexcept { return b_; }
+    bool es_texto_largo() const noexcept { return es_largo(); }
+    static bool palabra_de_texto_largo(std::uint64_t palabra) noexcept {
+        return palabra - kPrimerLargo < kPrimerCorto - kPrimerLargo;
+    }
+    // Where a longer text's word points (its length, then its bytes), to ask for it ahead.
+    static const void* memoria_de_texto_largo(std::uint64_t palabra) noexcept {
+        return reinterpret_cast<const void*>(palabra & kDireccion);
+    }
+    // The text of a word of a text cell, read where the word is stored (a short text lies in
+    // the word itself), while the cell it came from lives.
+    static std::string_view texto_de_palabra(const std::uint64_t& palabra) noexcept {
+        if (const std::uint64_t clase = palabra >> 48; clase - 1 < 7)
+            return {reinterpret_cast<const char*>(&palabra), static_cast<std::size_t>(clase - 1)};
+        if (!palabra_de_texto_largo(palabra)) return {};
+        const char* p = reinterpret_cast<const char*>(palabra & kDireccion);
+        if ((palabra & kDeLote) != 0) return {p + 1, static_cast<unsigned char>(*p)};
+        return {p + sizeof(detalle::TextoCompartido), reinterpret_cast<const detalle::TextoCompartido*>(p)->largo};
+    }
 
 private:
     friend class TextosEnLote;

@@ -5,6 +5,7 @@
 // Every failure is one Spanish text; nothing here throws across the interface.
 #pragma once
 
+#include "tabro_core/agregacion.hpp"
 #include "tabro_core/celda.hpp"
 #include "tabro_core/tabla.hpp"
 
@@ -363,6 +364,16 @@ public:
             case Modo::Ancho: break;
         }
         return std::span<const std::size_t>(indices_.data() + r * ancho_, ancho_);
+    }
+
+    // The rows of one source (ancho() == 1) as its table's row indexes, to walk them in bulk.
+    tabro::SeleccionFilas seleccion() const noexcept {
+        switch (modo_) {
+            case Modo::Identidad: return tabro::SeleccionFilas::todas(n_);
+            case Modo::Compacto: return tabro::SeleccionFilas::de(std::span<const std::uint32_t>(compactos_));
+            case Modo::Ancho: break;
+        }
+        return tabro::SeleccionFilas::de(std::span<const std::size_t>(indices_));
     }
 
     void reservar(std::size_t filas) {
