@@ -166,6 +166,28 @@ bool Lector::leer_literal(std::string_view resto) {
 
 // ---- strings ------------------------------------------------------------------------
 
+namespace {
+thread_local DevolucionLectura* t_devolucion = nullptr;
+// Strings from this long on are copied in pieces, each piece's source given back behind it.
+constexpr std::size_t kCadenaDevolvible = std::size_t{8} << 20;
+constexpr std::size_t kPiezaDevuelta = std::size_t{4} << 20;
+
+// Bytes from p to the quote that closes the string p stands in (or to fin), p standing
+// after a whole character or escape: a quote closes it unless an odd number of
+// backslashes stands before it.
+std::size_t largo_hasta_comilla(const char* p, const char* fin) noexcept {
+    for (const char* q = p;;) {
+        const void* hallada = std::memchr(q, '"', static_cast<std::size_t>(fin - q));
+        if (!hallada) return static_cast<std::size_t>(fin - p);
+        const char* comilla = static_cast<const char*>(hallada);
+        std::size_t barras = 0;
+        for (const char* b = comilla; b > p && b[-1] == '\\'; --b) ++barras;
+        if (barras % 2 == 0) return static_cast<std::size_t>(comilla - p);
+        q = comilla + 1;
+    }
+}
+}  // namespace
+
 bool Lector::leer_cadena_tras_comilla(std::string_view& destino) {
     const char* inicio = p_;
     // Fast path: no escape, the text is a view into the input.
@@ -193,7 +215,21 @@ bool Lector::leer_cadena_tras_comilla(std::string_view& destino) {
     // Slow path: copy into the scratch text while resolving escapes.
     std::string& s = auxiliar_;
     s.assign(inicio, p_);
+    // A long string of a text that may be given back: the scratch is sized once for the rest
+    // of it, and the content behind the reading handed back piece by piece.
+    const char* devuelto = inicio;
+    DevolucionLectura* devolucion = nullptr;
+    bool mirada = false;
     for (;;) {
+        if (static_cast<std::size_t>(p_ - devuelto) >= kPiezaDevuelta) {
+            if (!mirada) {
+                mirada = true;
+                devolucion = DevolucionLectura::para({inicio, static_cast<std::size_t>(fin_ - inicio)});
+                if (devolucion) s.reserve(s.size() + largo_hasta_comilla(p_, fin_));
+            }
+            if (devolucion) devolucion->devolver(devuelto, p_);
+            devuelto = p_;
+        }
         const char* tramo = p_;
         p_ = saltar_simples(p_, fin_);
         s.append(tramo, p_);
@@ -278,13 +314,6 @@ bool Lector::leer_cadena_vista(std::string_view& destino) {
     return leer_cadena_tras_comilla(destino);
 }
 
-namespace {
-thread_local DevolucionLectura* t_devolucion = nullptr;
-// Strings from this long on are copied in pieces, each piece's source given back behind it.
-constexpr std::size_t kCadenaDevolvible = std::size_t{8} << 20;
-constexpr std::size_t kPiezaDevuelta = std::size_t{4} << 20;
-}  // namespace
-
 DevolucionLectura::DevolucionLectura(std::string_view texto, Devolver funcion, void* contexto) noexcept
     : texto_(texto), devolver_(funcion), contexto_(contexto), anterior_(t_devolucion) {
     t_devolucion = this;
@@ -303,6 +332,11 @@ DevolucionLectura* DevolucionLectura::para(std::string_view v) noexcept {
 bool Lector::leer_cadena(std::string& destino) {
     std::string_view v;
     if (!leer_cadena_vista(v)) return false;
+    // A long string with escapes was written into the scratch text: it is taken, not copied.
+    if (v.size() >= kCadenaDevolvible && v.data() == auxiliar_.data()) {
+        destino.swap(auxiliar_);
+        return true;
+    }
     DevolucionLectura* d = v.size() >= kCadenaDevolvible ? DevolucionLectura::para(v) : nullptr;
     if (!d) {
         destino.assign(v);

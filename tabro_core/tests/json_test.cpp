@@ -809,7 +809,7 @@ TEST(JsonEnum, HalladoDeCadenaEscapaComillasYBarras) {
     EXPECT_EQ(json::mensajes::hallado_cadena("a\"b\\c\nd"), "string \"a\\\"b\\\\c\\nd\"");
 }
 
-// A long string copied out of a text that may be given back: the content behind the copy is
+// A long string read out of a text that may be given back: the content behind the reading is
 // handed back (here zeroed, as the system's pages read after it), never a byte outside the
 // quotes, and what is read, errors and their positions included, is as without it.
 TEST(JsonLector, CadenaLargaDevuelveSoloSuContenido) {
@@ -841,15 +841,23 @@ TEST(JsonLector, CadenaLargaDevuelveSoloSuContenido) {
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error(), esperado.error());
     }
-    ASSERT_FALSE(devueltos.empty());
-    const char* contenido = copia.data() + 3;
-    std::size_t cubierto = 0;
+    // Both strings' contents and nothing else: the one without escapes whole, the other up
+    // to where its escape is read.
+    const char* primero = copia.data() + 3;
+    const char* segundo = primero + largo.size() + 4;
+    std::size_t cubierto_primero = 0, cubierto_segundo = 0;
     for (const auto& [desde, hasta] : devueltos) {
-        EXPECT_GE(desde, contenido);
-        EXPECT_LE(hasta, contenido + largo.size());
-        cubierto += static_cast<std::size_t>(hasta - desde);
+        if (desde < segundo) {
+            EXPECT_GE(desde, primero);
+            EXPECT_LE(hasta, primero + largo.size());
+            cubierto_primero += static_cast<std::size_t>(hasta - desde);
+        } else {
+            EXPECT_LE(hasta, segundo + escapado.size() - 2);
+            cubierto_segundo += static_cast<std::size_t>(hasta - desde);
+        }
     }
-    EXPECT_EQ(cubierto, largo.size());
+    EXPECT_EQ(cubierto_primero, largo.size());
+    EXPECT_EQ(cubierto_segundo, escapado.size() - 2);
 
     // The same list closed: the strings read whole.
     std::string valido = texto.substr(0, texto.rfind(",\n tru]")) + "]";

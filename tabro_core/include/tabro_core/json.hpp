@@ -155,10 +155,11 @@ struct ValorJson {
 
 // Memory a text is read from that may be given back as the reading goes (a document's
 // file read into memory of our own). While one is alive on a thread, every string longer
-// than a few megabytes that a reader on that thread copies out of `texto` gives back the
-// pages of its content behind the copy, through `funcion`: a long label then costs its
-// text once at the peak, not twice. Only the content between a string's quotes is given
-// back, which holds no line break, so error positions read the same.
+// than a few megabytes that a reader on that thread copies out of `texto`, or writes out
+// of it with its escapes resolved, gives back the pages of its content behind the reading,
+// through `funcion`: a long label then costs its text once at the peak, not twice. Only the
+// content between a string's quotes is given back, which holds no line break, so error
+// positions read the same.
 class DevolucionLectura {
 public:
     using Devolver = void (*)(void* contexto, const char* desde, const char* hasta) noexcept;
