@@ -29,8 +29,9 @@
 #include <string>
 #include <string_view>
 
-#if __has_include("marvo_ui/app.hpp")
-#define VELTO_BENCH_VENTANA_MARVO 1
+// The build defines VELTO_BENCH_VENTANA_MARVO where the window library is built: its
+// headers are found without it, the toolkit's are not.
+#ifdef VELTO_BENCH_VENTANA_MARVO
 #include <cstdlib>
 #include <iterator>
 #include <thread>
