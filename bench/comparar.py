@@ -111,6 +111,10 @@ LANZAR = str(BUILD / "bench" / "velto_bench_lanzar")
 # The dashboard program's actions, built only with the GUI library (VELTO_GUI=ON); its case
 # reads the engine's table (see preparar_vanta).
 VANTA_UI = str(BUILD / "bench" / "velto_bench_vanta_ui")
+# The forms window's actions, built only with the GUI library too; its form of four 100 MB
+# texts is written by that driver (see preparar_planca).
+PLANCA_UI = str(BUILD / "bench" / "velto_bench_planca_ui")
+ETIQUETAS_VPLC = str(DATOS / "planca_etiquetas_100mb.vplc")
 TABLERO_VDSH = str(DATOS / "tablero_1000.vdsh")
 # The connector's cases: their driver writes their inputs (see preparar_ferzo).
 FERZO = str(BUILD / "bench" / "velto_bench_ferzo")
@@ -1388,6 +1392,17 @@ CASOS = [
                         "documento", 1 + 64 / 100, "pico sobre el arranque al leer, instalar, calcular y dibujar la"
                         " tarjeta frente al tamaño del documento: la meta es el documento más 64 MB"),
     )] if os.path.exists(VANTA_UI) else []),
+    *([Caso(
+        "planca_etiquetas_100mb", "operacion", [PLANCA_UI, "abrir", ETIQUETAS_VPLC, "20"], None,
+        0.004, "el cuadro más largo de 60 (captura, diseñador con el campo largo elegido, captura con un error"
+        " largo) de un formulario cuyas etiqueta, ayuda, nombre y primera opción miden 100 MB cada una, abierto"
+        " como lo abre la ventana, sin par: la meta es 4 ms",
+        memoria=Memoria("memoria_planca_etiquetas_100mb",
+                        lambda c: (max(c.valores["pico_carga"], c.valores["pico_cuadros"]) - c.valores["residente_inicio"],
+                                   c.valores["documento"]),
+                        "documento", 1 + 64 / 400, "pico sobre el arranque al abrir y dibujar el formulario frente al"
+                        " tamaño del documento (400 MB): la meta es el documento más 64 MB"),
+    )] if os.path.exists(PLANCA_UI) else []),
     Caso(
         "pdf_conector_300p", "proceso", [FERZO, "pdf", PDF_300P],
         functools.partial(correr, ["pdftotext", "-layout", PDF_300P, str(SALIDAS / "pdftotext.txt")]),
@@ -1582,6 +1597,8 @@ def preparar_vanta():
 
 def preparar_planca():
     """Writes the form model's inputs and reads them once."""
+    if any(c.velto[0] == PLANCA_UI for c in elegidos()) and not os.path.exists(ETIQUETAS_VPLC):
+        correr([PLANCA_UI, "etiqueta", ETIQUETAS_VPLC, "100"])
     if not any(c.velto[0] == PLANCA for c in elegidos()):
         return
     correr([PLANCA, "datos", str(DATOS)])

@@ -7,9 +7,10 @@
 //   abrir F N       opens the form F as the window opens a file (its job), then draws N frames
 //                   of the capture view, N of the designer with the long field selected on
 //                   its "Componente" tab, and N of the capture view with a long error in the
-//                   status line. The document's size (documento), the process's peak resident
-//                   size while it opened (pico_carga) and then while it drew (pico_cuadros),
-//                   and the longest frame's seconds (cuadro_mas_largo)                   fields
+//                   status line. The resident size before it opened (residente_inicio), the
+//                   document's size (documento), the process's peak resident size while it
+//                   opened (pico_carga) and then while it drew (pico_cuadros), and the
+//                   longest frame's seconds (cuadro_mas_largo, segundos)                 fields
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -75,6 +76,8 @@ int abrir(const std::filesystem::path& ruta, int cuadros) {
         mas_largo = std::max(mas_largo, std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count());
     };
     cuadro();
+    malloc_trim(0);
+    informar("residente_inicio", velto_bench::residente());
     app->abrir_ruta(ruta);
     while (app->trabajo) {
         if (!app->atender_trabajo()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -95,6 +98,7 @@ int abrir(const std::filesystem::path& ruta, int cuadros) {
     informar("pico_carga", pico_carga);
     informar("pico_cuadros", pico_residente());
     informar("cuadro_mas_largo", mas_largo);
+    informar("segundos", mas_largo);
     informar("control", static_cast<double>(app->proyecto.plantilla.campos.size()));
     app.reset();
     std::filesystem::remove_all(carpeta);
