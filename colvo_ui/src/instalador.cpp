@@ -805,10 +805,7 @@ void retirar_cache(const EntornoInstalador& e, Registro& reg) {
 Retiro retirar_instalacion(ManifiestoInstalacion& m, const EntornoInstalador& e, Registro& reg) {
     Retiro r = retirar_todo(m, e, reg);
     actualizar_bases(e, m, reg, 0.7f, 0.9f);
-    if (r.completo) {
-        retirar_carpetas_restantes(m, e);
-        retirar_cache(e, reg);
-    }
+    if (r.completo) retirar_carpetas_restantes(m, e);
     return r;
 }
 
@@ -1201,6 +1198,9 @@ ResultadoInstalador desinstalar(const fs::path& carpeta, const EntornoInstalador
     }
     reg(doble("Desinstalando Suite Velto de '{}'.", "Uninstalling Suite Velto from '{}'.", carpeta.string()), 0.0f);
     const Retiro r = retirar_instalacion(m, e, reg);
+    // The suite's temporary folder goes with an uninstall the user asked for, never with the
+    // rollback of an installation that failed: other installations may be using it.
+    if (r.completo) retirar_cache(e, reg);
     const TextoDoble conservados = anotar_conservados(r.conservados, reg);
     if (!r.completo && r.omitidos > 0) {
         // A damaged manifest: what it lists outside the installation's folders is never touched.

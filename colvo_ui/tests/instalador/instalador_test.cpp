@@ -414,6 +414,10 @@ TEST_F(Instalador, UnaCarpetaVaciaDelUsuarioSeConservaAlDesinstalar) {
 TEST_F(Instalador, UnaInstalacionQueFallaSeRetiraEntera) {
     // The applications folder is a file: the desktop entries cannot be written.
     escribir_archivo(datos() / "applications", "no es una carpeta");
+    // The suite's temporary folder, in use by another installation's program, is not this
+    // installation's to take back.
+    entorno.cache_suite = raiz / "home/.cache/velto";
+    escribir_archivo(*entorno.cache_suite / "puente_sesion.vtbr", "{}");
     const fs::path carpeta = raiz / "home" / "Suite";
     const ResultadoInstalador r = instalar(carpeta, paquete, seleccion_completa(), entorno);
     EXPECT_FALSE(r.exito);
@@ -421,6 +425,7 @@ TEST_F(Instalador, UnaInstalacionQueFallaSeRetiraEntera) {
     EXPECT_FALSE(fs::exists(carpeta));
     EXPECT_EQ(leer_archivo(datos() / "applications"), "no es una carpeta");
     EXPECT_FALSE(fs::exists(datos() / "icons"));
+    EXPECT_EQ(leer_archivo(*entorno.cache_suite / "puente_sesion.vtbr"), "{}");
 }
 
 TEST_F(Instalador, NoSeInstalaSobreCarpetasAjenasNiFueraDeLugar) {
