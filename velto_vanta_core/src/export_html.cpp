@@ -60,12 +60,20 @@ double ancho_svg(std::string_view texto, double tam) {
 // "..." stays).
 std::string ajustado_svg(std::string_view texto, double tam, double ancho) {
     if (ancho_svg(texto, tam) <= ancho) return std::string(texto);
-    std::size_t n = tabro::contar_caracteres(texto);
-    std::string t;
-    do {
-        t = truncar_etiqueta(texto, --n);
-    } while (n > 3 && ancho_svg(t, tam) > ancho);
-    return t;
+    // The longest beginning that fits with "..." after it, at most four characters short of
+    // the whole, found in one walk: the widths add up letter by letter.
+    const double punto = kAnchosAscii['.' - 0x20];
+    const std::size_t total = tabro::contar_caracteres(texto);
+    double ems = 0;
+    std::size_t k = 0;
+    for (std::size_t i = 0; k + 5 <= total;) {
+        const char32_t c = tabro::siguiente_codigo(texto, i);
+        const double con = ems + (c >= 0x20 && c < 0x7F ? kAnchosAscii[c - 0x20] : 0.7);
+        if ((con + punto + punto + punto) * tam > ancho) break;
+        ems = con;
+        ++k;
+    }
+    return std::string(tabro::primeros_caracteres(texto, k)) + "...";
 }
 
 // A caption measured with its bullets as "•", written with them as "&bull;".
