@@ -4,9 +4,10 @@
 //
 //   etiqueta F MB   writes F: the purchase requisition whose second field's label, help and
 //                   first option are MB megabytes of words, and whose form name is as long
-//   abrir F N       opens the form F as the window opens a file (its job), then draws N frames
-//                   of the capture view, N of the designer with the long field selected on
-//                   its "Componente" tab, and N of the capture view with a long error in the
+//   abrir F N       opens the form F as the window opens a file (its job, polled by the
+//                   frames drawn meanwhile), then draws N frames of the capture view, N of
+//                   the designer with the long field selected on its "Componente" tab, and N
+//                   of the capture view with a long error in the
 //                   status line. The resident size before it opened (residente_inicio), the
 //                   document's size (documento), the process's peak resident size while it
 //                   opened (pico_carga) and then while it drew (pico_cuadros), and the
@@ -79,8 +80,11 @@ int abrir(const std::filesystem::path& ruta, int cuadros) {
     malloc_trim(0);
     informar("residente_inicio", velto_bench::residente());
     app->abrir_ruta(ruta);
+    // The frames drawn while it loads poll the job as the window does, the one that installs
+    // the form among them.
     while (app->trabajo) {
-        if (!app->atender_trabajo()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        cuadro();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (app->estado_es_error) return fallar(app->estado);
     const double pico_carga = pico_residente();
