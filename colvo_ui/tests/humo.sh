@@ -73,7 +73,7 @@ abrir() {
   shift
   "$p" "$@" >>"$salida/salida.txt" 2>&1 &
   pid_programa=$!
-  al_salir "kill $pid_programa"
+  al_salir_matar "$pid_programa"
   ventana_principal "^Velto Colvo" >/dev/null || fallo "la ventana principal no apareció"
 }
 terminar() { kill "$pid_programa" 2>/dev/null || true; wait "$pid_programa" 2>/dev/null || true; }
@@ -85,7 +85,7 @@ recibido() {
   local nombre="$1" v=""
   esperar 'v=$(ventana_de "$nombre"); [[ -n "$v" ]]' 60 "no apareció la ventana $1"
   pid_programa=$(xdotool getwindowpid "$v")
-  al_salir "kill $pid_programa"
+  al_salir_matar "$pid_programa"
   [[ "$(readlink "/proc/$pid_programa/exe")" == "$2" ]] || fallo "$1 arrancó $(readlink "/proc/$pid_programa/exe")"
   ventana_principal "$1" >/dev/null || fallo "$1 no pasó de su splash"
 }

@@ -25,7 +25,7 @@ cd "$salida/trabajo"
 
 "$programa" >"$salida/salida.txt" 2>&1 &
 pid=$!
-al_salir "kill $pid"
+al_salir_matar "$pid"
 w=$(ventana_principal "Velto Dossa") || { echo "no apareció la ventana principal"; exit 1; }
 
 clic 960 92 1;  foto 01_demo                   # "Demo Ejecutivo"

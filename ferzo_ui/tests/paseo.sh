@@ -93,7 +93,6 @@ printf '%s\n' "\$0" "\$@" >"$salida/dossa.tmp" && mv "$salida/dossa.tmp" "$salid
 EOF
 chmod +x "$salida/bin/velto_dossa"
 programa="$salida/bin/velto_ferzo"
-al_salir '[[ -z "$pid_programa" ]] || kill "$pid_programa"'
 # The dialogs open in the working folder, then in the folder the last one showed (or chose): they
 # are answered with whole paths, and a folder is gone to by typing its path.
 cd "$datos"
@@ -222,7 +221,7 @@ captura envio_dossa
 # The exported project opens in the sheet.
 "$salida/bin/velto_tabro" "$datos/pedidos.vtbr" >>"$salida/salida.txt" 2>&1 &
 pid_tabro=$!
-al_salir "kill $pid_tabro"
+al_salir_matar "$pid_tabro"
 esperar_reciente pedidos.vtbr
 esperar 'v=$(ventana_de "^Velto Tabro") && [[ -n "$v" ]] && ! xdotool getwindowgeometry "$v" | grep -q "Geometry: 460x260"' 60 \
   "PASEO: velto_tabro no abrió pedidos.vtbr"
@@ -357,6 +356,7 @@ esperar_fin
 # only once the user accepts it.
 "$programa" "$perfil" >>"$salida/salida.txt" 2>&1 &
 pid_programa=$!
+al_salir_matar "$pid_programa"
 ventana_principal "^Velto Ferzo" >/dev/null || fallo "la ventana principal no apareció"
 esperar_reciente cierre.vfrz
 captura perfil_reabierto
@@ -386,6 +386,7 @@ printf 'a,b\n1,2\n' >"$recibidos/$(printf 'Relación de facturas recibidas por c
 cp "$(dirname "$programa_real")/velto_marvo" "$salida/bin/velto_marvo" 2>/dev/null || true
 "$programa" muchos >>"$salida/salida.txt" 2>&1 &
 pid_programa=$!
+al_salir_matar "$pid_programa"
 ventana_principal "^Velto Ferzo" >/dev/null || fallo "la ventana principal no apareció"
 esperar_calma
 clic 257 195  # "2. Normalizar nombres de archivo"
@@ -429,7 +430,7 @@ if [[ -x "$salida/bin/velto_marvo" ]]; then
   esperar 'v=$(ventana_de "^Velto Marvo"); [[ -n "$v" ]] && ! xdotool getwindowgeometry "$v" | grep -q "Geometry: 460x260"' 60 \
     "PASEO: F1 no abrió el manual en Velto Marvo"
   pid_marvo=$(xdotool getwindowpid "$(ventana_de "^Velto Marvo")")
-  al_salir "kill $pid_marvo"
+  al_salir_matar "$pid_marvo"
   xdotool windowmove "$(ventana_de "^Velto Marvo")" 0 0
   rueda 890 500 6  # down to the folder utilities
   foto manual_f1

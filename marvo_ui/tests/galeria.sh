@@ -26,7 +26,7 @@ echo "capturas en $salida"
 pantalla_requiere xdotool xclip
 "$programa" --copiar >"$salida/copiar.txt" 2>&1 &
 pid=$!
-al_salir "kill $pid"
+al_salir_matar "$pid"
 esperar '[[ -n "$(ventana_de "Galería de vistas")" ]]' 30 "la galería no abrió su ventana"
 esperar_cuadros 3
 eval "$(xdotool getwindowgeometry --shell "$(ventana_de "Galería de vistas")")"

@@ -140,7 +140,7 @@ escribir(f"{srv}/api/telemetria", {
 PY
   /usr/bin/python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$srv" >"$salida/http.txt" 2>&1 &
   pid_http=$!
-  al_salir "kill $pid_http"
+  al_salir_matar "$pid_http"
   esperar '[[ "$(head -1 "$salida/http.txt")" =~ port\ ([0-9]+) ]]' 30 "http.server no arrancó"
   [[ "$(head -1 "$salida/http.txt")" =~ port\ ([0-9]+) ]]
   url="http://127.0.0.1:${BASH_REMATCH[1]}"
@@ -159,7 +159,7 @@ PY
     pantalla_servidor 1280x800
     pantalla_gestor
     arrancar "^Velto Marvo"
-    al_salir "kill $pid_programa"
+    al_salir_matar "$pid_programa"
     capturar_secciones Oscuro Espanol
     clic 589 536  # the editor's "Cancelar"
     # Until now the folder was no recognised installation, and the packages section did not
@@ -389,7 +389,7 @@ for variante in "${variantes[@]}"; do
   (
     pantalla_servidor 1280x800
     arrancar "^Velto Marvo"
-    al_salir "kill $pid_programa"
+    al_salir_matar "$pid_programa"
     capturar_secciones "$tema" "$idioma"
   )
   for s in "${secciones[@]}" editor; do capturas+=("${s}_${tema}_${idioma}.png"); done
@@ -407,7 +407,7 @@ if [[ -x "$(dirname "$programa")/velto_tabro" ]]; then
     pantalla_servidor 1280x800
     "$(dirname "$programa")/velto_tabro" >>"$salida/salida.txt" 2>&1 &
     pid_programa=$!
-    al_salir "kill $pid_programa"
+    al_salir_matar "$pid_programa"
     ventana_principal "^Velto Tabro" >/dev/null || fallo "la ventana de velto_tabro no apareció"
     mover 640 600
     tecla F1

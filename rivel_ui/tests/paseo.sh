@@ -68,7 +68,7 @@ if command -v soffice >/dev/null; then
   LC_ALL=C.UTF-8 timeout 120 soffice --headless -env:UserInstallation="file://$salida/lo" \
     --convert-to xlsx --outdir "$datos" "$datos/precios.csv" >"$salida/soffice.txt" 2>&1 &
   pid_libreoffice=$!
-  al_salir "kill $pid_libreoffice"
+  al_salir_matar "$pid_libreoffice"
 else
   py "$datos" <<'EOF'
 import csv, openpyxl, sys
@@ -99,7 +99,6 @@ export PATH="$salida/bin:$PATH"
 
 # ---- Input helpers: pantalla.sh's (captura, vivo, esperar_archivo, en_dialogo, fallo, py)
 # and the walk's own.
-al_salir '[[ -z "$pid_programa" ]] || kill "$pid_programa"'
 # A menu entry: the right click at a point, then the entry at an offset from it.
 menu() {
   clic "$1" "$2" 3
@@ -506,6 +505,7 @@ json.dump({"version": 1, "nombre": "Largo", "descripcion": "", "ruta_datos_prueb
 PY
 "$programa" "$res/largo.vrvl" >>"$salida/salida.txt" 2>&1 &
 pid_programa=$!
+al_salir_matar "$pid_programa"
 ventana_principal "Velto Rivel" >/dev/null || fallo "la ventana con el flujo largo no apareció"
 esperar_calma
 captura 44_flujo_100000

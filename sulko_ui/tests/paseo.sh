@@ -57,8 +57,7 @@ sqlite3 "$datos/inv.db" .dump >"$datos/inventario.sql"
 /usr/bin/python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$datos" >"$salida/http.txt" 2>&1 &
 pid_http=$!
 pid_programa=""
-al_salir "kill $pid_http"
-al_salir '[[ -z "$pid_programa" ]] || kill "$pid_programa"'
+al_salir_matar "$pid_http"
 puerto=""
 esperar 'puerto=$(sed -n "s/.* port \([0-9]*\).*/\1/p" "$salida/http.txt" | head -1); [[ -n "$puerto" ]]' 10 \
   "PASEO: el servidor HTTP local no arrancó"

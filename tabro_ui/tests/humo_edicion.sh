@@ -14,7 +14,7 @@ datos="$(cd "$(dirname "$0")/data" && pwd)"
 
 "$programa" "$datos/ventas.csv" &
 pid=$!
-al_salir "kill $pid"
+al_salir_matar "$pid"
 
 # The load is installed once the recent-files list names the file.
 esperar 'grep -qs "ventas.csv" "$APPDATA"/VudivVelto/VeltoTabro/config.json' 60 "la carga no se instaló"

@@ -31,9 +31,9 @@ with open(sys.argv[1], "w") as f:
 PY
 
 pid=""
-al_salir '[[ -z "$pid" ]] || kill "$pid"'
 "$programa" "$salida/millon.csv" &
 pid=$!
+al_salir_matar "$pid"
 ventana_principal "^Velto Tabro$" >/dev/null || { echo "no apareció la ventana principal"; exit 1; }
 esperar_reciente millon.csv
 foto 1_cargada

@@ -61,7 +61,6 @@ open(datos + "/roto.xlsx", "wb").write(entero[: len(entero) // 2])
 PY
 
 pid=""
-al_salir '[[ -z "$pid" ]] || kill "$pid"'
 
 # Starts the program on a file and waits for its main window (the splash has grown into
 # it), which is moved to the screen's corner: without a window manager it opens off-centre.
@@ -69,6 +68,7 @@ al_salir '[[ -z "$pid" ]] || kill "$pid"'
 arrancar() {
   "$programa" "$1" &
   pid=$!
+  al_salir_matar "$pid"
   ventana_principal "^Velto Tabro$" >/dev/null || { echo "no apareció la ventana principal"; exit 1; }
 }
 vivo() { kill -0 "$pid" 2>/dev/null || { echo "el programa terminó durante: $1"; exit 1; }; }

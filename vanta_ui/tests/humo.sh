@@ -139,7 +139,7 @@ if [[ -x "$(dirname "$programa")/velto_tabro" ]]; then
   pantalla_servidor 1280x800
   "$programa" "$salida/archivos/ventas.csv" >>"$salida/salida.txt" 2>&1 &
   pid_programa=$!
-  al_salir "kill $pid_programa"
+  al_salir_matar "$pid_programa"
   ventana_principal "^Velto Vanta" >/dev/null || fallo "la ventana principal no apareció"
   esperar_reciente ventas.csv
   clic 990 18

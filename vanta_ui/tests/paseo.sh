@@ -97,7 +97,7 @@ entrega_vista() {
 # is left unsaved, so its title bar's close ends it at once.
 "$tabro" "$datos/pedidos.csv" >>"$salida/salida.txt" 2>&1 &
 pid_programa=$!
-al_salir "kill $pid_programa"
+al_salir_matar "$pid_programa"
 ventana_principal "^Velto Tabro" >/dev/null || fallo "velto_tabro no apareció"
 esperar_reciente pedidos.csv
 clic 1178 128
@@ -115,7 +115,7 @@ esperar "! kill -0 $pid_programa 2>/dev/null" 30 "PASEO: velto_tabro no se cerr�
 xdotool mousemove 640 790
 "$programa" "$datos/ventas.csv" >>"$salida/salida.txt" 2>&1 &
 pid_programa=$!
-al_salir "kill $pid_programa"
+al_salir_matar "$pid_programa"
 ventana_principal "^Velto Vanta" >/dev/null || fallo "la ventana principal no apareció"
 esperar_reciente ventas.csv
 paso inicio
@@ -414,7 +414,7 @@ c["archivos_recientes"] = [os.path.join(sys.argv[2], n) for n in ("graficos.vdsh
 json.dump(c, open(sys.argv[1], "w", encoding="utf-8"), ensure_ascii=False, indent=2)
 PY
 arrancar "^Velto Vanta"
-al_salir "kill $pid_programa"
+al_salir_matar "$pid_programa"
 paso bienvenida_recientes
 clic 400 458
 entrega_vista "^Velto Dossa" velto_dossa entrega_dossa

@@ -44,6 +44,17 @@ al_salir() {
         done' EXIT
 }
 
+# al_salir_matar <pid>: that process is ended when the shell ends, if it still runs then. Its
+# start time is noted now and looked at again then: tests run side by side and process numbers
+# come round within minutes, so a number that has since gone to another test's process (whose
+# end would fail that test) is left alone.
+al_salir_matar() {
+  local inicio
+  inicio=$(awk '{sub(/^.*[)] /, ""); print $20}' "/proc/$1/stat" 2>/dev/null) || return 0
+  [[ -n "$inicio" ]] || return 0
+  al_salir "[[ \"\$(awk '{sub(/^.*[)] /, \"\"); print \$20}' /proc/$1/stat 2>/dev/null)\" == '$inicio' ]] && kill $1"
+}
+
 # pantalla_servidor <W>x<H>: starts an X server of this shell's own with one screen of that
 # size and exports DISPLAY; the server is stopped when the shell ends. Xvfb picks a free
 # display itself and writes its number to the pipe once it accepts clients, so two tests
@@ -98,7 +109,7 @@ entrega_recibida() {
   [[ -x "$(dirname "$programa")/$2" ]] || { echo "falta $2 junto a $programa: constrúyelo para la entrega"; exit 1; }
   esperar 'v=$(ventana_de "$nombre"); [[ -n "$v" ]] && pid_recibido=$(xdotool getwindowpid "$v" 2>/dev/null)' 60 ||
     { echo "no apareció la ventana $nombre tras la entrega"; exit 1; }
-  al_salir "kill $pid_recibido"
+  al_salir_matar "$pid_recibido"
   exe=$(readlink "/proc/$pid_recibido/exe")
   [[ "$exe" == "$(realpath "$(dirname "$programa")")/$2" ]] || { echo "la entrega arrancó $exe"; exit 1; }
   esperar '! xdotool getwindowgeometry "$v" | grep -q "Geometry: 460x260"' 60 "$nombre no pasó de su splash"
@@ -300,6 +311,7 @@ esperar_archivo() { esperar "[[ -s '$1' ]]" 60 "PASEO: no se escribió $1"; espe
 arrancar() {
   "$programa" >>"$salida/salida.txt" 2>&1 &
   pid_programa=$!
+  al_salir_matar "$pid_programa"
   ventana_principal "$1" >/dev/null || fallo "la ventana principal no apareció"
 }
 en_dialogo() {
@@ -390,7 +402,7 @@ ejecutar() {
     antes=$(cuadros_dibujados)
     VELTO_HUMO_CAPTURA="$captura" VELTO_HUMO_PEDIDO="$pedido" timeout 90 "$programa" "$@" &
     pid=$!
-    al_salir "kill $pid"
+    al_salir_matar "$pid"
     ventana_principal "^Velto" >/dev/null || { echo "no apareció la ventana principal"; sin_ventana "$pid" "$antes"; exit 1; }
     [[ -z "$reciente" ]] || esperar_reciente "$reciente"
     acciones "${acciones_previas[@]}"
