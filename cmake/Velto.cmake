@@ -194,7 +194,8 @@ function(velto_prueba_pantalla nombre script objetivo tiempo)
   add_test(NAME ${nombre}
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/${script}.sh $<TARGET_FILE:${objetivo}>
                    ${CMAKE_CURRENT_BINARY_DIR}/${script})
-  set_tests_properties(${nombre} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${tiempo})
+  set_tests_properties(${nombre} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${tiempo}
+                       ENVIRONMENT VELTO_PRUEBA_LIMITE=${tiempo})
   if(ARG_COSTE)
     set_tests_properties(${nombre} PROPERTIES COST ${ARG_COSTE})
   endif()

@@ -47,14 +47,17 @@ echo "# Cambios" > "$paquete/CHANGELOG.md"
 instalada="$XDG_DATA_HOME/VudivVelto/SuiteVelto"
 
 # update-desktop-database, the run's last step, waits for $salida/seguir, so that the progress
-# page can be looked at while the run goes; then it does its work.
+# page can be looked at while the run goes; then it does its work. It waits two minutes at
+# most: left waiting by a test that failed, it would keep the test's output open, and the
+# test would run on to its time limit instead of failing.
 herramientas="$salida/herramientas"
 mkdir -p "$herramientas"
 real=$(command -v update-desktop-database || true)
 cat > "$herramientas/update-desktop-database" <<EOF
 #!/bin/sh
 : > "$salida/esperando"
-while [ ! -e "$salida/seguir" ]; do sleep 0.05; done
+i=0
+while [ ! -e "$salida/seguir" ] && [ \$i -lt 2400 ]; do sleep 0.05; i=\$((i + 1)); done
 [ -z "$real" ] || exec "$real" "\$@"
 EOF
 chmod 755 "$herramientas/update-desktop-database"

@@ -26,10 +26,46 @@ pantalla_entorno() {
 }
 
 # The smoke tests' set-up: pantalla_entorno, the test skipped (77) where there is no Xvfb, no
-# xdotool to find the window with or no ImageMagick to look at the screenshots with.
+# xdotool to find the window with or no ImageMagick to look at the screenshots with, and the
+# watch on the test's time.
 pantalla_preparar() {
   pantalla_requiere Xvfb xdotool identify
   pantalla_entorno
+  pantalla_vigilar
+}
+
+# pantalla_vigilar: CTest ends a test past its time limit ($VELTO_PRUEBA_LIMITE, which the
+# build sets) with nothing said of where it stood. Twenty seconds before that limit, what the
+# test is running is printed, with the screen in fallo.png, and the test is ended, so that
+# it fails with that report and its exit steps run. The watch is no child of the test's
+# shell, which may wait for all its children, and it holds the test's output only to write
+# the report: it leaves within a second of the test's end.
+pantalla_vigilar() {
+  local limite=${VELTO_PRUEBA_LIMITE:-0}
+  ((limite > 40)) || return 0
+  local principal=$BASHPID fin=$((SECONDS + limite - 20))
+  ( (
+    local hijos
+    while ((SECONDS < fin)); do
+      kill -0 "$principal" 2>/dev/null || exit 0
+      sleep 1
+    done
+    exec >>"/proc/$principal/fd/1" 2>&1 || exit 0
+    echo "la prueba sigue tras $((limite - 20)) s; lo que tiene en marcha (proceso, segundos, orden):"
+    ps -e -o pid=,ppid=,etimes=,args= | awk -v raiz="$principal" '
+      { padre[$1] = $2; linea[$1] = $0; orden[NR] = $1 }
+      END {
+        for (i = 1; i <= NR; i++) {
+          p = orden[i]
+          for (a = p; a in padre && a != raiz; a = padre[a]) {}
+          if (a == raiz && p != raiz) { sub(/^ *[0-9]+ +[0-9]+ +/, "", linea[p]); print "  " p " " linea[p] }
+        }
+      }'
+    foto_fallo
+    hijos=$(pgrep -P "$principal")
+    kill "$principal"
+    kill $hijos 2>/dev/null
+  ) </dev/null >/dev/null 2>&1 & )
 }
 
 # What to undo when the shell (or the subshell) that asked for it ends: "<shell pid> <command>"
