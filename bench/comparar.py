@@ -17,6 +17,8 @@ by default the last two this process may use).
 """
 
 import array
+import collections
+import csv
 import filecmp
 import functools
 import os
@@ -609,6 +611,19 @@ TABLA_CONSULTA = (
     f".import --csv --skip 1 {CONSULTA} t\n"
 )
 UNION_REPETIDA = "FROM millon JOIN m2 ON millon.grupo = m2.grupo"
+
+
+def filas_union_por_claves(a, b):
+    """The rows of the join of two CSV files on their first column: for each key, its count
+    in one times its count in the other."""
+    def cuenta(ruta):
+        with open(ruta, newline="", encoding="utf-8") as f:
+            filas = csv.reader(f)
+            next(filas)
+            return collections.Counter(fila[0] for fila in filas)
+    ca, cb = cuenta(a), cuenta(b)
+    return float(sum(n * cb[k] for k, n in ca.items()))
+
 TABLAS_REPETIDAS_10K = (
     "CREATE TABLE millon(grupo INTEGER, v INTEGER);\nCREATE TABLE m2(grupo INTEGER, v INTEGER);\n"
     f".import --csv --skip 1 {REPETIDA_A_10K} millon\n.import --csv --skip 1 {REPETIDA_B_10K} m2\n"
@@ -752,7 +767,8 @@ class Caso(typing.NamedTuple):
     `preparar`: a function run untimed before every run of either side (None: nothing).
     `verificar`: a function run once both sides are done that compares the outputs they
     left, giving what differs (None: nothing to compare). `par_propio`: the peer is our own
-    code, which the row says."""
+    code, which the row says. `esperado`: for a case without peer, a function that computes
+    the check values independently (untimed), compared with ours by `control`."""
 
     nombre: str
     medida: str
@@ -767,6 +783,7 @@ class Caso(typing.NamedTuple):
     verificar: typing.Any = None
     claves: tuple = ("control",)
     par_propio: bool = False
+    esperado: typing.Any = None
 
 
 # Our driver's peak during an operation over the start of the process, and the table's bytes.
@@ -1084,7 +1101,8 @@ CASOS = [
         "sql_join_repetida_1M_1M_count", "operacion",
         [SULKO, "consultar", f"SELECT COUNT(*) AS n {UNION_REPETIDA};", f"millon={REPETIDA_A_1M}", f"m2={REPETIDA_B_1M}"],
         None, 1.0, "COUNT(*) de millon JOIN m2 por una clave de 97 valores, 1M x 1M (1.03e10 filas); sin par:"
-        " sqlite3 haría las filas una a una",
+        " sqlite3 haría las filas una a una; el recuento, frente al de las claves contadas aparte",
+        control=0, esperado=lambda: {"control": filas_union_por_claves(REPETIDA_A_1M, REPETIDA_B_1M)},
         memoria=Memoria("memoria_join_repetida_1M_1M_count", lambda c: (c.pico, 300e6), "de meta", 1.0,
                         "pico residente del proceso (con las dos tablas) / 300 MB"),
     ),
@@ -1731,6 +1749,12 @@ def medir(caso, comparte):
         v = [segundos(caso.medida, c) for c in nuestras]
         if None in v:
             raise RuntimeError("un lado no dio su tiempo")
+        if caso.esperado is not None:
+            esperados = caso.esperado()
+            for clave in caso.claves:
+                a, b = nuestras[0].valores.get(clave), esperados.get(clave)
+                if distinto(a, b, caso.control or 0):
+                    distintos.append(f"{caso.nombre}: {clave} {a} frente a {b} (calculado aparte)")
         filas.append((caso.nombre, texto_tiempo(v[0]), "—", None, texto_tiempo(caso.meta),
                       "—" if caso.meta is None else "sí" if statistics.median(v) <= caso.meta else "NO",
                       f"{texto_tiempo(statistics.median(v))} [{texto_tiempo(min(v))}–{texto_tiempo(max(v))}]"
