@@ -1,5 +1,5 @@
-// What the window drivers measure of a frame drawn headless: the processor seconds of the
-// window's thread alone, and a fingerprint of what the frame asks the window to draw.
+// What the window drivers measure of a frame drawn headless: the seconds the user waits for
+// it, and a fingerprint of what the frame asks the window to draw.
 #pragma once
 
 #include <imgui.h>
@@ -11,11 +11,12 @@
 
 namespace velto_bench {
 
-// Processor seconds of the calling thread alone, to the nanosecond (the resource usage
-// counters move in scheduler ticks, too coarse for one frame).
-inline double segundos_hilo() {
+// The monotonic clock's seconds, to the nanosecond. A frame is timed by the clock, not by
+// its thread's processor time: a frame that waits for a lock, a worker or the disk keeps the
+// user waiting as long.
+inline double segundos_reloj() {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 

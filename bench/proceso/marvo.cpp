@@ -102,7 +102,7 @@ int datos(const fs::path& carpeta) {
 #ifdef VELTO_BENCH_VENTANA_MARVO
 
 using velto_bench::huella;
-using velto_bench::segundos_hilo;
+using velto_bench::segundos_reloj;
 
 // The catalogue read on a thread of its own, as the catalogue job reads the server's reply
 // (`leer` gives the reply's text there).
@@ -134,9 +134,9 @@ int servidor(const fs::path& ruta) {
         velto::ArnesImGui arnes(ImVec2(1280.0f, 800.0f));
         const auto cuadro = [&] { arnes.cuadro([&] { app.actualizar(arnes.ventana); }); };
         const auto medir = [&] {
-            const double antes = segundos_hilo();
+            const double antes = segundos_reloj();
             cuadro();
-            return segundos_hilo() - antes;
+            return segundos_reloj() - antes;
         };
         for (int i = 0; i < 3; ++i) cuadro();
         const double ventana = velto_bench::residente();
@@ -164,8 +164,9 @@ int servidor(const fs::path& ruta) {
         for (ImGuiWindow* w : arnes.contexto()->Windows) {
             if (std::string_view(w->Name).find("catalogo_lan") != std::string_view::npos) ImGui::SetScrollY(w, 1e12f);
         }
-        cuadro();
-        informar("segundos_final", medir());
+        // The frame that scrolls there and the one after it.
+        const double desplazar = medir();
+        informar("segundos_final", std::max(desplazar, medir()));
         informar("residente_catalogo", velto_bench::residente() - ventana);
         // A small catalogue in its place.
         velto::SondeoRed pequeno;

@@ -56,7 +56,7 @@
 namespace {
 
 using velto_bench::huella;
-using velto_bench::segundos_hilo;
+using velto_bench::segundos_reloj;
 
 constexpr std::size_t kFilasCategorias = 1'000'000;
 constexpr std::size_t kValoresCategoria = 10'000;
@@ -192,27 +192,32 @@ int arrastre(const char* ruta) {
         const vanta::WidgetDashboard primera = app->dashboard.paginas.at(0).widgets.at(0);
         // The first card's header, at the canvas's top left beside the slicers panel.
         ImVec2 puntero(400.0f, 160.0f);
-        arnes.mover_raton(puntero);
-        arnes.cuadro([&] { app->actualizar(arnes.ventana); });
-        arnes.boton_raton(0, true);
-        arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+        // Every frame of the drag is timed: the pointer's arrival, the press, each move and
+        // the release.
         double peor = 0.0, suma = 0.0;
+        const auto medido = [&] {
+            const double antes = segundos_reloj();
+            arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+            const double s = segundos_reloj() - antes;
+            peor = std::max(peor, s);
+            suma += s;
+        };
+        arnes.mover_raton(puntero);
+        medido();
+        arnes.boton_raton(0, true);
+        medido();
         for (int i = 0; i < kCuadros; ++i) {
             puntero.x += i % 2 == 0 ? 3.0f : -1.0f;
             puntero.y += 1.0f;
             arnes.mover_raton(puntero);
-            const double antes = segundos_hilo();
-            arnes.cuadro([&] { app->actualizar(arnes.ventana); });
-            const double s = segundos_hilo() - antes;
-            peor = std::max(peor, s);
-            suma += s;
+            medido();
         }
         arnes.boton_raton(0, false);
-        arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+        medido();
         const vanta::WidgetDashboard& despues = app->dashboard.paginas.at(0).widgets.at(0);
         movida = despues.pos_x != primera.pos_x || despues.pos_y != primera.pos_y;
         velto_bench::informar("segundos", peor);
-        velto_bench::informar("segundos_medios", suma / kCuadros);
+        velto_bench::informar("segundos_medios", suma / (kCuadros + 3));
         velto_bench::informar("control", kCuadros);
     }
     std::error_code ec;
@@ -238,9 +243,9 @@ int titulo(const char* ruta) {
         double peor = 0.0, suma = 0.0;
         for (int i = 0; i < kCuadros; ++i) {
             arnes.caracter('a' + static_cast<unsigned int>(i % 26));
-            const double antes = segundos_hilo();
+            const double antes = segundos_reloj();
             arnes.cuadro([&] { app->actualizar(arnes.ventana); });
-            const double s = segundos_hilo() - antes;
+            const double s = segundos_reloj() - antes;
             peor = std::max(peor, s);
             suma += s;
         }
@@ -295,18 +300,18 @@ int tarjetas(std::string_view modo) {
             puntero.x = 320.0f + static_cast<float>(i * 5 % 600);
             puntero.y = 200.0f + static_cast<float>(i * 3 % 400);
             arnes.mover_raton(puntero);
-            const double antes = segundos_hilo();
+            const double antes = segundos_reloj();
             arnes.cuadro([&] { app.actualizar(arnes.ventana); });
-            const double s = segundos_hilo() - antes;
+            const double s = segundos_reloj() - antes;
             peor = std::max(peor, s);
             suma += s;
         }
         // At rest: the pointer stays, nothing changes.
         for (int i = 0; i < 3; ++i) arnes.cuadro([&] { app.actualizar(arnes.ventana); });
         const std::uint64_t anterior = huella(*arnes.datos_dibujo());
-        const double antes = segundos_hilo();
+        const double antes = segundos_reloj();
         arnes.cuadro([&] { app.actualizar(arnes.ventana); });
-        const double reposo = segundos_hilo() - antes;
+        const double reposo = segundos_reloj() - antes;
         const bool pide = arnes.ventana.repintar_en.has_value() && *arnes.ventana.repintar_en < 0.5;
         const bool dibuja = pide || huella(*arnes.datos_dibujo()) != anterior;
         velto_bench::informar("segundos", peor);
@@ -385,9 +390,9 @@ int titulo_grande(std::size_t megas) {
         // The pointer on the card's header, a few points apart each frame.
         for (int i = 0; i < 20; ++i) {
             arnes.mover_raton(ImVec2(300.0f + static_cast<float>(i % 5), 140.0f));
-            const double t = segundos_hilo();
+            const double t = segundos_reloj();
             arnes.cuadro([&] { app.actualizar(arnes.ventana); });
-            peor = std::max(peor, segundos_hilo() - t);
+            peor = std::max(peor, segundos_reloj() - t);
         }
         velto_bench::informar("pico_operacion", velto_bench::pico_residente() - antes);
         velto_bench::informar("bytes_documento", static_cast<double>(std::filesystem::file_size(ruta)));
