@@ -182,7 +182,39 @@ AppSulko::AppSulko(std::optional<std::filesystem::path> documento, std::unique_p
 void AppSulko::guardar_configuracion() { (void)config.guardar(); }
 
 
-void AppSulko::nuevo_espacio() {
+std::string_view ReemplazoEspacio::accion() const {
+    constexpr std::array<std::string_view, 3> kAcciones{
+        "crear un nuevo espacio SQL en blanco",
+        "cargar el ejemplo de consultas SQL",
+        "abrir otro proyecto .vslk",
+    };
+    return kAcciones[static_cast<std::size_t>(tipo)];
+}
+
+void AppSulko::nuevo_espacio() { reemplazar_espacio({ReemplazoEspacio::Tipo::Nuevo, {}}); }
+
+void AppSulko::cargar_ejemplo() { reemplazar_espacio({ReemplazoEspacio::Tipo::Ejemplo, {}}); }
+
+void AppSulko::reemplazar_espacio(ReemplazoEspacio r) {
+    if (!reemplazo.preguntar(cambios_sin_guardar, r)) instalar_reemplazo(std::move(r));
+}
+
+velto::AccionesReemplazo<ReemplazoEspacio> AppSulko::acciones_reemplazo() {
+    return {.guardar = [this] { guardar_proyecto(false); },
+            .sin_guardar = [this] { return cambios_sin_guardar; },
+            .ocupado = [this] { return dialogos && dialogos->abierto(); },
+            .reemplazar = [this](ReemplazoEspacio r) { instalar_reemplazo(std::move(r)); }};
+}
+
+void AppSulko::instalar_reemplazo(ReemplazoEspacio r) {
+    switch (r.tipo) {
+        case ReemplazoEspacio::Tipo::Nuevo: instalar_espacio_nuevo(); break;
+        case ReemplazoEspacio::Tipo::Ejemplo: instalar_ejemplo(); break;
+        case ReemplazoEspacio::Tipo::Abrir: abrir_proyecto(r.ruta); break;
+    }
+}
+
+void AppSulko::instalar_espacio_nuevo() {
     ++generacion_;
     proyecto = sulko::ProyectoVslk::nuevo();
     proyecto.nombre = "Espacio SQL Local";
@@ -197,7 +229,7 @@ void AppSulko::nuevo_espacio() {
     mensaje_estado = "Nuevo espacio SQL en blanco creado.";
 }
 
-void AppSulko::cargar_ejemplo() {
+void AppSulko::instalar_ejemplo() {
     ++generacion_;
     proyecto = sulko::ProyectoVslk::demo();
     ruta_proyecto.reset();

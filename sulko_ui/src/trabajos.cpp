@@ -98,26 +98,6 @@ void AppSulko::iniciar_trabajo(std::string titulo, std::string mensaje, std::fun
 
 void AppSulko::abrir_ruta(const fs::path& ruta) {
     const std::string ext = tabro::extension_minuscula(ruta).value_or("");
-    if (ext == "vslk") {
-        if (trabajo) {
-            mensaje_estado = std::string(kTextoEspera);
-            return;
-        }
-        mensaje_estado = "Cargando proyecto .vslk en segundo plano...";
-        iniciar_trabajo("Cargando proyecto .vslk", tabro::nombre_archivo_unicode(ruta).value_or("proyecto.vslk"),
-                      [ruta](Emisor& e) {
-                          velto::enviar_progreso(e, "Leyendo tablas y consultas guardadas...", 0.4f);
-                          auto p = sulko::ProyectoVslk::cargar_archivo(ruta);
-                          MensajeProyectoAbierto m{ruta, std::unexpected(std::string())};
-                          if (p) {
-                              m.resultado = std::move(*p);
-                          } else {
-                              m.resultado = std::unexpected(p.error().mensaje());
-                          }
-                          velto::enviar_fin<ResultadoTrabajo>(e, std::move(m));
-                      });
-        return;
-    }
     if (ext == "sql") {
         auto texto = leer_texto(ruta);
         if (!texto) {
@@ -132,8 +112,13 @@ void AppSulko::abrir_ruta(const fs::path& ruta) {
         mensaje_estado = "Script SQL cargado desde '" + tabro::ruta_como_texto(ruta) + "'.";
         return;
     }
+    // Busy before the unsaved-changes question: an answer would only meet the refusal.
     if (trabajo) {
         mensaje_estado = std::string(kTextoEspera);
+        return;
+    }
+    if (ext == "vslk") {
+        reemplazar_espacio({ReemplazoEspacio::Tipo::Abrir, ruta});
         return;
     }
     const bool es_json = tabro::tipo_por_extension(ruta) == tabro::TipoArchivoTabla::Json;
@@ -150,6 +135,27 @@ void AppSulko::abrir_ruta(const fs::path& ruta) {
                           m.tabla = std::move(r->second);
                       } else {
                           m.tabla = std::unexpected(r.error());
+                      }
+                      velto::enviar_fin<ResultadoTrabajo>(e, std::move(m));
+                  });
+}
+
+void AppSulko::abrir_proyecto(const fs::path& ruta) {
+    // Asked again: a job may have started while the save dialog of the question was open.
+    if (trabajo) {
+        mensaje_estado = std::string(kTextoEspera);
+        return;
+    }
+    mensaje_estado = "Cargando proyecto .vslk en segundo plano...";
+    iniciar_trabajo("Cargando proyecto .vslk", tabro::nombre_archivo_unicode(ruta).value_or("proyecto.vslk"),
+                  [ruta](Emisor& e) {
+                      velto::enviar_progreso(e, "Leyendo tablas y consultas guardadas...", 0.4f);
+                      auto p = sulko::ProyectoVslk::cargar_archivo(ruta);
+                      MensajeProyectoAbierto m{ruta, std::unexpected(std::string())};
+                      if (p) {
+                          m.resultado = std::move(*p);
+                      } else {
+                          m.resultado = std::unexpected(p.error().mensaje());
                       }
                       velto::enviar_fin<ResultadoTrabajo>(e, std::move(m));
                   });

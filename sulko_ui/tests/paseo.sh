@@ -260,8 +260,15 @@ clic 307 56
 clic 393 502
 captura 22_tabla_visual
 
-# ---- The example workspace and a template appended to its console.
+# ---- The example workspace over the unsaved tables of the connector and the builder: the
+# "Cambios sin guardar" question first, answered by discarding; then a template appended to
+# its console.
+DESCARTAR="742 440"; CANCELAR="848 440"
 clic 448 16
+esperar_cuadros 4
+vivo
+captura 23_pregunta_ejemplo
+clic $DESCARTAR
 esperar_calma
 clic 525 106
 ejecutar_consola
@@ -280,7 +287,6 @@ EOF
 # ---- Closing with an unsaved console edit asks first: "Cancelar" from the title bar's close
 # keeps the window and the script. The result goes to velto_tabro, started from beside this
 # program; the window manager's close (openbox) is then answered by discarding.
-DESCARTAR="742 440"; CANCELAR="848 440"
 clic 900 230
 escribir " -- revisado"
 pulsar 1269 16                                   # the close button

@@ -37,6 +37,19 @@ inline constexpr CasoCierre kCasosCierre[] = {
     {"guardado fallido no cierra", true, RespuestaCierre::Guardar, true, false},
 };
 
+// Clicks `respuesta` in the "Cambios sin guardar" question that `ui` (one frame of the
+// program) draws; false when the question or the answer is not there.
+inline bool pulsar_respuesta(ArnesImGui& arnes, const std::function<void()>& ui, RespuestaCierre respuesta,
+                             const char* etiqueta_guardar, Barrido barrido = {}) {
+    const ImGuiWindow* pregunta = ventana_llamada("Cambios sin guardar");
+    if (pregunta == nullptr || respuesta == RespuestaCierre::Ninguna) return false;
+    const char* etiqueta = respuesta == RespuestaCierre::Guardar    ? etiqueta_guardar
+                           : respuesta == RespuestaCierre::Descartar ? "Descartar cambios"
+                                                                     : "Cancelar";
+    Clicador clicador(arnes, ui, barrido);
+    return clicador.pulsar("Cambios sin guardar", id_en(pregunta, etiqueta));
+}
+
 // Plays a case through `ui` (one frame of the program): the close request, then the answer
 // to the question when the window did not close at once. True when the window was asked
 // to close; the question must show exactly when the close was held.
@@ -55,11 +68,7 @@ inline bool cerrar_con_respuesta(ArnesImGui& arnes, const std::function<void()>&
     const bool visible = pregunta != nullptr && pregunta->Active;
     EXPECT_EQ(visible, !cerrada) << "la pregunta se muestra solo si el cierre se retiene";
     if (cerrada || respuesta == RespuestaCierre::Ninguna) return cerrada;
-    const char* etiqueta = respuesta == RespuestaCierre::Guardar    ? etiqueta_guardar
-                           : respuesta == RespuestaCierre::Descartar ? "Descartar cambios"
-                                                                     : "Cancelar";
-    Clicador clicador(arnes, vigilada);
-    EXPECT_TRUE(clicador.pulsar("Cambios sin guardar", id_en(pregunta, etiqueta))) << etiqueta;
+    EXPECT_TRUE(pulsar_respuesta(arnes, vigilada, respuesta, etiqueta_guardar)) << static_cast<int>(respuesta);
     for (int i = 0; i < 3; ++i) arnes.cuadro(vigilada);
     return cerrada;
 }
@@ -70,13 +79,16 @@ inline bool pregunta_visible() {
     return w != nullptr && w->Active;
 }
 
-// With the "Cambios sin guardar" question open after a close request, nothing behind it
-// reacts: the items found on a few rows of the window (the title bar, the toolbars, the
-// work area) are clicked, plain keys and the shortcuts are pressed and a file is dropped.
-// `foto` gives what the program holds that any of them would change (its document, status
-// line, file dialogs asked for): it must not move, and the question must still stand.
+// With the "Cambios sin guardar" question open, nothing behind it reacts: the items found
+// on a few rows of the window (the title bar, the toolbars, the work area) are clicked,
+// plain keys and the shortcuts are pressed and a file is dropped. `foto` gives what the
+// program holds that any of them would change (its document, status line, file dialogs
+// asked for): it must not move, and the question must still stand. `preguntar` brings the
+// question up (a replacement of the document held, say); by default the window manager's
+// close does.
 inline void nada_detras_de_la_pregunta(ArnesImGui& arnes, const std::function<void()>& ui,
-                                       const std::function<std::string()>& foto) {
+                                       const std::function<std::string()>& foto,
+                                       const std::function<void()>& preguntar = {}) {
     // The items behind, found while no question covers them.
     std::map<ImGuiID, ImVec2> items;
     const ImVec2 tam = ImGui::GetIO().DisplaySize;
@@ -90,7 +102,11 @@ inline void nada_detras_de_la_pregunta(ArnesImGui& arnes, const std::function<vo
     arnes.raton_fuera();
     ASSERT_FALSE(items.empty());
 
-    arnes.ventana.cierre_solicitado = true;
+    if (preguntar) {
+        preguntar();
+    } else {
+        arnes.ventana.cierre_solicitado = true;
+    }
     arnes.cuadro(ui);
     arnes.cuadro(ui);
     ASSERT_TRUE(pregunta_visible());

@@ -81,6 +81,16 @@ struct VistaTablaDatos {
     std::optional<velto::CeldaGrid> celda_menu;
 };
 
+// A replacement of the whole workspace (a blank one, the example, a `.vslk` file), held on
+// the unsaved-changes question while the workspace has changes.
+struct ReemplazoEspacio {
+    enum class Tipo : std::uint8_t { Nuevo, Ejemplo, Abrir };
+    Tipo tipo = Tipo::Nuevo;
+    std::filesystem::path ruta;  // the file, for Abrir
+    // What the question names: "... antes de <accion>?".
+    std::string_view accion() const;
+};
+
 // The templates of the console, in button order.
 struct PlantillaSql {
     std::string_view boton;
@@ -160,6 +170,7 @@ public:
     bool peticion_http_en_curso = false;
     velto::MarcoPrograma marco;
     velto::CierreVentana cierre;
+    velto::ReemplazoDocumento<ReemplazoEspacio> reemplazo;
     std::uint8_t pestana = 0;
     // A credential header to a remote plain-http host waits for the user's answer.
     bool confirmar_credencial_http = false;
@@ -180,7 +191,9 @@ public:
     velto::ColorRgba color_carga() const override;
     const velto::EstadoCarga* carga_programa() const override { return trabajo.estado_carga(); }
     bool sondeando() const override { return trabajo || receptor_http.has_value(); }
-    bool preguntando() const override { return cierre.preguntando() || confirmar_credencial_http; }
+    bool preguntando() const override {
+        return cierre.preguntando() || reemplazo.preguntando() || confirmar_credencial_http;
+    }
     // Ctrl+Enter wherever the focus is; F1 with no widget focused.
     void atender_teclado() override;
     void abrir_soltado(const std::filesystem::path& ruta) override { abrir_ruta(ruta); }
@@ -188,6 +201,9 @@ public:
     void preparar_cuadro(velto::ContextoVentana& ventana) override;
     void dibujar_programa(velto::ContextoVentana& ventana, const PaletaSulko& paleta) override;
     velto::DialogosArchivo* dialogos_programa() override { return dialogos.get(); }
+    // The unsaved-changes question held for a replacement of the workspace.
+    void preguntar_reemplazo(const PaletaSulko& paleta) override;
+    void tras_dialogos() override { reemplazo.atender_tras_guardar(acciones_reemplazo()); }
 
     // ---- The views' requests, each record applied right after its view was drawn
     void aplicar_comando_barra(ComandoBarra comando);
@@ -202,8 +218,14 @@ public:
     void aplicar_solicitudes_constructor(const SolicitudesConstructor& solicitudes);
 
     // ---- Workspace
+    // Each replaces the workspace at once without unsaved changes; with them, the
+    // replacement waits on the question (`reemplazo`).
     void nuevo_espacio();
     void cargar_ejemplo();
+    // Any of the three replacements, at once or held; abrir_ruta sends a `.vslk` here.
+    void reemplazar_espacio(ReemplazoEspacio r);
+    // The question's answers: save (then replace), discard (replace) or keep the workspace.
+    velto::AccionesReemplazo<ReemplazoEspacio> acciones_reemplazo();
     void recargar_configuracion();
     void alternar_tema();
     // The help centre in Velto Marvo, and another program of the suite; a failure is told
@@ -270,6 +292,11 @@ public:
     std::uint64_t generacion() const noexcept { return generacion_; }
 
 private:
+    // The replacements themselves, once nothing unsaved stands in the way.
+    void instalar_reemplazo(ReemplazoEspacio r);
+    void instalar_espacio_nuevo();
+    void instalar_ejemplo();
+    void abrir_proyecto(const std::filesystem::path& ruta);
     void iniciar_trabajo(std::string titulo, std::string mensaje,
                        std::function<void(velto::EmisorTrabajo<ResultadoTrabajo>&)> cuerpo);
     void pedir_dialogo(velto::PeticionDialogo peticion, UsoDialogo uso);

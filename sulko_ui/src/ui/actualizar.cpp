@@ -1,6 +1,6 @@
 // The workbench's parts of the frame shell: the splash, the shortcuts, the HTTP step, the
-// five panels, each one's requests applied right after it is drawn, and the close; and the
-// small drawing helpers its views share.
+// five panels, each one's requests applied right after it is drawn, the replacement question
+// and the close; and the small drawing helpers its views share.
 #include "ui/vistas.hpp"
 
 #include <imgui_internal.h>
@@ -79,11 +79,21 @@ void panel(const char* id, ImVec2 pos, ImVec2 tam, velto::ColorRgba fondo, ImVec
 
 }  // namespace
 
+namespace {
+
+constexpr const char* kGuardarYContinuar = "Guardar espacio de trabajo (.vslk) y continuar";
+
+}  // namespace
+
 void AppSulko::atender_cierre(velto::ContextoVentana& ventana, const PaletaSulko& paleta) {
     const bool ocupado = trabajo || (dialogos && dialogos->abierto());
-    cierre.atender(ventana, cambios_sin_guardar, ocupado,
-                   {"cerrar Velto Sulko", "Guardar espacio de trabajo (.vslk) y continuar"}, paleta,
+    cierre.atender(ventana, cambios_sin_guardar, ocupado, {"cerrar Velto Sulko", kGuardarYContinuar}, paleta,
                    [this] { guardar_proyecto(false); });
+}
+
+void AppSulko::preguntar_reemplazo(const PaletaSulko& paleta) {
+    if (!reemplazo.preguntando()) return;
+    reemplazo.preguntar_en_pantalla(reemplazo.pendiente->accion(), kGuardarYContinuar, paleta, acciones_reemplazo());
 }
 
 void AppSulko::update(velto::ContextoVentana& ventana) { marco.cuadro(ventana, *this); }
