@@ -1306,7 +1306,7 @@ CASOS = [
     # 3-package catalogue in its place leaves.
     *([Caso(
         "marvo_servidor_200k", "operacion", [MARVO, "servidor", CATALOGO_200K], None,
-        0.004, "el cuadro más lento (segundos de procesador del hilo de la ventana) de 120 con el puntero moviéndose"
+        0.004, "el cuadro más lento (segundos de reloj) de 120 con el puntero moviéndose"
         " sobre la pestaña del servidor LAN con un catálogo de 200.000 paquetes, sin par: la meta es 4 ms (y"
         " reposo_dibuja=0)",
         memoria=Memoria("memoria_servidor_reemplazado", lambda c: (c.valores["residente_reemplazo"],
@@ -1391,20 +1391,20 @@ CASOS = [
         " la meta es 1 ms", control=1,
     ), Caso(
         "vanta_arrastre_60", "operacion", [VANTA_UI, "arrastre", TABLERO], None,
-        0.003, "el cuadro más lento (segundos de procesador del hilo de la ventana) de 120 arrastrando una"
+        0.003, "el cuadro más lento (segundos de reloj) de 123 arrastrando una"
         " tarjeta en un lienzo libre de 60, sin par: la meta es 3 ms",
     ), Caso(
         "vanta_titulo_inspector_12", "operacion", [VANTA_UI, "titulo", TABLERO], None,
-        0.008, "el cuadro más lento (segundos de procesador del hilo de la ventana) de 60 tecleando en el título"
+        0.008, "el cuadro más lento (segundos de reloj) de 60 tecleando en el título"
         " del inspector con 12 tarjetas sobre 1M filas, sin par: la meta es 8 ms", control=60,
     ), *(Caso(
         f"vanta_tarjetas_50k_{modo}", "operacion", [VANTA_UI, "tarjetas", modo], None,
-        0.004, f"el cuadro más lento (segundos de procesador del hilo de la ventana) de 120 con el puntero moviéndose"
+        0.004, f"el cuadro más lento (segundos de reloj) de 120 con el puntero moviéndose"
         f" sobre una página de 50.000 tarjetas KPI en {texto}, sin par: la meta es 4 ms (y reposo_dibuja=0: un"
         " cuadro en reposo no pide repintar ni cambia lo dibujado)",
     ) for modo, texto in (("cuadricula", "cuadrícula"), ("libre", "lienzo libre"))), Caso(
         "vanta_titulo_100mb", "operacion", [VANTA_UI, "titulo_grande", "100"], None,
-        0.004, "el cuadro más lento (segundos de procesador del hilo de la ventana) de 20 con el puntero sobre la"
+        0.004, "el cuadro más lento (segundos de reloj) de 20 con el puntero sobre la"
         " cabecera de una tarjeta cuyo título ocupa 100 MB, leída de su .vdsh, sin par: la meta es 4 ms",
         memoria=Memoria("memoria_titulo_100mb", lambda c: (c.valores["pico_operacion"], c.valores["bytes_documento"]),
                         "documento", 1 + 64 / 100, "pico sobre el arranque al leer, instalar, calcular y dibujar la"
