@@ -40,7 +40,9 @@ void titulo_seccion(std::string_view titulo, std::string_view subtitulo, const v
 std::string con_v(std::string_view version) {
     std::string_view v = tabro::recortar(version);
     if (!v.empty() && (v.front() == 'v' || v.front() == 'V')) v.remove_prefix(1);
-    return "v" + std::string(v);
+    std::string r = "v";
+    r += v;
+    return r;
 }
 
 float ancho_boton(const char* etiqueta) {
