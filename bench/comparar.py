@@ -723,6 +723,31 @@ FIGURAS_DUCKDB = functools.partial(
     "SELECT sum(v * v), count(*) FROM (SELECT v FROM a UNION ALL SELECT v FROM b UNION ALL SELECT v FROM c);",
 ) if HAY_DUCKDB else None
 
+# The slicer change's eight cards in DuckDB, each its own query under the slicers' filter as
+# the page asks them (the same figures as PAGINA_PANDAS, groups of an empty key left out as
+# pandas leaves them); the check sums them as the pandas peer does.
+FILTRO_SLICERS = ("region IN ('Norte', 'Centro', 'Golfo') AND importe BETWEEN 100.0 AND 9000.0"
+                  " AND contains(lower(cliente), 'a')")
+SLICER_DUCKDB = functools.partial(
+    duckdb, duckdb_csv(TABLERO, "'fecha': 'VARCHAR'"),
+    " ".join(f"CREATE TABLE k{i} AS {consulta};" for i, consulta in enumerate((
+        f"SELECT sum(importe) AS v FROM t WHERE {FILTRO_SLICERS}",
+        f"SELECT avg(costo) AS v FROM t WHERE {FILTRO_SLICERS}",
+        f"SELECT count(nota) AS v FROM t WHERE {FILTRO_SLICERS}",
+        f"SELECT count(DISTINCT trim(cliente)) AS v FROM t WHERE {FILTRO_SLICERS}",
+        f"SELECT region, sum(importe) AS v FROM t WHERE {FILTRO_SLICERS} GROUP BY region ORDER BY v DESC LIMIT 8",
+        f"SELECT canal, sum(cantidad) AS v FROM t WHERE {FILTRO_SLICERS} AND canal IS NOT NULL"
+        " GROUP BY canal ORDER BY v DESC LIMIT 7",
+        f"SELECT producto, sum(importe) AS v FROM t WHERE {FILTRO_SLICERS} AND producto IS NOT NULL"
+        " GROUP BY producto ORDER BY v DESC LIMIT 20",
+        f"SELECT ciudad, canal, avg(costo) AS v FROM t WHERE {FILTRO_SLICERS} AND ciudad IS NOT NULL"
+        " AND canal IS NOT NULL GROUP BY ciudad, canal",
+    ), 1)),
+    "SELECT (SELECT v FROM k1) + (SELECT v FROM k2) + (SELECT v FROM k3) + (SELECT v FROM k4)"
+    " + (SELECT sum(v) FROM k5) + (SELECT sum(v) FROM k6) + (SELECT sum(v) FROM k7) + (SELECT sum(v) FROM k8),"
+    f" (SELECT count(*) FROM t WHERE {FILTRO_SLICERS});",
+) if HAY_DUCKDB else None
+
 CRUCE_LIMITE = "SELECT x.k, y.k AS k2, 1 AS uno FROM b AS x JOIN b AS y ON 1 = 1 LIMIT 3"
 
 
@@ -1144,7 +1169,11 @@ CASOS = [
         functools.partial(python, PAGINA_PANDAS, TABLERO) if HAY_PANDAS else None,
         1.0 if HAY_PANDAS else None,
         "cambio de slicer (categoría, rango, texto) y 8 tarjetas sobre 1M x 10 frente a pandas en memoria"
-        + ("" if HAY_PANDAS else " (sin par: falta python3-pandas)"), control=1e-9,
+        + ("" if HAY_PANDAS else " (sin par: falta python3-pandas)")
+        + ("; debajo, DuckDB con las mismas 8 consultas, la operación sola tras la carga" if HAY_DUCKDB else ""),
+        control=1e-9,
+        referencias=(Referencia("DuckDB, las 8 consultas", SLICER_DUCKDB, "operacion", 1.0, ("control",)),)
+        if HAY_DUCKDB else (),
     ),
     Caso(
         "vanta_figuras_1M", "operacion", [VANTA, "figuras", TABLERO], FIGURAS_DUCKDB, 1.0 if HAY_DUCKDB else None,
