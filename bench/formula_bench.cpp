@@ -1,5 +1,7 @@
 // A row formula over a 1M-row table: [A]*[B]+1 evaluated row by row and summed, warm; the
-// comparison with sqlite3's sum(a*b+1) is a whole-process case in bench/comparar.py.
+// comparison with sqlite3's sum(a*b+1) is a whole-process case in bench/comparar.py. And a
+// formula of 5,000 parenthesised sums over its first rows: each sum is looked up on every
+// row, so the time per row must stay linear in the formula's length.
 #include "par.hpp"
 
 #include "tabro_engine/evaluador.hpp"
@@ -36,16 +38,17 @@ Datos& datos() {
     return d;
 }
 
-// Ours: one evaluation per row, as the sheet fills a formula column; the results are summed.
-void formula_velto(benchmark::State& state) {
+// Ours: one evaluation per row of the first `filas`, as the sheet fills a formula column;
+// the results are summed.
+void evaluar_filas(benchmark::State& state, const std::string& formula, std::size_t filas) {
     const Datos& d = datos();
     const tabro::TablasEnlazadas enlaces;
-    const auto arbol = tabro::parsear_formula("[A]*[B]+1");
+    const auto arbol = tabro::parsear_formula(formula);
     double suma = 0;
     for (auto _ : state) {
         tabro::EvaluacionEnFilas evaluacion(*arbol, d.tabla, enlaces);
         suma = 0;
-        for (std::size_t fila = 0; fila < kFilas; ++fila) {
+        for (std::size_t fila = 0; fila < filas; ++fila) {
             const auto r = evaluacion.evaluar(fila);
             if (r && r->es_numero()) suma += r->como_numero();
         }
@@ -53,7 +56,20 @@ void formula_velto(benchmark::State& state) {
     }
     state.counters["suma"] = suma;
 }
+
+void formula_velto(benchmark::State& state) { evaluar_filas(state, "[A]*[B]+1", kFilas); }
 BENCHMARK(formula_velto)->Name("formula_fila_1M_caliente")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void formula_muchas_cadenas(benchmark::State& state) {
+    std::string formula = "0";
+    for (int i = 0; i < 5000; ++i) formula += " + ([A] + [B] + 1 + 1 + 1 + 1 + 1 + [A])";
+    evaluar_filas(state, formula, 100);
+}
+BENCHMARK(formula_muchas_cadenas)
+    ->Name("formula_5000_cadenas_100_filas")
+    ->Iterations(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

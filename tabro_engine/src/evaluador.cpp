@@ -452,9 +452,7 @@ std::optional<std::size_t> CacheOperacion::buscar_columna(const ExpresionFormula
 std::span<const CacheOperacion::OperandoDirecto> CacheOperacion::cadena_directa(const ExpresionFormula& cadena,
                                                                                const TablaDatos& tabla) {
     if (&tabla != tabla_) return {};
-    for (const auto& [nodo, operandos] : cadenas_) {
-        if (nodo == &cadena) return operandos;
-    }
+    if (const auto it = cadenas_.find(&cadena); it != cadenas_.end()) return it->second;
     std::vector<OperandoDirecto> operandos(cadena.hijos.size());
     for (std::size_t i = 0; i < operandos.size(); ++i) {
         const ExpresionFormula& h = cadena.hijos[i];
@@ -469,8 +467,7 @@ std::span<const CacheOperacion::OperandoDirecto> CacheOperacion::cadena_directa(
             o.columna = columna(h, tabla).value_or(std::numeric_limits<std::size_t>::max());
         }
     }
-    cadenas_.emplace_back(&cadena, std::move(operandos));
-    return cadenas_.back().second;
+    return cadenas_.emplace(&cadena, std::move(operandos)).first->second;
 }
 
 EvaluacionEnFilas::EvaluacionEnFilas(const ExpresionFormula& formula, const TablaDatos& tabla,

@@ -333,6 +333,25 @@ TEST(Evaluador, CadenasLargas) {
     }
 }
 
+// A formula of thousands of long chains, each laid out flat once and found again on every
+// row: the values the tree gives, row by row, rows without numbers included.
+TEST(Evaluador, MuchasCadenasLargas) {
+    const std::size_t n = 5000;
+    const TablaDatos t = tabla_ejemplo();
+    const TablasEnlazadas enlaces;
+    const auto formula = parsear_formula("0" + repetir(" + ([A] + 1 + 1 + 1 + 1 + 1 + 1 + [Importe])", n) +
+                                         repetir(" - (1 + 1 + 1 + 1 + 1 + 1 + 1 + 1)", n));
+    ASSERT_TRUE(formula.has_value());
+    const auto numero = [](double x) { return "N:" + numero_corto(x); };
+    const std::string esperados[] = {numero(100.0 * n), numero(51.0 * n), numero(-2.0 * n), numero(-2.0 * n),
+                                     numero(6.0 * n)};
+    EvaluacionEnFilas filas(*formula, t, enlaces);
+    for (std::size_t f = 0; f < t.filas.size(); ++f) {
+        EXPECT_EQ(mostrar(filas.evaluar(f)), esperados[f]) << f;
+        EXPECT_EQ(mostrar(evaluar_en_fila(*formula, t, f, false, 0, enlaces)), esperados[f]) << f;
+    }
+}
+
 // Random formulas that mix chains with nesting give the value their two-sided tree gives.
 TEST(Evaluador, CadenasAleatoriasValenLoQueSuArbol) {
     const TablaDatos t = prueba::tabla_formulas_aleatorias();

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -120,12 +121,14 @@ enum class SinMiembro : unsigned char {
     Tope,         // more than kBytesMiembroZip
     Presupuesto,  // more than the archive's members may inflate to together
     Excede,       // more than the size the archive declares for it
+    Prevista,     // a delimited member whose table, weighed as it was read, would not fit
 };
 
 // The whole member, inflating to at most `presupuesto` bytes (and kBytesMiembroZip). A member
 // whose size is declared is read into room of that size and no further: one that inflates
 // past it is not a member this archive describes.
-std::expected<std::string, SinMiembro> leer_miembro(zip_file_t* f, const zip_stat_t& st, std::uint64_t presupuesto) {
+std::expected<std::string, SinMiembro> leer_miembro(zip_file_t* f, const zip_stat_t& st, std::uint64_t presupuesto,
+                                                    std::uint64_t& inflados) {
     const std::uint64_t limite = std::min(kBytesMiembroZip, presupuesto);
     const SinMiembro pasado = limite == kBytesMiembroZip ? SinMiembro::Tope : SinMiembro::Presupuesto;
     const bool declarado = (st.valid & ZIP_STAT_SIZE) != 0;
@@ -139,6 +142,7 @@ std::expected<std::string, SinMiembro> leer_miembro(zip_file_t* f, const zip_sta
         const zip_int64_t n = zip_fread(f, pieza, sizeof pieza);
         if (n < 0) return std::unexpected(SinMiembro::Ilegible);
         if (n == 0) break;
+        inflados += static_cast<std::uint64_t>(n);
         const std::uint64_t hasta = bytes.size() + static_cast<std::uint64_t>(n);
         if (declarado && hasta > st.size) return std::unexpected(SinMiembro::Excede);
         if (hasta > limite) return std::unexpected(pasado);
@@ -152,85 +156,6 @@ std::expected<std::string, SinMiembro> leer_miembro(zip_file_t* f, const zip_sta
         bytes.append(pieza, static_cast<std::size_t>(n));
     }
     return bytes;
-}
-
-// What a member gives at a time when it is read as it inflates.
-constexpr std::size_t kBytesPiezaMiembro = std::size_t{1} << 20;
-
-// A member's bytes as they inflate, within the limits leer_miembro keeps; past one, or on a
-// broken stream, the source fails and says why in `fallo`.
-class FuenteMiembro final : public tabro::FuenteBytes {
-public:
-    FuenteMiembro(zip_t* zip, zip_uint64_t indice, const zip_stat_t& st, std::uint64_t presupuesto,
-                  std::unique_ptr<zip_file_t, CerrarMiembro> abierto)
-        : zip_(zip), indice_(indice), st_(st), limite_(std::min(kBytesMiembroZip, presupuesto)),
-          pasado_(limite_ == kBytesMiembroZip ? SinMiembro::Tope : SinMiembro::Presupuesto),
-          miembro_(std::move(abierto)) {
-        if ((st_.valid & ZIP_STAT_SIZE) != 0 && st_.size > limite_) fallo_ = pasado_;
-    }
-
-    std::expected<bool, std::string> leer(std::string& destino) override {
-        if (fallo_) return std::unexpected(std::string(kFallo));
-        if (!miembro_) miembro_.reset(zip_fopen_index(zip_, indice_, 0));
-        if (!miembro_) return fallar(SinMiembro::Ilegible);
-        zip_int64_t n = 0;
-        // Inflated straight into the window, whose new room is not cleared first. (The size
-        // the operation is handed may be the grown capacity, not the size asked for.)
-        const std::size_t antes = destino.size();
-        destino.resize_and_overwrite(antes + kBytesPiezaMiembro, [&](char* p, std::size_t) {
-            n = zip_fread(miembro_.get(), p + antes, kBytesPiezaMiembro);
-            return antes + static_cast<std::size_t>(std::max<zip_int64_t>(n, 0));
-        });
-        if (n < 0) return fallar(SinMiembro::Ilegible);
-        if (n == 0) return false;
-        leidos_ += static_cast<std::uint64_t>(n);
-        if ((st_.valid & ZIP_STAT_SIZE) != 0 && leidos_ > st_.size) return fallar(SinMiembro::Excede);
-        if (leidos_ > limite_) return fallar(pasado_);
-        return true;
-    }
-
-    std::expected<void, std::string> reiniciar() override {
-        if (fallo_) return std::unexpected(std::string(kFallo));
-        miembro_.reset();
-        leidos_ = 0;
-        return {};
-    }
-
-    std::optional<SinMiembro> fallo() const noexcept { return fallo_; }
-    // The bytes of the last reading so far.
-    std::uint64_t leidos() const noexcept { return leidos_; }
-
-private:
-    // The readers pass it on; the archive's loop says what the member did from `fallo`.
-    static constexpr std::string_view kFallo = "el miembro no se pudo leer entero";
-    std::unexpected<std::string> fallar(SinMiembro por) {
-        fallo_ = por;
-        return std::unexpected(std::string(kFallo));
-    }
-
-    zip_t* zip_;
-    zip_uint64_t indice_;
-    zip_stat_t st_;
-    std::uint64_t limite_;
-    SinMiembro pasado_;
-    std::unique_ptr<zip_file_t, CerrarMiembro> miembro_;
-    std::uint64_t leidos_ = 0;
-    std::optional<SinMiembro> fallo_;
-};
-
-bool extension_de_miembro(std::string_view ext) {
-    constexpr std::array<std::string_view, 9> kLeidas = {"csv", "tsv", "xml", "json", "jsonl", "ndjson",
-                                                         "xlsx", "vtbr", "pdf"};
-    return std::find(kLeidas.begin(), kLeidas.end(), ext) != kLeidas.end();
-}
-
-// The name of a member the reader reads: none for a folder or a member of another kind.
-std::optional<std::string> miembro_leido(const zip_stat_t& st) {
-    if ((st.valid & ZIP_STAT_NAME) == 0) return std::nullopt;
-    std::string nombre = st.name;
-    if (nombre.ends_with('/') || nombre.ends_with('\\') || !extension_de_miembro(extension_de(nombre)))
-        return std::nullopt;
-    return nombre;
 }
 
 // What a table takes: its padded cells, and at most the bytes it was read from as its texts.
@@ -265,6 +190,110 @@ private:
     std::uint64_t bytes_ = 0;
 };
 
+// What a member gives at a time when it is read as it inflates.
+constexpr std::size_t kBytesPiezaMiembro = std::size_t{1} << 20;
+
+// A member's bytes as they inflate, within the limits leer_miembro keeps; past one, or on a
+// broken stream, the source fails and says why in `fallo`. Every byte inflated, in every
+// reading, is added to `inflados`.
+class FuenteMiembro final : public tabro::FuenteBytes {
+public:
+    FuenteMiembro(zip_t* zip, zip_uint64_t indice, const zip_stat_t& st, std::uint64_t presupuesto,
+                  std::unique_ptr<zip_file_t, CerrarMiembro> abierto, std::uint64_t& inflados)
+        : zip_(zip), indice_(indice), st_(st), limite_(std::min(kBytesMiembroZip, presupuesto)),
+          pasado_(limite_ == kBytesMiembroZip ? SinMiembro::Tope : SinMiembro::Presupuesto),
+          miembro_(std::move(abierto)), inflados_(inflados) {
+        if ((st_.valid & ZIP_STAT_SIZE) != 0 && st_.size > limite_) fallo_ = pasado_;
+    }
+
+    // A delimited member is weighed as its reader's first whole reading goes by, instead of in
+    // a reading of its own: at the end of it `admite` is asked about the table foreseen
+    // (PrevistoCsv's cost) from the bytes read, and when it refuses the reading fails
+    // (SinMiembro::Prevista) before the reader builds anything.
+    void pesar(SeparadorPorDefecto separador, std::function<bool(std::uint64_t, std::uint64_t)> admite) {
+        separador_ = separador;
+        admite_ = std::move(admite);
+    }
+
+    std::expected<bool, std::string> leer(std::string& destino) override {
+        if (fallo_) return std::unexpected(std::string(kFallo));
+        if (!miembro_) miembro_.reset(zip_fopen_index(zip_, indice_, 0));
+        if (!miembro_) return fallar(SinMiembro::Ilegible);
+        zip_int64_t n = 0;
+        // Inflated straight into the window, whose new room is not cleared first. (The size
+        // the operation is handed may be the grown capacity, not the size asked for.)
+        const std::size_t antes = destino.size();
+        destino.resize_and_overwrite(antes + kBytesPiezaMiembro, [&](char* p, std::size_t) {
+            n = zip_fread(miembro_.get(), p + antes, kBytesPiezaMiembro);
+            return antes + static_cast<std::size_t>(std::max<zip_int64_t>(n, 0));
+        });
+        if (n < 0) return fallar(SinMiembro::Ilegible);
+        if (n == 0) {
+            if (admite_) {
+                const bool admitido = admite_(previsto_.coste(separador_), leidos_);
+                admite_ = nullptr;
+                if (!admitido) return fallar(SinMiembro::Prevista);
+            }
+            return false;
+        }
+        inflados_ += static_cast<std::uint64_t>(n);
+        leidos_ += static_cast<std::uint64_t>(n);
+        if ((st_.valid & ZIP_STAT_SIZE) != 0 && leidos_ > st_.size) return fallar(SinMiembro::Excede);
+        if (leidos_ > limite_) return fallar(pasado_);
+        if (admite_) previsto_.anadir(std::string_view(destino).substr(antes));
+        return true;
+    }
+
+    std::expected<void, std::string> reiniciar() override {
+        if (fallo_) return std::unexpected(std::string(kFallo));
+        miembro_.reset();
+        leidos_ = 0;
+        // A reading given up before its end weighed nothing: the next one weighs afresh.
+        previsto_ = {};
+        return {};
+    }
+
+    std::optional<SinMiembro> fallo() const noexcept { return fallo_; }
+    // The bytes of the last reading so far.
+    std::uint64_t leidos() const noexcept { return leidos_; }
+
+private:
+    // The readers pass it on; the archive's loop says what the member did from `fallo`.
+    static constexpr std::string_view kFallo = "el miembro no se pudo leer entero";
+    std::unexpected<std::string> fallar(SinMiembro por) {
+        fallo_ = por;
+        return std::unexpected(std::string(kFallo));
+    }
+
+    zip_t* zip_;
+    zip_uint64_t indice_;
+    zip_stat_t st_;
+    std::uint64_t limite_;
+    SinMiembro pasado_;
+    std::unique_ptr<zip_file_t, CerrarMiembro> miembro_;
+    std::uint64_t& inflados_;
+    std::uint64_t leidos_ = 0;
+    std::optional<SinMiembro> fallo_;
+    SeparadorPorDefecto separador_ = SeparadorPorDefecto::Automatico;
+    std::function<bool(std::uint64_t, std::uint64_t)> admite_;  // until the member is weighed
+    PrevistoCsv previsto_;
+};
+
+bool extension_de_miembro(std::string_view ext) {
+    constexpr std::array<std::string_view, 9> kLeidas = {"csv", "tsv", "xml", "json", "jsonl", "ndjson",
+                                                         "xlsx", "vtbr", "pdf"};
+    return std::find(kLeidas.begin(), kLeidas.end(), ext) != kLeidas.end();
+}
+
+// The name of a member the reader reads: none for a folder or a member of another kind.
+std::optional<std::string> miembro_leido(const zip_stat_t& st) {
+    if ((st.valid & ZIP_STAT_NAME) == 0) return std::nullopt;
+    std::string nombre = st.name;
+    if (nombre.ends_with('/') || nombre.ends_with('\\') || !extension_de_miembro(extension_de(nombre)))
+        return std::nullopt;
+    return nombre;
+}
+
 }  // namespace
 
 void insertar_columna_origen(TablaDatos& tabla, std::string_view encabezado, std::string_view valor) {
@@ -289,7 +318,10 @@ namespace detalle {
 
 std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::path& ruta,
                                                          const OpcionesPdf& opciones_pdf, std::uint64_t memoria,
-                                                         std::size_t bytes_ventana) {
+                                                         std::size_t bytes_ventana, std::uint64_t* bytes_inflados) {
+    std::uint64_t sin_contar = 0;
+    std::uint64_t& inflado_en_total = bytes_inflados ? *bytes_inflados : sin_contar;
+    inflado_en_total = 0;
     const std::string ruta_txt = ruta_texto(ruta);
     const int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::unexpected("No se pudo abrir el ZIP '" + ruta_txt + "': " + tabro::texto_error_sistema(errno));
@@ -360,6 +392,25 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
         const auto nombre_leido = con_datos ? miembro_leido(st) : std::nullopt;
         if (!nombre_leido) continue;
         const std::string& nombre = *nombre_leido;
+        std::uint64_t leidos = 0;
+        const auto por_byte_de = [&](std::uint64_t de_esta) {
+            return static_cast<double>(de_esta) / static_cast<double>(std::max<std::uint64_t>(leidos, 1));
+        };
+        const auto previsto = [&](std::uint64_t de_esta, double esta_por_byte) {
+            return static_cast<double>(coste + de_esta) +
+                   std::min(por_byte.value_or(esta_por_byte), esta_por_byte) * static_cast<double>(por_declarar);
+        };
+        const auto demasiado = [&](double bytes_tabla) {
+            return std::unexpected(no_cabe + "sus miembros darían una tabla de unos " +
+                                   megabytes(static_cast<std::uint64_t>(bytes_tabla)) + " MB y solo hay " +
+                                   megabytes(memoria) + " MB disponibles.");
+        };
+        // A delimited member is weighed before its table is built, so an archive of many
+        // large ones stops without building any.
+        std::optional<std::uint64_t> previsto_csv;
+        const auto cabe_previsto = [&] {
+            return !previsto_csv || previsto(*previsto_csv, por_byte_de(*previsto_csv)) <= static_cast<double>(memoria);
+        };
         // Why a member was not read whole, in the archive's message; none for a member
         // that is skipped.
         const auto sin_miembro = [&](SinMiembro por) -> std::optional<std::string> {
@@ -371,6 +422,7 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
                 case SinMiembro::Excede:
                     return no_cabe + "'" + nombre + "' se descomprime en más de los " + std::to_string(st.size) +
                            " bytes que declara.";
+                case SinMiembro::Prevista: return demasiado(previsto(*previsto_csv, por_byte_de(*previsto_csv))).error();
                 case SinMiembro::Ilegible: break;
             }
             return std::nullopt;
@@ -384,31 +436,17 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
                                 ((st.valid & ZIP_STAT_SIZE) == 0 || st.size > bytes_ventana);
         std::optional<std::string> bytes;
         std::optional<FuenteMiembro> fuente;
-        std::uint64_t leidos = 0;
-        // A delimited member is weighed before its table is built, so an archive of many
-        // large ones stops without building any.
-        std::optional<std::uint64_t> previsto_csv;
         if (por_piezas) {
-            fuente.emplace(zip.get(), indice, st, memoria - inflados, std::move(miembro));
+            fuente.emplace(zip.get(), indice, st, memoria - inflados, std::move(miembro), inflado_en_total);
             if (delimitado && por_declarar > 0) {
-                PrevistoCsv previsto;
-                std::string pieza;
-                for (;;) {
-                    pieza.clear();
-                    const auto leido = fuente->leer(pieza);
-                    if (!leido || !*leido) break;
-                    previsto.anadir(pieza);
-                }
-                if (const auto fallo = fuente->fallo()) {
-                    if (auto mensaje = sin_miembro(*fallo)) return std::unexpected(std::move(*mensaje));
-                    continue;
-                }
-                leidos = fuente->leidos();
-                previsto_csv = previsto.coste(separador_de_miembro(ext));
-                if (auto otra_vez = fuente->reiniciar(); !otra_vez) continue;
+                fuente->pesar(separador_de_miembro(ext), [&](std::uint64_t de_esta, std::uint64_t bytes_leidos) {
+                    leidos = bytes_leidos;
+                    previsto_csv = de_esta;
+                    return cabe_previsto();
+                });
             }
         } else {
-            auto leido = leer_miembro(miembro.get(), st, memoria - inflados);
+            auto leido = leer_miembro(miembro.get(), st, memoria - inflados, inflado_en_total);
             miembro.reset();
             if (!leido) {
                 if (auto mensaje = sin_miembro(leido.error())) return std::unexpected(std::move(*mensaje));
@@ -416,26 +454,13 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
             }
             leidos = leido->size();
             if (delimitado && por_declarar > 0) {
-                PrevistoCsv previsto;
-                previsto.anadir(*leido);
-                previsto_csv = previsto.coste(separador_de_miembro(ext));
+                PrevistoCsv previsto_leido;
+                previsto_leido.anadir(*leido);
+                previsto_csv = previsto_leido.coste(separador_de_miembro(ext));
+                if (!cabe_previsto()) return std::unexpected(*sin_miembro(SinMiembro::Prevista));
             }
             bytes = std::move(*leido);
         }
-        const auto por_byte_de = [&](std::uint64_t de_esta) {
-            return static_cast<double>(de_esta) / static_cast<double>(std::max<std::uint64_t>(leidos, 1));
-        };
-        const auto previsto = [&](std::uint64_t de_esta, double esta_por_byte) {
-            return static_cast<double>(coste + de_esta) +
-                   std::min(por_byte.value_or(esta_por_byte), esta_por_byte) * static_cast<double>(por_declarar);
-        };
-        const auto demasiado = [&](double bytes_tabla) {
-            return std::unexpected(no_cabe + "sus miembros darían una tabla de unos " +
-                                   megabytes(static_cast<std::uint64_t>(bytes_tabla)) + " MB y solo hay " +
-                                   megabytes(memoria) + " MB disponibles.");
-        };
-        if (previsto_csv && previsto(*previsto_csv, por_byte_de(*previsto_csv)) > static_cast<double>(memoria))
-            return demasiado(previsto(*previsto_csv, por_byte_de(*previsto_csv)));
         std::optional<TablaDatos> tabla;
         if (fuente) {
             auto r = delimitado ? de_error_tabla(tabro::detalle::cargar_tabla_csv_fuente(*fuente, nombre,

@@ -421,6 +421,7 @@ public:
     // Once the stream is read: the fragments of a font whose codes mostly decode to control
     // characters are dropped too, even those whose few characters happened to read (a font
     // numbering its glyphs gives the first of them control codes, the later ones any sign).
+    // What they took goes back, so readable text further on still finds room.
     void terminar(std::size_t primer_fragmento) {
         std::size_t escrito = primer_fragmento;
         std::size_t i = primer_fragmento;
@@ -429,7 +430,10 @@ public:
             const bool legible = c.de_control * 20 <= c.todos;
             ilegibles_ = ilegibles_ || !legible;
             for (const std::size_t fin = i + cuantos; i < fin; ++i) {
-                if (!legible) continue;
+                if (!legible) {
+                    presupuesto_.devolver(PresupuestoPdf::coste(salida_[i].texto));
+                    continue;
+                }
                 if (escrito != i) salida_[escrito] = std::move(salida_[i]);
                 ++escrito;
             }

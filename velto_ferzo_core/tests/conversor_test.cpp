@@ -203,6 +203,11 @@ TEST_F(Conversor, MemoriaDeLosMiembros) {
         } else {
             EXPECT_EQ(r.error(), c.mensaje);
         }
+        // Read in windows of a few bytes, the members weighed as their tables are read: the
+        // same message.
+        const auto en_ventanas = detalle::leer_zip_a_tabla(c.zip, pdf_, c.memoria, 64);
+        ASSERT_FALSE(en_ventanas);
+        EXPECT_EQ(en_ventanas.error(), r.error());
         if (c.filas == 0) continue;
         const auto holgado = detalle::leer_zip_a_tabla(c.zip, pdf_, std::uint64_t{64} << 20);
         ASSERT_TRUE(holgado) << holgado.error();
@@ -255,6 +260,32 @@ TEST_F(Conversor, MiembrosPorPiezasComoEnteros) {
     std::set<std::string> miembros;
     for (const auto& fila : t->filas) miembros.insert(fila[0].a_texto());
     EXPECT_EQ(miembros, (std::set<std::string>{"a.csv", "b/c.tsv", "d.jsonl", "f.csv", "g.ndjson", "h.json"}));
+}
+
+// A delimited member that others follow is weighed while its table is read, not in a
+// reading of its own: read in windows it inflates twice (the loader's two readings), read
+// whole once; a member of one window is inflated once either way.
+TEST_F(Conversor, MiembrosInfladosLoJusto) {
+    std::string grande = "a,b\n";
+    for (int i = 0; i < 10000; ++i) grande += std::to_string(i) + ",xxxxxxxxxx\n";  // past 64 KiB
+    const std::string pequeno = "a,b\n1,2\n";
+    const auto z = zip("inflados.zip", {"a.csv=@" + carpeta_.escribir("grande.csv", grande).string(),
+                                        "b.csv=" + pequeno});
+    const struct {
+        std::size_t ventana;
+        std::uint64_t inflados;
+    } casos[] = {
+        {64, 2 * grande.size() + pequeno.size()},
+        {tabro::kBytesVentana, grande.size() + pequeno.size()},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ventana);
+        std::uint64_t inflados = 0;
+        const auto t = detalle::leer_zip_a_tabla(z, pdf_, std::uint64_t{64} << 20, c.ventana, &inflados);
+        ASSERT_TRUE(t) << t.error();
+        EXPECT_EQ(t->filas.size(), 10001U);
+        EXPECT_EQ(inflados, c.inflados);
+    }
 }
 
 TEST_F(Conversor, ZipCifrado) {

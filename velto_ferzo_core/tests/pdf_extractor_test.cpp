@@ -591,6 +591,43 @@ TEST(ExtractorPdf, DentroDeLaMemoria) {
     EXPECT_LT(*pico, std::size_t{40} << 20);
 }
 
+// The text of a font that does not read, dropped once its stream is read, leaves its room to
+// the readable text of later streams: a budget that holds either stream's text, not both,
+// gives the readable stream's fragments, as an ample one does.
+TEST(ExtractorPdf, LoIlegibleDevuelveSuMemoria) {
+    const std::string linea(100, 'a');
+    std::string ilegible = "BT /F1 10 Tf ", legible = "BT /F2 10 Tf ";
+    for (int i = 0; i < 2000; ++i) {
+        ilegible += "(" + linea + ") Tj 0 -14 Td ";
+        legible += "(" + linea + ") Tj 0 -14 Td ";
+    }
+    // Enough glyph codes for the first font to count as one that does not read.
+    std::string codigos;
+    for (int i = 0; i < 120; ++i) codigos += "01";
+    for (int i = 0; i < 100; ++i) ilegible += "<" + codigos + "> Tj ";
+    ilegible += "ET";
+    legible += "ET";
+    const std::string datos = pdf({flujo(ilegible), flujo(legible)});
+    const auto holgado = detalle::extraer_tabla_pdf(datos, "t", OpcionesPdf{}, std::size_t{64} << 20);
+    ASSERT_TRUE(holgado) << holgado.error();
+    ASSERT_EQ(holgado->fragmentos.size(), 2000U);
+    for (const FragmentoPdf& f : holgado->fragmentos) {
+        EXPECT_EQ(f.flujo, 2U);
+        EXPECT_EQ(f.texto, linea);
+    }
+    const auto justo = detalle::extraer_tabla_pdf(datos, "t", OpcionesPdf{}, std::size_t{1} << 20);
+    ASSERT_TRUE(justo) << justo.error();
+    EXPECT_EQ(justo->fragmentos, holgado->fragmentos);
+    EXPECT_EQ(justo->texto_crudo, holgado->texto_crudo);
+    // The same readable text twice does not fit that budget: it is the dropped text's room
+    // that made the difference.
+    const auto dos = detalle::extraer_tabla_pdf(pdf({flujo(legible), flujo(legible)}), "t", OpcionesPdf{},
+                                                std::size_t{1} << 20);
+    ASSERT_FALSE(dos);
+    EXPECT_EQ(dos.error(),
+              "No se puede extraer el texto del PDF: su contenido necesita más de los 1 MB de memoria disponibles.");
+}
+
 // Every fixture cut short and damaged byte by byte ends in a result or one of the
 // messages.
 TEST(ExtractorPdf, RecortadosYDanados) {

@@ -98,8 +98,9 @@ private:
     const TablaDatos* tabla_ = nullptr;
     std::vector<Referencia> referencias_;  // ordered by node address
     mutable std::size_t siguiente_ = 0;     // after the reference last found
-    // The chains laid out so far; a formula holds few long ones, so a short scan.
-    std::vector<std::pair<const ExpresionFormula*, std::vector<OperandoDirecto>>> cadenas_;
+    // The chains laid out so far, by their node: a formula may hold thousands of them, each
+    // asked for on every row. (Map nodes never move, so a span handed out stays valid.)
+    std::unordered_map<const ExpresionFormula*, std::vector<OperandoDirecto>> cadenas_;
 };
 
 // The context of one evaluation, passed unchanged down the tree.
