@@ -57,6 +57,7 @@ bool AppReportes::atender_trabajo() {
 
 void AppReportes::recompilar_si_hace_falta() {
     if (!recompilar) return;
+    vista_previa.columnas_tablas.clear();
     if (tabla) {
         reporte_compilado = dossa::compilar_reporte(plantilla, *tabla, tablas_enlazadas, cache_compilacion);
     } else {

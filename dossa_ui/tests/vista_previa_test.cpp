@@ -3,6 +3,9 @@
 #include "entorno_edicion.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
+
+#include <string_view>
 
 #include "dossa_ui/edicion.hpp"
 #include "dossa_ui/vista_previa.hpp"
@@ -173,6 +176,73 @@ TEST(VistaPrevia, LasTablasMasAnchasQueElLimiteDelToolkitVanALaRejilla) {
         EXPECT_EQ(app.vista_previa.rejillas.size(), n > 64 ? 2u : 0u) << n;
         EXPECT_EQ(tabla_cabe_en_hoja(n), n <= 64);
     }
+}
+
+// A sample of 200,000 rows: each frame lays out the header and the rows in view, wherever
+// the sheet is scrolled; the one long cell far down widens its column only once it is in
+// view, so the rows laid out there are the rows shown there.
+TEST(VistaPrevia, UnaTablaLargaSoloDisponeLasFilasALaVista) {
+    velto::ArnesImGui arnes;
+    AppReportes app(std::filesystem::path(::testing::TempDir()) / "dossa_vista_larga.json");
+    app.tabla = prueba::tabla_ventas();
+    app.plantilla.bloques.clear();
+    app.agregar_bloque(4);
+    app.recompilar = true;
+    app.recompilar_si_hace_falta();
+    ASSERT_TRUE(app.reporte_compilado);
+    constexpr std::size_t kFilas = 200'000, kLarga = 150'000;
+    const std::string larga = "una celda mucho más larga que todas las demás de la muestra";
+    auto& muestra = std::get<dossa::compilada::Muestra>(app.reporte_compilado->secciones[0].variante);
+    muestra.encabezados = {"Id", "Zona", "Monto"};
+    // Empty rows but one: built in no time, laid out as rows all the same.
+    muestra.filas.assign(kFilas, {});
+    muestra.filas[kLarga] = {larga, "Norte", "12.5"};
+    const PaletaDiseno paleta = PaletaDiseno::para_tema(velto::TemaSuite::Claro);
+    const auto cuadro = [&] {
+        arnes.cuadro_en_ventana([&] { app.aplicar_solicitudes_vista_previa(panel_vista_previa(app, app.vista_previa, paleta)); });
+    };
+    const auto tabla = [] {
+        for (int i = 0; i < GImGui->Tables.GetMapSize(); ++i) {
+            const ImGuiTable* t = GImGui->Tables.TryGetMapData(i);
+            if (t && t->ColumnsCount == 3 && t->LastFrameActive == GImGui->FrameCount) return t;
+        }
+        return static_cast<const ImGuiTable*>(nullptr);
+    };
+    cuadro();
+    cuadro();
+    const float ancho_larga = velto::medir_texto(larga, 11.5f).x;
+    ASSERT_NE(tabla(), nullptr);
+    EXPECT_LT(tabla()->CurrentRow + 1, 60);
+    EXPECT_LT(tabla()->Columns[0].WidthGiven, ancho_larga);
+
+    ImGuiWindow* panel = nullptr;
+    ImGuiWindow* rejilla = nullptr;
+    for (ImGuiWindow* w : GImGui->Windows) {
+        const std::string_view nombre(w->Name);
+        if (nombre.find("rep_mue_0_scr") != std::string_view::npos) rejilla = w;
+        else if (nombre.find("vista_previa_hoja") != std::string_view::npos) panel = w;
+    }
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(rejilla, nullptr);
+    // The area is as tall as its rows, all of one height, with room for the scroll bar.
+    EXPECT_FLOAT_EQ(rejilla->ContentSize.y + GImGui->Style.ScrollbarSize + 6.0f, rejilla->Size.y);
+
+    // The long row to the middle of the pane.
+    const float alto_fila = rejilla->ContentSize.y / static_cast<float>(kFilas + 1);
+    const float y_larga = rejilla->DC.CursorStartPos.y + alto_fila * (static_cast<float>(kLarga) + 1.5f);
+    ImGui::SetScrollY(panel, panel->Scroll.y + y_larga - (panel->Pos.y + panel->Size.y * 0.5f));
+    cuadro();
+    cuadro();
+    ASSERT_NE(tabla(), nullptr);
+    EXPECT_LT(tabla()->CurrentRow + 1, 60);
+    EXPECT_GE(tabla()->Columns[0].WidthGiven, ancho_larga);
+
+    // A screen further down the long row is out of view again.
+    ImGui::SetScrollY(panel, panel->Scroll.y + panel->Size.y * 2.0f);
+    cuadro();
+    cuadro();
+    ASSERT_NE(tabla(), nullptr);
+    EXPECT_LT(tabla()->Columns[0].WidthGiven, ancho_larga);
 }
 
 // A secondary click on the sheet opens its menu.

@@ -99,9 +99,10 @@ std::string texto_opciones_de(const planca::PlantillaFormulario& plantilla, std:
 std::vector<std::size_t> campos_visibles(const planca::ProyectoVplc& proyecto, const planca::Registro& registro,
                                          std::size_t inicio, std::size_t fin) {
     std::vector<std::size_t> r;
-    fin = std::min(fin, proyecto.plantilla.campos.size());
+    const std::vector<bool> visible = proyecto.visibilidad_campos(registro);
+    fin = std::min(fin, visible.size());
     for (std::size_t i = inicio; i < fin; ++i) {
-        if (proyecto.campo_visible(i, registro)) r.push_back(i);
+        if (visible[i]) r.push_back(i);
     }
     return r;
 }
@@ -110,8 +111,9 @@ std::vector<std::size_t> campos_obligatorios_visibles(const planca::ProyectoVplc
                                                       const planca::Registro& registro) {
     std::vector<std::size_t> r;
     const auto& campos = proyecto.plantilla.campos;
+    const std::vector<bool> visible = proyecto.visibilidad_campos(registro);
     for (std::size_t i = 0; i < campos.size(); ++i) {
-        if (!es_decorativo(campos[i].tipo) && campos[i].obligatorio && proyecto.campo_visible(i, registro)) {
+        if (!es_decorativo(campos[i].tipo) && campos[i].obligatorio && visible[i]) {
             r.push_back(i);
         }
     }
@@ -122,8 +124,9 @@ std::vector<std::size_t> campos_capturables_visibles(const planca::ProyectoVplc&
                                                      const planca::Registro& registro) {
     std::vector<std::size_t> r;
     const auto& campos = proyecto.plantilla.campos;
+    const std::vector<bool> visible = proyecto.visibilidad_campos(registro);
     for (std::size_t i = 0; i < campos.size(); ++i) {
-        if (!es_decorativo(campos[i].tipo) && proyecto.campo_visible(i, registro)) r.push_back(i);
+        if (!es_decorativo(campos[i].tipo) && visible[i]) r.push_back(i);
     }
     return r;
 }

@@ -209,7 +209,9 @@ void aplicar_acciones_lienzo(AppTablero& app, const std::vector<AccionTarjeta>& 
 
 void aplicar_interacciones_tarjetas(AppTablero& app, const TarjetasDibujadas& tarjetas,
                                     std::vector<AccionTarjeta>& acciones) {
+    app.tarjetas_en_uso_lienzo.clear();
     for (const auto& [id, r] : tarjetas) {
+        if (r.en_uso) app.tarjetas_en_uso_lienzo.push_back(id);
         if (r.clic && !app.modo_presentacion) app.widget_seleccionado = id;
         if (r.accion) acciones.push_back(*r.accion);
         const float mx = movimiento(r.mover_x), my = movimiento(r.mover_y);

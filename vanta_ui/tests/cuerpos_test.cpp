@@ -5,6 +5,7 @@
 #include <imgui_internal.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 
@@ -525,6 +526,64 @@ TEST(TablasTablero, PivotEstrechoSinCortarCifras) {
             if (std::string_view(v->Name).find("vanta_pivot_scr") != std::string_view::npos) w = v;
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->ScrollMax.x, 0.0f) << c.valor;
+    }
+}
+
+// A pivot and a matrix of 200,000 rows in a card: a frame builds and draws the header and
+// the dozen rows in view, the scroll area still reaches the last row, and once scrolled the
+// rows laid out are those at the top of the view.
+TEST(TablasTablero, SoloSeDisponenLasFilasALaVista) {
+    constexpr std::size_t kFilas = 200'000, kDestino = 150'000;
+    D::TablaPivot pivot{"Grupo", "Suma", {}, 1.0};
+    pivot.filas.assign(kFilas, {"g", 1, 1.0});
+    D::MatrizCruce matriz;
+    matriz.etiqueta_fila = "Grupo";
+    matriz.columnas = {"A", "B"};
+    matriz.filas.assign(kFilas, {});  // rows without values: empty cells, built in no time
+    struct Caso {
+        const char* area;
+        float paso;  // a row and the gap under it
+        std::function<FilasDispuestas()> tabla;
+    };
+    const PaletaTablero p = PaletaTablero::para_tema(velto::TemaSuite::Oscuro);
+    const std::vector<Caso> casos = {
+        {"vanta_pivot_scr", 24.0f, [&] { return tabla_pivot(pivot, "w-1", velto::rgb(0x3898EC), p); }},
+        {"vanta_matriz_scr", 23.0f, [&] { return tabla_matriz(matriz, "w-2", velto::rgb(0x3898EC), p); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.area);
+        velto::ArnesImGui arnes;
+        FilasDispuestas dispuestas;
+        const auto cuadro = [&] {
+            arnes.cuadro([&] {
+                ImGui::SetNextWindowPos(ImVec2(0, 0));
+                ImGui::SetNextWindowSize(ImVec2(400, 260));
+                ImGui::Begin("tarjeta", nullptr, ImGuiWindowFlags_NoDecoration);
+                dispuestas = c.tabla();
+                ImGui::End();
+            });
+        };
+        cuadro();
+        cuadro();
+        EXPECT_EQ(dispuestas.primera, 0u);
+        EXPECT_GT(dispuestas.cuantas, 5u);
+        EXPECT_LE(dispuestas.cuantas, 12u);
+        ImGuiWindow* area = nullptr;
+        for (ImGuiWindow* v : arnes.contexto()->Windows)
+            if (std::string_view(v->Name).find(c.area) != std::string_view::npos) area = v;
+        ASSERT_NE(area, nullptr);
+        EXPECT_FLOAT_EQ(area->ContentSize.y, static_cast<float>(kFilas + 1) * c.paso - (c.paso - 19.0f));
+        // The destination's row (the header is the grid's first) at the top of the view.
+        ImGui::SetScrollY(area, static_cast<float>(kDestino + 1) * c.paso);
+        cuadro();
+        cuadro();
+        EXPECT_EQ(dispuestas.primera, kDestino);
+        EXPECT_LE(dispuestas.cuantas, 12u);
+        ImGui::SetScrollY(area, area->ScrollMax.y);
+        cuadro();
+        cuadro();
+        EXPECT_EQ(dispuestas.primera + dispuestas.cuantas, kFilas);
+        EXPECT_LE(dispuestas.cuantas, 12u);
     }
 }
 

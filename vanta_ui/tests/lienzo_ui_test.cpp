@@ -269,6 +269,63 @@ TEST_F(VantaLienzoUi, LibreArrastraYRedimensiona) {
     EXPECT_EQ(w(0).altura_px, 155.0f);
 }
 
+// A card dragged by its header while the canvas scrolls it out of view, and one dragged past
+// the view's top edge: the drag goes on out of sight and moves the card by the whole way.
+TEST_F(VantaLienzoUi, LibreArrastraFueraDeLaVista) {
+    AppTablero& a = con_pagina(vanta::ModoLienzo::Libre);
+    a.dashboard.paginas[0].ajustar_a_rejilla = false;
+    vanta::WidgetDashboard lejos;
+    lejos.id = "d";
+    lejos.pos_x = 40.0f;
+    lejos.pos_y = 4000.0f;
+    a.dashboard.paginas[0].widgets.push_back(lejos);
+    cuadro();
+    cuadro();
+    ImGuiWindow* lienzo = ventana("vanta_lienzo_libre");
+    ASSERT_NE(lienzo, nullptr);
+    const ImVec2 o = origen("vanta_lienzo_libre");
+    const ImVec2 cabecera(o.x + 400.0f + 30.0f, o.y + 40.0f + 22.0f);
+    arnes.mover_raton(cabecera);
+    cuadro();
+    arnes.boton_raton(0, true);
+    cuadro();
+    arnes.mover_raton(ImVec2(cabecera.x + 20.0f, cabecera.y));
+    cuadro();
+    const ImGuiID cabecera_activa = arnes.contexto()->ActiveId;
+    ASSERT_NE(cabecera_activa, 0u);
+    // The canvas scrolled two screens down: the card is out of view.
+    ImGui::SetScrollY(lienzo, 1600.0f);
+    cuadro();
+    cuadro();
+    arnes.mover_raton(ImVec2(cabecera.x + 50.0f, cabecera.y + 30.0f));
+    cuadro();
+    EXPECT_EQ(arnes.contexto()->ActiveId, cabecera_activa);
+    arnes.boton_raton(0, false);
+    cuadro();
+    cuadro();
+    EXPECT_EQ(w(1).pos_x, 450.0f);
+    EXPECT_EQ(w(1).pos_y, 70.0f);
+    EXPECT_TRUE(a.tarjetas_en_uso_lienzo.empty());
+
+    // The far card at the top of the view, dragged up past its edge and partly back: out of
+    // sight all the while, it ends where the pointer took it.
+    ImGui::SetScrollY(lienzo, 3950.0f);
+    cuadro();
+    cuadro();
+    const ImVec2 lejana(o.x + 60.0f, o.y + 4000.0f - lienzo->Scroll.y + 22.0f);
+    arnes.mover_raton(lejana);
+    cuadro();
+    arnes.boton_raton(0, true);
+    cuadro();
+    for (const float dy : {-200.0f, -400.0f, -200.0f}) {
+        arnes.mover_raton(ImVec2(lejana.x, lejana.y + dy));
+        cuadro();
+    }
+    arnes.boton_raton(0, false);
+    cuadro();
+    EXPECT_EQ(w(3).pos_y, 3800.0f);
+}
+
 TEST_F(VantaLienzoUi, LibreConAjusteAlSoltar) {
     AppTablero& a = con_pagina(vanta::ModoLienzo::Libre);
     a.dashboard.paginas[0].tamano_rejilla = 3;  // counts as 5

@@ -6,6 +6,8 @@
 #include "comun.hpp"
 
 #include <array>
+#include <string>
+#include <unordered_map>
 
 namespace planca {
 
@@ -85,16 +87,19 @@ bool alguna_pieza(std::string_view texto, char separador, F&& f) {
     }
 }
 
-bool visible(const std::vector<CampoFormulario>& campos, std::size_t indice, const Registro& registro, int profundidad) {
+// `buscar` answers detalle::campo_por_nombre for the form's fields.
+template <class Buscar>
+bool visible(const std::vector<CampoFormulario>& campos, std::size_t indice, const Registro& registro, int profundidad,
+             const Buscar& buscar) {
     if (profundidad > kProfundidadCondiciones) return true;
     if (indice >= campos.size()) return false;
     const CampoFormulario& campo = campos[indice];
     if (!campo.visible_si_columna) return true;
     const std::string_view columna = tabro::recortar(*campo.visible_si_columna);
     if (columna.empty()) return true;
-    const std::size_t control = detalle::campo_por_nombre(campos, columna);
+    const std::size_t control = buscar(columna);
     if (control == campos.size() || control == indice) return true;
-    if (!visible(campos, control, registro, profundidad + 1)) return false;
+    if (!visible(campos, control, registro, profundidad + 1, buscar)) return false;
     const std::string_view valor = tabro::recortar(detalle::texto_en(registro, control));
     const std::string_view esperado = tabro::recortar(campo.visible_si_valor);
     if (esperado.empty()) return !valor.empty() && !es_valor_falso(valor);
@@ -106,10 +111,40 @@ bool visible(const std::vector<CampoFormulario>& campos, std::size_t indice, con
     });
 }
 
+// A name as the field look-up compares it: trimmed, ASCII letters in lower case.
+std::string clave_nombre(std::string_view nombre) {
+    std::string clave(tabro::recortar(nombre));
+    for (char& c : clave)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return clave;
+}
+
 }  // namespace
 
 bool ProyectoVplc::campo_visible(std::size_t indice, const Registro& registro) const {
-    return visible(plantilla.campos, indice, registro, 0);
+    return visible(plantilla.campos, indice, registro, 0,
+                   [this](std::string_view nombre) { return detalle::campo_por_nombre(plantilla.campos, nombre); });
+}
+
+std::vector<bool> ProyectoVplc::visibilidad_campos(const Registro& registro) const {
+    const std::vector<CampoFormulario>& campos = plantilla.campos;
+    // Each name's first field in field order, by its column or its id; built at the first
+    // condition, so a form without any builds nothing.
+    std::unordered_map<std::string, std::size_t> por_nombre;
+    const auto buscar = [&](std::string_view nombre) {
+        if (por_nombre.empty()) {
+            por_nombre.reserve(campos.size() * 2);
+            for (std::size_t j = 0; j < campos.size(); ++j) {
+                por_nombre.try_emplace(clave_nombre(campos[j].columna_destino), j);
+                por_nombre.try_emplace(clave_nombre(campos[j].id), j);
+            }
+        }
+        const auto it = por_nombre.find(clave_nombre(nombre));
+        return it == por_nombre.end() ? campos.size() : it->second;
+    };
+    std::vector<bool> r(campos.size());
+    for (std::size_t i = 0; i < campos.size(); ++i) r[i] = visible(campos, i, registro, 0, buscar);
+    return r;
 }
 
 TipoCampo sugerir_tipo_campo_por_nombre(TipoColumna tipo, std::string_view encabezado) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,39 @@ TEST(OperacionesFormulario, VisibilidadCondicional) {
     valores[9] = "";
     EXPECT_TRUE(encadenado.campo_visible(0, valores));
     for (std::size_t i = 1; i < 9; ++i) EXPECT_FALSE(encadenado.campo_visible(i, valores)) << i;
+}
+
+// Every field's visibility at once answers what campo_visible answers field by field, over
+// random forms: conditions on columns and on ids, in any case and with blanks, on names that
+// several fields or none share, on the field itself, in chains and cycles past the eighth
+// level, over records with and without values.
+TEST(OperacionesFormulario, VisibilidadDeTodosLosCamposComoCampoACampo) {
+    std::mt19937 azar(2026);
+    const auto al_azar = [&](const auto& lista) { return lista[azar() % lista.size()]; };
+    const std::vector<std::string> formas = {"C{}", "c{}", " C{} ", "id_C{}", "ID_c{}", "nadie{}"};
+    const std::vector<std::string> esperados = {"", "Rojo", "verde | x", " A | rojo ", "sí"};
+    const std::vector<std::string> valores = {"", "0", "no", "False", "sí", "Rojo", "Rojo; Verde", "x", " a "};
+    for (int forma = 0; forma < 150; ++forma) {
+        const std::size_t n = 1 + azar() % 20;
+        std::vector<CampoFormulario> campos;
+        for (std::size_t i = 0; i < n; ++i) {
+            // Names drawn from fewer numbers than fields, so some are shared.
+            campos.push_back(campo("C" + std::to_string(azar() % n)));
+            if (azar() % 5 == 0) continue;
+            std::string nombre = al_azar(formas);
+            nombre.replace(nombre.find("{}"), 2, std::to_string(azar() % n));
+            campos.back().visible_si_columna = nombre;
+            campos.back().visible_si_valor = al_azar(esperados);
+        }
+        const ProyectoVplc d = documento_de(campos);
+        for (int r = 0; r < 4; ++r) {
+            Registro registro;
+            for (std::size_t i = 0; i < n - azar() % 2; ++i) registro.push_back(al_azar(valores));
+            const std::vector<bool> todos = d.visibilidad_campos(registro);
+            ASSERT_EQ(todos.size(), n);
+            for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(todos[i], d.campo_visible(i, registro)) << forma << " " << i;
+        }
+    }
 }
 
 TEST(OperacionesFormulario, TipoSugeridoPorEncabezado) {

@@ -82,10 +82,19 @@ std::string nombre_base_archivo(std::string_view titulo);
 // The ten-row sample table of the demo.
 using dossa::tabla_demo;
 
-// What the preview keeps between frames: the scroll of each table too wide for the toolkit's
-// tables, shown in the grid, by the table's id on the sheet.
+// The column count of a table on the sheet, counted over its rows once.
+struct ColumnasTablaHoja {
+    const void* filas = nullptr;  // the rows it was counted over
+    std::size_t cuantas_filas = 0;
+    std::size_t columnas = 0;
+};
+
+// What the preview keeps between frames, by the table's id on the sheet: the scroll of each
+// table too wide for the toolkit's tables, shown in the grid, and each table's column count,
+// forgotten when the report is compiled again.
 struct EstadoVistaPrevia {
     std::unordered_map<std::string, velto::EstadoGrid> rejillas;
+    std::unordered_map<std::string, ColumnasTablaHoja> columnas_tablas;
 };
 
 class AppReportes : public velto::PartesPrograma {

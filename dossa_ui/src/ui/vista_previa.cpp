@@ -6,6 +6,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -212,34 +213,52 @@ struct Hoja {
     }
 
     // Header and rows, each row as wide as it is; a horizontal scroll area around it. Past
-    // the toolkit's column limit the grid shows it.
+    // the toolkit's column limit the grid shows it. Only the rows in view are laid out: a
+    // sample of a million rows costs what its visible rows cost.
     void tabla_simple(const std::string& id, const std::vector<std::string>& encabezados,
                       const std::vector<std::vector<std::string>>& filas) const {
-        std::size_t columnas = std::max<std::size_t>(encabezados.size(), 1);
-        for (const auto& f : filas) columnas = std::max(columnas, f.size());
+        const std::size_t columnas = columnas_tabla(id, encabezados, filas);
         if (!tabla_cabe_en_hoja(columnas)) {
             tabla_ancha(id, encabezados, filas, columnas);
             return;
         }
-        const float fila = ImGui::GetTextLineHeight() + 8.0f;
+        // Every row one whole number of points high, the header's included: the rows out of
+        // view are stepped over by that height, and the area is as tall as its rows.
+        const float fila = std::ceil(12.0f + 2.0f * ImGui::GetStyle().CellPadding.y);
         const float alto = fila * static_cast<float>(filas.size() + 1) + ImGui::GetStyle().ScrollbarSize + 6.0f;
         ImGui::BeginChild((id + "_scr").c_str(), ImVec2(W, alto), false, ImGuiWindowFlags_HorizontalScrollbar);
         if (ImGui::BeginTable(id.c_str(), static_cast<int>(columnas), ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) {
-            ImGui::TableNextRow();
+            ImGui::TableNextRow(0, fila);
             for (std::size_t k = 0; k < columnas; ++k) {
                 ImGui::TableNextColumn();
                 if (k < encabezados.size()) texto(encabezados[k], 12.0f, c.tinta, EstiloFuente::Negrita, false);
             }
-            for (const auto& f : filas) {
-                ImGui::TableNextRow();
-                for (std::size_t k = 0; k < columnas; ++k) {
-                    ImGui::TableNextColumn();
-                    if (k < f.size()) texto(f[k], 11.5f, c.texto_secundario, EstiloFuente::Normal, false);
+            ImGuiListClipper recorte;
+            recorte.Begin(static_cast<int>(std::min<std::size_t>(filas.size(), INT_MAX)));
+            while (recorte.Step()) {
+                for (int i = recorte.DisplayStart; i < recorte.DisplayEnd; ++i) {
+                    const std::vector<std::string>& f = filas[static_cast<std::size_t>(i)];
+                    ImGui::TableNextRow(0, fila);
+                    for (std::size_t k = 0; k < columnas; ++k) {
+                        ImGui::TableNextColumn();
+                        if (k < f.size()) texto(f[k], 11.5f, c.texto_secundario, EstiloFuente::Normal, false);
+                    }
                 }
             }
             ImGui::EndTable();
         }
         ImGui::EndChild();
+    }
+
+    // The widest of the header and the rows, at least 1; counted once per compiled report.
+    std::size_t columnas_tabla(const std::string& id, const std::vector<std::string>& encabezados,
+                               const std::vector<std::vector<std::string>>& filas) const {
+        ColumnasTablaHoja& memo = vista.columnas_tablas[id];
+        if (memo.filas != &filas || memo.cuantas_filas != filas.size()) {
+            memo = {&filas, filas.size(), std::max<std::size_t>(encabezados.size(), 1)};
+            for (const auto& f : filas) memo.columnas = std::max(memo.columnas, f.size());
+        }
+        return memo.columnas;
     }
 
     // Up to 15 rows in view, the rest and every column scrolled in the grid.

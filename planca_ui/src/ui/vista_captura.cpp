@@ -123,10 +123,7 @@ bool campos_en_cuadricula(AppFormularios& app, const PaletaCaptura& pc,
 
 bool campos_en_lienzo_libre(AppFormularios& app, const PaletaCaptura& pc,
                             const std::vector<planca::CampoFormulario>& campos) {
-    std::vector<std::size_t> dibujados;
-    for (std::size_t i = 0; i < campos.size(); ++i) {
-        if (app.proyecto.campo_visible(i, app.registro_actual)) dibujados.push_back(i);
-    }
+    const std::vector<std::size_t> dibujados = campos_visibles(app.proyecto, app.registro_actual, 0, campos.size());
     const auto [ancho, alto] = tam_lienzo_libre(campos, dibujados, ImGui::GetContentRegionAvail().x);
     const ImVec2 origen = ImGui::GetCursorScreenPos();
     const ImVec2 vis_min = ImGui::GetWindowPos();

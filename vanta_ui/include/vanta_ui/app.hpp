@@ -311,6 +311,10 @@ public:
     velto::RanuraTrabajo<MensajeFinal> trabajo;
     vanta::DashboardVanta dashboard = vanta::DashboardVanta::nuevo();
     std::optional<std::string> widget_seleccionado;
+    // The cards whose header or handle the pointer held, or whose menu was open, in the
+    // canvas's last frame: they are laid out in the next one even out of view, so a drag
+    // goes on while the card is scrolled or dragged out of sight.
+    std::vector<std::string> tarjetas_en_uso_lienzo;
     std::vector<std::size_t> filas_activas;
     std::map<std::string, vanta::DatosWidget> resultados_widgets;
     std::map<std::string, std::vector<std::pair<std::string, std::uint64_t>>> cache_categorias;

@@ -115,10 +115,18 @@ double total_pivot(double total);
 // "12.5%": valor / total x 100 with one decimal.
 std::string texto_participacion(double valor, double total);
 
-void tabla_pivot(const vanta::DatosWidget::TablaPivot& d, std::string_view id, velto::ColorRgba acento,
-                 const PaletaTablero& paleta);
-void tabla_matriz(const vanta::DatosWidget::MatrizCruce& d, std::string_view id, velto::ColorRgba acento,
-                  const PaletaTablero& paleta);
+// The data rows a table laid out in one frame, those in view: [primera, primera + cuantas).
+struct FilasDispuestas {
+    std::size_t primera = 0;
+    std::size_t cuantas = 0;
+    friend bool operator==(const FilasDispuestas&, const FilasDispuestas&) = default;
+};
+
+// Only the header and the rows in view are built, measured and drawn; the columns fit them.
+FilasDispuestas tabla_pivot(const vanta::DatosWidget::TablaPivot& d, std::string_view id, velto::ColorRgba acento,
+                            const PaletaTablero& paleta);
+FilasDispuestas tabla_matriz(const vanta::DatosWidget::MatrizCruce& d, std::string_view id, velto::ColorRgba acento,
+                             const PaletaTablero& paleta);
 
 // ---- The card body ---------------------------------------------------------------------------
 

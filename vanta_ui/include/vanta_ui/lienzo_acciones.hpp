@@ -114,6 +114,7 @@ struct InteraccionTarjeta {
     float redimensionar_y = 0.0f;
     bool fin_redimensionar = false;
     std::optional<AccionTarjeta> accion;
+    bool en_uso = false;  // its header or handle held, or its menu open
 };
 
 // The entries of the "add widget" list, in their order.

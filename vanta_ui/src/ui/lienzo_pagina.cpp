@@ -3,7 +3,9 @@
 // What the user did goes back to the frame, which applies it after drawing, so a frame
 // never sees a half-changed page. The presentation header's requests alone are applied at
 // once, so the page below it is the one it chose. Only the cards in view are laid out and
-// drawn: a page of tens of thousands of cards costs what its visible cards cost.
+// drawn: a page of tens of thousands of cards costs what its visible cards cost. A card the
+// pointer holds, or whose menu is open, is laid out wherever it is, so the toolkit keeps its
+// drag while it is out of sight.
 #include "ui/lienzo_pagina.hpp"
 #include "vanta_ui/paleta.hpp"
 
@@ -109,14 +111,20 @@ void menu_del_lienzo(const char* id, vanta::ModoLienzo modo, float ancho, std::o
     }
 }
 
+// Whether the card was in use in the canvas's last frame (its header or handle held, its
+// menu open).
+bool en_uso(const AppTablero& app, std::string_view id) {
+    return std::ranges::find(app.tarjetas_en_uso_lienzo, id) != app.tarjetas_en_uso_lienzo.end();
+}
+
 // Whether a band of the current window, from y0 to y1 in its own coordinates, shows.
 bool banda_visible(float y0, float y1) {
     const float arriba = ImGui::GetScrollY();
     return y1 >= arriba && y0 <= arriba + ImGui::GetWindowHeight();
 }
 
-// The rows in page order, 12 apart; only the rows that show are laid out and drawn, the
-// others are stepped over by their heights.
+// The rows in page order, 12 apart; only the rows that show, or hold a card in use, are laid
+// out and drawn, the others are stepped over by their heights.
 void cuadricula(const AppTablero& app, const vanta::PaginaDashboard& pagina, const velto::PaletaSuite& paleta,
                 SolicitudesLienzo& s) {
     const bool edicion = !app.modo_presentacion;
@@ -128,7 +136,10 @@ void cuadricula(const AppTablero& app, const vanta::PaginaDashboard& pagina, con
     for (const FilaCuadricula& fila : filas_cuadricula(pagina)) {
         const std::span<const vanta::WidgetDashboard> tarjetas(pagina.widgets.data() + fila.primera, fila.cuantas);
         const float alto = alto_fila(tarjetas);
-        if (banda_visible(y, y + alto)) {
+        const bool con_tarjeta_en_uso =
+            !app.tarjetas_en_uso_lienzo.empty() &&
+            std::ranges::any_of(tarjetas, [&](const vanta::WidgetDashboard& w) { return en_uso(app, w.id); });
+        if (con_tarjeta_en_uso || banda_visible(y, y + alto)) {
             float x = origen.x;
             for (const vanta::WidgetDashboard& w : tarjetas) {
                 const float ancho = ancho_tarjeta_cuadricula(ancho_efectivo(w.ancho_columnas, columnas), m.ancho_columna);
@@ -190,14 +201,14 @@ void libre(const AppTablero& app, const vanta::PaginaDashboard& pagina, const ve
             }
         }
     }
-    // Only the cards that meet the visible part of the canvas are drawn; the pointer can only
-    // be over one of those.
+    // Only the cards that meet the visible part of the canvas, or are in use, are drawn; the
+    // pointer can only be over one of those.
     const ImVec2 raton = ImGui::GetIO().MousePos;
     bool sobre_tarjeta = false;
     for (const vanta::WidgetDashboard& w : pagina.widgets) {
         const RectLibre r = rect_libre(w);
         const ImVec2 a(origen.x + r.x, origen.y + r.y), b(a.x + r.ancho, a.y + r.alto);
-        if (!ImGui::IsRectVisible(a, b)) continue;
+        if (!ImGui::IsRectVisible(a, b) && !en_uso(app, w.id)) continue;
         sobre_tarjeta = sobre_tarjeta || (raton.x >= a.x && raton.x < b.x && raton.y >= a.y && raton.y < b.y);
         ImGui::SetCursorScreenPos(a);
         const bool seleccionada = app.widget_seleccionado == w.id;

@@ -36,6 +36,7 @@ void encabezado_tarjeta(const vanta::WidgetDashboard& w, const velto::PaletaSuit
     const float alto = std::max(tam_titulo.y, 18.0f);
     ImGui::InvisibleButton("##cabecera", ImVec2(std::max(ancho, 1.0f), alto));
     if (ImGui::IsItemActivated()) r.clic = true;
+    r.en_uso = r.en_uso || ImGui::IsItemActive();
     if (movible) {
         if (ImGui::IsItemActive()) {
             const ImVec2 d = ImGui::GetIO().MouseDelta;
@@ -273,6 +274,7 @@ InteraccionTarjeta marco_tarjeta_lienzo(const AppTablero& app, const vanta::Widg
             ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem))
             ImGui::OpenPopup(id_menu.c_str());
         if (ImGui::BeginPopup(id_menu.c_str())) {
+            r.en_uso = true;
             std::vector<AccionTarjeta> elegidas;
             menu_contextual_tarjeta(w, elegidas);
             if (!elegidas.empty()) r.accion = elegidas.front();
@@ -285,6 +287,7 @@ InteraccionTarjeta marco_tarjeta_lienzo(const AppTablero& app, const vanta::Widg
         ImGui::InvisibleButton(("libre_resize" + w.id).c_str(), ImVec2(14.0f, 14.0f));
         const bool activo = ImGui::IsItemActive();
         if (ImGui::IsItemActivated()) r.clic = true;
+        r.en_uso = r.en_uso || activo;
         if (activo) {
             const ImVec2 d = ImGui::GetIO().MouseDelta;
             r.redimensionar_x = d.x;

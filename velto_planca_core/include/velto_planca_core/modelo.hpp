@@ -213,6 +213,9 @@ struct ProyectoVplc {
     // The record of a row; the default record for a row past the table.
     Registro registro_desde_fila(const tabro::TablaDatos& tabla, std::size_t fila) const;
     bool campo_visible(std::size_t indice, const Registro& registro) const;
+    // campo_visible of every field, in field order, each controlling field found once: a
+    // form of thousands of conditioned fields costs one pass over them, not one per field.
+    std::vector<bool> visibilidad_campos(const Registro& registro) const;
 
     // ---- rules ----
     // `excluir` leaves row `fila_excluida` out of the duplicate check (the row being edited
