@@ -287,7 +287,9 @@ struct Hoja {
         const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(nivel), 4);
         const ColorRgba color = rgb(kColoresNivel[n]);
         velto::comenzar_marco(caja(c.fondo_suave, 16.0f, 10.0f, 5.0f, 1.0f), ImVec2(std::max(W - 30.0f, 160.0f), 0.0f));
-        texto("[" + std::string(kEntradasNivel[n]) + "] " + std::string(titulo), 12.5f, color, EstiloFuente::Negrita);
+        std::string cabecera = "[";
+        cabecera.append(kEntradasNivel[n]).append("] ").append(titulo);
+        texto(cabecera, 12.5f, color, EstiloFuente::Negrita);
         espacio(3.0f);
         texto(contenido, 12.0f, c.tinta);
         const velto::RectMarco r = velto::terminar_marco();
