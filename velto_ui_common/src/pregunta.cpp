@@ -20,7 +20,7 @@ constexpr const char* kFondoPregunta = "##velto_pregunta_fondo";
 
 }  // namespace
 
-bool comenzar_pregunta_modal(const char* titulo) {
+void comenzar_pregunta_modal(const char* titulo) {
     fondo_bloqueante(kFondoPregunta, ImVec4(10 / 255.0f, 14 / 255.0f, 20 / 255.0f, 110 / 255.0f));
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(vp->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
@@ -30,13 +30,9 @@ bool comenzar_pregunta_modal(const char* titulo) {
     ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     // The keyboard leaves whatever field behind had it.
     if (!ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) ImGui::SetWindowFocus();
-    return true;
 }
 
-void terminar_pregunta_modal(bool respondida) {
-    (void)respondida;
-    ImGui::End();
-}
+void terminar_pregunta_modal() { ImGui::End(); }
 
 bool escape_en_pregunta() {
     return ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
@@ -46,7 +42,7 @@ bool escape_en_pregunta() {
 std::optional<std::size_t> pregunta_modal(const char* titulo, std::string_view texto,
                                           std::span<const char* const> botones, std::optional<std::size_t> escape,
                                           const PaletaSuite& paleta) {
-    if (!comenzar_pregunta_modal(titulo)) return std::nullopt;
+    comenzar_pregunta_modal(titulo);
     std::optional<std::size_t> respuesta;
     if (escape && escape_en_pregunta()) respuesta = escape;
     ImGui::Dummy(ImVec2(380.0f, 0.0f));
@@ -60,7 +56,7 @@ std::optional<std::size_t> pregunta_modal(const char* titulo, std::string_view t
         if (i > 0) ImGui::SameLine();
         if (ImGui::Button(botones[i])) respuesta = i;
     }
-    terminar_pregunta_modal(respuesta.has_value());
+    terminar_pregunta_modal();
     return respuesta;
 }
 

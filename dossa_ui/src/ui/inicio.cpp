@@ -78,7 +78,7 @@ namespace {
 // the detail, and the two answers; Escape answers the second (the one that changes nothing).
 std::optional<bool> confirmacion(const char* titulo, std::string_view linea, std::string_view detalle, const char* si,
                                  const char* no, const PaletaDiseno& paleta) {
-    if (!velto::comenzar_pregunta_modal(titulo)) return std::nullopt;
+    velto::comenzar_pregunta_modal(titulo);
     std::optional<bool> respuesta;
     if (velto::escape_en_pregunta()) respuesta = false;
     ImGui::Dummy(ImVec2(440.0f, 0.0f));
@@ -90,7 +90,7 @@ std::optional<bool> confirmacion(const char* titulo, std::string_view linea, std
     if (ImGui::Button(si)) respuesta = true;
     ImGui::SameLine();
     if (ImGui::Button(no)) respuesta = false;
-    velto::terminar_pregunta_modal(respuesta.has_value());
+    velto::terminar_pregunta_modal();
     return respuesta;
 }
 

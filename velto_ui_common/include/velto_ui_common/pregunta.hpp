@@ -14,10 +14,10 @@
 namespace velto {
 
 // The question `titulo` (also its window's id) for this frame, centred on the screen over a
-// backdrop that takes every click: true while its content is to be drawn, then
-// terminar_pregunta_modal. Called every frame while the question stands.
-bool comenzar_pregunta_modal(const char* titulo);
-void terminar_pregunta_modal(bool respondida);
+// backdrop that takes every click; its content follows, then terminar_pregunta_modal. Called
+// every frame while the question stands.
+void comenzar_pregunta_modal(const char* titulo);
+void terminar_pregunta_modal();
 
 // Escape pressed in this frame in the question being drawn.
 bool escape_en_pregunta();
