@@ -8,6 +8,7 @@
 #include "sql_agregacion.hpp"
 #include "sql_union.hpp"
 
+#include "tabro_core/paralelo.hpp"
 #include "tabro_core/texto.hpp"
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <iterator>
+#include <numeric>
 #include <span>
 #include <type_traits>
 #include <unordered_map>
@@ -856,16 +859,10 @@ Res<TablaDatos> select_agrupada(Contexto& ctx, const Plan& plan, Origen origen,
                 llenados[c].celda = *r;
         }
     }
-    std::vector<std::size_t> grupo_de_fila;  // for ORDER BY
-    for (std::size_t g = 0; g < agregacion.grupos(); ++g) {
+    // Group g's row into `destino`; the first fault of its columns.
+    const auto llenar = [&](std::size_t g, std::span<ValorCelda> destino) -> std::optional<std::string> {
         const std::size_t numero[1] = {g};
         const std::span<const std::size_t> grupo(numero, primeras.empty() ? 0 : 1);
-        if (q.having) {
-            const auto v = evaluar_expresion_vudiv(*q.having, ctx.fuentes, primeras, grupo, &ctx.cache, &agregacion, g);
-            if (!v) return std::unexpected(v.error());
-            if (!es_verdadero(*v)) continue;
-        }
-        const std::span<ValorCelda> destino = construidas.nueva_fila();
         for (std::size_t c = 0; c < columnas->size(); ++c) {
             const Llenado& l = llenados[c];
             if (l.celda) {
@@ -880,12 +877,56 @@ Res<TablaDatos> select_agrupada(Contexto& ctx, const Plan& plan, Origen origen,
             auto v = l.llamada ? agregacion.valor_de(*l.llamada, g)
                                : evaluar_expresion_vudiv((*columnas)[c].expresion, ctx.fuentes, primeras, grupo,
                                                          &ctx.cache, &agregacion, g);
-            if (!v) return std::unexpected(v.error());
+            if (!v) return std::move(v.error());
             destino[c] = std::move(*v);
         }
-        if (!q.ordenar_por.empty()) grupo_de_fila.push_back(g);
+        return std::nullopt;
+    };
+    const std::size_t grupos = agregacion.grupos();
+    std::vector<std::size_t> grupo_de_fila;  // for ORDER BY
+    // Without HAVING, and every column a call or a cell read in place (nothing evaluated
+    // through the shared caches), many groups' rows are made side by side: each piece a run
+    // of whole blocks, the pieces' blocks then joined in order.
+    const bool directas = !q.having && std::all_of(llenados.begin(), llenados.end(), [](const Llenado& l) {
+        return l.llamada.has_value() || l.celda.has_value();
+    });
+    const unsigned piezas = directas ? tabro::piezas_para(grupos * 64, std::size_t{4} << 20, 8) : 1;
+    if (piezas > 1) {
+        const auto borde = [&](std::size_t p) {
+            return p == piezas ? grupos : grupos * p / piezas / tabro::Filas::kBloque * tabro::Filas::kBloque;
+        };
+        std::vector<std::vector<tabro::Filas::CeldasBloque>> bloques(piezas);
+        std::vector<std::optional<std::string>> fallos(piezas);
+        const auto hecho = tabro::en_paralelo(piezas, [&](std::size_t p) {
+            tabro::ConstructorFilas propias(t.encabezados.size());
+            for (std::size_t g = borde(p); g < borde(p + 1) && !fallos[p]; ++g) fallos[p] = llenar(g, propias.nueva_fila());
+            bloques[p] = std::move(propias).terminar();
+        });
+        if (!hecho) return std::unexpected(hecho.error());
+        // The first fault in group order, as one walk over the groups meets it.
+        for (auto& f : fallos)
+            if (f) return std::unexpected(std::move(*f));
+        std::vector<tabro::Filas::CeldasBloque> todos;
+        for (auto& b : bloques) std::move(b.begin(), b.end(), std::back_inserter(todos));
+        t.filas = tabro::Filas::de_bloques(std::move(todos));
+        if (!q.ordenar_por.empty()) {
+            grupo_de_fila.resize(grupos);
+            std::iota(grupo_de_fila.begin(), grupo_de_fila.end(), std::size_t{0});
+        }
+    } else {
+        for (std::size_t g = 0; g < grupos; ++g) {
+            if (q.having) {
+                const std::size_t numero[1] = {g};
+                const std::span<const std::size_t> grupo(numero, primeras.empty() ? 0 : 1);
+                const auto v = evaluar_expresion_vudiv(*q.having, ctx.fuentes, primeras, grupo, &ctx.cache, &agregacion, g);
+                if (!v) return std::unexpected(v.error());
+                if (!es_verdadero(*v)) continue;
+            }
+            if (auto fallo = llenar(g, construidas.nueva_fila())) return std::unexpected(std::move(*fallo));
+            if (!q.ordenar_por.empty()) grupo_de_fila.push_back(g);
+        }
+        t.filas = tabro::Filas::de_bloques(std::move(construidas).terminar());
     }
-    t.filas = tabro::Filas::de_bloques(std::move(construidas).terminar());
     return ordenar_y_cortar(ctx, plan, std::move(t), columna_de, Origenes{primeras, grupo_de_fila, &agregacion}, false);
 }
 

@@ -463,6 +463,34 @@ private:
     int uniones_ = 0;
 };
 
+// So many groups that their rows are made side by side: the same table, in the same order,
+// and the same first fault as one walk over the groups (HAVING makes that walk).
+TEST(SelectSql, MuchosGruposComoUnaPasadaPorEllos) {
+    std::vector<tabro::Fila> filas;
+    for (std::size_t i = 0; i < 70000; ++i)
+        filas.push_back({T("clave " + std::to_string(i % 69000)), N(static_cast<double>(i) * 0.1)});
+    MapaTablas m;
+    m["t"] = tabla("t", {"a", "x"}, filas);
+    static const std::pair<const char*, const char*> kConsultas[] = {
+        {"SELECT a, COUNT(*), SUM(x) FROM t GROUP BY a",
+         "SELECT a, COUNT(*), SUM(x) FROM t GROUP BY a HAVING COUNT(*) > 0"},
+        {"SELECT SUM(x) AS s, a FROM t GROUP BY a ORDER BY s DESC LIMIT 70",
+         "SELECT SUM(x) AS s, a FROM t GROUP BY a HAVING COUNT(*) > 0 ORDER BY s DESC LIMIT 70"},
+        {"SELECT a, SUM() FROM t GROUP BY a", "SELECT a, SUM() FROM t GROUP BY a HAVING COUNT(*) > 0"},
+    };
+    for (const auto& [juntas, una] : kConsultas) {
+        const auto r1 = ejecutar_script_sql(m, juntas);
+        const auto r2 = ejecutar_script_sql(m, una);
+        ASSERT_EQ(r1.has_value(), r2.has_value()) << juntas;
+        if (!r1) {
+            EXPECT_EQ(r1.error(), r2.error());
+            continue;
+        }
+        ASSERT_EQ(r1->tabla_resultado->filas.size(), r2->tabla_resultado->filas.size()) << juntas;
+        esperar_tablas_iguales(*r1->tabla_resultado, *r2->tabla_resultado, juntas);
+    }
+}
+
 TEST(SelectSql, ComoLaReferenciaEnTablasAlAzar) {
     ConsultasAlAzar azar(8128);
     std::size_t comparadas = 0;

@@ -308,6 +308,25 @@ unsigned partes_de_agrupacion(std::size_t posiciones, unsigned pedidas);
 // running out) is thrown here, as std::bad_alloc.
 void en_partes(unsigned n, const std::function<void(unsigned)>& parte);
 
+// Hands usar(k), in order, each position k of [0, n) for which `propia(k)` holds. The
+// positions are picked a block at a time without a jump: a thread that keeps every other row
+// at random would otherwise wait on a mispredicted branch at nearly every row. `propia` is
+// best a plain comparison, with no branch of its own.
+template <class Propia, class Usar>
+void recorrer_propias(std::size_t n, const Propia& propia, const Usar& usar) {
+    constexpr std::size_t kBloque = 512;
+    std::uint32_t propias[kBloque];
+    for (std::size_t base = 0; base < n; base += kBloque) {
+        const std::size_t fin = std::min(n, base + kBloque);
+        std::size_t m = 0;
+        for (std::size_t k = base; k < fin; ++k) {
+            propias[m] = static_cast<std::uint32_t>(k);
+            m += static_cast<std::size_t>(propia(k));
+        }
+        for (std::size_t i = 0; i < m; ++i) usar(propias[i]);
+    }
+}
+
 // The thread a key hashed `h` falls to.
 inline unsigned parte_de_hash(std::uint64_t h, unsigned partes) noexcept {
     return static_cast<unsigned>(((h >> 32) * partes) >> 32);
@@ -523,17 +542,18 @@ void agrupar_por_particiones(const Filas& filas, SeleccionFilas sel, std::span<c
         reservar_grupos(e, por_particion[t]);
         primeras[t].reserve(por_particion[t]);
         orden[t] = SinIniciar<std::uint32_t>(por_particion[t], true);
-        for (std::size_t k = 0; k < n; ++k) {
-            if (dueno[k] != t) continue;
-            std::uint32_t& l = orden[t][ids[k]];
-            if (l == 0) {
-                primeras[t].push_back(static_cast<std::uint32_t>(k));
-                l = static_cast<std::uint32_t>(primeras[t].size());
-                e.nuevo();
-            }
-            ids[k] = l - 1;
-            e.sumar(l - 1, filas[sel.fila(k)]);
-        }
+        recorrer_propias(
+            n, [&](std::size_t k) { return dueno[k] == t; },
+            [&](std::size_t k) {
+                std::uint32_t& l = orden[t][ids[k]];
+                if (l == 0) {
+                    primeras[t].push_back(static_cast<std::uint32_t>(k));
+                    l = static_cast<std::uint32_t>(primeras[t].size());
+                    e.nuevo();
+                }
+                ids[k] = l - 1;
+                e.sumar(l - 1, filas[sel.fila(k)]);
+            });
     });
     AccesoGrupos::por_hilos(r.grupos, primeras, op.grupo_por_posicion ? &dueno[0] : nullptr, ids, n, std::move(tablas),
                             base, orden);
@@ -622,12 +642,20 @@ Agrupacion<Estado> agrupar_filas(const Filas& filas, SeleccionFilas seleccion, s
             detalle::AccesoGrupos::por_tramos(r.grupos, tablas, inicios, de_tramo, partes, opciones.conservar_claves)) {
             for (std::size_t g = 0; g < r.grupos.size(); ++g) r.estados[g % partes].nuevo();
             if constexpr (detalle::kReuneFilas<Estado>) {
+                // Each group's thread and number there looked up, not divided for; a row of
+                // no group (kSin16, past every group) falls to none.
+                const std::size_t total = r.grupos.size();
+                std::vector<std::uint8_t> dueno(total + 1, UINT8_MAX);
+                std::vector<std::uint16_t> local(total);
+                for (std::size_t g = 0; g < total; ++g) {
+                    dueno[g] = static_cast<std::uint8_t>(g % partes);
+                    local[g] = static_cast<std::uint16_t>(g / partes);
+                }
                 detalle::en_partes(partes, [&](unsigned p) {
                     Estado& e = r.estados[p];
-                    for (std::size_t k = 0; k < n; ++k) {
-                        const std::uint16_t g = de_tramo[k];
-                        if (g != kSin16 && g % partes == p) e.sumar(g / partes, filas[seleccion.fila(k)]);
-                    }
+                    detalle::recorrer_propias(
+                        n, [&](std::size_t k) { return dueno[std::min<std::size_t>(de_tramo[k], total)] == p; },
+                        [&](std::size_t k) { e.sumar(local[de_tramo[k]], filas[seleccion.fila(k)]); });
                 });
             }
             if (opciones.grupo_por_posicion) {
@@ -684,16 +712,35 @@ std::vector<std::vector<T>> reunir_por_clases(const GruposFilas& grupos, std::sp
         }
     }
     const std::span<const std::uint32_t> de_posicion = grupos.de_posicion();
+    const std::size_t total = grupos.size();
     detalle::en_partes(static_cast<unsigned>(trabajos.size()), [&](unsigned t) {
         const std::vector<Destino>& mios = trabajos[t];
+        // Per way of this thread, each group's place among what it gathers (kSinGrupo for
+        // none), looked up rather than divided for; a row of no group (kSinGrupo, past every
+        // group) falls to none.
+        std::vector<std::vector<std::uint32_t>> lugar(mios.size(), std::vector<std::uint32_t>(total + 1, kSinGrupo));
+        for (std::size_t i = 0; i < mios.size(); ++i) {
+            const Destino& d = mios[i];
+            const std::span<const std::uint32_t> clase = clasificaciones[d.via].clase;
+            for (std::size_t g = 0; g < total; ++g)
+                if (const std::uint32_t c = clase[g]; c != kSinGrupo && c % d.de == d.parte) lugar[i][g] = c / d.de;
+        }
+        const auto grupo = [&](std::size_t k) { return std::min<std::size_t>(de_posicion[k], total); };
+        if (mios.size() == 1) {
+            // One way, often sharing its classes with other threads: the rows it keeps are
+            // picked without a jump.
+            const std::vector<std::uint32_t>& l = lugar.front();
+            std::vector<T>& destino = r_hilos[mios.front().via][mios.front().parte];
+            detalle::recorrer_propias(
+                de_posicion.size(), [&](std::size_t k) { return l[grupo(k)] != kSinGrupo; },
+                [&](std::size_t k) { sumar(destino[l[grupo(k)]], filas[seleccion.fila(k)]); });
+            return;
+        }
         for (std::size_t k = 0; k < de_posicion.size(); ++k) {
-            const std::uint32_t g = de_posicion[k];
-            if (g == kSinGrupo) continue;
-            for (const Destino& d : mios) {
-                const std::uint32_t c = clasificaciones[d.via].clase[g];
-                if (c == kSinGrupo || c % d.de != d.parte) continue;
-                sumar(r_hilos[d.via][d.parte][c / d.de], filas[seleccion.fila(k)]);
-            }
+            const std::size_t g = grupo(k);
+            for (std::size_t i = 0; i < mios.size(); ++i)
+                if (const std::uint32_t c = lugar[i][g]; c != kSinGrupo)
+                    sumar(r_hilos[mios[i].via][mios[i].parte][c], filas[seleccion.fila(k)]);
         }
     });
     std::vector<std::vector<T>> r(vias);
