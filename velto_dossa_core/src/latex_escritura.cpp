@@ -326,7 +326,8 @@ private:
 
     // A command's name as written, with the blank that keeps a letter after it apart.
     std::string nombre_escrito(std::string_view nombre) const {
-        std::string e = "\\" + std::string(nombre);
+        std::string e = "\\";
+        e += nombre;
         if (i_ < f_.size() && es_letra(f_[i_])) e += ' ';
         return e;
     }
@@ -442,7 +443,9 @@ private:
             case C::Texto: {
                 const auto grupo = grupo_de_texto();
                 if (!grupo) return false;
-                pieza("\\" + std::string(nombre) + *grupo);
+                std::string texto = "\\";
+                texto.append(nombre).append(*grupo);
+                pieza(texto);
                 return true;
             }
             case C::Delimitador:
