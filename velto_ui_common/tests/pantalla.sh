@@ -62,9 +62,9 @@ pantalla_vigilar() {
         }
       }'
     foto_fallo
-    hijos=$(pgrep -P "$principal")
-    kill "$principal"
-    kill $hijos 2>/dev/null
+    hijos=$(pgrep -P "$principal" || true)
+    kill "$principal" 2>/dev/null || true
+    kill $hijos 2>/dev/null || true
   ) </dev/null >/dev/null 2>&1 & )
 }
 
