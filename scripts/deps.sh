@@ -13,6 +13,7 @@ PAQUETES=(
   xvfb libgl1-mesa-dri imagemagick                        # smoke tests: virtual X server, screenshot checks
   xclip xdotool                                           # smoke tests: X clipboard and input for the editing test
   openbox wmctrl                                          # walks: a window manager and its close request (Alt+F4)
+  procps                                                  # screen tests: ps and pgrep, for the watch on a test's time
   python3 python3-openpyxl sqlite3 python3-pandas         # tests and benchmarks: workbook, SQL and DataFrame peers
   locales                                                 # tabro_core tests: es_ES sources, made by localedef into a decimal-comma locale
   qpdf poppler-utils                                      # velto_dossa_core tests: PDF check, text and page images
