@@ -30,7 +30,9 @@ constexpr float kAltoBanda = 400.0f;
 constexpr std::size_t kBandasMaximas = 64;
 
 std::pair<std::size_t, std::size_t> bandas_de(float y0, float y1) {
-    const auto banda = [](float y) { return static_cast<std::size_t>(std::clamp(y / kAltoBanda, 0.0f, 1e7f)); };
+    const auto banda = [](float y) {
+        return y > 0.0f ? static_cast<std::size_t>(std::min(y / kAltoBanda, 1e7f)) : std::size_t{0};
+    };
     return {banda(y0), banda(y1)};
 }
 
@@ -171,7 +173,6 @@ void IndiceFlujo::Bandas::insertar(std::size_t i, const RectanguloLienzo& caja) 
         largas_.push_back(i);
         return;
     }
-    if (bandas_.size() <= b1) bandas_.resize(b1 + 1);
     for (std::size_t b = b0; b <= b1; ++b) bandas_[b].push_back(i);
 }
 
@@ -181,7 +182,12 @@ void IndiceFlujo::Bandas::quitar(std::size_t i, const RectanguloLienzo& caja) {
         std::erase(largas_, i);
         return;
     }
-    for (std::size_t b = b0; b <= b1 && b < bandas_.size(); ++b) std::erase(bandas_[b], i);
+    for (std::size_t b = b0; b <= b1; ++b) {
+        const auto it = bandas_.find(b);
+        if (it == bandas_.end()) continue;
+        std::erase(it->second, i);
+        if (it->second.empty()) bandas_.erase(it);
+    }
 }
 
 void IndiceFlujo::Bandas::consultar(const std::vector<RectanguloLienzo>& cajas, const RectanguloLienzo& r,
@@ -191,11 +197,9 @@ void IndiceFlujo::Bandas::consultar(const std::vector<RectanguloLienzo>& cajas, 
         if (corta_con_margen(cajas[i], r, margen)) salida.push_back(i);
     };
     for (const std::size_t i : largas_) probar(i);
-    if (!bandas_.empty()) {
-        const auto [b0, b1] = bandas_de(r.y0 - margen, r.y1 + margen);
-        for (std::size_t b = b0; b <= std::min(b1, bandas_.size() - 1); ++b) {
-            for (const std::size_t i : bandas_[b]) probar(i);
-        }
+    const auto [b0, b1] = bandas_de(r.y0 - margen, r.y1 + margen);
+    for (auto it = bandas_.lower_bound(b0); it != bandas_.end() && it->first <= b1; ++it) {
+        for (const std::size_t i : it->second) probar(i);
     }
     // A box in several bands is found once per band.
     std::ranges::sort(salida);

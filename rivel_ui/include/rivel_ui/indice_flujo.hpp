@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -102,7 +103,9 @@ private:
                        std::vector<std::size_t>& salida) const;
 
     private:
-        std::vector<std::vector<std::size_t>> bandas_;
+        // Only the bands that hold a box: a step far down the canvas costs no room for the
+        // bands between, and a query walks the bands it meets that hold something.
+        std::map<std::size_t, std::vector<std::size_t>> bandas_;
         std::vector<std::size_t> largas_;
     };
 
