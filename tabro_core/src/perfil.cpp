@@ -575,6 +575,7 @@ std::optional<ResultadoCruce> calcular_cruce(const TablaDatos& tabla, std::size_
     if (consideradas > 0) {
         OpcionesAgrupacion op;
         op.grupo_por_posicion = true;
+        op.columna_numero = columna_valor;
         const std::size_t columnas[] = {columna_vudiv};
         const auto agrupadas = agrupar_filas(tabla.filas, seleccion, columnas, op, TodasLasFilas{});
         const GruposFilas& g = agrupadas.grupos;
@@ -598,12 +599,10 @@ std::optional<ResultadoCruce> calcular_cruce(const TablaDatos& tabla, std::size_
             clase.push_back(it->second);
         }
         const ClasesDeGrupos por_texto[] = {{clase, textos.size()}};
-        grupos = std::move(reunir_por_clases<Grupo>(g, por_texto, tabla.filas, seleccion, [&](Grupo& e, VistaFila fila) {
+        // Each row's number in the value column (NaN for none) as the grouping kept it.
+        grupos = std::move(reunir_por_clases<Grupo>(g, por_texto, [](Grupo& e, double x) {
             ++e.filas;
-            if (!columna_valor) return;
-            const ValorCelda& v = celda_de(fila, *columna_valor);
-            if (!v.es_numero() || !std::isfinite(v.como_numero())) return;
-            const double x = v.como_numero();
+            if (!std::isfinite(x)) return;
             if (e.numeros == 0) {
                 e.minimo = e.maximo = x;
             } else {

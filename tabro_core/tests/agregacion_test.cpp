@@ -166,6 +166,7 @@ TEST(AgruparFilas, IgualQueLaAgrupacionALaManoConUnoOVariosHilos) {
                         op.partes = partes;
                         // A stretch of more groups than this splits them by hash: both ways are tried.
                         op.grupos_por_tramo = cero ? 4 : 1 << 14;
+                        op.columna_numero = 2;
                         Suma modelo;
                         modelo.solo_con_numero = solo_con_numero;
                         const auto a = tabro::agrupar_filas(filas, caso.sel, cols, op, modelo);
@@ -178,6 +179,16 @@ TEST(AgruparFilas, IgualQueLaAgrupacionALaManoConUnoOVariosHilos) {
                         }
                         EXPECT_EQ(std::vector<std::uint32_t>(a.grupos.de_posicion().begin(), a.grupos.de_posicion().end()),
                                   ref.grupo);
+                        // Each row that took part keeps its finite number in column 2, NaN for none.
+                        ASSERT_EQ(a.grupos.numeros().size(), caso.sel.size());
+                        for (std::size_t k = 0; k < caso.sel.size(); ++k) {
+                            if (ref.grupo[k] == tabro::kSinGrupo) continue;
+                            const ValorCelda& v = celda(filas[caso.sel.fila(k)], 2);
+                            const double esperado = v.es_numero() && std::isfinite(v.como_numero())
+                                                        ? v.como_numero()
+                                                        : std::numeric_limits<double>::quiet_NaN();
+                            EXPECT_TRUE(mismo_numero(a.grupos.numeros()[k], esperado)) << k;
+                        }
                     }
                 }
 }
@@ -209,6 +220,7 @@ TEST(ReunirPorClases, CadaClaseEnOrdenDeFilas) {
     const tabro::SeleccionFilas sel = tabro::SeleccionFilas::todas(filas.size());
     tabro::OpcionesAgrupacion op;
     op.grupo_por_posicion = true;
+    op.columna_numero = 2;
     const std::size_t cols[] = {0, 1};
     Suma modelo;
     modelo.solo_con_numero = true;
@@ -222,7 +234,11 @@ TEST(ReunirPorClases, CadaClaseEnOrdenDeFilas) {
             clases[i].push_back(g % 7 == 3 ? tabro::kSinGrupo : static_cast<std::uint32_t>((g * (i + 1)) % (3 + 4 * i)));
         vias.push_back({clases[i], 3 + 4 * i});
     }
-    const auto valor = [](tabro::VistaFila f) { return celda(f, 2).es_numero() ? celda(f, 2).como_numero() * 0.1 : 0.0; };
+    // A row's finite number in column 2, tenfold smaller; 0 for any other cell.
+    const auto valor = [](tabro::VistaFila f) {
+        const tabro::ValorCelda& c = celda(f, 2);
+        return c.es_numero() && std::isfinite(c.como_numero()) ? c.como_numero() * 0.1 : 0.0;
+    };
     std::vector<std::vector<double>> esperado(vias.size());
     for (std::size_t i = 0; i < vias.size(); ++i) {
         esperado[i].assign(vias[i].clases, 0);
@@ -234,8 +250,8 @@ TEST(ReunirPorClases, CadaClaseEnOrdenDeFilas) {
         for (const unsigned partes : {1u, 2u, 5u}) {
             SCOPED_TRACE("vías " + std::to_string(n_vias) + ", hilos " + std::to_string(partes));
             const auto obtenido = tabro::reunir_por_clases<double>(
-                a.grupos, std::span(vias).first(n_vias), filas, sel,
-                [&](double& suma, tabro::VistaFila f) { suma += valor(f); }, partes);
+                a.grupos, std::span(vias).first(n_vias),
+                [&](double& suma, double x) { suma += std::isfinite(x) ? x * 0.1 : 0.0; }, partes);
             ASSERT_EQ(obtenido.size(), n_vias);
             for (std::size_t i = 0; i < n_vias; ++i) {
                 ASSERT_EQ(obtenido[i].size(), vias[i].clases);

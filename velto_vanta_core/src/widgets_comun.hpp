@@ -108,8 +108,15 @@ struct FilaConValor {
 
 using GruposSeleccion = tabro::Agrupacion<FilaConValor>;
 
+// The selected rows as the aggregate walks them: a selection as long as the table is every
+// row (the slicers' selections hold each row once, in order), walked without the list.
+inline tabro::SeleccionFilas seleccion_de(const TablaDatos& t, std::span<const std::size_t> filas) {
+    return filas.size() == t.filas.size() ? tabro::SeleccionFilas::todas(filas.size()) : tabro::SeleccionFilas::de(filas);
+}
+
 // The selected rows that take part (FilaConValor) grouped by their cells in `columnas`
-// through the suite's hash aggregate, each position's group kept. None when an index is
+// through the suite's hash aggregate, each position's group and number in `valor` kept
+// (estadisticas_por_clases reads them in place of the rows). None when an index is
 // past the table: the callers' plain walk reads such a row as one of empty cells.
 inline std::optional<GruposSeleccion> agrupar_seleccion(const TablaDatos& t, std::span<const std::size_t> filas,
                                                         std::span<const std::size_t> columnas,
@@ -118,7 +125,8 @@ inline std::optional<GruposSeleccion> agrupar_seleccion(const TablaDatos& t, std
         return std::nullopt;
     tabro::OpcionesAgrupacion op;
     op.grupo_por_posicion = true;
-    return tabro::agrupar_filas(t.filas, tabro::SeleccionFilas::de(filas), columnas, op,
+    op.columna_numero = valor;
+    return tabro::agrupar_filas(t.filas, seleccion_de(t, filas), columnas, op,
                                 FilaConValor{valor, !valor || a == AgregacionCruce::Conteo});
 }
 
@@ -129,13 +137,13 @@ inline const ValorCelda* celda_primera(const TablaDatos& t, std::span<const std:
     return c < f.size() ? &f[c] : nullptr;
 }
 
-// Per way of putting the groups in classes, the statistics of each class's rows in row order.
+// Per way of putting the groups in classes, the statistics of each class's rows in row order:
+// the number each row holds in the value column, none for a row without one.
 inline std::vector<std::vector<EstadisticasVudiv>> estadisticas_por_clases(
-    const TablaDatos& t, std::span<const std::size_t> filas, const GruposSeleccion& g,
-    std::span<const tabro::ClasesDeGrupos> clasificaciones, std::optional<std::size_t> valor) {
-    return tabro::reunir_por_clases<EstadisticasVudiv>(
-        g.grupos, clasificaciones, t.filas, tabro::SeleccionFilas::de(filas),
-        [&](EstadisticasVudiv& e, tabro::VistaFila f) { e.contar(FilaConValor::valor_de_fila(f, valor)); });
+    const GruposSeleccion& g, std::span<const tabro::ClasesDeGrupos> clasificaciones) {
+    return tabro::reunir_por_clases<EstadisticasVudiv>(g.grupos, clasificaciones, [](EstadisticasVudiv& e, double x) {
+        e.contar(std::isfinite(x) ? std::optional(x) : std::nullopt);
+    });
 }
 
 // Sorts items by a value on IEEE totalOrder (so NaN has a place), equal values by their

@@ -56,7 +56,7 @@ Acumulado acumular_con_cache(const TablaDatos& t, std::span<const std::size_t> f
 // row's categories, and the statistics gathered per first key, second key and pair (several
 // groups may show as one category: "1" and 1, blanks and empty cells).
 Acumulado acumular_por_grupos(const TablaDatos& t, std::span<const std::size_t> filas, std::size_t c1, std::size_t c2,
-                              std::optional<std::size_t> cv, const GruposSeleccion& g) {
+                              const GruposSeleccion& g) {
     const std::size_t n = g.grupos.size();
     std::vector<std::uint32_t> clase1(n), clase2(n), clase_par(n);
     std::vector<std::string> nombres1, nombres2;
@@ -79,7 +79,7 @@ Acumulado acumular_por_grupos(const TablaDatos& t, std::span<const std::size_t> 
     }
     const tabro::ClasesDeGrupos clasificaciones[] = {
         {clase1, nombres1.size()}, {clase2, nombres2.size()}, {clase_par, pares.size()}};
-    const auto e = estadisticas_por_clases(t, filas, g, clasificaciones, cv);
+    const auto e = estadisticas_por_clases(g, clasificaciones);
     const auto &e1 = e[0], &e2 = e[1], &ep = e[2];
     Acumulado r;
     for (std::size_t k = 0; k < e1.size(); ++k) r.primera.emplace(nombres1[k], e1[k]);
@@ -93,7 +93,7 @@ Acumulado acumular(const TablaDatos& t, std::span<const std::size_t> filas, std:
                    std::optional<std::size_t> cv, AgregacionCruce agregacion, CacheColumnas* cache) {
     if (cache) return acumular_con_cache(t, filas, c1, c2, cv, agregacion, *cache);
     const std::size_t columnas[] = {c1, c2};
-    if (const auto g = agrupar_seleccion(t, filas, columnas, cv, agregacion)) return acumular_por_grupos(t, filas, c1, c2, cv, *g);
+    if (const auto g = agrupar_seleccion(t, filas, columnas, cv, agregacion)) return acumular_por_grupos(t, filas, c1, c2, *g);
     Acumulado a;
     for (const std::size_t i : filas) {
         std::optional<double> v;

@@ -256,7 +256,7 @@ DatosWidget calcular_linea_tiempo(const TipoWidget::LineaTiempo& w, const TablaD
             clase[k] = it->second;
         }
         const tabro::ClasesDeGrupos por_cubeta[] = {{clase, halladas.size()}};
-        const auto e = std::move(estadisticas_por_clases(t, filas, *g, por_cubeta, col_valor).front());
+        const auto e = std::move(estadisticas_por_clases(*g, por_cubeta).front());
         for (std::size_t k = 0; k < halladas.size(); ++k) cubetas.emplace(halladas[k].first, Cubeta{halladas[k].second, e[k]});
     } else {
         for (const std::size_t i : filas) {

@@ -28,8 +28,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
@@ -78,6 +80,9 @@ struct OpcionesAgrupacion {
     std::size_t grupos_por_tramo = std::size_t{1} << 13;
     // Keep the tables that found the groups, for GruposFilas::buscar_texto.
     bool conservar_claves = false;
+    // With grupo_por_posicion, keep each position's number in this column as well
+    // (GruposFilas::numeros): reunir_por_clases then reads it in place of the row.
+    std::optional<std::size_t> columna_numero;
 };
 
 // A state for a grouping where every row takes part and nothing is gathered as the groups
@@ -93,6 +98,37 @@ namespace detalle {
 
 template <class T>
 using VectorPaginas = std::vector<T, AsignadorCeldas<T>>;
+
+// An allocator whose elements start unwritten: an array every thread fills a stretch of is
+// not first cleared by one.
+template <class T>
+struct SinCeros : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = SinCeros<U>;
+    };
+    SinCeros() noexcept = default;
+    template <class U>
+    SinCeros(const SinCeros<U>&) noexcept {}  // NOLINT: allocators rebind
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+
+using Numeros = std::vector<double, SinCeros<double>>;
+
+// The finite number in cell `c` of a row, NaN for any other cell or none.
+inline double numero_finito(VistaFila fila, std::size_t c) noexcept {
+    if (c < fila.size() && fila[c].es_numero()) {
+        if (const double x = fila[c].como_numero(); std::isfinite(x)) return x;
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+}
 
 inline std::uint64_t mezclar_palabra(std::uint64_t x) noexcept {
     x ^= x >> 33;
@@ -115,7 +151,7 @@ inline std::uint64_t leer_4(const char* p) noexcept {
 }
 
 // A hash of a text of 4 bytes or more (a longer text's key has 7), reading only its bytes.
-inline std::uint64_t hash_texto(std::string_view t) noexcept {
+[[gnu::always_inline]] inline std::uint64_t hash_texto(std::string_view t) noexcept {
     const char* p = t.data();
     std::size_t n = t.size();
     const char* fin = p + n;
@@ -141,13 +177,14 @@ inline bool textos_iguales(std::string_view a, std::string_view b) noexcept {
 }
 
 // The hash of one key word.
-inline std::uint64_t hash_palabra(const std::uint64_t& w) noexcept {
+[[gnu::always_inline]] inline std::uint64_t hash_palabra(const std::uint64_t& w) noexcept {
     if (ValorCelda::palabra_de_texto_largo(w)) return hash_texto(ValorCelda::texto_de_palabra(w));
     return mezclar_palabra(w);
 }
 
-// The hash of a key of `ancho` words.
-inline std::uint64_t hash_clave(const std::uint64_t* w, std::size_t ancho) noexcept {
+// The hash of a key of `ancho` words. The hashes are inlined into the walks: a call per row
+// costs as much as the hash.
+[[gnu::always_inline]] inline std::uint64_t hash_clave(const std::uint64_t* w, std::size_t ancho) noexcept {
     std::uint64_t h = hash_palabra(w[0]);
     for (std::size_t j = 1; j < ancho; ++j) h = mezclar_palabra(h * 0x9E3779B97F4A7C15ULL + hash_palabra(w[j]));
     return h;
@@ -302,6 +339,31 @@ void recorrer_claves(const Filas& filas, SeleccionFilas sel, std::span<const std
     }
 }
 
+// Walks positions [desde, hasta) of `sel` one row after another, handing each row with its
+// key words and hash to usar(k, fila, palabras, h), which returns false to stop; a row for which
+// `cuenta(fila)` is false goes to sin_parte(k). For a table of groups that stays in the
+// cache, where asking for memory ahead (recorrer_claves) costs more than it saves.
+template <class Cuenta, class SinParte, class Usar>
+void recorrer_claves_seguidas(const Filas& filas, SeleccionFilas sel, std::span<const std::size_t> columnas, bool cero,
+                              std::size_t desde, std::size_t hasta, const Cuenta& cuenta, const SinParte& sin_parte,
+                              const Usar& usar) {
+    const std::size_t ancho = columnas.size();
+    std::vector<std::uint64_t> w(ancho);
+    for (std::size_t k = desde; k < hasta; ++k) {
+        const VistaFila fila = filas[sel.fila(k)];
+        if (!cuenta(fila)) {
+            sin_parte(k);
+            continue;
+        }
+        for (std::size_t j = 0; j < ancho; ++j) {
+            const std::size_t c = columnas[j];
+            const std::uint64_t x = c < fila.size() ? fila[c].palabra() : 0;
+            w[j] = cero && x == kPalabraMenosCero ? kPalabraCero : x;
+        }
+        if (!usar(k, fila, w.data(), hash_clave(w.data(), ancho))) return;
+    }
+}
+
 // The threads for `posiciones` rows (`pedidas` when not 0), at least one.
 unsigned partes_de_agrupacion(std::size_t posiciones, unsigned pedidas);
 // Runs parte(0) ... parte(n - 1) side by side and waits for all; a failure of any (memory
@@ -351,6 +413,9 @@ public:
     }
     // Per position: its group, kSinGrupo for a row that took no part (with grupo_por_posicion).
     std::span<const std::uint32_t> de_posicion() const noexcept { return posiciones_; }
+    // Per position of a row that took part, its finite number in columna_numero, NaN for
+    // none; empty without columna_numero.
+    std::span<const double> numeros() const noexcept { return numeros_; }
     // The group whose one-cell key is the text `texto` (with conservar_claves); none when no
     // row holds that text.
     std::optional<std::size_t> buscar_texto(std::string_view texto) const;
@@ -365,6 +430,7 @@ private:
     std::vector<std::uint8_t> parte_;
     detalle::VectorPaginas<std::uint32_t> local_;
     std::vector<std::uint32_t> posiciones_;
+    detalle::Numeros numeros_;
     // With conservar_claves: the tables that find keys (one, or one per partition) and, per
     // partition, its groups' numbers here.
     std::vector<detalle::TablaGrupos> tablas_;
@@ -428,6 +494,7 @@ struct AccesoGrupos {
                           std::size_t posiciones, std::vector<TablaGrupos> tablas, std::span<const std::uint32_t> base,
                           const std::vector<SinIniciar<std::uint32_t>>& orden);
     static void poner_posiciones(GruposFilas& g, std::vector<std::uint32_t> p) noexcept { g.posiciones_ = std::move(p); }
+    static void poner_numeros(GruposFilas& g, Numeros& n) noexcept { g.numeros_ = std::move(n); }
 };
 
 template <class Numero>
@@ -475,7 +542,7 @@ unsigned particiones_de_agrupacion(std::size_t posiciones, unsigned partes);
 template <class Estado>
 void agrupar_por_particiones(const Filas& filas, SeleccionFilas sel, std::span<const std::size_t> columnas,
                              const OpcionesAgrupacion& op, unsigned partes, Agrupacion<Estado>& r,
-                             const Estado& modelo) {
+                             const Estado& modelo, double* numeros) {
     const std::size_t n = sel.size();
     const std::size_t ancho = columnas.size();
     const bool cero = op.cero_negativo_es_cero;
@@ -494,7 +561,8 @@ void agrupar_por_particiones(const Filas& filas, SeleccionFilas sel, std::span<c
         recorrer_claves(
             filas, sel, columnas, cero, desde, hasta, [&](VistaFila f) { return e.cuenta(f); },
             [&](std::size_t k) { dueno[k] = kSinDueno; }, [](std::uint64_t) { return true; }, [](std::uint64_t) {},
-            [&](std::size_t k, VistaFila, const std::uint64_t* w, std::uint64_t h) {
+            [&](std::size_t k, VistaFila fila, const std::uint64_t* w, std::uint64_t h) {
+                if (numeros) numeros[k] = numero_finito(fila, *op.columna_numero);
                 const unsigned q = parte_de_hash(h, P);
                 dueno[k] = static_cast<std::uint8_t>(q % partes);
                 std::vector<std::uint64_t>& c = mios[q];
@@ -581,6 +649,10 @@ Agrupacion<Estado> agrupar_filas(const Filas& filas, SeleccionFilas seleccion, s
     const std::size_t tope = opciones.grupos_por_tramo;
     Agrupacion<Estado> r;
     const auto todas = [](std::uint64_t) { return true; };
+    // Each position's number, written as its row is read for its key.
+    detalle::Numeros numeros(opciones.grupo_por_posicion && opciones.columna_numero ? n : 0);
+    double* const numero = numeros.empty() ? nullptr : numeros.data();
+    const std::size_t columna_numero = opciones.columna_numero.value_or(0);
 
     if (partes == 1) {
         // One thread: the groups gathered as the rows are walked.
@@ -597,6 +669,7 @@ Agrupacion<Estado> agrupar_filas(const Filas& filas, SeleccionFilas seleccion, s
             },
             todas, [&](std::uint64_t h) { t.anticipar(h); },
             [&](std::size_t k, VistaFila fila, const std::uint64_t* w, std::uint64_t h) {
+                if (numero) numero[k] = detalle::numero_finito(fila, columna_numero);
                 bool nuevo = false;
                 const std::uint32_t g = t.grupo(h, w, static_cast<std::uint32_t>(k), nuevo);
                 if (nuevo) {
@@ -609,6 +682,7 @@ Agrupacion<Estado> agrupar_filas(const Filas& filas, SeleccionFilas seleccion, s
             });
         if (!demasiados) {
             detalle::AccesoGrupos::de_una(r.grupos, std::move(t), std::move(ids), opciones.conservar_claves);
+            detalle::AccesoGrupos::poner_numeros(r.grupos, numeros);
             return r;
         }
     } else {
@@ -626,11 +700,11 @@ Agrupacion<Estado> agrupar_filas(const Filas& filas, SeleccionFilas seleccion, s
         detalle::en_partes(partes, [&](unsigned p) {
             detalle::TablaGrupos& t = tablas[p];
             Estado& e = r.estados[p];
-            detalle::recorrer_claves(
+            detalle::recorrer_claves_seguidas(
                 filas, seleccion, columnas, cero, inicios[p], inicios[p + 1],
-                [&](VistaFila f) { return e.cuenta(f); }, [&](std::size_t k) { de_tramo[k] = kSin16; }, todas,
-                [&](std::uint64_t h) { t.anticipar(h); },
-                [&](std::size_t k, VistaFila, const std::uint64_t* w, std::uint64_t h) {
+                [&](VistaFila f) { return e.cuenta(f); }, [&](std::size_t k) { de_tramo[k] = kSin16; },
+                [&](std::size_t k, VistaFila fila, const std::uint64_t* w, std::uint64_t h) {
+                    if (numero) numero[k] = detalle::numero_finito(fila, columna_numero);
                     bool nuevo = false;
                     de_tramo[k] = static_cast<std::uint16_t>(t.grupo(h, w, static_cast<std::uint32_t>(k), nuevo));
                     if (!nuevo) return true;
@@ -660,14 +734,19 @@ Agrupacion<Estado> agrupar_filas(const Filas& filas, SeleccionFilas seleccion, s
             }
             if (opciones.grupo_por_posicion) {
                 std::vector<std::uint32_t> ids(n);
-                for (std::size_t k = 0; k < n; ++k) ids[k] = de_tramo[k] == kSin16 ? kSinGrupo : de_tramo[k];
+                detalle::en_partes(partes, [&](unsigned p) {
+                    for (std::size_t k = inicios[p]; k < inicios[p + 1]; ++k)
+                        ids[k] = de_tramo[k] == kSin16 ? kSinGrupo : de_tramo[k];
+                });
                 detalle::AccesoGrupos::poner_posiciones(r.grupos, std::move(ids));
             }
+            detalle::AccesoGrupos::poner_numeros(r.grupos, numeros);
             return r;
         }
         r.grupos = GruposFilas();
     }
-    detalle::agrupar_por_particiones(filas, seleccion, columnas, opciones, partes, r, modelo);
+    detalle::agrupar_por_particiones(filas, seleccion, columnas, opciones, partes, r, modelo, numero);
+    detalle::AccesoGrupos::poner_numeros(r.grupos, numeros);
     return r;
 }
 
@@ -679,16 +758,18 @@ struct ClasesDeGrupos {
 };
 
 // What each class gathers over its rows, in row order, for every way in `clasificaciones`:
-// r[i][c] is class c of way i, sumar(T&, VistaFila) adding one row to it. Needs each
-// position's group (grupo_por_posicion). The ways spread over the threads (`partes`, 0 to
-// choose by the rows), a row read once for the ways of its thread; with more threads than
-// ways, a way's classes spread over several; either way each class is met by one thread.
+// r[i][c] is class c of way i, sumar(T&, double) adding one row's number (GruposFilas::numeros;
+// NaN without columna_numero) to it. Needs each position's group (grupo_por_posicion). The rows
+// are not read again: a thread reads a few bytes a position, where the row would cost a cache
+// line, and every thread meets every position. The ways spread over the threads (`partes`, 0
+// to choose by the rows); with more threads than ways, a way's classes spread over several;
+// either way each class is met by one thread.
 template <class T, class Sumar>
 std::vector<std::vector<T>> reunir_por_clases(const GruposFilas& grupos, std::span<const ClasesDeGrupos> clasificaciones,
-                                              const Filas& filas, SeleccionFilas seleccion, const Sumar& sumar,
-                                              unsigned partes = 0) {
+                                              const Sumar& sumar, unsigned partes = 0) {
     const std::size_t vias = clasificaciones.size();
-    if (partes == 0) partes = detalle::partes_de_agrupacion(seleccion.size(), 0);
+    const std::span<const std::uint32_t> de_posicion = grupos.de_posicion();
+    if (partes == 0) partes = detalle::partes_de_agrupacion(de_posicion.size(), 0);
     // Per thread, what it gathers: way i's classes c with c % de == parte, at c / de.
     struct Destino {
         std::size_t via;
@@ -711,7 +792,10 @@ std::vector<std::vector<T>> reunir_por_clases(const GruposFilas& grupos, std::sp
             }
         }
     }
-    const std::span<const std::uint32_t> de_posicion = grupos.de_posicion();
+    const std::span<const double> numeros = grupos.numeros();
+    const auto numero = [&](std::size_t k) {
+        return numeros.empty() ? std::numeric_limits<double>::quiet_NaN() : numeros[k];
+    };
     const std::size_t total = grupos.size();
     detalle::en_partes(static_cast<unsigned>(trabajos.size()), [&](unsigned t) {
         const std::vector<Destino>& mios = trabajos[t];
@@ -733,14 +817,14 @@ std::vector<std::vector<T>> reunir_por_clases(const GruposFilas& grupos, std::sp
             std::vector<T>& destino = r_hilos[mios.front().via][mios.front().parte];
             detalle::recorrer_propias(
                 de_posicion.size(), [&](std::size_t k) { return l[grupo(k)] != kSinGrupo; },
-                [&](std::size_t k) { sumar(destino[l[grupo(k)]], filas[seleccion.fila(k)]); });
+                [&](std::size_t k) { sumar(destino[l[grupo(k)]], numero(k)); });
             return;
         }
         for (std::size_t k = 0; k < de_posicion.size(); ++k) {
             const std::size_t g = grupo(k);
             for (std::size_t i = 0; i < mios.size(); ++i)
                 if (const std::uint32_t c = lugar[i][g]; c != kSinGrupo)
-                    sumar(r_hilos[mios[i].via][mios[i].parte][c], filas[seleccion.fila(k)]);
+                    sumar(r_hilos[mios[i].via][mios[i].parte][c], numero(k));
         }
     });
     std::vector<std::vector<T>> r(vias);
