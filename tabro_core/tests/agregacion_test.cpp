@@ -97,6 +97,17 @@ struct Suma {
     }
 };
 
+// The same, gathered from the kept word of column 2 where the grouping keeps it.
+struct SumaGuardada : Suma {
+    static constexpr bool kSumaGuardadas = true;
+    template <class Fila>
+    void sumar_guardadas(std::uint32_t g, const std::uint64_t* w, const Fila& fila) {
+        ++filas[g];
+        const ValorCelda v = ValorCelda::palabra_de_texto_largo(w[0]) ? celda(fila(), 2) : ValorCelda::de_palabra_propia(w[0]);
+        if (v.es_numero()) sumas[g] += v.como_numero() * 0.1;
+    }
+};
+
 struct Referencia {
     std::vector<std::size_t> primeras;  // position of each group's first row
     std::vector<std::uint32_t> grupo;   // per position
@@ -167,15 +178,24 @@ TEST(AgruparFilas, IgualQueLaAgrupacionALaManoConUnoOVariosHilos) {
                         // A stretch of more groups than this splits them by hash: both ways are tried.
                         op.grupos_por_tramo = cero ? 4 : 1 << 14;
                         op.columna_numero = 2;
+                        op.columnas_guardadas = {2};
+                        // Gathered from the rows and from the kept words: the same sums.
+                        SumaGuardada guardada;
+                        guardada.solo_con_numero = solo_con_numero;
+                        const auto b = tabro::agrupar_filas(filas, caso.sel, cols, op, guardada);
                         Suma modelo;
                         modelo.solo_con_numero = solo_con_numero;
                         const auto a = tabro::agrupar_filas(filas, caso.sel, cols, op, modelo);
                         ASSERT_EQ(a.grupos.size(), ref.primeras.size());
+                        ASSERT_EQ(b.grupos.size(), ref.primeras.size());
                         for (std::size_t g = 0; g < ref.primeras.size(); ++g) {
                             ASSERT_EQ(a.grupos.primera(g), ref.primeras[g]) << g;
                             const Suma& e = a.estado(g);
                             EXPECT_EQ(e.filas[a.grupos.local(g)], ref.filas[g]) << g;
                             EXPECT_TRUE(mismo_numero(e.sumas[a.grupos.local(g)], ref.sumas[g])) << g;
+                            const Suma& eb = b.estado(g);
+                            EXPECT_EQ(eb.filas[b.grupos.local(g)], ref.filas[g]) << g;
+                            EXPECT_TRUE(mismo_numero(eb.sumas[b.grupos.local(g)], ref.sumas[g])) << g;
                         }
                         EXPECT_EQ(std::vector<std::uint32_t>(a.grupos.de_posicion().begin(), a.grupos.de_posicion().end()),
                                   ref.grupo);

@@ -233,6 +233,26 @@ struct Agregacion::EstadoBloque {
             }
         }
     }
+    // The same from the words of the calls' columns, kept by the grouping.
+    static constexpr bool kSumaGuardadas = true;
+    template <class Fila>
+    void sumar_guardadas(std::uint32_t g, const std::uint64_t* w, const Fila& fila) {
+        std::uint64_t* p = palabras.data() + std::size_t{g} * a->palabras_por_grupo_;
+        ValorCelda* v = valores.data() + std::size_t{g} * a->valores_por_grupo_;
+        for (const Llamada& l : a->llamadas_) {
+            if (l.clase == Llamada::Clase::Filas) {
+                ++p[l.lugar];
+            } else if (l.clase != Llamada::Clase::SinArgumento) {
+                const std::uint64_t x = w[l.guardada];
+                if (x == ValorCelda().palabra()) continue;
+                if (ValorCelda::palabra_de_texto_largo(x)) {
+                    sumar_valor(l, p + l.lugar, v, fila()[l.columna->second]);
+                } else {
+                    sumar_valor(l, p + l.lugar, v, ValorCelda::de_palabra_propia(x));
+                }
+            }
+        }
+    }
 };
 
 struct Agregacion::Bloque {
@@ -256,6 +276,13 @@ void Agregacion::agregar_todas(const FilasCombinadas& filas) {
         if (c.columna) columnas.push_back(c.columna->second);
     tabro::OpcionesAgrupacion op;
     op.cero_negativo_es_cero = true;
+    // The calls' columns, each once, kept as the rows are read for their keys.
+    for (Llamada& l : llamadas_) {
+        if (l.clase == Llamada::Clase::Filas || l.clase == Llamada::Clase::SinArgumento) continue;
+        const auto it = std::find(op.columnas_guardadas.begin(), op.columnas_guardadas.end(), l.columna->second);
+        l.guardada = static_cast<std::size_t>(it - op.columnas_guardadas.begin());
+        if (it == op.columnas_guardadas.end()) op.columnas_guardadas.push_back(l.columna->second);
+    }
     EstadoBloque modelo;
     modelo.a = this;
     const tabro::SeleccionFilas sel = filas.seleccion();

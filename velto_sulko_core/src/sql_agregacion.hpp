@@ -96,6 +96,7 @@ private:
         // Its place in a group's words (Filas, Cuenta: the count; Suma: the count, then the
         // total's bits) or among a group's values (Extremo: empty while there is none).
         std::size_t lugar = 0;
+        std::size_t guardada = 0;  // its column's place among those the grouping keeps
         std::unordered_set<Visto, HashVisto, IgualVisto> vistos;  // DISTINCT: each value once
     };
 

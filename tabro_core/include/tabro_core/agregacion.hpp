@@ -83,6 +83,8 @@ struct OpcionesAgrupacion {
     // With grupo_por_posicion, keep each position's number in this column as well
     // (GruposFilas::numeros): reunir_por_clases then reads it in place of the row.
     std::optional<std::size_t> columna_numero;
+    // The columns a state's sumar_guardadas reads (see agrupar_filas), in its order.
+    std::vector<std::size_t> columnas_guardadas;
 };
 
 // A state for a grouping where every row takes part and nothing is gathered as the groups
@@ -121,6 +123,35 @@ struct SinCeros : std::allocator<T> {
 };
 
 using Numeros = std::vector<double, SinCeros<double>>;
+
+// A state that gathers a row from the words of OpcionesAgrupacion::columnas_guardadas says so.
+template <class Estado>
+inline constexpr bool kSumaGuardadas = requires { requires Estado::kSumaGuardadas; };
+
+// The words of the columns a state reads, kept per position as its row is read for its key,
+// so that the thread that gathers the position's group after reads them and not the row: a
+// row costs a cache line, and with several threads nearly every row's line is read by each.
+struct CeldasGuardadas {
+    std::span<const std::size_t> columnas;  // none: nothing kept
+    std::vector<std::uint64_t, SinCeros<std::uint64_t>> palabras;
+
+    CeldasGuardadas(std::span<const std::size_t> c, std::size_t posiciones) : columnas(c), palabras(c.size() * posiciones) {}
+    void guardar(std::size_t k, VistaFila fila) noexcept {
+        std::uint64_t* w = palabras.data() + k * columnas.size();
+        for (std::size_t j = 0; j < columnas.size(); ++j) w[j] = columnas[j] < fila.size() ? fila[columnas[j]].palabra() : 0;
+    }
+    // Position k (row `fila` of `filas`) into group g of `e`.
+    template <class Estado>
+    void sumar(Estado& e, std::uint32_t g, const Filas& filas, std::size_t fila, std::size_t k) const {
+        if constexpr (kSumaGuardadas<Estado>) {
+            if (!columnas.empty()) {
+                e.sumar_guardadas(g, palabras.data() + k * columnas.size(), [&] { return filas[fila]; });
+                return;
+            }
+        }
+        e.sumar(g, filas[fila]);
+    }
+};
 
 // The finite number in cell `c` of a row, NaN for any other cell or none.
 inline double numero_finito(VistaFila fila, std::size_t c) noexcept {
@@ -542,7 +573,7 @@ unsigned particiones_de_agrupacion(std::size_t posiciones, unsigned partes);
 template <class Estado>
 void agrupar_por_particiones(const Filas& filas, SeleccionFilas sel, std::span<const std::size_t> columnas,
                              const OpcionesAgrupacion& op, unsigned partes, Agrupacion<Estado>& r,
-                             const Estado& modelo, double* numeros) {
+                             const Estado& modelo, double* numeros, CeldasGuardadas& guardadas) {
     const std::size_t n = sel.size();
     const std::size_t ancho = columnas.size();
     const bool cero = op.cero_negativo_es_cero;
@@ -563,6 +594,7 @@ void agrupar_por_particiones(const Filas& filas, SeleccionFilas sel, std::span<c
             [&](std::size_t k) { dueno[k] = kSinDueno; }, [](std::uint64_t) { return true; }, [](std::uint64_t) {},
             [&](std::size_t k, VistaFila fila, const std::uint64_t* w, std::uint64_t h) {
                 if (numeros) numeros[k] = numero_finito(fila, *op.columna_numero);
+                guardadas.guardar(k, fila);
                 const unsigned q = parte_de_hash(h, P);
                 dueno[k] = static_cast<std::uint8_t>(q % partes);
                 std::vector<std::uint64_t>& c = mios[q];
@@ -620,7 +652,7 @@ void agrupar_por_particiones(const Filas& filas, SeleccionFilas sel, std::span<c
                     e.nuevo();
                 }
                 ids[k] = l - 1;
-                e.sumar(l - 1, filas[sel.fila(k)]);
+                guardadas.sumar(e, l - 1, filas, sel.fila(k), k);
             });
     });
     AccesoGrupos::por_hilos(r.grupos, primeras, op.grupo_por_posicion ? &dueno[0] : nullptr, ids, n, std::move(tablas),
@@ -636,7 +668,14 @@ void agrupar_por_particiones(const Filas& filas, SeleccionFilas sel, std::span<c
 //   void nuevo()                    a new group of this thread, numbered from 0 in order;
 //   void sumar(uint32_t, VistaFila) a row, in row order, into that group of this thread;
 //   kSoloGrupos                     (optional) true when sumar does nothing;
-//   void reservar(size_t)           (optional) at most this many groups are coming.
+//   void reservar(size_t)           (optional) at most this many groups are coming;
+//   kSumaGuardadas, and
+//   void sumar_guardadas(uint32_t, const uint64_t* w, F fila)
+//                                   (optional) the same as sumar, from the words w[j] of the
+//                                   row's cells in opciones.columnas_guardadas[j]; fila()
+//                                   gives the row, for a longer text's cell, which only the
+//                                   row holds. Used in place of sumar where it saves reading
+//                                   the row again.
 // Only memory running out fails (std::bad_alloc).
 template <class Estado>
 Agrupacion<Estado> agrupar_filas(const Filas& filas, SeleccionFilas seleccion, std::span<const std::size_t> columnas,
@@ -653,6 +692,12 @@ Agrupacion<Estado> agrupar_filas(const Filas& filas, SeleccionFilas seleccion, s
     detalle::Numeros numeros(opciones.grupo_por_posicion && opciones.columna_numero ? n : 0);
     double* const numero = numeros.empty() ? nullptr : numeros.data();
     const std::size_t columna_numero = opciones.columna_numero.value_or(0);
+    // A state's columns kept only where threads gather groups after finding them, and few:
+    // past four words a row the row's own cache line costs no more.
+    std::span<const std::size_t> a_guardar;
+    if (detalle::kSumaGuardadas<Estado> && partes > 1 && opciones.columnas_guardadas.size() <= 4)
+        a_guardar = opciones.columnas_guardadas;
+    detalle::CeldasGuardadas guardadas(a_guardar, n);
 
     if (partes == 1) {
         // One thread: the groups gathered as the rows are walked.
@@ -705,6 +750,7 @@ Agrupacion<Estado> agrupar_filas(const Filas& filas, SeleccionFilas seleccion, s
                 [&](VistaFila f) { return e.cuenta(f); }, [&](std::size_t k) { de_tramo[k] = kSin16; },
                 [&](std::size_t k, VistaFila fila, const std::uint64_t* w, std::uint64_t h) {
                     if (numero) numero[k] = detalle::numero_finito(fila, columna_numero);
+                    guardadas.guardar(k, fila);
                     bool nuevo = false;
                     de_tramo[k] = static_cast<std::uint16_t>(t.grupo(h, w, static_cast<std::uint32_t>(k), nuevo));
                     if (!nuevo) return true;
@@ -729,7 +775,7 @@ Agrupacion<Estado> agrupar_filas(const Filas& filas, SeleccionFilas seleccion, s
                     Estado& e = r.estados[p];
                     detalle::recorrer_propias(
                         n, [&](std::size_t k) { return dueno[std::min<std::size_t>(de_tramo[k], total)] == p; },
-                        [&](std::size_t k) { e.sumar(local[de_tramo[k]], filas[seleccion.fila(k)]); });
+                        [&](std::size_t k) { guardadas.sumar(e, local[de_tramo[k]], filas, seleccion.fila(k), k); });
                 });
             }
             if (opciones.grupo_por_posicion) {
@@ -745,7 +791,7 @@ Agrupacion<Estado> agrupar_filas(const Filas& filas, SeleccionFilas seleccion, s
         }
         r.grupos = GruposFilas();
     }
-    detalle::agrupar_por_particiones(filas, seleccion, columnas, opciones, partes, r, modelo, numero);
+    detalle::agrupar_por_particiones(filas, seleccion, columnas, opciones, partes, r, modelo, numero, guardadas);
     detalle::AccesoGrupos::poner_numeros(r.grupos, numeros);
     return r;
 }

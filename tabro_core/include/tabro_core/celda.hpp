@@ -140,6 +140,11 @@ public:
     // hold longer texts (es_texto_largo) of the same bytes.
     std::uint64_t palabra() const noexcept { return b_; }
     bool es_texto_largo() const noexcept { return es_largo(); }
+    // The cell a word stands for when the word holds its value itself: any word but a longer
+    // text's, which only its own cell holds (an empty cell for such a word).
+    static ValorCelda de_palabra_propia(std::uint64_t palabra) noexcept {
+        return palabra_de_texto_largo(palabra) ? ValorCelda() : ValorCelda(palabra);
+    }
     static bool palabra_de_texto_largo(std::uint64_t palabra) noexcept {
         return palabra - kPrimerLargo < kPrimerCorto - kPrimerLargo;
     }
