@@ -221,37 +221,38 @@ struct Agregacion::EstadoBloque {
         palabras.resize(palabras.size() + a->palabras_por_grupo_, 0);
         valores.resize(valores.size() + a->valores_por_grupo_);
     }
-    void sumar(std::uint32_t g, tabro::VistaFila fila) {
+    // Each call of a row into group g: cell(l, usar) hands usar call l's cell, unless empty.
+    template <class Celda>
+    void sumar_llamadas(std::uint32_t g, const Celda& celda) {
         std::uint64_t* p = palabras.data() + std::size_t{g} * a->palabras_por_grupo_;
         ValorCelda* v = valores.data() + std::size_t{g} * a->valores_por_grupo_;
         for (const Llamada& l : a->llamadas_) {
             if (l.clase == Llamada::Clase::Filas) {
                 ++p[l.lugar];
             } else if (l.clase != Llamada::Clase::SinArgumento) {
-                const std::size_t c = l.columna->second;
-                if (c < fila.size() && !fila[c].es_vacia()) sumar_valor(l, p + l.lugar, v, fila[c]);
+                celda(l, [&](const ValorCelda& c) { sumar_valor(l, p + l.lugar, v, c); });
             }
         }
+    }
+    void sumar(std::uint32_t g, tabro::VistaFila fila) {
+        sumar_llamadas(g, [&](const Llamada& l, const auto& usar) {
+            const std::size_t c = l.columna->second;
+            if (c < fila.size() && !fila[c].es_vacia()) usar(fila[c]);
+        });
     }
     // The same from the words of the calls' columns, kept by the grouping.
     static constexpr bool kSumaGuardadas = true;
     template <class Fila>
     void sumar_guardadas(std::uint32_t g, const std::uint64_t* w, const Fila& fila) {
-        std::uint64_t* p = palabras.data() + std::size_t{g} * a->palabras_por_grupo_;
-        ValorCelda* v = valores.data() + std::size_t{g} * a->valores_por_grupo_;
-        for (const Llamada& l : a->llamadas_) {
-            if (l.clase == Llamada::Clase::Filas) {
-                ++p[l.lugar];
-            } else if (l.clase != Llamada::Clase::SinArgumento) {
-                const std::uint64_t x = w[l.guardada];
-                if (x == ValorCelda().palabra()) continue;
-                if (ValorCelda::palabra_de_texto_largo(x)) {
-                    sumar_valor(l, p + l.lugar, v, fila()[l.columna->second]);
-                } else {
-                    sumar_valor(l, p + l.lugar, v, ValorCelda::de_palabra_propia(x));
-                }
+        sumar_llamadas(g, [&](const Llamada& l, const auto& usar) {
+            const std::uint64_t x = w[l.guardada];
+            if (x == ValorCelda().palabra()) return;
+            if (ValorCelda::palabra_de_texto_largo(x)) {
+                usar(fila()[l.columna->second]);
+            } else {
+                usar(ValorCelda::de_palabra_propia(x));
             }
-        }
+        });
     }
 };
 

@@ -291,6 +291,12 @@ struct TablaGrupos {
 inline const std::uint64_t kPalabraMenosCero = ValorCelda::numero(-0.0).palabra();
 inline const std::uint64_t kPalabraCero = ValorCelda::numero(0.0).palabra();
 
+// The key word of cell `c` of a row (an empty cell's past its end), -0 as 0 with `cero`.
+inline std::uint64_t palabra_de_clave(VistaFila fila, std::size_t c, bool cero) noexcept {
+    const std::uint64_t x = c < fila.size() ? fila[c].palabra() : 0;
+    return cero && x == kPalabraMenosCero ? kPalabraCero : x;
+}
+
 // Walks positions [desde, hasta) of `sel` in batches of three steps, so that what each step
 // reads far away has been asked for ahead: the key words of the batch after next are read
 // (their longer texts asked for), the next batch's keys hashed (`elegir(h)` keeps a row, and
@@ -325,9 +331,7 @@ void recorrer_claves(const Filas& filas, SeleccionFilas sel, std::span<const std
                 continue;
             }
             for (std::size_t j = 0; j < ancho; ++j) {
-                const std::size_t c = columnas[j];
-                std::uint64_t x = c < fila.size() ? fila[c].palabra() : 0;
-                if (cero && x == kPalabraMenosCero) x = kPalabraCero;
+                const std::uint64_t x = palabra_de_clave(fila, columnas[j], cero);
                 if (ValorCelda::palabra_de_texto_largo(x)) pedir_memoria(ValorCelda::memoria_de_texto_largo(x));
                 w[l.n * ancho + j] = x;
             }
@@ -386,11 +390,7 @@ void recorrer_claves_seguidas(const Filas& filas, SeleccionFilas sel, std::span<
             sin_parte(k);
             continue;
         }
-        for (std::size_t j = 0; j < ancho; ++j) {
-            const std::size_t c = columnas[j];
-            const std::uint64_t x = c < fila.size() ? fila[c].palabra() : 0;
-            w[j] = cero && x == kPalabraMenosCero ? kPalabraCero : x;
-        }
+        for (std::size_t j = 0; j < ancho; ++j) w[j] = palabra_de_clave(fila, columnas[j], cero);
         if (!usar(k, fila, w.data(), hash_clave(w.data(), ancho))) return;
     }
 }
