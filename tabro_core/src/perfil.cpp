@@ -6,6 +6,7 @@
 
 #include "tabro_core/agregacion.hpp"
 #include "tabro_core/numeros.hpp"
+#include "tabro_core/paralelo.hpp"
 #include "tabro_core/texto.hpp"
 
 #include <algorithm>
@@ -271,6 +272,51 @@ TextosContados contar_textos(const Filas& filas, std::size_t columna) {
     return r;
 }
 
+// What the distinct texts of a stretch of them show: their lengths, their dates, and which
+// are the value text of a number.
+struct FigurasTextos {
+    std::size_t textos = 0, long_min = 0, long_max = 0, long_suma = 0;
+    std::optional<FechaTexto> fecha_min, fecha_max;
+    std::string_view texto_fecha_min, texto_fecha_max;
+    std::vector<std::pair<std::uint64_t, std::size_t>> numericos;  // the number's bits, the entry
+
+    // Entry i, after the earlier ones: an equal date keeps the earlier text, whose first row
+    // comes first.
+    void sumar(const ValorContado& v, std::size_t i) {
+        if (v.textos == 0) return;
+        const std::string_view s = v.texto;
+        const std::size_t largo = contar_caracteres(s);
+        long_min = textos == 0 ? largo : std::min(long_min, largo);
+        long_max = textos == 0 ? largo : std::max(long_max, largo);
+        long_suma += largo * v.textos;
+        textos += v.textos;
+        if (const auto d = detectar_fecha_texto(s)) poner_fechas(d, s, d, s);
+        if (const auto d = leer_numero_decimal(s); d && texto_de_numero(*d) == s)
+            numericos.emplace_back(bits_de_valor(*d), i);
+    }
+    // The stretch of entries right after these.
+    void unir(const FigurasTextos& o) {
+        if (o.textos == 0) return;
+        long_min = textos == 0 ? o.long_min : std::min(long_min, o.long_min);
+        long_max = textos == 0 ? o.long_max : std::max(long_max, o.long_max);
+        long_suma += o.long_suma;
+        textos += o.textos;
+        if (o.fecha_min) poner_fechas(o.fecha_min, o.texto_fecha_min, o.fecha_max, o.texto_fecha_max);
+        numericos.insert(numericos.end(), o.numericos.begin(), o.numericos.end());
+    }
+    void poner_fechas(std::optional<FechaTexto> menor, std::string_view texto_menor, std::optional<FechaTexto> mayor,
+                      std::string_view texto_mayor) {
+        if (!fecha_min || *menor < *fecha_min) {
+            fecha_min = menor;
+            texto_fecha_min = texto_menor;
+        }
+        if (!fecha_max || *mayor > *fecha_max) {
+            fecha_max = mayor;
+            texto_fecha_max = texto_mayor;
+        }
+    }
+};
+
 // Reads "+"? digits as an unsigned value of at most 255.
 std::optional<unsigned> leer_octeto(std::string_view s) {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
@@ -436,42 +482,24 @@ std::optional<PerfilColumna> calcular_perfil_columna(const TablaDatos& tabla, st
     std::vector<ValorContado>& frecuencias = contados.valores;
     p.verdaderos = contados.verdaderos;
     p.falsos = contados.falsos;
-    std::size_t long_min = 0, long_max = 0, long_suma = 0;
-    std::optional<FechaTexto> fecha_min, fecha_max;
-    std::string_view texto_fecha_min, texto_fecha_max;
-    for (const ValorContado& v : frecuencias) {
-        const std::size_t textos = v.textos;
-        if (textos == 0) continue;
-        const std::string_view s = v.texto;
-        const std::size_t largo = contar_caracteres(s);
-        if (p.textos == 0) {
-            long_min = long_max = largo;
-        } else {
-            long_min = std::min(long_min, largo);
-            long_max = std::max(long_max, largo);
-        }
-        long_suma += largo * textos;
-        p.textos += textos;
-        // Earlier first rows come first: an equal date keeps the first cell.
-        if (const auto d = detectar_fecha_texto(s)) {
-            if (!fecha_min || *d < *fecha_min) {
-                fecha_min = d;
-                texto_fecha_min = s;
-            }
-            if (!fecha_max || *d > *fecha_max) {
-                fecha_max = d;
-                texto_fecha_max = s;
-            }
-        }
-    }
+    // Each distinct text looked at once; the stretches of them side by side, each some
+    // milliseconds of work.
+    constexpr std::size_t kTextosPorParte = 16384;
+    const std::size_t distintos = frecuencias.size();
+    const unsigned partes = piezas_para(distintos, kTextosPorParte);
+    std::vector<FigurasTextos> figuras(partes);
+    detalle::en_partes(partes, [&](unsigned t) {
+        for (std::size_t i = distintos * t / partes, fin = distintos * (t + 1) / partes; i < fin; ++i)
+            figuras[t].sumar(frecuencias[i], i);
+    });
+    for (unsigned t = 1; t < partes; ++t) figuras[0].unir(figuras[t]);
+    const FigurasTextos& f = figuras[0];
+    p.textos = f.textos;
     p.vacias = p.total_filas - p.numericas - p.textos - p.verdaderos - p.falsos;
 
     // Texts that are exactly the value text of some number count together with that number.
     std::unordered_map<std::uint64_t, std::size_t*> texto_numerico;
-    for (ValorContado& v : frecuencias) {
-        const auto d = leer_numero_decimal(v.texto);
-        if (d && texto_de_numero(*d) == v.texto) texto_numerico.emplace(bits_de_valor(*d), &v.conteo);
-    }
+    for (const auto& [bits, i] : f.numericos) texto_numerico.emplace(bits, &frecuencias[i].conteo);
 
     MejoresFrecuentes mejores;
     std::size_t unicos_numericos = 0;
@@ -525,13 +553,13 @@ std::optional<PerfilColumna> calcular_perfil_columna(const TablaDatos& tabla, st
     mostrar_numeros_frecuentes(p, numeros, tabla.simbolo_moneda);
 
     if (p.textos > 0) {
-        p.longitud_minima = long_min;
-        p.longitud_maxima = long_max;
-        p.longitud_promedio = static_cast<double>(long_suma) / static_cast<double>(p.textos);
+        p.longitud_minima = f.long_min;
+        p.longitud_maxima = f.long_max;
+        p.longitud_promedio = static_cast<double>(f.long_suma) / static_cast<double>(p.textos);
     }
-    if (fecha_min) {
-        p.fecha_minima = std::string(texto_fecha_min);
-        p.fecha_maxima = std::string(texto_fecha_max);
+    if (f.fecha_min) {
+        p.fecha_minima = std::string(f.texto_fecha_min);
+        p.fecha_maxima = std::string(f.texto_fecha_max);
     }
     return p;
 }

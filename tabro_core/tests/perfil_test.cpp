@@ -769,11 +769,11 @@ TEST(PerfilColumna, IgualAUnRecorridoSencillo) {
         TipoColumna tipo;
     };
     const Caso casos[] = {
-        {100'000, 40, 1, 3, 6, 1, 1, TipoColumna::Automatico},     // few distinct values
-        {80'000, 50'000, 1, 3, 6, 1, 1, TipoColumna::Automatico},  // many distinct values
+        {70'000, 40, 1, 3, 6, 1, 1, TipoColumna::Automatico},      // few distinct values
+        {70'000, 45'000, 1, 3, 6, 1, 1, TipoColumna::Automatico},  // many distinct values
         {66'000, 40'000, 0, 0, 1, 0, 0, TipoColumna::Texto},       // only texts
         {66'000, 6, 1, 0, 4, 4, 0, TipoColumna::Booleano},         // texts and booleans
-        {20'000, 15'000, 0, 1, 0, 0, 0, TipoColumna::Moneda},      // only numbers
+        {10'000, 8'000, 0, 1, 0, 0, 0, TipoColumna::Moneda},       // only numbers
     };
     std::uint64_t s = 0x9E3779B97F4A7C15ULL;
     const auto azar = [&](std::uint64_t n) {
@@ -800,9 +800,14 @@ TEST(PerfilColumna, IgualAUnRecorridoSencillo) {
                         : azar(2) == 0 ? N(static_cast<double>(v))
                                        : N(static_cast<double>(v) / 8 - 100);
             } else if ((r -= c.numeros) < c.textos) {
-                celda = azar(4) == 0 ? X(especiales[azar(especiales.size())])
-                        : azar(3) == 0 ? X(std::to_string(v))
-                                       : X((v % 2 ? "t" : "texto-") + std::to_string(v));
+                const std::string dia = std::to_string(1 + v % 28), mes = std::to_string(1 + v / 28 % 12),
+                                  anio = std::to_string(2000 + v / 336 % 40);
+                switch (azar(6)) {
+                    case 0: celda = X(especiales[azar(especiales.size())]); break;
+                    case 1: celda = X(std::to_string(v)); break;
+                    case 2: celda = X(azar(2) ? anio + "-" + mes + "-" + dia : dia + "/" + mes + "/" + anio); break;
+                    default: celda = X((v % 2 ? "t" : "texto-") + std::to_string(v)); break;
+                }
             } else if ((r -= c.textos) < c.booleanos) {
                 celda = B(azar(2) == 0);
             } else {
