@@ -6,6 +6,7 @@
 
 #include "tabro_core/agregacion.hpp"
 #include "tabro_core/numeros.hpp"
+#include "tabro_core/paralelo.hpp"
 #include "tabro_core/texto.hpp"
 
 #include <algorithm>
@@ -206,6 +207,116 @@ struct HashVista {
     std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
 };
 
+// One value text of a column, and how many of its cells show it: `textos` texts and, for the
+// word of a truth value, booleans too.
+struct ValorContado {
+    std::string_view texto;
+    std::size_t conteo = 0;
+    std::size_t textos = 0;
+};
+
+struct TextosContados {
+    std::vector<ValorContado> valores;  // the texts in order of their first row, then the booleans' own
+    std::size_t verdaderos = 0, falsos = 0;
+};
+
+// Per thread of the aggregate: the rows of each of its groups of texts and booleans.
+struct FilasPorGrupo {
+    std::size_t columna = 0;
+    std::vector<std::size_t> filas;
+
+    bool cuenta(VistaFila f) const noexcept {
+        const ValorCelda& c = celda_de(f, columna);
+        return c.es_texto() || c.es_booleano();
+    }
+    void reservar(std::size_t grupos) { filas.reserve(grupos); }
+    void nuevo() { filas.push_back(0); }
+    void sumar(std::uint32_t g, VistaFila) noexcept { ++filas[g]; }
+};
+
+// The texts and booleans of a column counted by value text, through the suite's aggregate:
+// texts by their bytes, and a truth value as its word, with the texts of that word. The
+// views point into the table (or a static text), which outlives them.
+TextosContados contar_textos(const Filas& filas, std::size_t columna) {
+    const std::size_t columnas[] = {columna};
+    const auto a = agrupar_filas(filas, SeleccionFilas::todas(filas.size()), columnas, OpcionesAgrupacion{},
+                                 FilasPorGrupo{columna, {}});
+    const GruposFilas& g = a.grupos;
+    static const std::string kPalabras[] = {ValorCelda::booleano(false).a_texto(), ValorCelda::booleano(true).a_texto()};
+    TextosContados r;
+    r.valores.reserve(g.size());
+    std::size_t booleanos[2] = {0, 0};
+    std::size_t con_palabra[2] = {SIZE_MAX, SIZE_MAX};  // the entries of the texts "Falso" and "Verdadero"
+    for (std::size_t k = 0; k < g.size(); ++k) {
+        const ValorCelda& c = celda_de(filas[g.primera(k)], columna);
+        const std::size_t n = a.estado(k).filas[g.local(k)];
+        if (c.es_booleano()) {
+            booleanos[c.como_booleano()] = n;
+            continue;
+        }
+        const std::string_view t = c.como_texto();
+        for (const bool b : {false, true})
+            if (t == kPalabras[b]) con_palabra[b] = r.valores.size();
+        r.valores.push_back({t, n, n});
+    }
+    for (const bool b : {false, true}) {
+        if (booleanos[b] == 0) continue;
+        if (con_palabra[b] == SIZE_MAX) {
+            r.valores.push_back({kPalabras[b], booleanos[b], 0});
+        } else {
+            r.valores[con_palabra[b]].conteo += booleanos[b];
+        }
+    }
+    r.falsos = booleanos[0];
+    r.verdaderos = booleanos[1];
+    return r;
+}
+
+// What the distinct texts of a stretch of them show: their lengths, their dates, and which
+// are the value text of a number.
+struct FigurasTextos {
+    std::size_t textos = 0, long_min = 0, long_max = 0, long_suma = 0;
+    std::optional<FechaTexto> fecha_min, fecha_max;
+    std::string_view texto_fecha_min, texto_fecha_max;
+    std::vector<std::pair<std::uint64_t, std::size_t>> numericos;  // the number's bits, the entry
+
+    // Entry i, after the earlier ones: an equal date keeps the earlier text, whose first row
+    // comes first.
+    void sumar(const ValorContado& v, std::size_t i) {
+        if (v.textos == 0) return;
+        const std::string_view s = v.texto;
+        const std::size_t largo = contar_caracteres(s);
+        long_min = textos == 0 ? largo : std::min(long_min, largo);
+        long_max = textos == 0 ? largo : std::max(long_max, largo);
+        long_suma += largo * v.textos;
+        textos += v.textos;
+        if (const auto d = detectar_fecha_texto(s)) poner_fechas(d, s, d, s);
+        if (const auto d = leer_numero_decimal(s); d && texto_de_numero(*d) == s)
+            numericos.emplace_back(bits_de_valor(*d), i);
+    }
+    // The stretch of entries right after these.
+    void unir(const FigurasTextos& o) {
+        if (o.textos == 0) return;
+        long_min = textos == 0 ? o.long_min : std::min(long_min, o.long_min);
+        long_max = textos == 0 ? o.long_max : std::max(long_max, o.long_max);
+        long_suma += o.long_suma;
+        textos += o.textos;
+        if (o.fecha_min) poner_fechas(o.fecha_min, o.texto_fecha_min, o.fecha_max, o.texto_fecha_max);
+        numericos.insert(numericos.end(), o.numericos.begin(), o.numericos.end());
+    }
+    void poner_fechas(std::optional<FechaTexto> menor, std::string_view texto_menor, std::optional<FechaTexto> mayor,
+                      std::string_view texto_mayor) {
+        if (!fecha_min || *menor < *fecha_min) {
+            fecha_min = menor;
+            texto_fecha_min = texto_menor;
+        }
+        if (!fecha_max || *mayor > *fecha_max) {
+            fecha_max = mayor;
+            texto_fecha_max = texto_mayor;
+        }
+    }
+};
+
 // Reads "+"? digits as an unsigned value of at most 255.
 std::optional<unsigned> leer_octeto(std::string_view s) {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
@@ -343,74 +454,52 @@ std::optional<PerfilColumna> calcular_perfil_columna(const TablaDatos& tabla, st
     p.tipo = tabla.tipo_columna(columna);
     p.total_filas = tabla.filas.size();
 
+    // The numbers in row order, so that their sum is the one of a walk over the rows.
     std::vector<double> numeros;
-    double suma = 0, minimo = 0, maximo = 0;
-    // Texts and booleans by value text; they point into the table, which outlives this call.
-    std::unordered_map<std::string_view, std::size_t, HashVista, std::equal_to<>> frecuencias;
-    std::size_t long_min = 0, long_max = 0, long_suma = 0;
-    std::optional<FechaTexto> fecha_min, fecha_max;
-    std::string_view texto_fecha_min, texto_fecha_max;
-
+    std::size_t con_texto = 0;  // texts and booleans
     for (const VistaFila& fila : tabla.filas) {
         const ValorCelda& c = celda_de(fila, columna);
-        switch (c.tipo()) {
-            case ValorCelda::Tipo::Vacia: ++p.vacias; break;
-            case ValorCelda::Tipo::Numero: {
-                const double x = c.como_numero();
-                if (numeros.empty()) {
-                    minimo = maximo = x;
-                } else if (!std::isnan(x)) {
-                    // A NaN never replaces a number; the next number replaces a NaN.
-                    if (std::isnan(minimo) || x < minimo) minimo = x;
-                    if (std::isnan(maximo) || x > maximo) maximo = x;
-                }
-                numeros.push_back(x);
-                suma += x;
-                break;
-            }
-            case ValorCelda::Tipo::Texto: {
-                const std::string_view s = c.como_texto();
-                const std::size_t largo = contar_caracteres(s);
-                if (p.textos == 0) {
-                    long_min = long_max = largo;
-                } else {
-                    long_min = std::min(long_min, largo);
-                    long_max = std::max(long_max, largo);
-                }
-                long_suma += largo;
-                ++p.textos;
-                if (const auto d = detectar_fecha_texto(s)) {
-                    if (!fecha_min || *d < *fecha_min) {
-                        fecha_min = d;
-                        texto_fecha_min = s;
-                    }
-                    if (!fecha_max || *d > *fecha_max) {
-                        fecha_max = d;
-                        texto_fecha_max = s;
-                    }
-                }
-                ++frecuencias[s];
-                break;
-            }
-            case ValorCelda::Tipo::Booleano:
-                if (c.como_booleano()) {
-                    ++p.verdaderos;
-                    ++frecuencias["Verdadero"];
-                } else {
-                    ++p.falsos;
-                    ++frecuencias["Falso"];
-                }
-                break;
-        }
+        if (c.es_numero()) numeros.push_back(c.como_numero());
+        con_texto += c.es_texto() || c.es_booleano();
     }
     p.numericas = numeros.size();
+    double suma = 0, minimo = 0, maximo = 0;
+    for (std::size_t i = 0; i < numeros.size(); ++i) {
+        const double x = numeros[i];
+        if (i == 0) {
+            minimo = maximo = x;
+        } else if (!std::isnan(x)) {
+            // A NaN never replaces a number; the next number replaces a NaN.
+            if (std::isnan(minimo) || x < minimo) minimo = x;
+            if (std::isnan(maximo) || x > maximo) maximo = x;
+        }
+        suma += x;
+    }
+
+    // Texts and booleans by value text: their cells grouped by the suite's aggregate, each
+    // distinct cell looked at once, in order of its first row.
+    TextosContados contados = con_texto > 0 ? contar_textos(tabla.filas, columna) : TextosContados{};
+    std::vector<ValorContado>& frecuencias = contados.valores;
+    p.verdaderos = contados.verdaderos;
+    p.falsos = contados.falsos;
+    // Each distinct text looked at once; the stretches of them side by side, each some
+    // milliseconds of work.
+    constexpr std::size_t kTextosPorParte = 16384;
+    const std::size_t distintos = frecuencias.size();
+    const unsigned partes = piezas_para(distintos, kTextosPorParte);
+    std::vector<FigurasTextos> figuras(partes);
+    detalle::en_partes(partes, [&](unsigned t) {
+        for (std::size_t i = distintos * t / partes, fin = distintos * (t + 1) / partes; i < fin; ++i)
+            figuras[t].sumar(frecuencias[i], i);
+    });
+    for (unsigned t = 1; t < partes; ++t) figuras[0].unir(figuras[t]);
+    const FigurasTextos& f = figuras[0];
+    p.textos = f.textos;
+    p.vacias = p.total_filas - p.numericas - p.textos - p.verdaderos - p.falsos;
 
     // Texts that are exactly the value text of some number count together with that number.
     std::unordered_map<std::uint64_t, std::size_t*> texto_numerico;
-    for (auto& [texto, conteo] : frecuencias) {
-        const auto d = leer_numero_decimal(texto);
-        if (d && texto_de_numero(*d) == texto) texto_numerico.emplace(bits_de_valor(*d), &conteo);
-    }
+    for (const auto& [bits, i] : f.numericos) texto_numerico.emplace(bits, &frecuencias[i].conteo);
 
     MejoresFrecuentes mejores;
     std::size_t unicos_numericos = 0;
@@ -456,21 +545,21 @@ std::optional<PerfilColumna> calcular_perfil_columna(const TablaDatos& tabla, st
         p.desviacion_estandar = std::sqrt(cuadrados / n);
         p.histograma = histograma_numeros(numeros, minimo, maximo, kTramosHistograma);
     }
-    for (const auto& [texto, conteo] : frecuencias) {
-        if (mejores.puede_entrar(conteo)) mejores.ofrecer(conteo, texto);
+    for (const ValorContado& v : frecuencias) {
+        if (mejores.puede_entrar(v.conteo)) mejores.ofrecer(v.conteo, v.texto);
     }
     p.valores_unicos = frecuencias.size() + unicos_numericos;
     p.frecuentes = std::move(mejores.lista);
     mostrar_numeros_frecuentes(p, numeros, tabla.simbolo_moneda);
 
     if (p.textos > 0) {
-        p.longitud_minima = long_min;
-        p.longitud_maxima = long_max;
-        p.longitud_promedio = static_cast<double>(long_suma) / static_cast<double>(p.textos);
+        p.longitud_minima = f.long_min;
+        p.longitud_maxima = f.long_max;
+        p.longitud_promedio = static_cast<double>(f.long_suma) / static_cast<double>(p.textos);
     }
-    if (fecha_min) {
-        p.fecha_minima = std::string(texto_fecha_min);
-        p.fecha_maxima = std::string(texto_fecha_max);
+    if (f.fecha_min) {
+        p.fecha_minima = std::string(f.texto_fecha_min);
+        p.fecha_maxima = std::string(f.texto_fecha_max);
     }
     return p;
 }

@@ -20,6 +20,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 
 namespace tabro {
 namespace {
@@ -566,6 +568,278 @@ TEST(PerfilColumna, IgualQuePythonStatistics) {
         EXPECT_PRED2(cerca, *p->q3, q3) << etiqueta;
         EXPECT_PRED2(cerca, *p->promedio, media) << etiqueta;
         EXPECT_PRED2(cerca, *p->desviacion_estandar, desv) << etiqueta;
+    }
+}
+
+
+// The profile as one plain walk over the rows: one ordered map of value texts to counts, the
+// numbers copied and sorted, every figure taken as the walk meets it. What the profile gives
+// must be exactly this, field by field.
+namespace referencia {
+
+double percentil(const std::vector<double>& v, double p) {
+    const double h = p * static_cast<double>(v.size() - 1);
+    const auto i = static_cast<std::size_t>(std::floor(h));
+    const std::size_t j = std::min(i + 1, v.size() - 1);
+    return v[i] + (v[j] - v[i]) * (h - static_cast<double>(i));
+}
+
+// -0 is 0 and every NaN is one NaN.
+std::uint64_t bits_de_valor(double x) {
+    if (std::isnan(x)) return std::bit_cast<std::uint64_t>(kNan);
+    if (x == 0) return 0;
+    return std::bit_cast<std::uint64_t>(x);
+}
+
+bool antes(const ValorFrecuente& a, const ValorFrecuente& b) {
+    return a.conteo != b.conteo ? a.conteo > b.conteo : a.texto < b.texto;
+}
+
+PerfilColumna perfil(const TablaDatos& tabla, std::size_t columna) {
+    PerfilColumna p;
+    p.nombre = tabla.encabezados[columna];
+    p.tipo = tabla.tipo_columna(columna);
+    p.total_filas = tabla.filas.size();
+    std::vector<double> numeros;
+    double suma = 0, minimo = 0, maximo = 0;
+    std::unordered_map<std::string, std::size_t> frecuencias;
+    std::size_t long_min = 0, long_max = 0, long_suma = 0;
+    std::optional<FechaTexto> fecha_min, fecha_max;
+    for (const VistaFila fila : tabla.filas) {
+        const ValorCelda c = columna < fila.size() ? fila[columna] : ValorCelda::vacia();
+        if (c.es_vacia()) {
+            ++p.vacias;
+        } else if (c.es_numero()) {
+            const double x = c.como_numero();
+            if (numeros.empty()) {
+                minimo = maximo = x;
+            } else if (!std::isnan(x)) {
+                if (std::isnan(minimo) || x < minimo) minimo = x;
+                if (std::isnan(maximo) || x > maximo) maximo = x;
+            }
+            numeros.push_back(x);
+            suma += x;
+        } else if (c.es_texto()) {
+            const std::string s(c.como_texto());
+            const std::size_t largo = contar_caracteres(s);
+            long_min = p.textos == 0 ? largo : std::min(long_min, largo);
+            long_max = p.textos == 0 ? largo : std::max(long_max, largo);
+            long_suma += largo;
+            ++p.textos;
+            if (const auto d = detectar_fecha_texto(s)) {
+                if (!fecha_min || *d < *fecha_min) {
+                    fecha_min = d;
+                    p.fecha_minima = s;
+                }
+                if (!fecha_max || *d > *fecha_max) {
+                    fecha_max = d;
+                    p.fecha_maxima = s;
+                }
+            }
+            ++frecuencias[s];
+        } else {
+            ++(c.como_booleano() ? p.verdaderos : p.falsos);
+            ++frecuencias[c.como_booleano() ? "Verdadero" : "Falso"];
+        }
+    }
+    p.numericas = numeros.size();
+    // A number counts with the text that is exactly its value text.
+    std::map<std::uint64_t, std::string> texto_numerico;
+    for (const auto& [texto, conteo] : frecuencias) {
+        const auto d = leer_numero_decimal(texto);
+        if (d && ValorCelda::numero(*d).a_texto() == texto) texto_numerico.emplace(bits_de_valor(*d), texto);
+    }
+    std::sort(numeros.begin(), numeros.end(),
+              [](double a, double b) { return clave_orden_total(a) < clave_orden_total(b); });
+    // Each value (its first in that order, one quiet NaN for all) with its count.
+    std::map<std::uint64_t, std::pair<double, std::size_t>> por_valor;
+    for (const double x : numeros)
+        ++por_valor.try_emplace(bits_de_valor(x), std::isnan(x) ? kNan : x, 0).first->second.second;
+    std::vector<ValorFrecuente> entradas;
+    for (const auto& [bits, valor] : por_valor) {
+        if (const auto it = texto_numerico.find(bits); it != texto_numerico.end()) {
+            frecuencias[it->second] += valor.second;
+        } else {
+            entradas.push_back({ValorCelda::numero(valor.first).a_texto(), valor.second});
+        }
+    }
+    p.valores_unicos = frecuencias.size() + entradas.size();
+    for (const auto& [texto, conteo] : frecuencias) entradas.push_back({texto, conteo});
+    const std::size_t mejores = std::min(entradas.size(), kMaxFrecuentes);
+    std::partial_sort(entradas.begin(), entradas.begin() + static_cast<std::ptrdiff_t>(mejores), entradas.end(), antes);
+    entradas.resize(mejores);
+    // The numbers among them shown as a reader sees them, those shown alike as one.
+    bool cambio = false;
+    for (ValorFrecuente& f : entradas) {
+        const auto d = leer_numero_decimal(f.texto);
+        if (!d || ValorCelda::numero(*d).a_texto() != f.texto) continue;
+        const bool presente = std::any_of(numeros.begin(), numeros.end(),
+                                          [&](double x) { return std::isnan(*d) ? std::isnan(x) : x == *d; });
+        if (!presente) continue;
+        std::string mostrado = formatear_celda_visible(ValorCelda::numero(*d), p.tipo, tabla.simbolo_moneda);
+        cambio = cambio || mostrado != f.texto;
+        f.texto = std::move(mostrado);
+    }
+    if (cambio) {
+        std::vector<ValorFrecuente> unidos;
+        for (ValorFrecuente& f : entradas) {
+            auto it = std::find_if(unidos.begin(), unidos.end(), [&](const ValorFrecuente& u) { return u.texto == f.texto; });
+            if (it != unidos.end()) {
+                it->conteo += f.conteo;
+            } else {
+                unidos.push_back(std::move(f));
+            }
+        }
+        std::sort(unidos.begin(), unidos.end(), antes);
+        entradas = std::move(unidos);
+    }
+    p.frecuentes = std::move(entradas);
+    if (!numeros.empty()) {
+        const double n = static_cast<double>(numeros.size());
+        p.suma = suma;
+        p.promedio = suma / n;
+        p.minimo = minimo;
+        p.maximo = maximo;
+        p.q1 = percentil(numeros, 0.25);
+        p.mediana = percentil(numeros, 0.5);
+        p.q3 = percentil(numeros, 0.75);
+        double cuadrados = 0;
+        for (const double x : numeros) cuadrados += (x - *p.promedio) * (x - *p.promedio);
+        p.desviacion_estandar = std::sqrt(cuadrados / n);
+        p.histograma = histograma_numeros(numeros, minimo, maximo, kTramosHistograma);
+    }
+    if (p.textos > 0) {
+        p.longitud_minima = long_min;
+        p.longitud_maxima = long_max;
+        p.longitud_promedio = static_cast<double>(long_suma) / static_cast<double>(p.textos);
+    }
+    return p;
+}
+
+// Every field, floats by their bits (-0 is not 0), save that any NaN is any other: which NaN
+// an addition keeps is the compiler's choice of operand order.
+void esperar_iguales(const PerfilColumna& a, const PerfilColumna& b, const std::string& caso) {
+    const auto bits = [](std::optional<double> x) {
+        return x.transform([](double v) { return std::bit_cast<std::uint64_t>(std::isnan(v) ? kNan : v); });
+    };
+    EXPECT_EQ(a.nombre, b.nombre) << caso;
+    EXPECT_EQ(a.tipo, b.tipo) << caso;
+    EXPECT_EQ(a.total_filas, b.total_filas) << caso;
+    EXPECT_EQ(a.vacias, b.vacias) << caso;
+    EXPECT_EQ(a.numericas, b.numericas) << caso;
+    EXPECT_EQ(a.textos, b.textos) << caso;
+    EXPECT_EQ(a.verdaderos, b.verdaderos) << caso;
+    EXPECT_EQ(a.falsos, b.falsos) << caso;
+    EXPECT_EQ(a.valores_unicos, b.valores_unicos) << caso;
+    for (const auto& [x, y, nombre] : {std::tuple{a.suma, b.suma, "suma"}, {a.promedio, b.promedio, "promedio"},
+                                       {a.minimo, b.minimo, "minimo"}, {a.maximo, b.maximo, "maximo"},
+                                       {a.mediana, b.mediana, "mediana"}, {a.q1, b.q1, "q1"}, {a.q3, b.q3, "q3"},
+                                       {a.desviacion_estandar, b.desviacion_estandar, "desviacion"},
+                                       {a.longitud_promedio, b.longitud_promedio, "longitud_promedio"}})
+        EXPECT_EQ(bits(x), bits(y)) << caso << " " << nombre;
+    ASSERT_EQ(a.histograma.size(), b.histograma.size()) << caso;
+    for (std::size_t i = 0; i < a.histograma.size(); ++i) {
+        EXPECT_EQ(bits(a.histograma[i].desde), bits(b.histograma[i].desde)) << caso << " tramo " << i;
+        EXPECT_EQ(bits(a.histograma[i].hasta), bits(b.histograma[i].hasta)) << caso << " tramo " << i;
+        EXPECT_EQ(a.histograma[i].conteo, b.histograma[i].conteo) << caso << " tramo " << i;
+    }
+    EXPECT_EQ(a.longitud_minima, b.longitud_minima) << caso;
+    EXPECT_EQ(a.longitud_maxima, b.longitud_maxima) << caso;
+    EXPECT_EQ(a.fecha_minima, b.fecha_minima) << caso;
+    EXPECT_EQ(a.fecha_maxima, b.fecha_maxima) << caso;
+    EXPECT_EQ(a.frecuentes, b.frecuentes) << caso;
+}
+
+}  // namespace referencia
+
+// Random columns of every kind of cell against the plain walk: numbers (NaN, -0, infinities,
+// repeated), texts that are or only look like numbers, "Verdadero" and "Falso" beside
+// booleans, dates, empties and short rows. The large ones have enough rows, and of distinct
+// values few or many, for the work to spread over threads.
+TEST(PerfilColumna, IgualAUnRecorridoSencillo) {
+    const std::vector<std::string> especiales = {
+        "Verdadero", "Falso", "verdadero", "1", "1.5", "01", "0", "-0", "NaN", "nan", "inf", "-1", "1e3", "1000",
+        " 3", "3", "", "  ", "2024-01-05", "15/03/2024", "05/01/2024", "1-Sept-99", "añil", "ab", "ñ",
+        "10791.8", "10791.800000000001", "cliente-de-nombre-largo", "0.1", "-", "abcdefg"};
+    const std::vector<double> numeros_fijos = {1, 1.5, 0, -0.0, kNan, -kNan, kInf, -kInf, 1000, 3, -1,
+                                               10791.800000000001, 0.1, 1e300};
+    struct Caso {
+        std::size_t filas, distintos;
+        unsigned vacias, numeros, textos, booleanos, cortas;  // weights of each kind
+        TipoColumna tipo;
+    };
+    const Caso casos[] = {
+        {70'000, 40, 1, 3, 6, 1, 1, TipoColumna::Automatico},      // few distinct values
+        {70'000, 45'000, 1, 3, 6, 1, 1, TipoColumna::Automatico},  // many distinct values
+        {66'000, 40'000, 0, 0, 1, 0, 0, TipoColumna::Texto},       // only texts
+        {66'000, 6, 1, 0, 4, 4, 0, TipoColumna::Booleano},         // texts and booleans
+        {10'000, 8'000, 0, 1, 0, 0, 0, TipoColumna::Moneda},       // only numbers
+    };
+    std::uint64_t s = 0x9E3779B97F4A7C15ULL;
+    const auto azar = [&](std::uint64_t n) {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return n == 0 ? 0 : s % n;
+    };
+    const auto tabla_de = [&](const Caso& c) {
+        TablaDatos t;
+        t.encabezados = {"a", "c", "b"};
+        t.tipos_columnas = {TipoColumna::Automatico, c.tipo, TipoColumna::Automatico};
+        const unsigned pesos = c.vacias + c.numeros + c.textos + c.booleanos + c.cortas;
+        std::vector<Fila> filas;
+        filas.reserve(c.filas);
+        for (std::size_t i = 0; i < c.filas; ++i) {
+            std::uint64_t r = azar(pesos);
+            const std::uint64_t v = azar(c.distintos);
+            ValorCelda celda;
+            if (r < c.vacias) {
+                celda = V();
+            } else if ((r -= c.vacias) < c.numeros) {
+                celda = azar(3) == 0 ? N(numeros_fijos[azar(numeros_fijos.size())])
+                        : azar(2) == 0 ? N(static_cast<double>(v))
+                                       : N(static_cast<double>(v) / 8 - 100);
+            } else if ((r -= c.numeros) < c.textos) {
+                const std::string dia = std::to_string(1 + v % 28), mes = std::to_string(1 + v / 28 % 12),
+                                  anio = std::to_string(2000 + v / 336 % 40);
+                switch (azar(6)) {
+                    case 0: celda = X(especiales[azar(especiales.size())]); break;
+                    case 1: celda = X(std::to_string(v)); break;
+                    case 2: celda = X(azar(2) ? anio + "-" + mes + "-" + dia : dia + "/" + mes + "/" + anio); break;
+                    default: celda = X((v % 2 ? "t" : "texto-") + std::to_string(v)); break;
+                }
+            } else if ((r -= c.textos) < c.booleanos) {
+                celda = B(azar(2) == 0);
+            } else {
+                filas.push_back({X("-")});
+                continue;
+            }
+            if (azar(8) == 0) {
+                filas.push_back({X("-"), celda});
+            } else {
+                filas.push_back({X("-"), celda, N(1)});
+            }
+        }
+        t.filas = Filas(std::move(filas));
+        return t;
+    };
+    for (const Caso& c : casos) {
+        const TablaDatos t = tabla_de(c);
+        const auto p = calcular_perfil_columna(t, 1);
+        ASSERT_TRUE(p);
+        referencia::esperar_iguales(*p, referencia::perfil(t, 1),
+                                    std::to_string(c.filas) + " filas, " + std::to_string(c.distintos) + " distintos");
+    }
+    // Small columns, where ties and merged entries decide the frequent list.
+    for (std::size_t i = 0; i < 400; ++i) {
+        const Caso c{azar(60), 1 + azar(12), static_cast<unsigned>(azar(3)), static_cast<unsigned>(azar(4)),
+                     static_cast<unsigned>(azar(4)), static_cast<unsigned>(azar(3)), static_cast<unsigned>(azar(2)),
+                     kTiposColumna[azar(std::size(kTiposColumna))]};
+        if (c.vacias + c.numeros + c.textos + c.booleanos + c.cortas == 0) continue;
+        const TablaDatos t = tabla_de(c);
+        const auto p = calcular_perfil_columna(t, 1);
+        ASSERT_TRUE(p);
+        referencia::esperar_iguales(*p, referencia::perfil(t, 1), "pequeña " + std::to_string(i));
     }
 }
 
