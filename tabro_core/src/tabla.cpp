@@ -449,8 +449,9 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
     // Left unwritten here: the pieces that fill them touch their pages first, side by side.
     const auto claves_reservadas = std::make_unique_for_overwrite<ClaveFila[]>(n);
     const std::span<ClaveFila> claves(claves_reservadas.get(), n);
-    // The keys are computed in stretches of rows side by side, and sorted.
-    constexpr std::size_t kBitsTramo = 16, kFilasTramo = std::size_t{1} << kBitsTramo;
+    // The keys are computed in stretches of rows side by side, and sorted. Stretches are small
+    // enough that the cores share out even a table of a hundred thousand rows evenly.
+    constexpr std::size_t kBitsTramo = 14, kFilasTramo = std::size_t{1} << kBitsTramo;
     const std::size_t tramos = (n + kFilasTramo - 1) / kFilasTramo;
     const std::size_t piezas = piezas_para(n, kFilasTramo);
     // Each stretch, one after another on each thread, until all are done. Any failure side by
@@ -467,9 +468,14 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
     const auto celda_de = [&](const Filas::const_iterator& f) -> const ValorCelda& {
         return columna < f->size() ? (*f)[columna] : kVacia;
     };
+    // What the texts of each stretch's text cells take at most, kept below for them: a length
+    // of 64 bits in 7 bits a byte, the cell's own bytes and its primary text.
+    constexpr std::size_t kBytesLargo = 10;
+    std::vector<std::size_t> bytes_textos(tramos);
     por_tramos([&](std::size_t t) {
         const std::size_t desde = t * kFilasTramo, hasta = std::min(n, desde + kFilasTramo);
         std::string texto;
+        std::size_t bytes = 0;
         auto f = filas.desde(desde);
         for (std::size_t i = desde; i < hasta; ++i, ++f) {
             const ValorCelda& v = celda_de(f);
@@ -483,8 +489,10 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
                 // Texts of up to 8 bytes with equal prefixes are ordered by length (the
                 // shorter is a prefix of the longer); longer ones need their whole text.
                 claves[i] = clave(kClaseTexto, detalle::prefijo_be(texto), std::min<std::size_t>(texto.size(), 9), i);
+                bytes += kBytesLargo + detalle::secundaria(v).size() + texto.size();
             }
         }
+        bytes_textos[t] = bytes;
     });
     ordenar_por_piezas(claves, std::less<>());
 
@@ -513,7 +521,10 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
     por_tramos([&](std::size_t t) {
         const std::size_t desde = t * kFilasTramo, hasta = std::min(n, desde + kFilasTramo);
         std::string& s = textos[t];
+        // Pages reserved and never written cost no memory: the bound is asked for at once
+        // rather than the string grown, copied and faulted in step by step.
         s.clear();
+        s.reserve(bytes_textos[t]);
         std::vector<std::size_t>& ancho = fin_ancho[t];
         ancho.clear();
         auto f = filas.desde(desde);
