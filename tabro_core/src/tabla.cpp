@@ -2,6 +2,7 @@
 #include "tabro_core/tabla.hpp"
 
 #include "clave_orden.hpp"
+#include "tabro_core/agregacion.hpp"
 #include "tabro_core/numeros.hpp"
 #include "tabro_core/paralelo.hpp"
 #include "tabro_core/texto.hpp"
@@ -570,13 +571,13 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
                                                              todo.substr(p, largo)};
     };
 
-    const auto traer_fin = [&](std::size_t i) { __builtin_prefetch(fin.get() + i); };
+    const auto traer_fin = [&](std::size_t i) { detalle::pedir_memoria(fin.get() + i); };
     const auto traer_textos = [&](std::size_t i) {
         const std::size_t t = i / kFilasTramo, r = i % kFilasTramo;
         if (!fin_ancho[t].empty()) return;
         const char* const p = textos[t].data() + (r == 0 ? 0 : fin[i - 1]);
-        __builtin_prefetch(p);
-        __builtin_prefetch(p + 63);
+        detalle::pedir_memoria(p);
+        detalle::pedir_memoria(p + 63);
     };
 
     // A run is ordered through its distinct texts (primary and own bytes together): an
