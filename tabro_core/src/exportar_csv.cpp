@@ -1,4 +1,5 @@
 // CSV export of a whole table or of some of its rows.
+#include "tabro_core/agregacion.hpp"
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/csv.hpp"
 #include "tabro_core/numeros.hpp"
@@ -13,8 +14,19 @@ namespace tabro {
 namespace {
 
 // Rows are turned into text in runs of this many, one run per core side by side, and the
-// runs written in order while the next ones are turned into text.
-constexpr std::size_t kFilasPorTanda = std::size_t{1} << 15;
+// runs written in order while the next ones are turned into text. Small runs keep the cores
+// evenly loaded on every table size and let each run's text reuse the memory of the one two
+// runs before, instead of growing buffers afresh.
+constexpr std::size_t kFilasPorTanda = std::size_t{1} << 13;
+// Rows this many ahead have their longer texts asked for while a row is written: once the
+// rows are sorted or picked, those texts lie anywhere in memory.
+constexpr std::size_t kAdelanto = 8;
+
+void pedir_textos(VistaFila fila) {
+    for (const ValorCelda& v : fila) {
+        if (v.es_texto_largo()) detalle::pedir_memoria(ValorCelda::memoria_de_texto_largo(v.palabra()));
+    }
+}
 
 // Appends one row as a record of `columnas` fields, each cell's plain text (missing cells
 // empty), straight from the cells.
@@ -69,9 +81,11 @@ std::expected<void, ErrorTabla> exportar_tabla_csv_hoja(const TablaDatos& tabla,
                 texto.clear();
                 const std::size_t a = std::min(n, desde + k * kFilasPorTanda);
                 const std::size_t b = std::min(n, a + kFilasPorTanda);
+                const auto fila_de = [&](std::size_t i) { return filas ? (*filas)[i] : i; };
                 for (std::size_t i = a; i < b; ++i) {
-                    const std::size_t f = filas ? (*filas)[i] : i;
-                    if (f < total) anexar_fila(texto, tabla.filas[f], columnas);
+                    if (i + kAdelanto < b && fila_de(i + kAdelanto) < total)
+                        pedir_textos(tabla.filas[fila_de(i + kAdelanto)]);
+                    if (const std::size_t f = fila_de(i); f < total) anexar_fila(texto, tabla.filas[f], columnas);
                 }
             });
             if (!hecho) return std::unexpected(ErrorTabla::io(hecho.error()));

@@ -2,6 +2,7 @@
 #include "tabro_core/tabla.hpp"
 
 #include "clave_orden.hpp"
+#include "tabro_core/agregacion.hpp"
 #include "tabro_core/numeros.hpp"
 #include "tabro_core/paralelo.hpp"
 #include "tabro_core/texto.hpp"
@@ -449,8 +450,9 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
     // Left unwritten here: the pieces that fill them touch their pages first, side by side.
     const auto claves_reservadas = std::make_unique_for_overwrite<ClaveFila[]>(n);
     const std::span<ClaveFila> claves(claves_reservadas.get(), n);
-    // The keys are computed in stretches of rows side by side, and sorted.
-    constexpr std::size_t kBitsTramo = 16, kFilasTramo = std::size_t{1} << kBitsTramo;
+    // The keys are computed in stretches of rows side by side, and sorted. Stretches are small
+    // enough that the cores share out even a table of a hundred thousand rows evenly.
+    constexpr std::size_t kBitsTramo = 14, kFilasTramo = std::size_t{1} << kBitsTramo;
     const std::size_t tramos = (n + kFilasTramo - 1) / kFilasTramo;
     const std::size_t piezas = piezas_para(n, kFilasTramo);
     // Each stretch, one after another on each thread, until all are done. Any failure side by
@@ -467,9 +469,14 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
     const auto celda_de = [&](const Filas::const_iterator& f) -> const ValorCelda& {
         return columna < f->size() ? (*f)[columna] : kVacia;
     };
+    // What the texts of each stretch's text cells take at most, kept below for them: a length
+    // of 64 bits in 7 bits a byte, the cell's own bytes and its primary text.
+    constexpr std::size_t kBytesLargo = 10;
+    std::vector<std::size_t> bytes_textos(tramos);
     por_tramos([&](std::size_t t) {
         const std::size_t desde = t * kFilasTramo, hasta = std::min(n, desde + kFilasTramo);
         std::string texto;
+        std::size_t bytes = 0;
         auto f = filas.desde(desde);
         for (std::size_t i = desde; i < hasta; ++i, ++f) {
             const ValorCelda& v = celda_de(f);
@@ -483,8 +490,10 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
                 // Texts of up to 8 bytes with equal prefixes are ordered by length (the
                 // shorter is a prefix of the longer); longer ones need their whole text.
                 claves[i] = clave(kClaseTexto, detalle::prefijo_be(texto), std::min<std::size_t>(texto.size(), 9), i);
+                bytes += kBytesLargo + detalle::secundaria(v).size() + texto.size();
             }
         }
+        bytes_textos[t] = bytes;
     });
     ordenar_por_piezas(claves, std::less<>());
 
@@ -513,7 +522,10 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
     por_tramos([&](std::size_t t) {
         const std::size_t desde = t * kFilasTramo, hasta = std::min(n, desde + kFilasTramo);
         std::string& s = textos[t];
+        // Pages reserved and never written cost no memory: the bound is asked for at once
+        // rather than the string grown, copied and faulted in step by step.
         s.clear();
+        s.reserve(bytes_textos[t]);
         std::vector<std::size_t>& ancho = fin_ancho[t];
         ancho.clear();
         auto f = filas.desde(desde);
@@ -559,13 +571,13 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
                                                              todo.substr(p, largo)};
     };
 
-    const auto traer_fin = [&](std::size_t i) { __builtin_prefetch(fin.get() + i); };
+    const auto traer_fin = [&](std::size_t i) { detalle::pedir_memoria(fin.get() + i); };
     const auto traer_textos = [&](std::size_t i) {
         const std::size_t t = i / kFilasTramo, r = i % kFilasTramo;
         if (!fin_ancho[t].empty()) return;
         const char* const p = textos[t].data() + (r == 0 ? 0 : fin[i - 1]);
-        __builtin_prefetch(p);
-        __builtin_prefetch(p + 63);
+        detalle::pedir_memoria(p);
+        detalle::pedir_memoria(p + 63);
     };
 
     // A run is ordered through its distinct texts (primary and own bytes together): an
