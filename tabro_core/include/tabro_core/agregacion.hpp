@@ -101,28 +101,23 @@ namespace detalle {
 template <class T>
 using VectorPaginas = std::vector<T, AsignadorCeldas<T>>;
 
-// An allocator whose elements start unwritten: an array every thread fills a stretch of is
-// not first cleared by one.
+// Memory handed out unset (a large block comes from the system as fresh pages, taken only as
+// they are written), or zeroed the same way; `n` elements.
 template <class T>
-struct SinCeros : std::allocator<T> {
-    template <class U>
-    struct rebind {
-        using other = SinCeros<U>;
-    };
-    SinCeros() noexcept = default;
-    template <class U>
-    SinCeros(const SinCeros<U>&) noexcept {}  // NOLINT: allocators rebind
-    template <class U>
-    void construct(U* p) noexcept {
-        ::new (static_cast<void*>(p)) U;
+struct SinIniciar {
+    std::unique_ptr<T, void (*)(void*)> p{nullptr, std::free};
+    std::size_t n = 0;
+    SinIniciar() = default;
+    explicit SinIniciar(std::size_t cuantos, bool en_cero = false)
+        : p(static_cast<T*>(en_cero ? std::calloc(cuantos ? cuantos : 1, sizeof(T))
+                                    : std::malloc((cuantos ? cuantos : 1) * sizeof(T))),
+            std::free),
+          n(cuantos) {
+        if (!p) throw std::bad_alloc();
     }
-    template <class U, class... A>
-    void construct(U* p, A&&... a) {
-        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
-    }
+    T& operator[](std::size_t i) const noexcept { return p.get()[i]; }
+    std::span<T> todo() const noexcept { return {p.get(), n}; }
 };
-
-using Numeros = std::vector<double, SinCeros<double>>;
 
 // A state that gathers a row from the words of OpcionesAgrupacion::columnas_guardadas says so.
 template <class Estado>
@@ -133,11 +128,13 @@ inline constexpr bool kSumaGuardadas = requires { requires Estado::kSumaGuardada
 // row costs a cache line, and with several threads nearly every row's line is read by each.
 struct CeldasGuardadas {
     std::span<const std::size_t> columnas;  // none: nothing kept
-    std::vector<std::uint64_t, SinCeros<std::uint64_t>> palabras;
+    SinIniciar<std::uint64_t> palabras;
 
-    CeldasGuardadas(std::span<const std::size_t> c, std::size_t posiciones) : columnas(c), palabras(c.size() * posiciones) {}
+    CeldasGuardadas(std::span<const std::size_t> c, std::size_t posiciones) : columnas(c) {
+        if (!c.empty()) palabras = SinIniciar<std::uint64_t>(c.size() * posiciones);
+    }
     void guardar(std::size_t k, VistaFila fila) noexcept {
-        std::uint64_t* w = palabras.data() + k * columnas.size();
+        std::uint64_t* w = palabras.p.get() + k * columnas.size();
         for (std::size_t j = 0; j < columnas.size(); ++j) w[j] = columnas[j] < fila.size() ? fila[columnas[j]].palabra() : 0;
     }
     // Position k (row `fila` of `filas`) into group g of `e`.
@@ -145,7 +142,7 @@ struct CeldasGuardadas {
     void sumar(Estado& e, std::uint32_t g, const Filas& filas, std::size_t fila, std::size_t k) const {
         if constexpr (kSumaGuardadas<Estado>) {
             if (!columnas.empty()) {
-                e.sumar_guardadas(g, palabras.data() + k * columnas.size(), [&] { return filas[fila]; });
+                e.sumar_guardadas(g, palabras.p.get() + k * columnas.size(), [&] { return filas[fila]; });
                 return;
             }
         }
@@ -446,7 +443,7 @@ public:
     std::span<const std::uint32_t> de_posicion() const noexcept { return posiciones_; }
     // Per position of a row that took part, its finite number in columna_numero, NaN for
     // none; empty without columna_numero.
-    std::span<const double> numeros() const noexcept { return numeros_; }
+    std::span<const double> numeros() const noexcept { return numeros_.todo(); }
     // The group whose one-cell key is the text `texto` (with conservar_claves); none when no
     // row holds that text.
     std::optional<std::size_t> buscar_texto(std::string_view texto) const;
@@ -461,7 +458,7 @@ private:
     std::vector<std::uint8_t> parte_;
     detalle::VectorPaginas<std::uint32_t> local_;
     std::vector<std::uint32_t> posiciones_;
-    detalle::Numeros numeros_;
+    detalle::SinIniciar<double> numeros_;
     // With conservar_claves: the tables that find keys (one, or one per partition) and, per
     // partition, its groups' numbers here.
     std::vector<detalle::TablaGrupos> tablas_;
@@ -491,19 +488,6 @@ void reservar_grupos(Estado& e, std::size_t grupos) {
     if constexpr (requires { e.reservar(grupos); }) e.reservar(grupos);
 }
 
-// Memory handed out unset (a large block comes from the system as fresh pages, taken only as
-// they are written), or zeroed the same way.
-template <class T>
-struct SinIniciar {
-    std::unique_ptr<T, void (*)(void*)> p{nullptr, std::free};
-    SinIniciar() = default;
-    explicit SinIniciar(std::size_t n, bool en_cero = false)
-        : p(static_cast<T*>(en_cero ? std::calloc(n ? n : 1, sizeof(T)) : std::malloc((n ? n : 1) * sizeof(T))), std::free) {
-        if (!p) throw std::bad_alloc();
-    }
-    T& operator[](std::size_t i) const noexcept { return p.get()[i]; }
-};
-
 struct AccesoGrupos {
     // One table found every group: its numbers are the groups', `posiciones` each
     // position's group (when kept).
@@ -525,7 +509,7 @@ struct AccesoGrupos {
                           std::size_t posiciones, std::vector<TablaGrupos> tablas, std::span<const std::uint32_t> base,
                           const std::vector<SinIniciar<std::uint32_t>>& orden);
     static void poner_posiciones(GruposFilas& g, std::vector<std::uint32_t> p) noexcept { g.posiciones_ = std::move(p); }
-    static void poner_numeros(GruposFilas& g, Numeros& n) noexcept { g.numeros_ = std::move(n); }
+    static void poner_numeros(GruposFilas& g, SinIniciar<double>& n) noexcept { g.numeros_ = std::move(n); }
 };
 
 template <class Numero>
@@ -689,8 +673,9 @@ Agrupacion<Estado> agrupar_filas(const Filas& filas, SeleccionFilas seleccion, s
     Agrupacion<Estado> r;
     const auto todas = [](std::uint64_t) { return true; };
     // Each position's number, written as its row is read for its key.
-    detalle::Numeros numeros(opciones.grupo_por_posicion && opciones.columna_numero ? n : 0);
-    double* const numero = numeros.empty() ? nullptr : numeros.data();
+    detalle::SinIniciar<double> numeros;
+    if (opciones.grupo_por_posicion && opciones.columna_numero) numeros = detalle::SinIniciar<double>(n);
+    double* const numero = numeros.p.get();
     const std::size_t columna_numero = opciones.columna_numero.value_or(0);
     // A state's columns kept only where threads gather groups after finding them, and few:
     // past four words a row the row's own cache line costs no more.
