@@ -21,6 +21,7 @@
 #pragma once
 
 #include "tabro_core/celda.hpp"
+#include "tabro_core/paginas_grandes.hpp"
 #include "tabro_core/tabla.hpp"
 
 #include <algorithm>
@@ -102,18 +103,20 @@ template <class T>
 using VectorPaginas = std::vector<T, AsignadorCeldas<T>>;
 
 // Memory handed out unset (a large block comes from the system as fresh pages, taken only as
-// they are written), or zeroed the same way; `n` elements.
+// they are written), or zeroed the same way; `n` elements. A block of a large page or more is
+// laid on large pages: a fault per 4 KiB page, on the threads that first write them, costs
+// more than the work on them.
 template <class T>
 struct SinIniciar {
     std::unique_ptr<T, void (*)(void*)> p{nullptr, std::free};
     std::size_t n = 0;
     SinIniciar() = default;
-    explicit SinIniciar(std::size_t cuantos, bool en_cero = false)
-        : p(static_cast<T*>(en_cero ? std::calloc(cuantos ? cuantos : 1, sizeof(T))
-                                    : std::malloc((cuantos ? cuantos : 1) * sizeof(T))),
-            std::free),
-          n(cuantos) {
+    explicit SinIniciar(std::size_t cuantos, bool en_cero = false) : n(cuantos) {
+        if (cuantos > SIZE_MAX / sizeof(T) - 1) throw std::bad_alloc();
+        const std::size_t bytes = bytes_en_paginas_grandes((cuantos ? cuantos : 1) * sizeof(T));
+        p.reset(static_cast<T*>(en_cero ? std::calloc(bytes, 1) : std::malloc(bytes)));
         if (!p) throw std::bad_alloc();
+        pedir_paginas_grandes(p.get(), bytes);
     }
     T& operator[](std::size_t i) const noexcept { return p.get()[i]; }
     std::span<T> todo() const noexcept { return {p.get(), n}; }
@@ -498,7 +501,7 @@ struct AccesoGrupos {
     // would not fit in `de_tramo`'s numbers.
     template <class Numero>
     static bool por_tramos(GruposFilas& g, std::vector<TablaGrupos>& tablas, std::span<const std::size_t> inicios,
-                           std::vector<Numero>& de_tramo, unsigned partes, bool conservar);
+                           std::span<Numero> de_tramo, unsigned partes, bool conservar);
     // Each thread's groups, in order of their first positions `primeras[t]`: merged by
     // them and, with `duenos` (each position's thread, UINT8_MAX for none), each position's
     // group from `ids` (its number among its thread's groups). With `tablas` (one per
@@ -514,7 +517,7 @@ struct AccesoGrupos {
 
 template <class Numero>
 bool AccesoGrupos::por_tramos(GruposFilas& g, std::vector<TablaGrupos>& tablas, std::span<const std::size_t> inicios,
-                              std::vector<Numero>& de_tramo, unsigned partes, bool conservar) {
+                              std::span<Numero> de_tramo, unsigned partes, bool conservar) {
     constexpr std::size_t kSin = static_cast<Numero>(~Numero{0});
     TablaGrupos todas = tablas.front();
     std::vector<std::vector<Numero>> mapas(tablas.size());
@@ -722,7 +725,8 @@ Agrupacion<Estado> agrupar_filas(const Filas& filas, SeleccionFilas seleccion, s
         for (auto& t : tablas) t.ancho = columnas.size();
         r.estados.assign(partes, modelo);
         constexpr std::uint16_t kSin16 = UINT16_MAX;
-        std::vector<std::uint16_t> de_tramo(n);
+        // Written by the threads as they read their stretches.
+        detalle::SinIniciar<std::uint16_t> de_tramo(n);
         std::vector<std::size_t> inicios(partes + 1);
         for (unsigned p = 0; p <= partes; ++p) inicios[p] = n * p / partes;
         const std::size_t tope16 = std::min<std::size_t>(tope, (kSin16 - 1) / partes);
@@ -744,7 +748,8 @@ Agrupacion<Estado> agrupar_filas(const Filas& filas, SeleccionFilas seleccion, s
                 });
         });
         if (!demasiados.load() &&
-            detalle::AccesoGrupos::por_tramos(r.grupos, tablas, inicios, de_tramo, partes, opciones.conservar_claves)) {
+            detalle::AccesoGrupos::por_tramos(r.grupos, tablas, inicios, de_tramo.todo(), partes,
+                                              opciones.conservar_claves)) {
             for (std::size_t g = 0; g < r.grupos.size(); ++g) r.estados[g % partes].nuevo();
             if constexpr (detalle::kReuneFilas<Estado>) {
                 // Each group's thread and number there looked up, not divided for; a row of
