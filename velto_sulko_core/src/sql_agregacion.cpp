@@ -180,19 +180,26 @@ void Agregacion::acumular(std::size_t k, std::size_t g, FilaCombinada fila) {
     sumar_valor(l, palabras, valores_.data() + g * valores_por_grupo_, *v);
 }
 
+namespace {
+
+// A value that is not empty into a sum's words (the count, then the total's bits): a cell's
+// number when finite, a text as it converts.
+inline void sumar_a_suma(std::uint64_t* palabras, const ValorCelda& v) {
+    std::optional<double> n;
+    if (!v.es_numero()) n = valor_a_numero(v);
+    else if (std::isfinite(v.como_numero())) n = v.como_numero();
+    if (n) {
+        palabras[1] = std::bit_cast<std::uint64_t>(std::bit_cast<double>(palabras[1]) + *n);
+        ++palabras[0];
+    }
+}
+
+}  // namespace
+
 void Agregacion::sumar_valor(const Llamada& l, std::uint64_t* palabras, ValorCelda* valores, const ValorCelda& v) {
     switch (l.clase) {
         case Llamada::Clase::Cuenta: ++palabras[0]; break;
-        case Llamada::Clase::Suma: {
-            std::optional<double> n;
-            if (!v.es_numero()) n = valor_a_numero(v);
-            else if (std::isfinite(v.como_numero())) n = v.como_numero();
-            if (n) {
-                palabras[1] = std::bit_cast<std::uint64_t>(std::bit_cast<double>(palabras[1]) + *n);
-                ++palabras[0];
-            }
-            break;
-        }
+        case Llamada::Clase::Suma: sumar_a_suma(palabras, v); break;
         case Llamada::Clase::Extremo: {
             ValorCelda& mejor = valores[l.lugar];
             // Replaced only by a value strictly beyond it: among equal values the first stays.
@@ -230,7 +237,11 @@ struct Agregacion::EstadoBloque {
             if (l.clase == Llamada::Clase::Filas) {
                 ++p[l.lugar];
             } else if (l.clase != Llamada::Clase::SinArgumento) {
-                celda(l, [&](const ValorCelda& c) { sumar_valor(l, p + l.lugar, v, c); });
+                // A sum, the common call, added here without a call of its own.
+                celda(l, [&](const ValorCelda& c) {
+                    if (l.clase == Llamada::Clase::Suma) sumar_a_suma(p + l.lugar, c);
+                    else sumar_valor(l, p + l.lugar, v, c);
+                });
             }
         }
     }
