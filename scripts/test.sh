@@ -30,7 +30,9 @@ configurar "$build" -DVELTO_SANITIZE=ON
 cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd "$build" && ctest --output-on-failure -j "$jobs" "$@")
+# Two tests more than cores: a screen test waits on its program's frames for half its time,
+# and another test runs meanwhile.
+(cd "$build" && ctest --output-on-failure -j "$((jobs + 2))" "$@")
 
 # ThreadSanitizer: only the test programs that have concurrency tests, each built from those alone.
 tsan="$raiz/build/tsan"
