@@ -377,24 +377,14 @@ void recorrer_claves(const Filas& filas, SeleccionFilas sel, std::span<const std
 // Walks positions [desde, hasta) of `sel` one row after another, handing each row with its
 // key words and hash to usar(k, fila, palabras, h), which returns false to stop; a row for which
 // `cuenta(fila)` is false goes to sin_parte(k). For a table of groups that stays in the
-// cache, where batches that ask for its slots ahead (recorrer_claves) cost more than they
-// save; only the longer texts of the row some places ahead are asked for, as each is a
-// cache line of its own.
+// cache, where asking for memory ahead (recorrer_claves) costs more than it saves.
 template <class Cuenta, class SinParte, class Usar>
 void recorrer_claves_seguidas(const Filas& filas, SeleccionFilas sel, std::span<const std::size_t> columnas, bool cero,
                               std::size_t desde, std::size_t hasta, const Cuenta& cuenta, const SinParte& sin_parte,
                               const Usar& usar) {
-    constexpr std::size_t kAdelante = 16;
     const std::size_t ancho = columnas.size();
     std::vector<std::uint64_t> w(ancho);
     for (std::size_t k = desde; k < hasta; ++k) {
-        if (k + kAdelante < hasta) {
-            const VistaFila delante = filas[sel.fila(k + kAdelante)];
-            for (std::size_t j = 0; j < ancho; ++j)
-                if (const std::uint64_t x = palabra_de_clave(delante, columnas[j], false);
-                    ValorCelda::palabra_de_texto_largo(x))
-                    pedir_memoria(ValorCelda::memoria_de_texto_largo(x));
-        }
         const VistaFila fila = filas[sel.fila(k)];
         if (!cuenta(fila)) {
             sin_parte(k);
