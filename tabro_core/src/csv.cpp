@@ -8,6 +8,10 @@
 #include <array>
 #include <iterator>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tabro {
 
 namespace {
@@ -26,9 +30,24 @@ std::size_t cierre_de_comillas(std::string_view texto, std::size_t c) noexcept {
     }
 }
 
-// The delimiter or line end that ends the unquoted rest of a field, or the text's end.
+// The delimiter or line end that ends the unquoted rest of a field, or the text's end. Fields
+// are most of a file's bytes: they are looked through sixteen at a time where the machine can.
 std::size_t fin_de_campo(std::string_view texto, std::size_t i, char delimitador) noexcept {
-    while (i < texto.size() && texto[i] != delimitador && !es_fin_de_linea(texto[i])) ++i;
+    const char* d = texto.data();
+    const std::size_t n = texto.size();
+#if defined(__SSE2__)
+    const __m128i del = _mm_set1_epi8(delimitador);
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i linea = _mm_or_si128(_mm_cmpeq_epi8(b, cr), _mm_cmpeq_epi8(b, lf));
+        const __m128i fin = _mm_or_si128(_mm_cmpeq_epi8(b, del), linea);
+        if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(fin)))
+            return i + static_cast<std::size_t>(__builtin_ctz(m));
+    }
+#endif
+    while (i < n && d[i] != delimitador && !es_fin_de_linea(d[i])) ++i;
     return i;
 }
 
@@ -103,11 +122,7 @@ char delimitador_de(SeparadorPorDefecto separador, std::string_view texto) {
 }
 
 LectorCsv::LectorCsv(std::string_view texto, char delimitador) noexcept
-    : texto_(texto), delimitador_(delimitador) {
-    para_[static_cast<unsigned char>(delimitador)] = true;
-    para_['\r'] = true;
-    para_['\n'] = true;
-}
+    : texto_(texto), delimitador_(delimitador) {}
 
 // From just after an opening quote: the field's content until the closing quote, then
 // whatever follows it up to the next delimiter or line end, as one field. A field that is
@@ -163,7 +178,6 @@ bool LectorCsv::siguiente(std::vector<std::string_view>& campos) {
         pos_ = n;
         return false;
     }
-    const auto& para = para_;
     const char* datos = texto_.data();
     std::size_t cuantos = 0;
     for (;;) {
@@ -173,7 +187,7 @@ bool LectorCsv::siguiente(std::vector<std::string_view>& campos) {
             i = leer_entrecomillado(i + 1, guardar);
         } else {
             std::size_t inicio = i;
-            while (i < n && !para[static_cast<unsigned char>(datos[i])]) ++i;
+            i = fin_de_campo(texto_, i, delimitador_);
             if (guardar) trozos_.push_back({inicio, i - inicio, false});
         }
         if (i < n && datos[i] == delimitador_) {

@@ -81,6 +81,26 @@ TEST(LectorCsv, OtrosDelimitadores) {
     EXPECT_EQ(leer_registros_csv("a\tb c\n", '\t'), (Registros{{"a", "b c"}}));
 }
 
+// Long fields are looked through many bytes at a time: every field length around those
+// steps, ended by each kind of end (a delimiter, either line end, the text's end), reads
+// whole, other delimiters and bytes past ASCII inside it included.
+TEST(LectorCsv, CamposDeTodoLargo) {
+    for (const char delimitador : {',', ';', '\t'}) {
+        for (std::size_t largo = 0; largo <= 40; ++largo) {
+            std::string campo;
+            for (std::size_t k = 0; k < largo; ++k) campo += "ab,;\xC3\xB1x y"[k % 9];
+            std::erase(campo, delimitador);
+            for (const std::string_view fin : {"", "\n", "\r\n", "\r"}) {
+                const std::string d(1, delimitador);
+                const std::string texto = campo + d + "1" + d + campo + "\n" + campo + d + campo + std::string(fin);
+                const Registros esperado{{campo, "1", campo}, {campo, campo}};
+                EXPECT_EQ(leer_registros_csv(texto, delimitador), esperado)
+                    << "delimitador " << int(delimitador) << ", largo " << largo << ", fin " << fin.size();
+            }
+        }
+    }
+}
+
 TEST(EscritorCsv, IdaYVuelta) {
     const Registros registros = {
         {"simple", "con,coma", "con \"comillas\""},

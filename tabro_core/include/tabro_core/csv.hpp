@@ -7,7 +7,6 @@
 
 #include "tabro_core/tabla.hpp"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -61,7 +60,6 @@ private:
 
     std::string_view texto_;
     char delimitador_;
-    std::array<bool, 256> para_{};  // bytes that end an unquoted field
     std::size_t pos_ = 0;
     std::size_t limite_ = SIZE_MAX;
     std::size_t campos_en_registro_ = 0;
