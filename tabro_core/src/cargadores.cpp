@@ -261,7 +261,8 @@ std::expected<void, ErrorTabla> construir_filas(std::string_view texto, const Co
         }
         const std::size_t por_fila = n + std::max(Filas::kColumnasDeHolgura, por_anadir);
         const detalle::TramoDeBloques tramo(para_bloques, static_cast<double>(n) / static_cast<double>(por_fila));
-        const TextosEnLote textos;
+        // Each column's texts side by side: a walk down a column reads them a few to a line.
+        TextosEnLote textos;
         while (trozo.siguiente(valores)) {
             if (fila == primera[k + 1]) throw std::logic_error(std::string(kRecuento));
             if (fila % kBloque == 0) {
@@ -271,7 +272,10 @@ std::expected<void, ErrorTabla> construir_filas(std::string_view texto, const Co
                 bloque.filas_iguales(filas, n);
                 destino = &bloque.celdas;
             }
-            for (std::string_view v : valores) destino->push_back(celda_de_campo(v));
+            for (std::size_t j = 0; j < valores.size(); ++j) {
+                textos.carril(j);
+                destino->push_back(celda_de_campo(valores[j]));
+            }
             if (valores.size() < n) destino->resize(destino->size() + n - valores.size());
             ++fila;
             const std::size_t leido_hasta = a + trozo.posicion();

@@ -96,40 +96,42 @@ TextosEnLote::~TextosEnLote() {
     t_lote = anterior_;
 }
 
-bool TextosEnLote::abrir_pagina() {
+bool TextosEnLote::abrir_pagina(Pagina& pagina) {
     static_assert(ValorCelda::kDireccion == ~kFueraDeCelda,
                   "a cell and its stretches agree on the addresses it holds");
-    cerrar_pagina();
+    cerrar_pagina(pagina);
     if (!tramo_ || siguiente_ == kPaginasPorTramo) {
-        cerrar_tramo();
+        // The stretch stays alive while any of its pages does, a lane's open page among them.
+        if (tramo_) soltar_pagina(reinterpret_cast<CabeceraTramo*>(tramo_));
         tramo_ = reservar_tramo();
         if (!tramo_) return false;
         siguiente_ = 0;
     }
-    pagina_ = tramo_ + siguiente_ * kBytesPagina;
+    char* inicio = tramo_ + siguiente_ * kBytesPagina;
     if (siguiente_ == 0) {
-        usado_ = sizeof(CabeceraTramo);
+        pagina.usado = sizeof(CabeceraTramo);
     } else {
-        new (pagina_) CabeceraPagina{0};
-        usado_ = sizeof(CabeceraPagina);
+        new (inicio) CabeceraPagina{0};
+        pagina.usado = sizeof(CabeceraPagina);
     }
     ++siguiente_;
-    reinterpret_cast<CabeceraPagina*>(pagina_)->usos.store(kSesgo, std::memory_order_relaxed);
+    reinterpret_cast<CabeceraPagina*>(inicio)->usos.store(kSesgo, std::memory_order_relaxed);
     reinterpret_cast<CabeceraTramo*>(tramo_)->paginas.fetch_add(1, std::memory_order_relaxed);
+    pagina.inicio = inicio;
     return true;
 }
 
-void TextosEnLote::cerrar_pagina() noexcept {
-    if (!pagina_) return;
-    const std::uint64_t devuelto = kSesgo - creados_;
-    if (reinterpret_cast<CabeceraPagina*>(pagina_)->usos.fetch_sub(devuelto, std::memory_order_acq_rel) == devuelto)
-        soltar_pagina(reinterpret_cast<CabeceraTramo*>(tramo_));
-    pagina_ = nullptr;
-    creados_ = 0;
+void TextosEnLote::cerrar_pagina(Pagina& pagina) noexcept {
+    if (!pagina.inicio) return;
+    const std::uint64_t devuelto = kSesgo - pagina.creados;
+    if (reinterpret_cast<CabeceraPagina*>(pagina.inicio)->usos.fetch_sub(devuelto, std::memory_order_acq_rel) ==
+        devuelto)
+        soltar_pagina(tramo_de(pagina.inicio));
+    pagina = Pagina{};
 }
 
 void TextosEnLote::cerrar_tramo() noexcept {
-    cerrar_pagina();
+    for (Pagina& p : paginas_) cerrar_pagina(p);
     if (!tramo_) return;
     soltar_pagina(reinterpret_cast<CabeceraTramo*>(tramo_));
     tramo_ = nullptr;
@@ -138,13 +140,14 @@ void TextosEnLote::cerrar_tramo() noexcept {
 std::uint64_t TextosEnLote::guardar(std::string_view t) {
     TextosEnLote* lote = t_lote;
     if (!lote || t.size() > kMaxTextoEnLote) return 0;
+    Pagina& pagina = *lote->actual_;
     const std::size_t n = 1 + t.size();
-    if ((!lote->pagina_ || lote->usado_ + n > kBytesPagina) && !lote->abrir_pagina()) return 0;
-    char* p = lote->pagina_ + lote->usado_;
+    if ((!pagina.inicio || pagina.usado + n > kBytesPagina) && !lote->abrir_pagina(pagina)) return 0;
+    char* p = pagina.inicio + pagina.usado;
     p[0] = static_cast<char>(static_cast<unsigned char>(t.size()));
     std::memcpy(p + 1, t.data(), t.size());
-    lote->usado_ += n;
-    ++lote->creados_;
+    pagina.usado += n;
+    ++pagina.creados;
     return ValorCelda::kDeLote | reinterpret_cast<std::uintptr_t>(p);
 }
 

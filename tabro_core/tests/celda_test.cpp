@@ -53,57 +53,85 @@ TEST(ValorCelda, TextosCortosYLargosSeCopianYMueven) {
 
 // Texts made while a batch is open share stretches of memory: they must outlive the batch,
 // be copied and dropped on any thread, keep every kind and length apart, and give their
-// stretch back with the last of them, whatever the order.
+// stretch back with the last of them, whatever the order; with one lane, or with several,
+// whose pages stay open in older stretches while another lane moves on to a new one.
 TEST(ValorCelda, TextosDeUnLoteViajanYSuMemoriaVuelve) {
-    const std::size_t antes = tramos_de_textos_vivos();
-    std::vector<ValorCelda> celdas;
-    std::vector<std::string> esperados;
-    {
-        const TextosEnLote lote;
-        // Enough texts for several stretches, of every length around the limits.
-        for (std::size_t i = 0; i < 30'000; ++i) {
-            std::string t(i % 300, static_cast<char>('a' + i % 26));
-            if (!t.empty()) t[0] = static_cast<char>('0' + i % 10);
-            esperados.push_back(t);
-            celdas.push_back(X(t));
+    for (const std::size_t carriles : {std::size_t{1}, std::size_t{5}}) {
+        SCOPED_TRACE(carriles);
+        const std::size_t antes = tramos_de_textos_vivos();
+        std::vector<ValorCelda> celdas;
+        std::vector<std::string> esperados;
+        {
+            TextosEnLote lote;
+            // Enough texts for several stretches, of every length around the limits.
+            for (std::size_t i = 0; i < 30'000; ++i) {
+                std::string t(i % 300, static_cast<char>('a' + i % 26));
+                if (!t.empty()) t[0] = static_cast<char>('0' + i % 10);
+                esperados.push_back(t);
+                lote.carril(i % carriles);
+                celdas.push_back(X(t));
+            }
+            celdas.push_back(N(-std::numeric_limits<double>::quiet_NaN()));
+            celdas.push_back(B(true));
+            celdas.push_back(V());
+            EXPECT_GT(tramos_de_textos_vivos(), antes + 1);
         }
-        celdas.push_back(N(-std::numeric_limits<double>::quiet_NaN()));
-        celdas.push_back(B(true));
-        celdas.push_back(V());
-        EXPECT_GT(tramos_de_textos_vivos(), antes + 1);
-    }
-    for (std::size_t i = 0; i < esperados.size(); ++i) {
-        ASSERT_TRUE(celdas[i].es_texto()) << i;
-        ASSERT_EQ(celdas[i].como_texto(), esperados[i]) << i;
-    }
-    EXPECT_TRUE(celdas[esperados.size()].es_numero());
-    EXPECT_TRUE(std::signbit(celdas[esperados.size()].como_numero()));
-    EXPECT_TRUE(celdas[esperados.size() + 1].como_booleano());
-    EXPECT_TRUE(celdas.back().es_vacia());
+        for (std::size_t i = 0; i < esperados.size(); ++i) {
+            ASSERT_TRUE(celdas[i].es_texto()) << i;
+            ASSERT_EQ(celdas[i].como_texto(), esperados[i]) << i;
+        }
+        EXPECT_TRUE(celdas[esperados.size()].es_numero());
+        EXPECT_TRUE(std::signbit(celdas[esperados.size()].como_numero()));
+        EXPECT_TRUE(celdas[esperados.size() + 1].como_booleano());
+        EXPECT_TRUE(celdas.back().es_vacia());
 
-    // Copies made and dropped on other threads, the originals dropped here meanwhile.
-    std::vector<ValorCelda> copias(celdas.size());
-    {
-        std::thread a([&] {
-            for (std::size_t i = 0; i < celdas.size(); i += 2) copias[i] = celdas[i];
-        });
-        std::thread b([&] {
-            for (std::size_t i = 1; i < celdas.size(); i += 2) copias[i] = celdas[i];
-        });
-        a.join();
-        b.join();
+        // Copies made and dropped on other threads, the originals dropped here meanwhile.
+        std::vector<ValorCelda> copias(celdas.size());
+        {
+            std::thread a([&] {
+                for (std::size_t i = 0; i < celdas.size(); i += 2) copias[i] = celdas[i];
+            });
+            std::thread b([&] {
+                for (std::size_t i = 1; i < celdas.size(); i += 2) copias[i] = celdas[i];
+            });
+            a.join();
+            b.join();
+        }
+        celdas.clear();
+        for (std::size_t i = 0; i < esperados.size(); ++i) ASSERT_EQ(copias[i].como_texto(), esperados[i]) << i;
+        std::thread([&] { copias.erase(copias.begin(), copias.begin() + 20'000); }).join();
+        EXPECT_GT(tramos_de_textos_vivos(), antes);
+        copias.clear();
+        EXPECT_EQ(tramos_de_textos_vivos(), antes);
     }
-    celdas.clear();
-    for (std::size_t i = 0; i < esperados.size(); ++i) ASSERT_EQ(copias[i].como_texto(), esperados[i]) << i;
-    std::thread([&] { copias.erase(copias.begin(), copias.begin() + 20'000); }).join();
-    EXPECT_GT(tramos_de_textos_vivos(), antes);
-    copias.clear();
-    EXPECT_EQ(tramos_de_textos_vivos(), antes);
 
     // Without a batch, or past its end, texts take their own blocks.
+    const std::size_t antes = tramos_de_textos_vivos();
     { const TextosEnLote vacio; }
     EXPECT_EQ(X(std::string(40, 'z')).como_texto(), std::string(40, 'z'));
     EXPECT_EQ(tramos_de_textos_vivos(), antes);
+}
+
+// A lane's texts lie one after another, whatever the other lanes take meanwhile: a column's
+// texts, each sent to its column's lane, are read down the column from a few cache lines.
+TEST(ValorCelda, LosTextosDeUnCarrilVanSeguidos) {
+    TextosEnLote lote;
+    std::vector<ValorCelda> columnas[2];
+    for (std::size_t fila = 0; fila < 100; ++fila) {
+        for (std::size_t c = 0; c < 2; ++c) {
+            lote.carril(c);
+            columnas[c].push_back(X(std::string(c == 0 ? 9 : 40, static_cast<char>('a' + fila % 26))));
+        }
+    }
+    for (const auto& columna : columnas) {
+        // Each right after the one before, its length byte between them, but where a page ends.
+        std::size_t seguidos = 0;
+        for (std::size_t fila = 1; fila < columna.size(); ++fila) {
+            const std::string_view antes = columna[fila - 1].como_texto();
+            seguidos += columna[fila].como_texto().data() == antes.data() + antes.size() + 1;
+        }
+        EXPECT_GE(seguidos, columna.size() - 3);
+    }
 }
 
 // A text in a block of its own counts its holders in 32 bits: a copy made while the count

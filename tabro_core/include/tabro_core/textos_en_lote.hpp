@@ -15,6 +15,10 @@
 //   texts as it goes.
 // Without one (or with no memory for a stretch) texts take blocks of their own, as always.
 //
+// A batch fills a page per lane: a reader that sends each column's texts to a lane of its own
+// (carril) lays a column's texts side by side, so a walk down the column reads a few cache
+// lines where it would read one per row.
+//
 // Every holder of a text is counted: in its stretch's page for a text of a batch (64 bits,
 // which no number of holders can fill), in its own block otherwise (32 bits: once they would
 // run out, a further copy takes a block of its own).
@@ -36,15 +40,26 @@ public:
     TextosEnLote(const TextosEnLote&) = delete;
     TextosEnLote& operator=(const TextosEnLote&) = delete;
 
+    // The lane the texts made next go to: lane c % kCarriles; lane 0 until told.
+    static constexpr std::size_t kCarriles = 16;
+    void carril(std::size_t c) noexcept { actual_ = &paginas_[c % kCarriles]; }
+
 private:
     friend class ValorCelda;
     friend std::uint32_t usos_de_texto_propio(const ValorCelda& celda) noexcept;
     friend void fijar_usos_de_texto_propio(const ValorCelda& celda, std::uint32_t usos) noexcept;
 
-    // The cell bits of `t` stored in the current stretch, or 0 when it does not go in a batch.
+    // A lane's page being filled.
+    struct Pagina {
+        char* inicio = nullptr;
+        std::size_t usado = 0;      // of the page
+        std::uint64_t creados = 0;  // texts made in the page
+    };
+
+    // The cell bits of `t` stored in the current lane, or 0 when it does not go in a batch.
     static std::uint64_t guardar(std::string_view t);
-    bool abrir_pagina();  // false when no stretch can be had
-    void cerrar_pagina() noexcept;
+    bool abrir_pagina(Pagina& p);  // false when no stretch can be had
+    void cerrar_pagina(Pagina& p) noexcept;
     void cerrar_tramo() noexcept;
     // The count of the block of its own that the cell's text has; null for any other cell.
     static std::atomic<std::uint32_t>* usos_propios(const ValorCelda& celda) noexcept;
@@ -52,9 +67,8 @@ private:
     TextosEnLote* anterior_;
     char* tramo_ = nullptr;
     std::size_t siguiente_ = 0;  // the stretch's next page
-    char* pagina_ = nullptr;
-    std::size_t usado_ = 0;       // of the page
-    std::uint64_t creados_ = 0;   // texts made in the page
+    Pagina paginas_[kCarriles];
+    Pagina* actual_ = &paginas_[0];
 };
 
 // For tests: how many stretches of batch texts are alive; and the holders counted for the
