@@ -401,22 +401,26 @@ unsigned partes_de_agrupacion(std::size_t posiciones, unsigned pedidas);
 // running out) is thrown here, as std::bad_alloc.
 void en_partes(unsigned n, const std::function<void(unsigned)>& parte);
 
-// Hands usar(k), in order, each position k of [0, n) for which `propia(k)` holds. The
-// positions are picked a block at a time without a jump: a thread that keeps every other row
-// at random would otherwise wait on a mispredicted branch at nearly every row. `propia` is
-// best a plain comparison, with no branch of its own.
-template <class Propia, class Usar>
-void recorrer_propias(std::size_t n, const Propia& propia, const Usar& usar) {
+// Hands usar(k, v), in order, each position k of [0, n) for which `de(k)` gives a value v
+// other than kSinGrupo: the positions a thread keeps, with what it keeps each by (its group's
+// number there, say). The positions are picked a block at a time without a jump: a thread
+// that keeps every other row at random would otherwise wait on a mispredicted branch at
+// nearly every row. `de` is best a plain lookup or selection, with no branch of its own.
+template <class De, class Usar>
+void recorrer_propias(std::size_t n, const De& de, const Usar& usar) {
     constexpr std::size_t kBloque = 512;
     std::uint32_t propias[kBloque];
+    std::uint32_t valores[kBloque];
     for (std::size_t base = 0; base < n; base += kBloque) {
         const std::size_t fin = std::min(n, base + kBloque);
         std::size_t m = 0;
         for (std::size_t k = base; k < fin; ++k) {
+            const std::uint32_t v = de(k);
             propias[m] = static_cast<std::uint32_t>(k);
-            m += static_cast<std::size_t>(propia(k));
+            valores[m] = v;
+            m += static_cast<std::size_t>(v != kSinGrupo);
         }
-        for (std::size_t i = 0; i < m; ++i) usar(propias[i]);
+        for (std::size_t i = 0; i < m; ++i) usar(propias[i], valores[i]);
     }
 }
 
@@ -630,9 +634,9 @@ void agrupar_por_particiones(const Filas& filas, SeleccionFilas sel, std::span<c
         primeras[t].reserve(por_particion[t]);
         orden[t] = SinIniciar<std::uint32_t>(por_particion[t], true);
         recorrer_propias(
-            n, [&](std::size_t k) { return dueno[k] == t; },
-            [&](std::size_t k) {
-                std::uint32_t& l = orden[t][ids[k]];
+            n, [&](std::size_t k) { return dueno[k] == t ? ids[k] : kSinGrupo; },
+            [&](std::size_t k, std::uint32_t id) {
+                std::uint32_t& l = orden[t][id];
                 if (l == 0) {
                     primeras[t].push_back(static_cast<std::uint32_t>(k));
                     l = static_cast<std::uint32_t>(primeras[t].size());
@@ -752,20 +756,17 @@ Agrupacion<Estado> agrupar_filas(const Filas& filas, SeleccionFilas seleccion, s
                                               opciones.conservar_claves)) {
             for (std::size_t g = 0; g < r.grupos.size(); ++g) r.estados[g % partes].nuevo();
             if constexpr (detalle::kReuneFilas<Estado>) {
-                // Each group's thread and number there looked up, not divided for; a row of
-                // no group (kSin16, past every group) falls to none.
+                // Per thread, each group's number there (kSinGrupo for another thread's),
+                // looked up, not divided for; a row of no group (kSin16, past every group)
+                // falls to none.
                 const std::size_t total = r.grupos.size();
-                std::vector<std::uint8_t> dueno(total + 1, UINT8_MAX);
-                std::vector<std::uint16_t> local(total);
-                for (std::size_t g = 0; g < total; ++g) {
-                    dueno[g] = static_cast<std::uint8_t>(g % partes);
-                    local[g] = static_cast<std::uint16_t>(g / partes);
-                }
                 detalle::en_partes(partes, [&](unsigned p) {
                     Estado& e = r.estados[p];
+                    std::vector<std::uint32_t> local(total + 1, kSinGrupo);
+                    for (std::size_t g = p; g < total; g += partes) local[g] = static_cast<std::uint32_t>(g / partes);
                     detalle::recorrer_propias(
-                        n, [&](std::size_t k) { return dueno[std::min<std::size_t>(de_tramo[k], total)] == p; },
-                        [&](std::size_t k) { guardadas.sumar(e, local[de_tramo[k]], filas, seleccion.fila(k), k); });
+                        n, [&](std::size_t k) { return local[std::min<std::size_t>(de_tramo[k], total)]; },
+                        [&](std::size_t k, std::uint32_t g) { guardadas.sumar(e, g, filas, seleccion.fila(k), k); });
                 });
             }
             if (opciones.grupo_por_posicion) {
@@ -852,8 +853,8 @@ std::vector<std::vector<T>> reunir_por_clases(const GruposFilas& grupos, std::sp
             const std::vector<std::uint32_t>& l = lugar.front();
             std::vector<T>& destino = r_hilos[mios.front().via][mios.front().parte];
             detalle::recorrer_propias(
-                de_posicion.size(), [&](std::size_t k) { return l[grupo(k)] != kSinGrupo; },
-                [&](std::size_t k) { sumar(destino[l[grupo(k)]], numero(k)); });
+                de_posicion.size(), [&](std::size_t k) { return l[grupo(k)]; },
+                [&](std::size_t k, std::uint32_t c) { sumar(destino[c], numero(k)); });
             return;
         }
         for (std::size_t k = 0; k < de_posicion.size(); ++k) {
