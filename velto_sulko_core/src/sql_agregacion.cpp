@@ -182,16 +182,18 @@ void Agregacion::acumular(std::size_t k, std::size_t g, FilaCombinada fila) {
 
 namespace {
 
-// A value that is not empty into a sum's words (the count, then the total's bits): a cell's
-// number when finite, a text as it converts.
+// A number into a sum's words: the count, then the total's bits.
+inline void sumar_numero(std::uint64_t* palabras, double n) {
+    palabras[1] = std::bit_cast<std::uint64_t>(std::bit_cast<double>(palabras[1]) + n);
+    ++palabras[0];
+}
+// A value that is not empty into a sum's words: a cell's number when finite, a text as it
+// converts.
 inline void sumar_a_suma(std::uint64_t* palabras, const ValorCelda& v) {
     std::optional<double> n;
     if (!v.es_numero()) n = valor_a_numero(v);
     else if (std::isfinite(v.como_numero())) n = v.como_numero();
-    if (n) {
-        palabras[1] = std::bit_cast<std::uint64_t>(std::bit_cast<double>(palabras[1]) + *n);
-        ++palabras[0];
-    }
+    if (n) sumar_numero(palabras, *n);
 }
 
 }  // namespace
@@ -214,56 +216,87 @@ void Agregacion::sumar_valor(const Llamada& l, std::uint64_t* palabras, ValorCel
 // A thread's share of the groups of agregar_todas: each group's words and values laid as
 // palabras_ and valores_ lay them.
 struct Agregacion::EstadoBloque {
-    const Agregacion* a = nullptr;
+    // A call with an argument as each row meets it, side by side with the others (a call
+    // itself spans two cache lines).
+    struct Paso {
+        std::uint32_t lugar;
+        std::uint32_t guardada;
+        std::uint32_t columna;
+        const Llamada* llamada;
+    };
+
+    std::size_t palabras_por_grupo = 0, valores_por_grupo = 0;
+    // The calls by kind, as a row meets them: the row counts (their words' places), the sums
+    // and the rest. Each call keeps to its own words and values, so the order among kinds is
+    // not the calls' own.
+    std::vector<std::uint32_t> cuentas;
+    std::vector<Paso> sumas, otras;
+    // Per group: its words and values laid as palabras_ and valores_ lay them.
     VectorPaginado<std::uint64_t> palabras;
     VectorPaginado<ValorCelda> valores;
+
+    explicit EstadoBloque(const Agregacion& agregacion)
+        : palabras_por_grupo(agregacion.palabras_por_grupo_), valores_por_grupo(agregacion.valores_por_grupo_) {
+        for (const Llamada& l : agregacion.llamadas_) {
+            if (l.clase == Llamada::Clase::Filas) {
+                cuentas.push_back(static_cast<std::uint32_t>(l.lugar));
+            } else if (l.clase != Llamada::Clase::SinArgumento) {
+                (l.clase == Llamada::Clase::Suma ? sumas : otras)
+                    .push_back({static_cast<std::uint32_t>(l.lugar), static_cast<std::uint32_t>(l.guardada),
+                                static_cast<std::uint32_t>(l.columna->second), &l});
+            }
+        }
+    }
 
     bool cuenta(tabro::VistaFila) const noexcept { return true; }
     // Room for as many groups as may come, taken from memory only as they do.
     void reservar(std::size_t grupos) {
-        palabras.reserve(grupos * a->palabras_por_grupo_);
-        valores.reserve(grupos * a->valores_por_grupo_);
+        palabras.reserve(grupos * palabras_por_grupo);
+        valores.reserve(grupos * valores_por_grupo);
     }
     void nuevo() {
-        palabras.resize(palabras.size() + a->palabras_por_grupo_, 0);
-        valores.resize(valores.size() + a->valores_por_grupo_);
+        palabras.resize(palabras.size() + palabras_por_grupo, 0);
+        valores.resize(valores.size() + valores_por_grupo);
     }
-    // Each call of a row into group g: cell(l, usar) hands usar call l's cell, unless empty.
-    template <class Celda>
-    void sumar_llamadas(std::uint32_t g, const Celda& celda) {
-        std::uint64_t* p = palabras.data() + std::size_t{g} * a->palabras_por_grupo_;
-        ValorCelda* v = valores.data() + std::size_t{g} * a->valores_por_grupo_;
-        for (const Llamada& l : a->llamadas_) {
-            if (l.clase == Llamada::Clase::Filas) {
-                ++p[l.lugar];
-            } else if (l.clase != Llamada::Clase::SinArgumento) {
-                // A sum, the common call, added here without a call of its own.
-                celda(l, [&](const ValorCelda& c) {
-                    if (l.clase == Llamada::Clase::Suma) sumar_a_suma(p + l.lugar, c);
-                    else sumar_valor(l, p + l.lugar, v, c);
-                });
+    // Each call of a row into group g: palabra(paso) gives the word of the call's cell,
+    // celda(paso) the cell itself, wanted only for a longer text, whose word is not the text.
+    template <class Palabra, class Celda>
+    void sumar_llamadas(std::uint32_t g, const Palabra& palabra, const Celda& celda) {
+        std::uint64_t* p = palabras.data() + std::size_t{g} * palabras_por_grupo;
+        for (const std::uint32_t l : cuentas) ++p[l];
+        for (const Paso& s : sumas) {
+            const std::uint64_t x = palabra(s);
+            if (ValorCelda::palabra_de_numero(x)) {
+                // A number, the common cell, added from its word without a cell made of it.
+                if (const double d = ValorCelda::numero_de_palabra(x); std::isfinite(d)) sumar_numero(p + s.lugar, d);
+            } else if (ValorCelda::palabra_de_texto_largo(x)) {
+                sumar_a_suma(p + s.lugar, celda(s));
+            } else if (x != ValorCelda().palabra()) {
+                sumar_a_suma(p + s.lugar, ValorCelda::de_palabra_propia(x));
+            }
+        }
+        for (const Paso& s : otras) {
+            const std::uint64_t x = palabra(s);
+            ValorCelda* v = valores.data() + std::size_t{g} * valores_por_grupo;
+            if (ValorCelda::palabra_de_texto_largo(x)) {
+                sumar_valor(*s.llamada, p + s.lugar, v, celda(s));
+            } else if (x != ValorCelda().palabra()) {
+                sumar_valor(*s.llamada, p + s.lugar, v, ValorCelda::de_palabra_propia(x));
             }
         }
     }
     void sumar(std::uint32_t g, tabro::VistaFila fila) {
-        sumar_llamadas(g, [&](const Llamada& l, const auto& usar) {
-            const std::size_t c = l.columna->second;
-            if (c < fila.size() && !fila[c].es_vacia()) usar(fila[c]);
-        });
+        sumar_llamadas(
+            g, [&](const Paso& s) { return s.columna < fila.size() ? fila[s.columna].palabra() : ValorCelda().palabra(); },
+            [&](const Paso& s) -> const ValorCelda& { return fila[s.columna]; });
     }
     // The same from the words of the calls' columns, kept by the grouping.
     static constexpr bool kSumaGuardadas = true;
     template <class Fila>
     void sumar_guardadas(std::uint32_t g, const std::uint64_t* w, const Fila& fila) {
-        sumar_llamadas(g, [&](const Llamada& l, const auto& usar) {
-            const std::uint64_t x = w[l.guardada];
-            if (x == ValorCelda().palabra()) return;
-            if (ValorCelda::palabra_de_texto_largo(x)) {
-                usar(fila()[l.columna->second]);
-            } else {
-                usar(ValorCelda::de_palabra_propia(x));
-            }
-        });
+        sumar_llamadas(
+            g, [&](const Paso& s) { return w[s.guardada]; },
+            [&](const Paso& s) -> const ValorCelda& { return fila()[s.columna]; });
     }
 };
 
@@ -295,8 +328,7 @@ void Agregacion::agregar_todas(const FilasCombinadas& filas) {
         l.guardada = static_cast<std::size_t>(it - op.columnas_guardadas.begin());
         if (it == op.columnas_guardadas.end()) op.columnas_guardadas.push_back(l.columna->second);
     }
-    EstadoBloque modelo;
-    modelo.a = this;
+    const EstadoBloque modelo(*this);
     const tabro::SeleccionFilas sel = filas.seleccion();
     bloque_ = std::make_unique<Bloque>(Bloque{tabro::agrupar_filas(fuentes_[0].tabla->filas, sel, columnas, op, modelo)});
     const tabro::GruposFilas& g = bloque_->a.grupos;

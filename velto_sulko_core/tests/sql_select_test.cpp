@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <span>
 #include <tuple>
 
 namespace sulko {
@@ -270,7 +271,8 @@ TEST(SelectSql, AgrupacionEnUnaPasadaComoRecorrerCadaGrupo) {
         }
     };
     const auto dato = [&]() -> ValorCelda {
-        static const char* const kTextos[] = {" 2", "abc", "1e3", "verdadero", "0.1"};
+        // Texts that convert or not, inside a cell and past it.
+        static const char* const kTextos[] = {" 2", "abc", "1e3", "verdadero", "0.1", "12345678.5", "no es un número"};
         switch (g() % 7) {
             case 0: return V();
             case 1: return B(g() % 2 == 0);
@@ -294,12 +296,14 @@ TEST(SelectSql, AgrupacionEnUnaPasadaComoRecorrerCadaGrupo) {
         {"SELECT a || '', AVG(x) FROM t GROUP BY a || '' ORDER BY COUNT(*), 1 LIMIT 3",
          "SELECT a || '', AVG(CASE WHEN 1 THEN x END) FROM t GROUP BY a || '' ORDER BY SUM(1), 1 LIMIT 3"},
     };
-    for (int ronda = 0; ronda < 30; ++ronda) {
+    // The last round is large enough to be grouped by several threads, whose sums read the
+    // cells' words kept as the keys were found.
+    for (int ronda = 0; ronda <= 30; ++ronda) {
         std::vector<tabro::Fila> filas;
-        for (std::size_t i = g() % 300; i > 0; --i) filas.push_back({clave(), clave(), dato()});
+        for (std::size_t i = ronda == 30 ? 150'000 : g() % 300; i > 0; --i) filas.push_back({clave(), clave(), dato()});
         MapaTablas m;
         m["t"] = tabla("t", {"a", "b", "x"}, filas);
-        for (const auto& [rapida, lenta] : kConsultas) {
+        for (const auto& [rapida, lenta] : std::span(kConsultas).first(ronda == 30 ? 1 : std::size(kConsultas))) {
             const auto r1 = ejecutar_script_sql(m, rapida);
             const auto r2 = ejecutar_script_sql(m, lenta);
             ASSERT_TRUE(r1.has_value() && r2.has_value()) << rapida;

@@ -145,6 +145,9 @@ public:
     static ValorCelda de_palabra_propia(std::uint64_t palabra) noexcept {
         return palabra_de_texto_largo(palabra) ? ValorCelda() : ValorCelda(palabra);
     }
+    // Whether a word is a number's, the negative NaN apart; and that number.
+    static bool palabra_de_numero(std::uint64_t palabra) noexcept { return palabra >= kPrimerNumero; }
+    static double numero_de_palabra(std::uint64_t palabra) noexcept { return std::bit_cast<double>(palabra ^ kVolteo); }
     static bool palabra_de_texto_largo(std::uint64_t palabra) noexcept {
         return palabra - kPrimerLargo < kPrimerCorto - kPrimerLargo;
     }
