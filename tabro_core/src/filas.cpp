@@ -8,6 +8,7 @@
 // stretches that move side by side.
 #include "tabro_core/tabla.hpp"
 
+#include "tabro_core/paginas_grandes.hpp"
 #include "tabro_core/paralelo.hpp"
 
 #include <sys/mman.h>
@@ -162,6 +163,9 @@ void* reservar_paginas(std::size_t bytes) {
     }
     void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
+    // Such an array is written from its start: large pages over it take a fault each where
+    // small ones would take hundreds, and the last one holds at most a large page unwritten.
+    pedir_paginas_grandes(p, bytes);
     return p;
 }
 
