@@ -574,7 +574,7 @@ void agrupar_por_particiones(const Filas& filas, SeleccionFilas sel, std::span<c
     // Each position's thread, kSinDueno for a row that takes no part.
     SinIniciar<std::uint8_t> dueno(n);
     // Per thread and partition, the rows of its stretch.
-    std::vector<std::vector<std::vector<std::uint64_t>>> cubos(partes, std::vector<std::vector<std::uint64_t>>(P));
+    std::vector<std::vector<VectorPaginas<std::uint64_t>>> cubos(partes, std::vector<VectorPaginas<std::uint64_t>>(P));
     en_partes(partes, [&](unsigned t) {
         const std::size_t desde = n * t / partes, hasta = n * (t + 1) / partes;
         auto& mios = cubos[t];
@@ -588,7 +588,7 @@ void agrupar_por_particiones(const Filas& filas, SeleccionFilas sel, std::span<c
                 guardadas.guardar(k, fila);
                 const unsigned q = parte_de_hash(h, P);
                 dueno[k] = static_cast<std::uint8_t>(q % partes);
-                std::vector<std::uint64_t>& c = mios[q];
+                VectorPaginas<std::uint64_t>& c = mios[q];
                 c.push_back((std::uint64_t{k} << 32) | (h & 0xFFFF'FFFFu));
                 c.insert(c.end(), w, w + ancho);
                 return true;
@@ -609,14 +609,14 @@ void agrupar_por_particiones(const Filas& filas, SeleccionFilas sel, std::span<c
         for (unsigned q = t; q < P; q += partes) {
             base[q] = creados;
             for (unsigned s = 0; s < partes; ++s) {
-                std::vector<std::uint64_t>& cubo = cubos[s][q];
+                VectorPaginas<std::uint64_t>& cubo = cubos[s][q];
                 for (std::size_t i = 0; i < cubo.size(); i += por_entrada) {
                     const auto k = static_cast<std::uint32_t>(cubo[i] >> 32);
                     bool nuevo = false;
                     const std::uint32_t g = tab.grupo(cubo[i] & 0xFFFF'FFFFu, cubo.data() + i + 1, k, nuevo);
                     ids[k] = base[q] + g;
                 }
-                std::vector<std::uint64_t>().swap(cubo);
+                VectorPaginas<std::uint64_t>().swap(cubo);
             }
             creados += static_cast<std::uint32_t>(tab.size());
             if (op.conservar_claves) tablas[q] = tab;
