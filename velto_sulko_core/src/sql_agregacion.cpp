@@ -256,7 +256,8 @@ struct Agregacion::EstadoBloque {
     }
     void nuevo() {
         palabras.resize(palabras.size() + palabras_por_grupo, 0);
-        valores.resize(valores.size() + valores_por_grupo);
+        // Most queries keep no values (MIN, MAX): a group then costs no call here.
+        if (valores_por_grupo != 0) valores.resize(valores.size() + valores_por_grupo);
     }
     // Each call of a row into group g: palabra(paso) gives the word of the call's cell,
     // celda(paso) the cell itself, wanted only for a longer text, whose word is not the text.
