@@ -634,9 +634,11 @@ void agrupar_por_particiones(const Filas& filas, SeleccionFilas sel, std::span<c
         primeras[t].reserve(por_particion[t]);
         orden[t] = SinIniciar<std::uint32_t>(por_particion[t], true);
         recorrer_propias(
-            n, [&](std::size_t k) { return dueno[k] == t ? ids[k] : kSinGrupo; },
-            [&](std::size_t k, std::uint32_t id) {
-                std::uint32_t& l = orden[t][id];
+            // Another thread's positions' ids are being rewritten meanwhile: only the owner's
+            // are read.
+            n, [&](std::size_t k) { return dueno[k] == t ? 0u : kSinGrupo; },
+            [&](std::size_t k, std::uint32_t) {
+                std::uint32_t& l = orden[t][ids[k]];
                 if (l == 0) {
                     primeras[t].push_back(static_cast<std::uint32_t>(k));
                     l = static_cast<std::uint32_t>(primeras[t].size());
