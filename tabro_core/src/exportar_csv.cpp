@@ -77,7 +77,9 @@ std::expected<void, ErrorTabla> exportar_tabla_csv_hoja(const TablaDatos& tabla,
                     for (const std::string& texto : previos) escrito = escrito && salida.escribir(texto);
                     return;
                 }
-                std::string& texto = estos[k];
+                // Built in a string of the piece's own and put back at the end: the strings
+                // of a vector share cache lines, and each append writes the string's length.
+                std::string texto = std::move(estos[k]);
                 texto.clear();
                 const std::size_t a = std::min(n, desde + k * kFilasPorTanda);
                 const std::size_t b = std::min(n, a + kFilasPorTanda);
@@ -87,6 +89,7 @@ std::expected<void, ErrorTabla> exportar_tabla_csv_hoja(const TablaDatos& tabla,
                         pedir_textos(tabla.filas[fila_de(i + kAdelanto)]);
                     if (const std::size_t f = fila_de(i); f < total) anexar_fila(texto, tabla.filas[f], columnas);
                 }
+                estos[k] = std::move(texto);
             });
             if (!hecho) return std::unexpected(ErrorTabla::io(hecho.error()));
             if (!escrito) return {};  // the failure is the output's own, reported by it
