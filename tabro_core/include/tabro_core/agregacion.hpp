@@ -629,9 +629,12 @@ void agrupar_por_particiones(const Filas& filas, SeleccionFilas sel, std::span<c
     // Per thread, from its numbers by partition to those it gives as it meets them (plus one).
     std::vector<SinIniciar<std::uint32_t>> orden(partes);
     en_partes(partes, [&](unsigned t) {
-        Estado& e = r.estados[t];
+        // The thread's state and first positions are its own until it is done: side by side
+        // in their vectors they would share cache lines that every new group writes.
+        Estado e = std::move(r.estados[t]);
         reservar_grupos(e, por_particion[t]);
-        primeras[t].reserve(por_particion[t]);
+        VectorPaginas<std::uint32_t> mias;
+        mias.reserve(por_particion[t]);
         orden[t] = SinIniciar<std::uint32_t>(por_particion[t], true);
         recorrer_propias(
             // Another thread's positions' ids are being rewritten meanwhile: only the owner's
@@ -640,13 +643,15 @@ void agrupar_por_particiones(const Filas& filas, SeleccionFilas sel, std::span<c
             [&](std::size_t k, std::uint32_t) {
                 std::uint32_t& l = orden[t][ids[k]];
                 if (l == 0) {
-                    primeras[t].push_back(static_cast<std::uint32_t>(k));
-                    l = static_cast<std::uint32_t>(primeras[t].size());
+                    mias.push_back(static_cast<std::uint32_t>(k));
+                    l = static_cast<std::uint32_t>(mias.size());
                     e.nuevo();
                 }
                 ids[k] = l - 1;
                 guardadas.sumar(e, l - 1, filas, sel.fila(k), k);
             });
+        primeras[t] = std::move(mias);
+        r.estados[t] = std::move(e);
     });
     AccesoGrupos::por_hilos(r.grupos, primeras, op.grupo_por_posicion ? &dueno[0] : nullptr, ids, n, std::move(tablas),
                             base, orden);
