@@ -521,13 +521,13 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
     std::vector<std::vector<std::size_t>> fin_ancho(tramos);
     por_tramos([&](std::size_t t) {
         const std::size_t desde = t * kFilasTramo, hasta = std::min(n, desde + kFilasTramo);
-        std::string& s = textos[t];
         // Pages reserved and never written cost no memory: the bound is asked for at once
-        // rather than the string grown, copied and faulted in step by step.
-        s.clear();
+        // rather than the string grown, copied and faulted in step by step. The string is the
+        // stretch's own until it is done: side by side in `textos`, the next stretch's, built
+        // at the same time, would share a cache line that every row writes.
+        std::string s;
         s.reserve(bytes_textos[t]);
-        std::vector<std::size_t>& ancho = fin_ancho[t];
-        ancho.clear();
+        std::vector<std::size_t> ancho;
         auto f = filas.desde(desde);
         for (std::size_t i = desde; i < hasta; ++i, ++f) {
             if (const std::uint8_t que = textos_de[i]; que != kSinTextos) {
@@ -548,6 +548,8 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
                 ancho.push_back(s.size());
             }
         }
+        textos[t] = std::move(s);
+        fin_ancho[t] = std::move(ancho);
     });
     std::vector<std::uint8_t>().swap(textos_de);
     // Where row i's texts start and end, as kept above.
