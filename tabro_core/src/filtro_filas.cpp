@@ -100,12 +100,14 @@ void FiltroFilas::construir(const TablaDatos& tabla, std::span<const std::size_t
     // per column. Pieces of rows are built side by side; each is one segment per column.
     const std::size_t piezas = piezas_para(n * js.size(), kCeldasPorPieza);
     const std::size_t por_pieza = (n + piezas - 1) / piezas;
-    std::vector<std::vector<Segmento>> hechos(piezas, std::vector<Segmento>(js.size()));
+    std::vector<std::vector<Segmento>> hechos(piezas);
     std::vector<std::uint8_t> excedidos(piezas * js.size(), 0);
     const auto construido = en_paralelo(piezas, [&](std::size_t p) {
         const std::size_t desde = std::min(n, p * por_pieza);
         const std::size_t hasta = std::min(n, desde + por_pieza);
-        std::vector<Segmento>& segmentos = hechos[p];
+        // Made here and handed over when done: segments made on one thread lie side by side
+        // with the next piece's, sharing cache lines that every row writes.
+        std::vector<Segmento> segmentos(js.size());
         // Each text is reserved at once, from a sample of the piece's first rows: growing
         // it step by step would copy it and touch fresh memory at every step.
         const std::size_t muestra = std::min<std::size_t>(hasta - desde, 256);
@@ -138,6 +140,7 @@ void FiltroFilas::construir(const TablaDatos& tabla, std::span<const std::size_t
             }
         }
         for (Segmento& s : segmentos) s.inicio.push_back(static_cast<std::uint32_t>(s.texto.size()));
+        hechos[p] = std::move(segmentos);
     });
     for (std::size_t k = 0; k < js.size(); ++k) {
         Columna& c = columnas_[js[k]];
