@@ -247,7 +247,9 @@ IndiceDuplicados::IndiceDuplicados(const tabro::TablaDatos& tabla, std::vector<s
         // Rows go in groups whose slots are asked of memory together, before any is used:
         // the keys fall anywhere in a table larger than the caches.
         constexpr std::size_t kGrupo = 16;
-        Columna& c = columnas_[k];
+        // The column is the thread's own until it is done: side by side in `columnas_`, the
+        // next column's, filled at the same time, would share a cache line that rows write.
+        Columna c = std::move(columnas_[k]);
         std::array<std::string, kGrupo> espacios;
         std::array<std::string_view, kGrupo> textos;
         std::array<std::uint64_t, kGrupo> hashes{};
@@ -268,6 +270,7 @@ IndiceDuplicados::IndiceDuplicados(const tabro::TablaDatos& tabla, std::vector<s
             ++i;
         }
         vaciar();
+        columnas_[k] = std::move(c);
     };
     const std::size_t piezas = std::min<std::size_t>(columnas_.size(), tabro::piezas_para(tabla.filas.size(), kFilasPorPieza));
     if (piezas > 1 && tabro::en_paralelo(piezas, [&](std::size_t p) {
