@@ -307,6 +307,18 @@ constexpr FuncionRegistrada kFuncionesNumeros[] = {
 
 std::atomic<std::uint64_t> contador_aleatorio{0};
 
+// A number no other draw gets. Each thread takes them from the shared counter a block at a
+// time: rows drawn side by side would otherwise all write its one cache line.
+std::uint64_t contador_propio() noexcept {
+    constexpr std::uint64_t kBloque = 4096;
+    thread_local std::uint64_t siguiente = 0, fin = 0;
+    if (siguiente == fin) {
+        siguiente = contador_aleatorio.fetch_add(kBloque, std::memory_order_relaxed);
+        fin = siguiente + kBloque;
+    }
+    return siguiente++;
+}
+
 std::uint64_t nanos_desde_1970() {
     const auto desde = std::chrono::system_clock::now().time_since_epoch();
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(desde).count();
@@ -335,7 +347,7 @@ std::int64_t entero_en_rango(std::uint64_t z, std::int64_t lo, std::int64_t hi) 
 
 std::int64_t entero_aleatorio_entre(std::int64_t lo, std::int64_t hi) {
     const std::uint64_t t = nanos_desde_1970();
-    const std::uint64_t c = contador_aleatorio.fetch_add(1, std::memory_order_relaxed);
+    const std::uint64_t c = contador_propio();
     return entero_en_rango(mezcla_aleatoria(t, c), lo, hi);
 }
 
