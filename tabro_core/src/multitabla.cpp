@@ -4,6 +4,7 @@
 #include "comunes.hpp"
 #include "tabro_core/paralelo.hpp"
 #include "tabro_core/texto.hpp"
+#include "tabro_core/textos_en_lote.hpp"
 
 #include <algorithm>
 #include <array>
@@ -27,6 +28,8 @@ constexpr std::string_view kPrefijoPorDefecto = "Der_";
 
 // Left rows below this count are joined by one thread: starting threads would cost more.
 constexpr std::size_t kFilasPorPieza = 1u << 14;
+// A piece copies the right cells it brings when it has at least this many left rows a cell.
+constexpr std::size_t kCopiasPropias = 4;
 
 // The rows and counts one piece of the left table gives.
 struct TramoUnion {
@@ -493,13 +496,24 @@ std::expected<ResultadoUnion, ErrorTabla> unir_tablas(const TablaDatos& izquierd
     for (const VistaFila& fila : derecha.filas) {
         for (const std::size_t c : *traidas) celdas_derecha.push_back(celda_de(fila, c));
     }
-    const auto derecha_de = [&](std::size_t d) {
-        return std::span<const ValorCelda>(celdas_derecha).subspan(d * m, m);
-    };
     const FormulasPorFila formulas = formulas_por_fila(izquierda);
     const auto unir_tramo = [&](std::size_t k) {
         TramoUnion& tramo = tramos[k];
         const std::size_t desde = k * n / piezas, hasta = (k + 1) * n / piezas;
+        // Every copy of a longer text counts its holders in one word its page shares: pieces
+        // bringing the same few right rows side by side would all write that word, row after
+        // row. Right cells few beside the piece's rows are copied for the piece, their texts
+        // made anew, so that each piece counts in words of its own.
+        std::vector<ValorCelda> propias;
+        std::span<const ValorCelda> celdas = celdas_derecha;
+        if (piezas > 1 && celdas_derecha.size() * kCopiasPropias <= hasta - desde) {
+            const TextosEnLote lote;
+            propias.reserve(celdas_derecha.size());
+            for (const ValorCelda& v : celdas_derecha)
+                propias.push_back(v.es_texto_largo() ? ValorCelda::texto(v.como_texto()) : v);
+            celdas = propias;
+        }
+        const auto derecha_de = [&](std::size_t d) { return celdas.subspan(d * m, m); };
         ConstructorFilas filas(n_izquierda + m);
         if (marca_tomadas) tramo.tomada.assign(derecha.filas.size(), 0);
         std::string buffer;
@@ -577,7 +591,8 @@ std::expected<ResultadoUnion, ErrorTabla> unir_tablas(const TablaDatos& izquierd
     ConstructorFilas solo_derecha(n_izquierda + m);
     for (std::size_t d = 0; d < tomada.size(); ++d) {
         if (!tomada[d]) {
-            fila_unida_plana(solo_derecha.nueva_fila(), std::nullopt, n_izquierda, derecha_de(d));
+            fila_unida_plana(solo_derecha.nueva_fila(), std::nullopt, n_izquierda,
+                             std::span<const ValorCelda>(celdas_derecha).subspan(d * m, m));
             ++r.solo_derecha;
         }
     }
