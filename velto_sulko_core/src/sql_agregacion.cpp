@@ -264,27 +264,27 @@ struct Agregacion::EstadoBloque {
     template <class Palabra, class Celda>
     void sumar_llamadas(std::uint32_t g, const Palabra& palabra, const Celda& celda) {
         std::uint64_t* p = palabras.data() + std::size_t{g} * palabras_por_grupo;
+        ValorCelda* v = valores.data() + std::size_t{g} * valores_por_grupo;
+        // Hands usar the cell of word x of step s, unless it is empty.
+        const auto con_celda = [&](const Paso& s, std::uint64_t x, const auto& usar) {
+            if (ValorCelda::palabra_de_texto_largo(x)) {
+                usar(celda(s));
+            } else if (x != ValorCelda().palabra()) {
+                usar(ValorCelda::de_palabra_propia(x));
+            }
+        };
         for (const std::uint32_t l : cuentas) ++p[l];
         for (const Paso& s : sumas) {
             const std::uint64_t x = palabra(s);
             if (ValorCelda::palabra_de_numero(x)) {
                 // A number, the common cell, added from its word without a cell made of it.
                 if (const double d = ValorCelda::numero_de_palabra(x); std::isfinite(d)) sumar_numero(p + s.lugar, d);
-            } else if (ValorCelda::palabra_de_texto_largo(x)) {
-                sumar_a_suma(p + s.lugar, celda(s));
-            } else if (x != ValorCelda().palabra()) {
-                sumar_a_suma(p + s.lugar, ValorCelda::de_palabra_propia(x));
+            } else {
+                con_celda(s, x, [&](const ValorCelda& c) { sumar_a_suma(p + s.lugar, c); });
             }
         }
-        for (const Paso& s : otras) {
-            const std::uint64_t x = palabra(s);
-            ValorCelda* v = valores.data() + std::size_t{g} * valores_por_grupo;
-            if (ValorCelda::palabra_de_texto_largo(x)) {
-                sumar_valor(*s.llamada, p + s.lugar, v, celda(s));
-            } else if (x != ValorCelda().palabra()) {
-                sumar_valor(*s.llamada, p + s.lugar, v, ValorCelda::de_palabra_propia(x));
-            }
-        }
+        for (const Paso& s : otras)
+            con_celda(s, palabra(s), [&](const ValorCelda& c) { sumar_valor(*s.llamada, p + s.lugar, v, c); });
     }
     void sumar(std::uint32_t g, tabro::VistaFila fila) {
         sumar_llamadas(
