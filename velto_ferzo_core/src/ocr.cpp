@@ -8,6 +8,7 @@
 #include "tabro_core/texto.hpp"
 
 #include <sys/stat.h>
+#include <unicode/uchar.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -79,13 +80,9 @@ std::expected<velto::ResultadoProceso, std::string> correr(const velto::Peticion
     return ejecutor ? ejecutor(p) : velto::ejecutar_proceso(p);
 }
 
-// One tesseract run: its standard output, or the failure in the Part's words.
-std::expected<std::string, std::string> leer_con_tesseract(velto::PeticionProceso peticion,
+// One tesseract run: its standard output, or the failure in the user's words.
+std::expected<std::string, std::string> leer_con_tesseract(const velto::PeticionProceso& peticion,
                                                            const EjecutorProcesos& ejecutor) {
-    peticion.tiempo_limite = kTiempoLimiteTesseract;
-    // One thread per run: folder runs start several at once, and tesseract's own threads
-    // on a busy machine make one small image take seconds instead of a fraction of one.
-    peticion.entorno = {"OMP_THREAD_LIMIT=1"};
     auto r = correr(peticion, ejecutor);
     if (!r) return std::unexpected("No se pudo ejecutar Tesseract OCR: " + r.error());
     if (r->tiempo_agotado) return std::unexpected(std::string("Tesseract OCR falló: tiempo agotado."));
@@ -172,11 +169,49 @@ std::string detalle_fallo(const std::expected<velto::ResultadoProceso, std::stri
     return std::string(tabro::recortar(tabro::utf8_con_reemplazo(r->errores)));
 }
 
-// One block of text per page (psm 6), and runs of spaces kept, so that the columns of a table
-// stay apart for the separators that split on two or more spaces.
-std::vector<std::string> argumentos_tesseract(std::string entrada, std::string_view idioma) {
-    return {std::move(entrada), "stdout", "-l", idioma_tesseract(idioma), "--psm", "6",
+// Runs of spaces kept, so that the columns of a table stay apart for the separators that
+// split on two or more spaces.
+std::vector<std::string> argumentos_tesseract(const std::string& entrada, std::string_view idioma,
+                                              std::string_view psm) {
+    return {entrada, "stdout", "-l", idioma_tesseract(idioma), "--psm", std::string(psm),
             "-c", "preserve_interword_spaces=1"};
+}
+
+// What two readings are compared by: spaces, blank lines and the '|' that table borders
+// become do not count.
+std::size_t letras_y_cifras(std::string_view texto) {
+    std::size_t n = 0, pos = 0;
+    while (pos < texto.size())
+        if (u_isalnum(static_cast<UChar32>(tabro::siguiente_codigo(texto, pos)))) ++n;
+    return n;
+}
+
+// One page or image. psm 6 (one uniform block) keeps a table's columns in line, but on some
+// pages, such as a bordered table printed by a browser, it reads only the heading; psm 4
+// (one column of text of variable sizes) then keeps the rows. Both always run: that psm 6
+// read little shows only against the other reading (with paragraphs above such a table it
+// gave 35 lines and still lost the cells), and the image is read, not rendered, again.
+std::expected<std::string, std::string> leer_pagina(const fs::path& tesseract, const std::string& entrada,
+                                                    std::optional<std::string> imagen, std::string_view idioma,
+                                                    const EjecutorProcesos& ejecutor) {
+    velto::PeticionProceso peticion;
+    peticion.programa = tesseract;
+    peticion.entrada = std::move(imagen);
+    peticion.tiempo_limite = kTiempoLimiteTesseract;
+    // One thread per run: folder runs start several at once, and tesseract's own threads
+    // on a busy machine make one small image take seconds instead of a fraction of one.
+    peticion.entorno = {"OMP_THREAD_LIMIT=1"};
+    peticion.argumentos = argumentos_tesseract(entrada, idioma, "6");
+    auto bloque = leer_con_tesseract(peticion, ejecutor);
+    if (!bloque) return bloque;
+    peticion.argumentos = argumentos_tesseract(entrada, idioma, "4");
+    auto columna = leer_con_tesseract(peticion, ejecutor);
+    // The second reading can only add: when it fails, the first stands.
+    if (!columna) return bloque;
+    const std::size_t de_bloque = letras_y_cifras(*bloque), de_columna = letras_y_cifras(*columna);
+    // Markedly more, 1.25x: the printed table gave 93 vs 547; pages both read differ by <5%.
+    if (de_columna > de_bloque && 4 * de_columna >= 5 * de_bloque) return columna;
+    return bloque;
 }
 
 struct LecturaTesseract {
@@ -224,11 +259,8 @@ std::expected<LecturaTesseract, std::string> leer_pdf_escaneado(const fs::path& 
                 imagen && imagen->salida_truncada ? std::string("imagen demasiado grande.") : detalle_fallo(imagen);
             return std::unexpected("No se pudo renderizar la página " + n + " del PDF escaneado: " + detalle);
         }
-        velto::PeticionProceso lector;
-        lector.programa = tesseract;
-        lector.argumentos = argumentos_tesseract("stdin", opciones.idioma);
-        lector.entrada = std::move(imagen->salida);
-        auto texto = leer_con_tesseract(std::move(lector), ejecutor);
+        // Both readings of the page take the one rendered image from their input.
+        auto texto = leer_pagina(tesseract, "stdin", std::move(imagen->salida), opciones.idioma, ejecutor);
         if (!texto) return std::unexpected(std::move(texto.error()));
         // Pages follow one another line after line.
         if (!lectura.texto.empty() && lectura.texto.back() != '\n') lectura.texto += '\n';
@@ -245,10 +277,8 @@ std::expected<LecturaTesseract, std::string> leer_tesseract(const fs::path& ruta
     auto programa = buscar_tesseract(opciones.ruta_tesseract);
     if (!programa) return std::unexpected(std::string(kTesseractNoEncontrado));
     if (pdf) return leer_pdf_escaneado(ruta, *programa, opciones, ejecutor);
-    velto::PeticionProceso peticion;
-    peticion.programa = std::move(*programa);
-    peticion.argumentos = argumentos_tesseract(velto::argumento_ruta_seguro(ruta.native()), opciones.idioma);
-    auto texto = leer_con_tesseract(std::move(peticion), ejecutor);
+    auto texto = leer_pagina(*programa, velto::argumento_ruta_seguro(ruta.native()), std::nullopt, opciones.idioma,
+                             ejecutor);
     if (!texto) return std::unexpected(std::move(texto.error()));
     return LecturaTesseract{std::move(*texto), 1};
 }

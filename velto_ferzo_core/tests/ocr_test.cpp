@@ -1,7 +1,8 @@
 // OCR: splitting lines by each separator, the table rebuilt from text with its legibility
 // and warnings, the demonstration, the engines with fake tesseract programs (lookup,
-// argument vector, time limit, failures), the folder run, and a real tesseract reading an
-// ImageMagick image of the demonstration text.
+// argument vectors, time limit, failures, the choice between the psm 6 and psm 4 readings),
+// the folder run, and a real tesseract reading an ImageMagick image of the demonstration
+// text and a bordered table printed by Chromium.
 #include "velto_ferzo_core/ocr.hpp"
 
 #include "carpeta_temporal.hpp"
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <mutex>
 
 namespace ferzo {
@@ -216,10 +218,10 @@ TEST_F(MotoresOcr, ArgumentosYRespuestasDeTesseract) {
     o.motor = MotorOcr::TesseractLocal;
     o.ruta_tesseract = programa("tesseract", "exit 0").string();
     o.idioma = "en-US";
-    velto::PeticionProceso vista;
+    std::vector<velto::PeticionProceso> vistas;
     std::expected<velto::ResultadoProceso, std::string> respuesta = velto::ResultadoProceso{};
     const EjecutorProcesos falso = [&](const velto::PeticionProceso& p) {
-        vista = p;
+        vistas.push_back(p);
         return respuesta;
     };
     respuesta->codigo = 0;
@@ -227,12 +229,17 @@ TEST_F(MotoresOcr, ArgumentosYRespuestasDeTesseract) {
     auto r = ejecutar_tesseract("-img.png", o, falso);
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(*r, "Linea 1\n\xEF\xBF\xBD\n");
-    EXPECT_EQ(vista.programa, fs::path(o.ruta_tesseract));
-    EXPECT_EQ(vista.argumentos,
-              (Celdas{"./-img.png", "stdout", "-l", "eng", "--psm", "6", "-c", "preserve_interword_spaces=1"}));
-    EXPECT_EQ(vista.tiempo_limite, std::chrono::milliseconds(120000));
-    EXPECT_FALSE(vista.entrada);
-    EXPECT_EQ(vista.entorno, (Celdas{"OMP_THREAD_LIMIT=1"}));
+    // One block first, then a column of text of variable sizes; each run alike otherwise.
+    ASSERT_EQ(vistas.size(), 2U);
+    for (const char* psm : {"6", "4"}) {
+        const velto::PeticionProceso& vista = vistas[psm == std::string_view("6") ? 0 : 1];
+        EXPECT_EQ(vista.programa, fs::path(o.ruta_tesseract));
+        EXPECT_EQ(vista.argumentos,
+                  (Celdas{"./-img.png", "stdout", "-l", "eng", "--psm", psm, "-c", "preserve_interword_spaces=1"}));
+        EXPECT_EQ(vista.tiempo_limite, std::chrono::milliseconds(120000));
+        EXPECT_FALSE(vista.entrada);
+        EXPECT_EQ(vista.entorno, (Celdas{"OMP_THREAD_LIMIT=1"}));
+    }
 
     struct Caso {
         std::string nombre;
@@ -255,9 +262,58 @@ TEST_F(MotoresOcr, ArgumentosYRespuestasDeTesseract) {
     };
     for (const Caso& c : casos) {
         respuesta = c.respuesta;
+        vistas.clear();
         const auto e = ejecutar_tesseract(carpeta_ / "a.png", o, falso);
         ASSERT_FALSE(e) << c.nombre;
         EXPECT_EQ(e.error(), c.mensaje) << c.nombre;
+        // A failed first reading is the answer: no second run.
+        EXPECT_EQ(vistas.size(), 1U) << c.nombre;
+    }
+}
+
+// Which of the two readings of one image is kept: psm 4's only when it has markedly more
+// letters and digits (1.25 times), and psm 6's whenever psm 4 fails.
+TEST_F(MotoresOcr, LecturaPsm6OPsm4) {
+    OpcionesOcr o;
+    o.motor = MotorOcr::TesseractLocal;
+    o.ruta_tesseract = programa("tesseract", "exit 0").string();
+    std::string filas;
+    for (int i = 1; i <= 30; ++i) filas += "Tornillo M" + std::to_string(i) + "   120   0,45\n";
+    const std::string titulo = "Inventario de almacén\n";
+    struct Caso {
+        std::string nombre;
+        std::string psm6;
+        std::optional<std::string> psm4;  // none: the second run fails
+        bool psm4_elegida;
+    };
+    const Caso casos[] = {
+        {"psm 6 lee solo el titulo", titulo, titulo + "\n" + filas, true},
+        {"psm 6 lee todo; psm 4 parte en bloques", titulo + filas, titulo + "\n\n" + filas, false},
+        {"psm 4 lee algo mas, no basta", titulo + filas, titulo + filas + "Pagina 1\n", false},
+        {"1.25 veces justas", "abcd 1234", "abcde  12345", true},
+        {"poco menos de 1.25 veces", "abcd 1234", "abcde  1234", false},
+        // The bars of table borders and spacing are no text read.
+        {"bordes y espacios no cuentan", "a  1", "| | a | | 1 | |\n\n\n", false},
+        {"letras con acento cuentan", "ñáéíóú", "abcdefg", false},
+        {"psm 6 no lee nada", "\n", "algo", true},
+        {"ninguna lee nada", "", " \n", false},
+        {"psm 4 falla", "poco", std::nullopt, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Celdas psm_vistos;
+        const EjecutorProcesos falso = [&](const velto::PeticionProceso& p) {
+            const std::string psm = p.argumentos.at(5);
+            psm_vistos.push_back(psm);
+            velto::ResultadoProceso r;
+            r.codigo = psm == "4" && !c.psm4 ? 1 : 0;
+            r.salida = psm == "6" ? c.psm6 : c.psm4.value_or("");
+            return std::expected<velto::ResultadoProceso, std::string>(r);
+        };
+        const auto r = ejecutar_tesseract(carpeta_ / "a.png", o, falso);
+        ASSERT_TRUE(r) << r.error();
+        EXPECT_EQ(*r, c.psm4_elegida ? *c.psm4 : c.psm6);
+        EXPECT_EQ(psm_vistos, (Celdas{"6", "4"}));
     }
 }
 
@@ -358,8 +414,8 @@ TEST_F(MotoresOcr, PdfEscaneadoPaginaAPagina) {
         Celdas anchos;
     };
     const Caso casos[] = {
-        {"tres de tres", 10, tres_paginas, 0, "texto 1\ntexto 2\ntexto 3", {"1200", "1224", "1584"}},
-        {"limite de dos", 2, tres_paginas, 0, "texto 1\ntexto 2", {"1200", "1224"}},
+        {"tres de tres", 10, tres_paginas, 0, "texto 1\ntexto 2\nfila 1\nfila 2\ntexto 3", {"1200", "1224", "1584"}},
+        {"limite de dos", 2, tres_paginas, 0, "texto 1\ntexto 2\nfila 1\nfila 2", {"1200", "1224"}},
         {"cero cuenta como una", 0, tres_paginas, 0, "texto 1", {"1200"}},
         {"sin tamano", 10, "Pages: 1\n", 0, "texto 1", {"1200"}},
         {"sin paginas", 10, "Pages: 0\n", 0,
@@ -370,11 +426,17 @@ TEST_F(MotoresOcr, PdfEscaneadoPaginaAPagina) {
          std::unexpected(std::string("No se pudo renderizar la página 2 del PDF escaneado: sin memoria")), {"1200", "1224"}},
         {"tesseract falla", 10, tres_paginas, 3, std::unexpected(std::string("Tesseract OCR falló: roto")), {"1200"}},
     };
+    // Page 2's psm 6 reading is its heading alone, so psm 4's is kept; the other pages'
+    // psm 4 readings differ (a wider space) without reading more, so psm 6's stay.
+    const auto leido = [](const std::string& pagina, const std::string& psm) {
+        if (pagina == "2") return psm == "6" ? std::string("texto 2\n") : std::string("texto 2\nfila 1\nfila 2\n");
+        return psm == "6" ? "texto " + pagina + "\n" : "texto  " + pagina + "\n";
+    };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         std::mutex m;
         Celdas anchos;
-        Celdas entradas;
+        Celdas lecturas;  // "page:psm" of each tesseract run, from the image it was given
         const EjecutorProcesos falso = [&](const velto::PeticionProceso& p) {
             std::lock_guard bloqueo(m);
             velto::ResultadoProceso r;
@@ -401,11 +463,15 @@ TEST_F(MotoresOcr, PdfEscaneadoPaginaAPagina) {
                     r.errores = "sin memoria";
                 }
             } else {
-                EXPECT_EQ(p.argumentos, (Celdas{"stdin", "stdout", "-l", "spa", "--psm", "6", "-c",
+                const std::string psm = p.argumentos.at(5);
+                EXPECT_EQ(p.argumentos, (Celdas{"stdin", "stdout", "-l", "spa", "--psm", psm, "-c",
                                                 "preserve_interword_spaces=1"}));
                 EXPECT_EQ(p.tiempo_limite, std::chrono::milliseconds(120000));
-                entradas.push_back(p.entrada.value_or(""));
-                r.salida = "texto " + p.entrada.value_or("").substr(17) + "\n";
+                const std::string entrada = p.entrada.value_or("");
+                EXPECT_TRUE(entrada.starts_with("PNG de la pagina ")) << entrada;
+                const std::string pagina = entrada.substr(std::min<std::size_t>(entrada.size(), 17));
+                lecturas.push_back(pagina + ":" + psm);
+                r.salida = leido(pagina, psm);
                 if (c.falla == 3) {
                     r.codigo = 1;
                     r.errores = "roto";
@@ -417,7 +483,15 @@ TEST_F(MotoresOcr, PdfEscaneadoPaginaAPagina) {
         o.motor = MotorOcr::TesseractLocal;
         o.max_paginas_pdf = c.max_paginas;
         const auto r = reconocer_archivo(pdf, o, falso);
+        // One render per page, and both readings of a page from that one image.
         EXPECT_EQ(anchos, c.anchos);
+        // pdftoppm failing on page 2 leaves that page unread; a failed first reading, the second.
+        Celdas esperadas;
+        const std::size_t leidas = c.falla == 2 ? c.anchos.size() - 1 : c.anchos.size();
+        for (std::size_t i = 1; i <= leidas; ++i)
+            for (const char* psm : {":6", ":4"}) esperadas.push_back(std::to_string(i) + psm);
+        if (c.falla == 3) esperadas = {"1:6"};
+        EXPECT_EQ(lecturas, esperadas);
         if (!c.esperado) {
             ASSERT_FALSE(r);
             EXPECT_EQ(r.error(), c.esperado.error());
@@ -427,7 +501,6 @@ TEST_F(MotoresOcr, PdfEscaneadoPaginaAPagina) {
         EXPECT_EQ(r->motor, "Tesseract OCR Local");
         EXPECT_EQ(std::string(tabro::recortar(r->texto)), *c.esperado);
         EXPECT_EQ(r->paginas, c.anchos.size());
-        for (std::size_t i = 0; i < entradas.size(); ++i) EXPECT_EQ(entradas[i], "PNG de la pagina " + std::to_string(i + 1));
     }
 }
 
@@ -520,6 +593,63 @@ TEST_F(MotoresOcr, TesseractDeVerdad) {
     const ::prueba::VariableEntorno path("PATH", vacia_.ruta().string());
     o.motor = MotorOcr::TesseractLocal;
     EXPECT_EQ(ejecutar_ocr_archivo(imagen, o).error(), "No se encontró tesseract en el sistema ni en la ruta configurada.");
+}
+
+// A bordered table printed by Chromium, whose page psm 6 reads as its heading alone: every
+// row comes back with its cells, from the real tesseract and pdftoppm.
+TEST_F(MotoresOcr, TablaImpresaPorChromium) {
+    for (const char* p : {"/usr/bin/chromium", "tesseract", "pdftoppm", "pdfinfo"})
+        if (!::prueba::hay_programa(p)) GTEST_SKIP() << "sin " << p;
+    const std::array<std::array<std::string_view, 3>, 30> filas = {{
+        {"Tornillo M4", "120", "0,45"},          {"Tuerca hexagonal", "85", "0,30"},
+        {"Arandela plana", "240", "0,12"},       {"Clavo de acero", "500", "0,05"},
+        {"Bisagra doble", "36", "12,80"},        {"Candado grande", "14", "95,00"},
+        {"Cable eléctrico", "60", "18,25"},      {"Cinta aislante", "75", "9,90"},
+        {"Martillo", "22", "145,50"},            {"Destornillador", "48", "38,70"},
+        {"Llave inglesa", "19", "210,00"},       {"Taladro", "7", "1250,00"},
+        {"Broca de madera", "130", "15,40"},     {"Lija fina", "310", "3,60"},
+        {"Pintura blanca", "26", "320,00"},      {"Brocha ancha", "54", "27,35"},
+        {"Rodillo", "33", "64,80"},              {"Escalera", "5", "890,00"},
+        {"Guantes de trabajo", "92", "41,20"},   {"Casco", "17", "185,00"},
+        {"Gafas de protección", "44", "56,90"},  {"Manguera", "11", "230,40"},
+        {"Pegamento", "67", "22,15"},            {"Silicona", "81", "35,60"},
+        {"Tubo de cobre", "29", "118,75"},       {"Codo de plástico", "150", "8,45"},
+        {"Válvula", "38", "76,30"},              {"Grifo", "12", "410,00"},
+        {"Regadera", "9", "275,50"},             {"Enchufe", "210", "14,95"},
+    }};
+    // 16px with wide cell padding: tesseract reads every cell, and no border as a '|'.
+    std::string html = "<!DOCTYPE html><html lang=\"es\"><head><meta charset=\"utf-8\"><style>"
+                       "body { font-family: sans-serif; font-size: 16px; }"
+                       "table { border-collapse: collapse; border: 1px solid; }"
+                       "th, td { border: 1px solid; padding: 4px 16px; }"
+                       "</style></head><body><h1>Inventario de almacén</h1><table>"
+                       "<tr><th>Artículo</th><th>Cantidad</th><th>Precio</th></tr>";
+    // The heading is the first line, so the table builder takes its words as headers and
+    // the column titles as the first row.
+    Lineas esperada{"Inventario|de|almacén|", "T:Artículo|T:Cantidad|T:Precio|"};
+    for (const auto& [articulo, cantidad, precio] : filas) {
+        html += "<tr><td>" + std::string(articulo) + "</td><td>" + std::string(cantidad) + "</td><td>" +
+                std::string(precio) + "</td></tr>";
+        esperada.push_back("T:" + std::string(articulo) + "|N:" + std::string(cantidad) + "|T:" + std::string(precio) +
+                           "|");
+    }
+    html += "</table></body></html>\n";
+    const fs::path pagina = carpeta_.escribir("inventario.html", html);
+    const fs::path pdf = carpeta_ / "inventario.pdf";
+    const auto s = ::prueba::ejecutar({"/usr/bin/chromium", "--headless", "--no-sandbox", "--disable-gpu",
+                                       "--user-data-dir=" + (carpeta_ / "perfil").string(), "--no-pdf-header-footer",
+                                       "--print-to-pdf=" + pdf.string(), "file://" + pagina.string()});
+    ASSERT_EQ(s.codigo, 0) << s.texto;
+    ASSERT_TRUE(fs::exists(pdf)) << s.texto;
+
+    OpcionesOcr o;
+    o.motor = MotorOcr::TesseractLocal;
+    o.idioma = "es-MX";
+    const auto r = ejecutar_ocr_archivo(pdf, o);
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->paginas, 1U);
+    EXPECT_EQ(ver(r->tabla), esperada) << r->texto;
+    EXPECT_EQ(r->legibilidad, 100.0F);
 }
 
 }  // namespace

@@ -57,9 +57,11 @@ EstadoMotoresOcr idiomas_ocr_windows(std::optional<std::string_view> ruta_config
 // Always "Error al invocar Windows OCR: no disponible en este sistema" here.
 std::expected<std::pair<std::string, std::size_t>, std::string> ejecutar_ocr_windows(const std::filesystem::path& ruta,
                                                                                    const OpcionesOcr& opciones);
-// tesseract IMAGE stdout -l spa|eng --psm 6; its standard output, untrimmed. A scanned PDF's
-// first max_paginas_pdf pages (at least one) are rendered by pdftoppm at twice their width
-// in points (at least 1200 pixels) and read one after the other from tesseract's input.
+// tesseract IMAGE stdout -l spa|eng --psm 6, then again with --psm 4, whose reading is taken
+// when it has at least 1.25 times the letters and digits; its standard output, untrimmed.
+// A scanned PDF's first max_paginas_pdf pages (at least one) are rendered by pdftoppm at
+// twice their width in points (at least 1200 pixels) and read one after the other from
+// tesseract's input.
 std::expected<std::string, std::string> ejecutar_tesseract(const std::filesystem::path& ruta, const OpcionesOcr& opciones,
                                                            const EjecutorProcesos& ejecutor = {});
 // The engine chosen by `motor`, with the Automatico fallback to tesseract.
