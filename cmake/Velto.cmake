@@ -54,6 +54,7 @@ set(_velto_pc_glfw glfw3)            # libglfw3-dev
 set(_velto_pc_curl libcurl)          # libcurl4-openssl-dev
 set(_velto_pc_fmt fmt)               # libfmt-dev
 set(_velto_pc_gl gl)                 # libgl-dev
+set(_velto_pc_qpdf libqpdf)          # libqpdf-dev (PDF objects: pages, fonts, maps)
 
 function(velto_externa nombre)
   if(TARGET velto::${nombre})

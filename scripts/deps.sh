@@ -10,6 +10,7 @@ PAQUETES=(
   libxlsxwriter-dev zlib1g-dev                            # tabro_core: xlsx writing
   libimgui-dev libstb-dev libglfw3-dev libgl-dev          # velto_ui_common: GUI, PNG screenshots, window
   libcurl4-openssl-dev libfmt-dev fonts-dejavu-core       # velto_servicios: HTTP; formatting, fonts
+  libqpdf-dev                                             # velto_ferzo_core: PDF objects (pages, fonts, maps)
   xvfb libgl1-mesa-dri imagemagick                        # smoke tests: virtual X server, screenshot checks
   xclip xdotool                                           # smoke tests: X clipboard and input for the editing test
   openbox wmctrl                                          # walks: a window manager and its close request (Alt+F4)
@@ -19,6 +20,8 @@ PAQUETES=(
   qpdf poppler-utils                                      # velto_dossa_core tests: PDF check, text and page images
   libxml2-utils texlive-latex-recommended texlive-lang-spanish  # velto_dossa_core tests: HTML parse, LaTeX export compiles
   texlive-lang-greek texlive-lang-cyrillic cm-super       # LaTeX export: Greek (LGR) and Cyrillic (T2A) fonts, Type 1 at every size
+  texlive-luatex texlive-xetex fonts-lmodern ghostscript  # velto_ferzo_core tests: PDFs of LuaLaTeX, XeLaTeX, dvipdfmx, ps2pdf
+  libreoffice-writer-nogui                                # velto_ferzo_core tests: PDFs printed by LibreOffice Writer
   cmark-gfm chromium                                      # velto_dossa_core tests: Markdown tables, HTML printed to PDF
   nodejs                                                  # velto_planca_core tests: the offline form's checks beside the program's
   libreoffice-calc-nogui                                  # tests: workbooks written and read back by LibreOffice

@@ -255,7 +255,7 @@ import csv, sys
 filas = list(csv.reader(open(sys.argv[1], encoding="utf-8-sig")))
 # The columns split at the gap of 10; the first three lines within 25 points of the first
 # are one row, which names the columns: the table follows the released values.
-assert filas == [["Producto Cable Tubo", "Unidades 10 3 Importe 12.50 3.00", "Columna 3"], ["Codo", "4", "1.25"]], filas
+assert filas == [["Producto Cable Tubo", "Unidades 10 3", "Importe 12.50 3.00"], ["Codo", "4", "1.25"]], filas
 PY
 clic 73 111  # "Abrir PDF...": the scan
 en_dialogo "$datos/escaneo.pdf"

@@ -194,7 +194,10 @@ TEST_F(FerzoTrabajos, ProgresosYResultadoEnUnCuadro) {
     AppConector& a = lista();
     EmisorFerzo emisor = trabajo_de_prueba(a);
     for (float f : {0.2f, 1.7f, -0.3f}) velto::enviar_progreso<ResultadoTrabajo>(emisor, "paso", f);
-    ferzo::ResultadoPdf pdf{tabla_2x2("x.pdf"), "A\tB", {}, 2};
+    ferzo::ResultadoPdf pdf;
+    pdf.tabla = tabla_2x2("x.pdf");
+    pdf.texto_crudo = "A\tB";
+    pdf.flujos = 2;
     velto::enviar_fin<ResultadoTrabajo>(emisor, R::PdfExtraido{std::move(pdf)});
     EXPECT_TRUE(a.atender_trabajo());
     EXPECT_FALSE(a.trabajo);

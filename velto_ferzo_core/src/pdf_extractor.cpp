@@ -10,6 +10,7 @@
 #include "tabro_core/decodificacion.hpp"
 #include "tabro_core/texto.hpp"
 
+#include <fmt/format.h>
 #include <malloc.h>
 #include <zlib.h>
 
@@ -382,14 +383,38 @@ private:
     bool agotado_ = false;
 };
 
-// The text state of one stream and the operands waiting for their operator. Only what an
-// operator can take is kept: the last six numbers, the most recent string's bytes and where
-// the most recent array stands in the content (read again when TJ shows it).
+class Interprete;
+void interpretar(std::string_view c, Interprete& interprete, const PresupuestoPdf& presupuesto);
+
+// Forms drawn inside forms deeper than this are not drawn; and what all the forms of a
+// document draw is at most this much content, each drawing counted at least kCosteDibujo,
+// so forms drawing forms a hundred times over end.
+constexpr std::size_t kProfundidadFormas = 12;
+constexpr std::size_t kBytesFormasDibujadas = std::size_t{512} << 20;
+constexpr std::size_t kCosteDibujo = 256;
+
+// How far apart two pieces shown on one line may be, in ems of their size, and still be one
+// piece: closer than this they are one word; up to the wider gap, words one blank apart (the
+// gaps a TJ array turns into nothing and into a blank).
+constexpr float kUnionSinBlanco = 0.15F;
+constexpr float kUnionConBlanco = 0.9F;
+
+// The vertical rules a page's paths draw that are kept, and how many fragment-rule pairs
+// are worth looking at to tell a table's cells apart by them.
+constexpr std::size_t kReglasPorPagina = 4096;
+constexpr std::size_t kCrucesReglas = std::size_t{1} << 24;
+
+// The text state of one stream (or of one page and the forms it draws) and the operands
+// waiting for their operator. Only what an operator can take is kept: the last six numbers,
+// the most recent string's bytes and where the most recent array stands in the content
+// (read again when TJ shows it).
 class Interprete {
 public:
     Interprete(std::uint32_t flujo, std::string_view contenido, std::vector<FragmentoPdf>& salida,
-               PresupuestoPdf& presupuesto)
-        : flujo_(flujo), contenido_(contenido), salida_(salida), presupuesto_(presupuesto) {}
+               PresupuestoPdf& presupuesto, detalle::RecursosPdf* recursos = nullptr,
+               std::size_t* dibujado_en_formas = nullptr)
+        : flujo_(flujo), contenido_(contenido), salida_(salida), presupuesto_(presupuesto), recursos_(recursos),
+          dibujado_en_formas_(dibujado_en_formas) {}
 
     void numero(float n) {
         if (n_numeros_ == numeros_.size()) {
@@ -415,7 +440,8 @@ public:
         hay_cadena_ = false;
         hay_arreglo_ = false;
     }
-    // A name: not an operand, but the last one before Tf tells the font its text is shown in.
+    // A name: not an operand, but the last one before Tf tells the font its text is shown
+    // in, and the last one before Do the object drawn.
     void nombre(std::string_view n) { nombre_ = n; }
 
     // Once the stream is read: the fragments of a font whose codes mostly decode to control
@@ -431,6 +457,9 @@ public:
             ilegibles_ = ilegibles_ || !legible;
             for (const std::size_t fin = i + cuantos; i < fin; ++i) {
                 if (!legible) {
+                    const std::size_t n = tabro::contar_caracteres(salida_[i].texto);
+                    no_leidos_ += n;
+                    leidos_ -= std::min(leidos_, n);
                     presupuesto_.devolver(PresupuestoPdf::coste(salida_[i].texto));
                     continue;
                 }
@@ -443,6 +472,13 @@ public:
 
     // Some text was left out because it does not read as text.
     bool hubo_ilegibles() const { return ilegibles_; }
+    // Characters shown that were kept, and those left out as unreadable.
+    std::size_t caracteres_leidos() const { return leidos_; }
+    std::size_t caracteres_no_leidos() const { return no_leidos_; }
+    // Whether an image was drawn.
+    bool con_imagen() const { return con_imagen_; }
+    // Whether the forms drawn passed what all of them may draw.
+    bool formas_agotadas() const { return formas_agotadas_; }
 
 private:
     void aplicar(std::string_view op) {
@@ -456,18 +492,15 @@ private:
                 guardadas_.emplace_back(matriz_, 1);
             }
         } else if (op == "Q") {
-            if (!guardadas_.empty()) {
+            if (guardadas_.size() > base_guardadas_) {
                 matriz_ = guardadas_.back().first;
                 if (--guardadas_.back().second == 0) guardadas_.pop_back();
             }
         } else if (op == "cm") {
             if (n < 6) return;
-            const Matriz m{ultimo(6), ultimo(5), ultimo(4), ultimo(3), ultimo(2), ultimo(1)};
-            const Matriz o = matriz_;
-            matriz_ = {m.a * o.a + m.b * o.c,       m.a * o.b + m.b * o.d,       m.c * o.a + m.d * o.c,
-                       m.c * o.b + m.d * o.d,       m.e * o.a + m.f * o.c + o.e, m.e * o.b + m.f * o.d + o.f};
+            matriz_ = producto({ultimo(6), ultimo(5), ultimo(4), ultimo(3), ultimo(2), ultimo(1)}, matriz_);
         } else if (op == "BT") {
-            inicio_linea_ = x_ = y_ = 0.0F;
+            texto_linea_ = linea_ = Matriz{};
             en_texto_ = true;
         } else if (op == "ET") {
             en_texto_ = false;
@@ -476,84 +509,341 @@ private:
             const auto [it, nueva] = fuentes_.try_emplace(nombre_, por_fuente_.size());
             if (nueva) por_fuente_.emplace_back();
             fuente_ = it->second;
+            fuente_pdf_ = recursos_ ? recursos_->fuente(nombre_) : nullptr;
         } else if (op == "TL") {
             if (n >= 1 && std::isfinite(ultimo(1))) interlineado_ = ultimo(1);
+        } else if (op == "Tc" || op == "Tw") {
+            if (n >= 1 && std::isfinite(ultimo(1))) (op == "Tc" ? espaciado_ : espaciado_palabras_) = ultimo(1);
+        } else if (op == "Tz") {
+            if (n >= 1 && std::isfinite(ultimo(1))) escala_horizontal_ = ultimo(1) / 100.0F;
         } else if (op == "Td" || op == "TD") {
             if (n < 2) return;
-            inicio_linea_ += ultimo(2);
-            y_ += ultimo(1);
-            x_ = inicio_linea_;
+            mover_linea(ultimo(2), ultimo(1));
             if (op == "TD") interlineado_ = -ultimo(1);
         } else if (op == "Tm") {
             if (n < 6) return;
-            inicio_linea_ = x_ = ultimo(2);
-            y_ = ultimo(1);
+            linea_ = texto_linea_ = {ultimo(6), ultimo(5), ultimo(4), ultimo(3), ultimo(2), ultimo(1)};
         } else if (op == "T*") {
-            siguiente_linea();
+            mover_linea(0.0F, -interlineado_);
         } else if (op == "'" || op == "\"") {
-            siguiente_linea();
+            if (op == "\"" && n >= 2) {
+                espaciado_palabras_ = ultimo(2);
+                espaciado_ = ultimo(1);
+            }
+            mover_linea(0.0F, -interlineado_);
             if (en_texto_) mostrar_cadena();
         } else if (op == "Tj") {
             if (en_texto_) mostrar_cadena();
         } else if (op == "TJ") {
             if (en_texto_) mostrar_arreglo();
+        } else if (op == "Do") {
+            dibujar();
+        } else if (recursos_) {
+            trazar(op, n);
         }
     }
 
-    void siguiente_linea() {
-        y_ -= interlineado_;
-        x_ = inicio_linea_;
+    // Paths, only as far as they draw vertical rules: thin rectangles and vertical segments,
+    // kept once the path is painted.
+    void trazar(std::string_view op, std::size_t n) {
+        const auto ultimo = [&](std::size_t desde_fin) { return numeros_[n - desde_fin]; };
+        const auto en_pagina = [&](float x, float y) {
+            return std::pair{matriz_.a * x + matriz_.c * y + matriz_.e, matriz_.b * x + matriz_.d * y + matriz_.f};
+        };
+        const auto candidata = [&](std::pair<float, float> p, std::pair<float, float> q) {
+            const float ancho = std::fabs(p.first - q.first), alto = std::fabs(p.second - q.second);
+            if (ancho <= 2.0F && alto >= 4.0F && std::isfinite(ancho) && std::isfinite(alto) &&
+                candidatas_.size() < kReglasPorPagina)
+                candidatas_.push_back({(p.first + q.first) / 2.0F, std::min(p.second, q.second),
+                                       std::max(p.second, q.second)});
+        };
+        if (op == "re") {
+            if (n < 4) return;
+            candidata(en_pagina(ultimo(4), ultimo(3)), en_pagina(ultimo(4) + ultimo(2), ultimo(3) + ultimo(1)));
+        } else if (op == "m") {
+            if (n >= 2) punto_ = en_pagina(ultimo(2), ultimo(1));
+        } else if (op == "l") {
+            if (n < 2) return;
+            const auto p = en_pagina(ultimo(2), ultimo(1));
+            if (punto_) candidata(*punto_, p);
+            punto_ = p;
+        } else if (op == "n") {
+            candidatas_.clear();
+            punto_.reset();
+        } else if (op == "S" || op == "s" || op == "f" || op == "F" || op == "f*" || op == "B" || op == "B*" ||
+                   op == "b" || op == "b*") {
+            for (const Regla& r : candidatas_)
+                if (reglas_.size() < kReglasPorPagina) reglas_.push_back(r);
+            candidatas_.clear();
+            punto_.reset();
+        }
     }
 
-    void agregar(std::string_view texto, float x) {
+public:
+    // Each fragment from `primero` on counts the rules left of it at its height. A page with
+    // more fragments and rules than are worth crossing keeps its cells by their gaps alone.
+    void contar_columnas(std::size_t primero) {
+        if (reglas_.empty() || primero >= salida_.size()) return;
+        if ((salida_.size() - primero) > kCrucesReglas / reglas_.size()) return;
+        for (std::size_t i = primero; i < salida_.size(); ++i) {
+            FragmentoPdf& f = salida_[i];
+            std::uint32_t n = 0;
+            for (const Regla& r : reglas_)
+                if (r.x < f.x && f.y >= r.desde - 1.0F && f.y <= r.hasta + 1.0F) ++n;
+            f.columna = n;
+        }
+    }
+
+private:
+
+    static Matriz producto(const Matriz& m, const Matriz& o) {
+        return {m.a * o.a + m.b * o.c,       m.a * o.b + m.b * o.d,       m.c * o.a + m.d * o.c,
+                m.c * o.b + m.d * o.d,       m.e * o.a + m.f * o.c + o.e, m.e * o.b + m.f * o.d + o.f};
+    }
+
+    // A move through a coefficient of 0 is no move, even a move without end: an infinite
+    // distance along x does not make y undefined.
+    static float por(float coeficiente, float distancia) { return coeficiente == 0.0F ? 0.0F : coeficiente * distancia; }
+    void mover_linea(float tx, float ty) {
+        linea_.e += por(linea_.a, tx) + por(linea_.c, ty);
+        linea_.f += por(linea_.b, tx) + por(linea_.d, ty);
+        texto_linea_ = linea_;
+    }
+    // Moves along the line by `tx` in text space.
+    void avanzar(float tx) {
+        texto_linea_.e += por(texto_linea_.a, tx);
+        texto_linea_.f += por(texto_linea_.b, tx);
+    }
+    // Where the text position stands on the page.
+    std::pair<float, float> posicion() const {
+        const float x = texto_linea_.e, y = texto_linea_.f;
+        return {matriz_.a * x + matriz_.c * y + matriz_.e, matriz_.b * x + matriz_.d * y + matriz_.f};
+    }
+    // The font size as the page shows it.
+    float tamano_en_pagina() const {
+        const float c = texto_linea_.c * matriz_.a + texto_linea_.d * matriz_.c;
+        const float d = texto_linea_.c * matriz_.b + texto_linea_.d * matriz_.d;
+        const float s = tamano_ * std::hypot(c, d);
+        return std::isfinite(s) ? s : 0.0F;
+    }
+
+    // A form drawn: its content read in place with its own resources, under its matrix; the
+    // matrix, font and saved states are as they were after it.
+    void dibujar() {
+        if (!recursos_) return;
+        detalle::FormaPdf forma;
+        const auto tipo = recursos_->objeto(nombre_, forma);
+        if (tipo == detalle::RecursosPdf::TipoObjeto::Imagen) con_imagen_ = true;
+        if (tipo != detalle::RecursosPdf::TipoObjeto::Forma) return;
+        if (formas_.size() >= kProfundidadFormas ||
+            std::find(formas_.begin(), formas_.end(), forma.identidad) != formas_.end())
+            return;
+        if (dibujado_en_formas_) {
+            const std::size_t coste = forma.contenido.size() + kCosteDibujo;
+            if (coste > kBytesFormasDibujadas - std::min(kBytesFormasDibujadas, *dibujado_en_formas_)) {
+                formas_agotadas_ = true;
+                presupuesto_.agotar();
+                return;
+            }
+            *dibujado_en_formas_ += coste;
+        }
+        const std::string_view contenido = contenido_;
+        detalle::RecursosPdf* const recursos = recursos_;
+        const Matriz matriz = matriz_;
+        const std::size_t base = base_guardadas_;
+        const std::size_t guardadas = guardadas_.size();
+        const auto fuente = fuente_;
+        const detalle::FuentePdf* const fuente_pdf = fuente_pdf_;
+        const float tamano = tamano_;
+        const auto& m = forma.matriz;
+        matriz_ = producto({m[0], m[1], m[2], m[3], m[4], m[5]}, matriz_);
+        // Saved states below the form's are not its to restore.
+        guardadas_.emplace_back(matriz_, 1);
+        base_guardadas_ = guardadas_.size();
+        contenido_ = forma.contenido;
+        recursos_ = forma.recursos;
+        formas_.push_back(forma.identidad);
+        interpretar(forma.contenido, *this, presupuesto_);
+        formas_.pop_back();
+        contenido_ = contenido;
+        recursos_ = recursos;
+        matriz_ = matriz;
+        guardadas_.resize(guardadas);
+        base_guardadas_ = base;
+        fuente_ = fuente;
+        fuente_pdf_ = fuente_pdf;
+        tamano_ = tamano;
+        n_numeros_ = 0;
+        hay_cadena_ = hay_arreglo_ = false;
+    }
+
+    // A piece of shown text from `inicio` (on the page) up to where the text position now
+    // stands. A piece of a font with widths joins the fragment before it when that one ends
+    // where this starts on the same line.
+    void agregar(std::string_view texto, std::pair<float, float> inicio) {
         if (presupuesto_.agotado()) return;
         const std::string_view recortado = tabro::recortar(texto);
-        if (recortado.empty()) return;
+        const bool unible = fuente_pdf_ && fuente_pdf_->con_mapa && fuente_pdf_->con_anchos;
+        const auto fin = posicion();
+        const float tamano = tamano_en_pagina();
+        if (recortado.empty()) {
+            // A blank moves the end of the piece before it on.
+            if (unible && union_.abierta) union_.fin = fin;
+            return;
+        }
         const Caracteres c = contar_caracteres_pdf(recortado);
         Caracteres& de_fuente = por_fuente_[fuente_];
         de_fuente.todos += c.todos;
         de_fuente.de_control += c.de_control;
         if (c.de_control > 0) {
             ilegibles_ = true;
+            no_leidos_ += c.todos;
+            union_.abierta = false;
             return;
         }
+        if (unible && union_.abierta && union_.fragmento + 1 == salida_.size()) {
+            const float em = std::max(tamano, union_.tamano);
+            const float hueco = inicio.first - union_.fin.first;
+            // Smaller digits raised or lowered right after the text are its index: "2.08³".
+            const float alto = inicio.second - union_.fin.second;
+            if (tamano < 0.9F * union_.tamano && std::fabs(alto) > 0.2F * union_.tamano &&
+                std::fabs(alto) <= 0.7F * union_.tamano && hueco > -0.5F * em && hueco < kUnionSinBlanco * em) {
+                if (auto indice = como_indice(recortado, alto > 0.0F)) {
+                    if (!presupuesto_.tomar(indice->size())) return;
+                    salida_.back().texto += *indice;
+                    leidos_ += c.todos;
+                    // The line goes on at its own height and size.
+                    union_.fin.first = fin.first;
+                    return;
+                }
+            }
+            if (em > 0.0F && std::fabs(inicio.second - union_.fin.second) <= 0.2F * em && hueco > -0.5F * em &&
+                hueco < kUnionConBlanco * em) {
+                const bool blanco = hueco >= kUnionSinBlanco * em || texto.front() == ' ' ||
+                                    salida_.back().texto.back() == ' ';
+                const std::size_t coste = recortado.size() + (blanco ? 1 : 0);
+                if (!presupuesto_.tomar(coste)) return;
+                if (blanco) salida_.back().texto += ' ';
+                salida_.back().texto += recortado;
+                leidos_ += c.todos;
+                union_.fin = fin;
+                union_.tamano = tamano;
+                return;
+            }
+        }
         if (!presupuesto_.tomar(PresupuestoPdf::coste(recortado))) return;
-        salida_.push_back({std::string(recortado), flujo_, matriz_.a * x + matriz_.c * y_ + matriz_.e,
-                           matriz_.b * x + matriz_.d * y_ + matriz_.f});
+        salida_.push_back({std::string(recortado), flujo_, inicio.first, inicio.second});
+        leidos_ += c.todos;
         if (fuente_de_.empty() || fuente_de_.back().first != fuente_) fuente_de_.emplace_back(fuente_, 0);
         ++fuente_de_.back().second;
+        union_ = {unible, salida_.size() - 1, fin, tamano};
+    }
+
+    // Digits and signs as superscript (or subscript) characters; none when the text holds
+    // anything else. A comma between indices stays.
+    static std::optional<std::string> como_indice(std::string_view texto, bool arriba) {
+        static constexpr std::array<char32_t, 10> kAltos = {0x2070, 0x00B9, 0x00B2, 0x00B3, 0x2074,
+                                                            0x2075, 0x2076, 0x2077, 0x2078, 0x2079};
+        std::string r;
+        for (std::size_t pos = 0; pos < texto.size();) {
+            const char32_t u = tabro::siguiente_codigo(texto, pos);
+            char32_t v = 0;
+            if (u >= U'0' && u <= U'9') {
+                v = arriba ? kAltos[u - U'0'] : char32_t{0x2080} + (u - U'0');
+            } else if (u == U'+') {
+                v = arriba ? 0x207A : 0x208A;
+            } else if (u == U'-' || u == 0x2212) {
+                v = arriba ? 0x207B : 0x208B;
+            } else if (u == U'=') {
+                v = arriba ? 0x207C : 0x208C;
+            } else if (u == U'(' || u == U')') {
+                v = (arriba ? 0x207D : 0x208D) + (u == U')' ? 1 : 0);
+            } else if (u == U',') {
+                v = u;
+            } else {
+                return std::nullopt;
+            }
+            tabro::anexar_utf8(r, v);
+        }
+        return r;
+    }
+
+    // A string's bytes shown: their text appended to `destino` and the text position moved
+    // past them. A font with a map reads them code by code (a code it does not know is left
+    // out); any other decodes them whole.
+    void mostrar_bytes(std::string_view bytes, std::string& destino) {
+        const detalle::FuentePdf* f = fuente_pdf_;
+        if (!f || !f->con_mapa) {
+            const std::size_t caracteres = anexar_decodificado(bytes, destino);
+            if (!f || !f->con_anchos) {
+                avanzar(0.48F * tamano_ * static_cast<float>(caracteres));
+                return;
+            }
+            float avance = 0.0F;
+            for (const char b : bytes) avance += avance_de(*f, static_cast<unsigned char>(b), 1);
+            avanzar(avance);
+            return;
+        }
+        float avance = 0.0F;
+        for (std::size_t i = 0; i < bytes.size();) {
+            const std::size_t largo = std::max<std::size_t>(f->largo_codigo(bytes.substr(i)), 1);
+            std::uint32_t codigo = 0;
+            for (std::size_t k = 0; k < largo; ++k) codigo = (codigo << 8) | static_cast<unsigned char>(bytes[i + k]);
+            i += largo;
+            const std::string* t = f->texto(codigo, largo);
+            if (t && !t->empty() && contar_caracteres_pdf(*t).de_control == 0) {
+                destino += *t;
+            } else {
+                ilegibles_ = true;
+                ++no_leidos_;
+            }
+            avance += f->con_anchos ? avance_de(*f, codigo, largo) : 0.48F * tamano_;
+        }
+        avanzar(avance);
+    }
+    float avance_de(const detalle::FuentePdf& f, std::uint32_t codigo, std::size_t largo) const {
+        const float palabra = largo == 1 && codigo == 32 ? espaciado_palabras_ : 0.0F;
+        const float w = f.ancho(codigo) / 1000.0F * tamano_ + espaciado_ + palabra;
+        return std::isfinite(w) ? w * escala_horizontal_ : 0.0F;
     }
 
     void mostrar_cadena() {
         if (!hay_cadena_) return;
         texto_.clear();
-        const std::size_t caracteres = anexar_decodificado(cadena_, texto_);
-        agregar(texto_, x_);
-        x_ += 0.48F * tamano_ * static_cast<float>(caracteres);
+        const auto inicio = posicion();
+        mostrar_bytes(cadena_, texto_);
+        agregar(texto_, inicio);
     }
 
     void mostrar_arreglo() {
         if (!hay_arreglo_) return;
         const float ancho = 0.48F * tamano_;
         texto_.clear();
-        float inicio = x_;
+        auto inicio = posicion();
         recorrer_arreglo<true>(arreglo_, 0, cadena_, [&](const std::string* cadena, float numero) {
             if (cadena) {
-                if (texto_.empty()) inicio = x_;
+                if (texto_.empty()) inicio = posicion();
                 // The fragment being gathered may not outgrow what is left to keep it in.
                 if (!presupuesto_.cabe(PresupuestoPdf::coste(texto_) + PresupuestoPdf::coste(*cadena))) {
                     presupuesto_.agotar();
                     return;
                 }
-                x_ += ancho * static_cast<float>(anexar_decodificado(*cadena, texto_));
+                if (fuente_pdf_) {
+                    mostrar_bytes(*cadena, texto_);
+                } else {
+                    avanzar(ancho * static_cast<float>(anexar_decodificado(*cadena, texto_)));
+                }
             } else if (numero < -900.0F) {
                 agregar(texto_, inicio);
-                x_ += (numero / -1000.0F) * tamano_;
+                avanzar((numero / -1000.0F) * tamano_ * escala_horizontal_);
                 texto_.clear();
-                inicio = x_;
+                inicio = posicion();
             } else if (numero < -160.0F) {
                 if (!texto_.empty() && texto_.back() != ' ') texto_ += ' ';
-                x_ += (numero / -1000.0F) * tamano_;
+                avanzar((numero / -1000.0F) * tamano_ * escala_horizontal_);
+            } else if (fuente_pdf_ && fuente_pdf_->con_anchos && std::isfinite(numero)) {
+                // Kerning: the position moves, the text does not.
+                avanzar((numero / -1000.0F) * tamano_ * escala_horizontal_);
             }
         });
         agregar(texto_, inicio);
@@ -563,6 +853,8 @@ private:
     std::string_view contenido_;
     std::vector<FragmentoPdf>& salida_;
     PresupuestoPdf& presupuesto_;
+    detalle::RecursosPdf* recursos_;
+    std::size_t* dibujado_en_formas_;
     std::array<float, 6> numeros_{};
     std::size_t n_numeros_ = 0;
     std::string cadena_;
@@ -571,6 +863,10 @@ private:
     bool hay_arreglo_ = false;
     std::string texto_;  // the text being shown, its room kept
     bool ilegibles_ = false;
+    std::size_t leidos_ = 0;
+    std::size_t no_leidos_ = 0;
+    bool con_imagen_ = false;
+    bool formas_agotadas_ = false;
     // The fonts by name (0: the one before any Tf), the characters shown in each, and the
     // fonts of the fragments the stream kept, in runs (a font, how many in a row).
     std::string_view nombre_;
@@ -578,14 +874,34 @@ private:
     std::vector<Caracteres> por_fuente_{Caracteres{}};
     std::uint32_t fuente_ = 0;
     std::vector<std::pair<std::uint32_t, std::size_t>> fuente_de_;
+    const detalle::FuentePdf* fuente_pdf_ = nullptr;
+    // The fragment the next piece may join: where it ends and at what size.
+    struct Union {
+        bool abierta = false;
+        std::size_t fragmento = 0;
+        std::pair<float, float> fin{};
+        float tamano = 0.0F;
+    } union_;
+    std::vector<const void*> formas_;  // the forms being drawn, outermost first
+    struct Regla {
+        float x = 0.0F;
+        float desde = 0.0F;
+        float hasta = 0.0F;
+    };
+    std::vector<Regla> candidatas_;  // of the path being built
+    std::vector<Regla> reglas_;
+    std::optional<std::pair<float, float>> punto_;
     Matriz matriz_;
     std::vector<std::pair<Matriz, std::size_t>> guardadas_;
+    std::size_t base_guardadas_ = 0;
     bool en_texto_ = false;
-    float inicio_linea_ = 0.0F;
-    float x_ = 0.0F;
-    float y_ = 0.0F;
+    Matriz linea_;        // the text line matrix
+    Matriz texto_linea_;  // the text matrix
     float interlineado_ = 14.0F;
     float tamano_ = 10.0F;
+    float espaciado_ = 0.0F;
+    float espaciado_palabras_ = 0.0F;
+    float escala_horizontal_ = 1.0F;
 };
 
 // Cuts the content into operands and hands each to the interpreter as it comes: the same
@@ -747,15 +1063,15 @@ std::string decodificar_texto_pdf(std::string_view bytes) {
 
 namespace detalle {
 
-std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view datos, std::string_view nombre,
-                                                           const OpcionesPdf& opciones, std::size_t memoria) {
-    if (datos.size() < 4) return std::unexpected(std::string(kSinFlujos));
-    const bool cabecera = datos.substr(0, 1027).find("%PDF") != std::string_view::npos;
-    if (!cabecera && datos.find("stream") == std::string_view::npos) return std::unexpected(std::string(kSinFlujos));
+namespace {
 
+// The fragments of the streams found in the raw bytes, for a file whose objects cannot be
+// read: `bytes_leidos` counts the bytes read and inflated.
+std::expected<ResultadoPdf, std::string> leer_flujos_crudos(std::string_view datos, std::size_t memoria,
+                                                            std::size_t& bytes_leidos) {
     ResultadoPdf r;
     PresupuestoPdf presupuesto(memoria);
-    std::size_t bytes_leidos = datos.size();
+    bytes_leidos = datos.size();
     // Bytes after the end of the zlib stream are not read, so the end of line before the
     // keyword may stay.
     const auto limite_inflado = [&] { return std::min(kBytesFlujoInflado, presupuesto.libre()); };
@@ -809,7 +1125,7 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
     r.fragmentos.reserve(muestras);
 
     std::uint32_t numero = 0;
-    bool ilegibles = false;
+    std::size_t con_ilegibles = 0;
     for (Preparado& p : preparados) {
         std::optional<std::string> inflado;
         std::string_view contenido = p.flujo->cuerpo;
@@ -829,7 +1145,7 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
         interpretar(contenido, interprete, presupuesto);
         if (presupuesto.agotado()) return std::unexpected(presupuesto.mensaje());
         interprete.terminar(primero);
-        ilegibles = ilegibles || interprete.hubo_ilegibles();
+        if (interprete.hubo_ilegibles()) ++con_ilegibles;
         if (inflado) presupuesto.devolver(inflado->size());
         if (p.guardado) {
             presupuesto.devolver(p.guardado->size());
@@ -837,7 +1153,92 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
         }
     }
     r.flujos = numero;
-    if (r.fragmentos.empty()) return std::unexpected(std::string(ilegibles ? kPdfTextoIlegible : kPdfSinFragmentos));
+    if (r.fragmentos.empty()) return std::unexpected(std::string(con_ilegibles > 0 ? kPdfTextoIlegible : kPdfSinFragmentos));
+    if (con_ilegibles > 0)
+        r.aviso = fmt::format("Texto no legible en {} de {} flujos: use OCR para ellos.", con_ilegibles, numero);
+    return r;
+}
+
+// The pages of a document read through its objects, each as one stream of fragments
+// numbered by its page. None when a fault of the file's objects stops the reading part way:
+// the raw streams are read instead.
+std::optional<std::expected<ResultadoPdf, std::string>> leer_paginas(detalle::DocumentoPdf& documento,
+                                                                     std::size_t memoria, std::size_t& bytes_leidos) {
+    ResultadoPdf r;
+    PresupuestoPdf presupuesto(memoria);
+    const std::size_t paginas = documento.paginas();
+    r.paginas = paginas;
+    r.flujos = paginas;
+    std::size_t en_formas = 0;
+    bool ilegibles = false;
+    const auto sin_memoria = [&] { return std::unexpected(presupuesto.mensaje()); };
+    try {
+        for (std::size_t i = 0; i < paginas; ++i) {
+            auto contenido = documento.contenido(i, std::min(kBytesFlujoInflado, presupuesto.libre()));
+            if (documento.agotado()) return std::unexpected(std::string(kPdfDemasiadoContenido));
+            if (!contenido) {
+                if (presupuesto.libre() < kBytesFlujoInflado) return sin_memoria();
+                // A page larger than any page may be is not read, and is named.
+                r.paginas_ilegibles.push_back(i + 1);
+                continue;
+            }
+            bytes_leidos += contenido->size();
+            if (!presupuesto.tomar(contenido->size())) return sin_memoria();
+            const std::size_t primero = r.fragmentos.size();
+            Interprete interprete(static_cast<std::uint32_t>(i + 1), *contenido, r.fragmentos, presupuesto,
+                                  &documento.recursos(i), &en_formas);
+            interpretar(*contenido, interprete, presupuesto);
+            if (interprete.formas_agotadas() || documento.agotado())
+                return std::unexpected(std::string(kPdfDemasiadoContenido));
+            if (presupuesto.agotado()) return sin_memoria();
+            interprete.terminar(primero);
+            interprete.contar_columnas(primero);
+            presupuesto.devolver(contenido->size());
+            ilegibles = ilegibles || interprete.hubo_ilegibles();
+            // A page whose text mostly does not read, or that only shows an image, asks for OCR.
+            const std::size_t leidos = interprete.caracteres_leidos(), no_leidos = interprete.caracteres_no_leidos();
+            if (no_leidos * 20 > leidos + no_leidos || (leidos == 0 && interprete.con_imagen()))
+                r.paginas_ilegibles.push_back(i + 1);
+        }
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (r.fragmentos.empty())
+        return std::unexpected(std::string(ilegibles ? kPdfTextoIlegible : kPdfSinFragmentos));
+    r.fragmentos.shrink_to_fit();
+    if (!r.paginas_ilegibles.empty()) {
+        r.aviso = fmt::format("Texto no legible en {} de {} páginas: use OCR para ellas", r.paginas_ilegibles.size(),
+                              paginas);
+        constexpr std::size_t kNombradas = 12;
+        std::string lista;
+        for (std::size_t k = 0; k < std::min(kNombradas, r.paginas_ilegibles.size()); ++k)
+            lista += (k == 0 ? "" : ", ") + std::to_string(r.paginas_ilegibles[k]);
+        if (r.paginas_ilegibles.size() > kNombradas) lista += "…";
+        r.aviso += fmt::format(" ({} {}).", r.paginas_ilegibles.size() == 1 ? "página" : "páginas", lista);
+    }
+    return r;
+}
+
+}  // namespace
+
+std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view datos, std::string_view nombre,
+                                                           const OpcionesPdf& opciones, std::size_t memoria) {
+    if (datos.size() < 4) return std::unexpected(std::string(kSinFlujos));
+    const bool cabecera = datos.substr(0, 1027).find("%PDF") != std::string_view::npos;
+    if (!cabecera && datos.find("stream") == std::string_view::npos) return std::unexpected(std::string(kSinFlujos));
+
+    std::size_t bytes_leidos = datos.size();
+    std::optional<std::expected<ResultadoPdf, std::string>> leido;
+    if (cabecera) {
+        // What every stream of the document may inflate to, together.
+        const std::size_t limite = std::min(memoria, std::max(kBytesFlujoInflado, datos.size() * 64));
+        if (auto documento = detalle::DocumentoPdf::abrir(datos, limite)) leido = leer_paginas(*documento, memoria, bytes_leidos);
+    }
+    if (!leido) leido = leer_flujos_crudos(datos, memoria, bytes_leidos);
+    if (!*leido) return std::unexpected(std::move(leido->error()));
+    ResultadoPdf r = std::move(**leido);
     // No row joins two streams, and the fragments come stream after stream: each stream is
     // sorted and laid out apart. A fragment adds its text and at most one separator, so the
     // plain text takes its room once.

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 namespace ferzo {
 
@@ -88,14 +89,16 @@ void DisposicionPdf::cerrar_fila(std::size_t desde, std::size_t hasta, const En&
     }
     FilasPdf& r = filas_;
     if (r.filas > 0) r.texto += '\n';
-    // A fragment a wide enough gap past the end of the text before it starts a cell; a
-    // nearer one joins the cell after a blank.
+    // A fragment a wide enough gap past the end of the text before it starts a cell, and so
+    // does one across a rule the page draws; a nearer one joins the cell after a blank.
     float fin = -std::numeric_limits<float>::infinity();
+    std::uint32_t columna = 0;
     bool propia = false;
     inicios_.clear();
     for (std::size_t k = 0; k < hasta - desde; ++k) {
         const FragmentoPdf* f = en_orden ? &en(desde + k) : fila_[k];
-        if (inicios_.empty() || f->x - fin >= hueco_) {
+        const bool otra_columna = std::exchange(columna, f->columna) != f->columna;
+        if (inicios_.empty() || f->x - fin >= hueco_ || otra_columna) {
             if (!inicios_.empty()) r.texto += '\t';
             inicios_.push_back(r.texto.size());
         } else if (r.texto.size() > inicios_.back()) {

@@ -3,9 +3,15 @@
 
 #include "velto_ferzo_core/pdf_extractor.hpp"
 
+#include "pdf_fuentes.hpp"
+
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -79,6 +85,77 @@ private:
     std::vector<const FragmentoPdf*> orden_;
     std::vector<const FragmentoPdf*> fila_;
     std::vector<std::size_t> inicios_;  // of the cells of the row being closed
+};
+
+// ---- fonts and resources of a document read through its objects ---------------------------
+
+// How one font reads the codes of a shown string. A font with a map (its ToUnicode, its
+// encoding by glyph names, or the built-in encoding of its program) reads code by code, and
+// a code the map does not know is text left out; a font without one decodes the string's
+// bytes as a whole, as a string without a font does.
+struct FuentePdf {
+    bool con_mapa = false;
+    bool compuesta = false;             // Type0: codes of two bytes unless its map says otherwise
+    std::optional<CMapUnicode> a_unicode;
+    std::array<std::optional<std::string>, 256> simple;  // a simple font's one-byte codes
+    // Widths in thousandths of the font size, when the font gives them.
+    bool con_anchos = false;
+    std::uint32_t primer_codigo = 0;
+    std::vector<float> anchos;          // from primer_codigo on
+    float ancho_ausente = 0.0F;
+    struct AnchoCid {
+        std::uint32_t desde = 0;
+        std::uint32_t hasta = 0;
+        float ancho = 0.0F;
+    };
+    std::vector<AnchoCid> anchos_cid;   // sorted, not overlapping
+    float ancho_cid = 1000.0F;
+    float escala = 1.0F;                // a Type 3 font's glyph space in thousandths
+
+    float ancho(std::uint32_t codigo) const;
+    // The text of a code of `largo` bytes: none when the font's map does not know it.
+    const std::string* texto(std::uint32_t codigo, std::size_t largo) const;
+    // How many bytes the code at the start of `bytes` takes.
+    std::size_t largo_codigo(std::string_view bytes) const;
+
+private:
+    mutable std::unordered_map<std::uint64_t, std::optional<std::string>> cache_;
+};
+
+struct RecursosPdf;
+
+// A form XObject as the interpreter draws it: its content, matrix and resources.
+struct FormaPdf {
+    std::string_view contenido;
+    std::array<float, 6> matriz{1, 0, 0, 1, 0, 0};
+    RecursosPdf* recursos = nullptr;
+    const void* identidad = nullptr;  // the same form drawn inside itself is not drawn again
+};
+
+// What a content finds by name in its resources.
+struct RecursosPdf {
+    enum class TipoObjeto : std::uint8_t { Ninguno, Imagen, Forma };
+    virtual ~RecursosPdf() = default;
+    // The font a Tf names; none when the resources have no such font.
+    virtual const FuentePdf* fuente(std::string_view nombre) = 0;
+    // What a Do draws; a form is filled in `forma`.
+    virtual TipoObjeto objeto(std::string_view nombre, FormaPdf& forma) = 0;
+};
+
+// A document opened through its objects (qpdf): its pages in order, each with its content
+// (the page's streams inflated and joined) and resources. Bounded: every stream it inflates
+// counts against `limite_total` bytes for the whole document.
+class DocumentoPdf {
+public:
+    // None when the library cannot open the data as a PDF, or it has no pages.
+    static std::unique_ptr<DocumentoPdf> abrir(std::string_view datos, std::size_t limite_total);
+    virtual ~DocumentoPdf() = default;
+    virtual std::size_t paginas() const = 0;
+    // The content of page i (from 0), at most `limite` bytes.
+    virtual std::expected<std::string, FalloInflado> contenido(std::size_t i, std::size_t limite) = 0;
+    virtual RecursosPdf& recursos(std::size_t i) = 0;
+    // Whether the document's streams together inflated past the whole document's limit.
+    virtual bool agotado() const = 0;
 };
 
 FilasPdf disponer_filas_pdf(const std::vector<FragmentoPdf>& fragmentos, const OpcionesPdf& opciones);

@@ -1,7 +1,8 @@
-// The PDF text and table extractor: the raw bytes of a PDF are scanned for stream bodies
-// (no object structure, fonts or decryption), compressed ones are inflated, their text
-// operators are followed with a small text state, and the positioned pieces of text are
-// laid out again into rows and columns.
+// The PDF text and table extractor: the document's pages are read through its objects, each
+// page's content followed with a small text state that decodes shown strings through their
+// fonts' own maps, and the positioned pieces of text are laid out again into rows and
+// columns. A file whose objects cannot be read has its raw bytes scanned for stream bodies
+// instead, their strings decoded without fonts.
 #pragma once
 
 #include "velto_ferzo_core/perfil.hpp"
@@ -19,12 +20,15 @@
 namespace ferzo {
 
 // One piece of shown text: trimmed, never empty; `flujo` counts the streams that passed
-// the text test from 1; (x, y) in the coordinates the current matrix gives.
+// the text test from 1; (x, y) in the coordinates the current matrix gives. `columna`
+// counts the vertical rules the page draws left of the piece at its height (a table's cell
+// borders): two pieces of one row with different counts are in different cells.
 struct FragmentoPdf {
     std::string texto;
     std::uint32_t flujo = 0;
     float x = 0.0F;
     float y = 0.0F;
+    std::uint32_t columna = 0;
 
     friend bool operator==(const FragmentoPdf&, const FragmentoPdf&) = default;
 };
@@ -33,7 +37,14 @@ struct ResultadoPdf {
     tabro::TablaDatos tabla;
     std::string texto_crudo;               // one line a row, cells separated by a tab
     std::vector<FragmentoPdf> fragmentos;  // in the order they were shown
-    std::size_t flujos = 0;                // streams that passed the text test
+    // Streams that passed the text test; in a document read through its objects, its pages
+    // (each page's fragments are numbered by the page).
+    std::size_t flujos = 0;
+    std::size_t paginas = 0;                     // 0 when the raw streams were read
+    std::vector<std::size_t> paginas_ilegibles;  // from 1: text that does not read, or only an image
+    // What was left out, named for the user ("Texto no legible en N de M páginas: ..."); empty
+    // when nothing was.
+    std::string aviso;
 };
 
 // What a PDF without any shown text gives: a scan or an encrypted document.
@@ -47,6 +58,11 @@ inline constexpr std::string_view kPdfTextoIlegible =
     "No se encontraron fragmentos de texto extraíbles en el PDF (su texto usa fuentes con codificación propia "
     "que no se pueden leer; procésalo con OCR).";
 
+// What a document whose forms or streams together would have it read without end gives.
+inline constexpr std::string_view kPdfDemasiadoContenido =
+    "No se puede extraer el texto del PDF: su contenido dibujado supera lo que se puede leer (posible archivo "
+    "malicioso).";
+
 inline constexpr std::string_view kPdfSinMemoria = "Memoria insuficiente para extraer el texto del PDF.";
 
 // The largest stream body kept after inflating; a stream that would inflate further counts
@@ -57,8 +73,9 @@ inline constexpr std::size_t kBytesFlujoInflado = std::size_t{256} << 20;
 // contener flujos PDF válidos (o está vacío)." and "No se encontraron fragmentos de texto
 // extraíbles en el PDF (...)". Touches no file.
 //
-// Fragments whose text holds control characters (codes of a font with an encoding of its
-// own) count as no text. The inflated stream being read and the fragments kept, with the
+// Codes a font's map does not know, and fragments whose text holds control characters (codes
+// of a font without a map), count as no text: they are left out and the pages holding them
+// named in `aviso`. The inflated stream being read and the fragments kept, with the
 // table they will make, stay within the memory the system has: past it the extraction ends
 // with "No se puede extraer el texto del PDF: ..." naming both figures.
 std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view datos, std::string_view nombre,

@@ -1,0 +1,475 @@
+// A PDF read through its objects with qpdf: pages in order, their content streams inflated
+// and joined, and what their resources name: fonts with the map each gives for its codes
+// (ToUnicode, encoding and differences by glyph name, the built-in encoding of an embedded
+// Type 1 or CFF program) and widths, and form XObjects with their own resources. Every
+// stream goes through one capped pipe, and all of them together count against one limit.
+#include "pdf_interno.hpp"
+
+#include "tabro_core/texto.hpp"
+
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace ferzo::detalle {
+
+// ---- the font's reading of its codes ---------------------------------------------------------
+
+float FuentePdf::ancho(std::uint32_t codigo) const {
+    if (compuesta) {
+        const auto it = std::upper_bound(anchos_cid.begin(), anchos_cid.end(), codigo,
+                                         [](std::uint32_t c, const AnchoCid& a) { return c < a.desde; });
+        if (it != anchos_cid.begin() && codigo <= std::prev(it)->hasta) return std::prev(it)->ancho * escala;
+        return ancho_cid * escala;
+    }
+    if (codigo >= primer_codigo && codigo - primer_codigo < anchos.size()) return anchos[codigo - primer_codigo] * escala;
+    return ancho_ausente * escala;
+}
+
+std::size_t FuentePdf::largo_codigo(std::string_view bytes) const {
+    if (bytes.empty()) return 0;
+    if (a_unicode && (compuesta ? a_unicode->multibyte() : false)) return a_unicode->largo_codigo(bytes);
+    return std::min<std::size_t>(compuesta ? 2 : 1, bytes.size());
+}
+
+namespace {
+
+// The ligatures fi, fl, ff... a map gives as one presentation character read as their
+// letters, so "oﬁcina" is found as "oficina".
+void letras_de_ligaduras(std::string& t) {
+    static constexpr std::string_view kLetras[] = {"ff", "fi", "fl", "ffi", "ffl", "st", "st"};
+    for (std::size_t i = t.find("\xEF\xAC"); i != std::string::npos && i + 2 < t.size(); i = t.find("\xEF\xAC", i)) {
+        const auto b = static_cast<unsigned char>(t[i + 2]);
+        if (b >= 0x80 && b <= 0x86) {
+            t.replace(i, 3, kLetras[b - 0x80]);
+        } else {
+            i += 2;
+        }
+    }
+}
+
+std::optional<std::string> texto_del_mapa(const CMapUnicode& mapa, std::uint32_t codigo, std::size_t largo) {
+    auto t = mapa.texto(codigo, largo);
+    if (t) letras_de_ligaduras(*t);
+    return t;
+}
+
+}  // namespace
+
+const std::string* FuentePdf::texto(std::uint32_t codigo, std::size_t largo) const {
+    if (!compuesta && largo == 1) {
+        const auto& t = simple[codigo & 0xFFU];
+        return t ? &*t : nullptr;
+    }
+    const std::uint64_t clave = (std::uint64_t{largo} << 32) | codigo;
+    auto it = cache_.find(clave);
+    if (it == cache_.end()) {
+        std::optional<std::string> t;
+        if (a_unicode) t = texto_del_mapa(*a_unicode, codigo, largo);
+        it = cache_.emplace(clave, std::move(t)).first;
+    }
+    return it->second ? &*it->second : nullptr;
+}
+
+namespace {
+
+using Obj = QPDFObjectHandle;
+
+// The stream's decoded bytes into a string, at most `limite` of them: past it the pipe stops
+// the decoding at once.
+class TuberiaTope final : public Pipeline {
+public:
+    struct Excedido : std::runtime_error {
+        Excedido() : std::runtime_error("tope") {}
+    };
+    TuberiaTope(std::string& destino, std::size_t limite)
+        : Pipeline("velto-tope", nullptr), destino_(destino), limite_(limite) {}
+    void write(unsigned char const* datos, std::size_t largo) override {
+        if (largo > limite_ - std::min(limite_, destino_.size())) {
+            excedido_ = true;
+            throw Excedido();
+        }
+        destino_.append(reinterpret_cast<const char*>(datos), largo);
+    }
+    void finish() override {}
+    bool excedido() const { return excedido_; }
+
+private:
+    std::string& destino_;
+    std::size_t limite_;
+    bool excedido_ = false;
+};
+
+std::string nombre_de(Obj o) { return o.isName() ? o.getName() : std::string(); }
+
+std::optional<double> numero_de(Obj o) {
+    double v = 0.0;
+    if (o.isNumber() && o.getValueAsNumber(v) && std::isfinite(v)) return v;
+    return std::nullopt;
+}
+
+// A content stream's name with its "#xx" escapes read, and the "/" a dictionary key has.
+std::string clave_de_nombre(std::string_view nombre) {
+    std::string s = "/";
+    for (std::size_t i = 0; i < nombre.size(); ++i) {
+        if (nombre[i] == '#' && i + 2 < nombre.size()) {
+            const int alto = tabro::valor_hex(nombre[i + 1]);
+            const int bajo = tabro::valor_hex(nombre[i + 2]);
+            if (alto >= 0 && bajo >= 0) {
+                s += static_cast<char>(alto * 16 + bajo);
+                i += 2;
+                continue;
+            }
+        }
+        s += nombre[i];
+    }
+    return s;
+}
+
+class DocumentoQpdf;
+
+// The resources of a page or form: its /Font and /XObject dictionaries.
+class RecursosQpdf final : public RecursosPdf {
+public:
+    RecursosQpdf(DocumentoQpdf& documento, Obj recursos) : documento_(documento), recursos_(recursos) {}
+    const FuentePdf* fuente(std::string_view nombre) override;
+    TipoObjeto objeto(std::string_view nombre, FormaPdf& forma) override;
+
+private:
+    Obj diccionario(const char* clave) {
+        if (!recursos_.isDictionary()) return Obj::newNull();
+        Obj d = recursos_.getKey(clave);
+        return d.isDictionary() ? d : Obj::newNull();
+    }
+
+    DocumentoQpdf& documento_;
+    Obj recursos_;
+    // What each name found, kept: a content may name the same font or form a million times.
+    std::unordered_map<std::string, const FuentePdf*> fuentes_;
+    std::unordered_map<std::string, std::pair<TipoObjeto, FormaPdf>> objetos_;
+};
+
+class DocumentoQpdf final : public DocumentoPdf {
+public:
+    DocumentoQpdf(std::size_t limite_total) : restante_(limite_total) {}
+
+    bool abrir(std::string_view datos) {
+        qpdf_.setSuppressWarnings(true);
+        qpdf_.setAttemptRecovery(true);
+        qpdf_.processMemoryFile("pdf", datos.data(), datos.size());
+        for (QPDFPageObjectHelper& p : QPDFPageDocumentHelper(qpdf_).getAllPages()) paginas_.push_back(p);
+        return !paginas_.empty();
+    }
+
+    std::size_t paginas() const override { return paginas_.size(); }
+
+    std::expected<std::string, FalloInflado> contenido(std::size_t i, std::size_t limite) override {
+        std::string s;
+        Obj c = paginas_.at(i).getObjectHandle().getKey("/Contents");
+        std::vector<Obj> flujos;
+        if (c.isStream()) {
+            flujos.push_back(c);
+        } else if (c.isArray()) {
+            for (int k = 0, n = c.getArrayNItems(); k < n; ++k)
+                if (Obj f = c.getArrayItem(k); f.isStream()) flujos.push_back(f);
+        }
+        for (Obj& f : flujos) {
+            // Streams of one page are read as one content: a break between them.
+            if (!s.empty()) s += '\n';
+            if (!leer_flujo(f, s, limite)) {
+                if (agotado_ || s.size() >= limite) return std::unexpected(FalloInflado::Tope);
+            }
+        }
+        return s;
+    }
+
+    RecursosPdf& recursos(std::size_t i) override {
+        if (recursos_.size() != paginas_.size()) recursos_.resize(paginas_.size());
+        if (!recursos_[i])
+            recursos_[i] = std::make_unique<RecursosQpdf>(*this, paginas_[i].getAttribute("/Resources", false));
+        return *recursos_[i];
+    }
+
+    bool agotado() const override { return agotado_; }
+
+    // A stream's decoded bytes appended to `destino` up to `limite` in all: false when it
+    // does not decode (its bytes so far stay) or passes the limit.
+    bool leer_flujo(Obj flujo, std::string& destino, std::size_t limite) {
+        const std::size_t antes = destino.size();
+        const std::size_t tope = std::min(limite, antes + restante_);
+        TuberiaTope tuberia(destino, tope);
+        bool bien = false;
+        try {
+            bien = flujo.pipeStreamData(&tuberia, nullptr, 0, qpdf_dl_generalized, true, false);
+        } catch (const TuberiaTope::Excedido&) {
+            bien = false;
+        } catch (const std::exception&) {
+            bien = false;
+        }
+        const std::size_t leidos = destino.size() - antes;
+        restante_ -= std::min(restante_, leidos);
+        if (tuberia.excedido() && tope < limite) agotado_ = true;
+        return bien && !tuberia.excedido();
+    }
+
+    const FuentePdf* fuente(Obj o) {
+        if (!o.isDictionary()) return nullptr;
+        const QPDFObjGen id = o.getObjGen();
+        if (o.isIndirect()) {
+            if (const auto it = fuentes_.find(id); it != fuentes_.end()) return it->second.get();
+        }
+        auto f = std::make_unique<FuentePdf>(leer_fuente(o));
+        const FuentePdf* r = f.get();
+        if (o.isIndirect()) {
+            fuentes_.emplace(id, std::move(f));
+        } else {
+            directas_.push_back(std::move(f));
+        }
+        return r;
+    }
+
+    // A form's content (inflated once) and resources, kept for every time it is drawn.
+    struct Forma {
+        std::string contenido;
+        std::array<float, 6> matriz{1, 0, 0, 1, 0, 0};
+        std::unique_ptr<RecursosQpdf> recursos;
+        bool bien = false;
+    };
+    Forma* forma(Obj o) {
+        if (!o.isIndirect()) return nullptr;
+        const QPDFObjGen id = o.getObjGen();
+        auto [it, nueva] = formas_.try_emplace(id);
+        Forma& f = it->second;
+        if (!nueva) return f.bien ? &f : nullptr;
+        // A form is at most as large as a page may be.
+        f.bien = leer_flujo(o, f.contenido, kBytesFlujoInflado);
+        Obj d = o.getDict();
+        if (Obj m = d.getKey("/Matrix"); m.isArray() && m.getArrayNItems() == 6) {
+            for (int k = 0; k < 6; ++k) f.matriz[static_cast<std::size_t>(k)] =
+                static_cast<float>(numero_de(m.getArrayItem(k)).value_or(k == 0 || k == 3 ? 1.0 : 0.0));
+        }
+        f.recursos = std::make_unique<RecursosQpdf>(*this, d.getKey("/Resources"));
+        return f.bien ? &f : nullptr;
+    }
+
+private:
+    FuentePdf leer_fuente(Obj dic);
+
+    QPDF qpdf_;
+    std::vector<QPDFPageObjectHelper> paginas_;
+    std::vector<std::unique_ptr<RecursosQpdf>> recursos_;
+    std::map<QPDFObjGen, std::unique_ptr<FuentePdf>> fuentes_;
+    std::vector<std::unique_ptr<FuentePdf>> directas_;
+    std::map<QPDFObjGen, Forma> formas_;
+    std::size_t restante_;
+    bool agotado_ = false;
+};
+
+const FuentePdf* RecursosQpdf::fuente(std::string_view nombre) {
+    const std::string clave(nombre);
+    if (const auto it = fuentes_.find(clave); it != fuentes_.end()) return it->second;
+    Obj fuentes = diccionario("/Font");
+    const FuentePdf* f = fuentes.isNull() ? nullptr : documento_.fuente(fuentes.getKey(clave_de_nombre(nombre)));
+    fuentes_.emplace(clave, f);
+    return f;
+}
+
+RecursosPdf::TipoObjeto RecursosQpdf::objeto(std::string_view nombre, FormaPdf& forma) {
+    const std::string clave(nombre);
+    auto it = objetos_.find(clave);
+    if (it == objetos_.end()) {
+        std::pair<TipoObjeto, FormaPdf> hallado{TipoObjeto::Ninguno, {}};
+        Obj objetos = diccionario("/XObject");
+        Obj o = objetos.isNull() ? Obj::newNull() : objetos.getKey(clave_de_nombre(nombre));
+        const std::string tipo = o.isStream() ? nombre_de(o.getDict().getKey("/Subtype")) : std::string();
+        if (tipo == "/Image") {
+            hallado.first = TipoObjeto::Imagen;
+        } else if (tipo == "/Form") {
+            if (DocumentoQpdf::Forma* f = documento_.forma(o)) {
+                hallado = {TipoObjeto::Forma, {f->contenido, f->matriz, f->recursos.get(), f}};
+            }
+        }
+        it = objetos_.emplace(clave, hallado).first;
+    }
+    forma = it->second.second;
+    return it->second.first;
+}
+
+// ---- reading a font's dictionary ------------------------------------------------------------
+
+// Font programs and maps larger than this are not read: the font then reads by its next means.
+constexpr std::size_t kBytesProgramaFuente = std::size_t{16} << 20;
+
+void leer_anchos_simples(Obj dic, FuentePdf& f) {
+    Obj anchos = dic.getKey("/Widths");
+    const auto primero = numero_de(dic.getKey("/FirstChar"));
+    if (!anchos.isArray() || !primero || *primero < 0 || *primero > 255) return;
+    f.primer_codigo = static_cast<std::uint32_t>(*primero);
+    const int n = std::min(anchos.getArrayNItems(), 256);
+    f.anchos.reserve(static_cast<std::size_t>(std::max(n, 0)));
+    for (int k = 0; k < n; ++k) f.anchos.push_back(static_cast<float>(numero_de(anchos.getArrayItem(k)).value_or(0.0)));
+    Obj descriptor = dic.getKey("/FontDescriptor");
+    if (descriptor.isDictionary())
+        f.ancho_ausente = static_cast<float>(numero_de(descriptor.getKey("/MissingWidth")).value_or(0.0));
+    f.con_anchos = !f.anchos.empty();
+}
+
+// A CID font's /W: "c [w1 w2 ...]" and "c1 c2 w" entries.
+void leer_anchos_cid(Obj cid, FuentePdf& f) {
+    if (const auto dw = numero_de(cid.getKey("/DW"))) f.ancho_cid = static_cast<float>(*dw);
+    Obj w = cid.getKey("/W");
+    f.con_anchos = true;
+    if (!w.isArray()) return;
+    const int n = w.getArrayNItems();
+    for (int k = 0; k < n;) {
+        const auto c1 = numero_de(w.getArrayItem(k));
+        if (!c1 || *c1 < 0 || *c1 > 4294967295.0) break;
+        Obj siguiente = k + 1 < n ? w.getArrayItem(k + 1) : Obj::newNull();
+        if (siguiente.isArray()) {
+            auto c = static_cast<std::uint32_t>(*c1);
+            for (int j = 0, m = siguiente.getArrayNItems(); j < m; ++j, ++c)
+                f.anchos_cid.push_back({c, c, static_cast<float>(numero_de(siguiente.getArrayItem(j)).value_or(0.0))});
+            k += 2;
+        } else {
+            const auto c2 = numero_de(siguiente);
+            const auto ancho = k + 2 < n ? numero_de(w.getArrayItem(k + 2)) : std::nullopt;
+            if (!c2 || !ancho || *c2 < *c1 || *c2 > 4294967295.0) break;
+            f.anchos_cid.push_back({static_cast<std::uint32_t>(*c1), static_cast<std::uint32_t>(*c2),
+                                    static_cast<float>(*ancho)});
+            k += 3;
+        }
+    }
+    std::stable_sort(f.anchos_cid.begin(), f.anchos_cid.end(),
+                     [](const FuentePdf::AnchoCid& a, const FuentePdf::AnchoCid& b) { return a.desde < b.desde; });
+    // Overlaps: the first entry keeps its codes.
+    std::vector<FuentePdf::AnchoCid> limpios;
+    for (const auto& a : f.anchos_cid)
+        if (limpios.empty() || a.desde > limpios.back().hasta) limpios.push_back(a);
+    f.anchos_cid = std::move(limpios);
+}
+
+}  // namespace
+
+FuentePdf DocumentoQpdf::leer_fuente(Obj dic) {
+    FuentePdf f;
+    const std::string subtipo = nombre_de(dic.getKey("/Subtype"));
+    Obj descriptor = dic.getKey("/FontDescriptor");
+    const auto leer = [&](Obj flujo) -> std::optional<std::string> {
+        if (!flujo.isStream()) return std::nullopt;
+        std::string s;
+        if (!leer_flujo(flujo, s, kBytesProgramaFuente)) return std::nullopt;
+        return s;
+    };
+    if (auto cmap = leer(dic.getKey("/ToUnicode"))) f.a_unicode = CMapUnicode::leer(*cmap);
+
+    if (subtipo == "/Type0") {
+        f.compuesta = true;
+        f.con_mapa = true;
+        Obj descendientes = dic.getKey("/DescendantFonts");
+        Obj cid = descendientes.isArray() && descendientes.getArrayNItems() > 0 ? descendientes.getArrayItem(0)
+                                                                                   : Obj::newNull();
+        if (cid.isDictionary()) leer_anchos_cid(cid, f);
+        return f;
+    }
+
+    if (subtipo == "/Type3") {
+        Obj m = dic.getKey("/FontMatrix");
+        if (m.isArray() && m.getArrayNItems() == 6)
+            f.escala = static_cast<float>(numero_de(m.getArrayItem(0)).value_or(0.001) * 1000.0);
+    }
+    leer_anchos_simples(dic, f);
+
+    // The glyph names of the codes: the encoding's base (named, else the program's own),
+    // then its differences.
+    std::array<std::string, 256> nombres;
+    bool con_nombres = false;
+    const auto base = [&](CodificacionBase b) {
+        for (unsigned c = 0; c < 256; ++c) nombres[c] = std::string(glifo_de_codigo(b, static_cast<unsigned char>(c)));
+        con_nombres = true;
+    };
+    const auto propia = [&]() -> bool {
+        if (!descriptor.isDictionary()) return false;
+        if (auto programa = leer(descriptor.getKey("/FontFile"))) {
+            if (auto cod = codificacion_type1(*programa)) {
+                nombres = std::move(*cod);
+                con_nombres = true;
+            } else {
+                base(CodificacionBase::Standard);
+            }
+            return true;
+        }
+        Obj ff3 = descriptor.getKey("/FontFile3");
+        if (ff3.isStream() && nombre_de(ff3.getDict().getKey("/Subtype")) == "/Type1C") {
+            if (auto programa = leer(ff3)) {
+                if (auto cff = leer_cff(*programa); cff && !cff->cid) {
+                    nombres = std::move(cff->por_codigo);
+                    con_nombres = true;
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    Obj codificacion = dic.getKey("/Encoding");
+    const std::string nombre_base = nombre_de(codificacion.isDictionary() ? codificacion.getKey("/BaseEncoding")
+                                                                          : codificacion);
+    if (const auto b = codificacion_por_nombre(nombre_base.empty() ? "" : nombre_base.substr(1))) {
+        base(*b);
+    } else if (!propia() && codificacion.isDictionary()) {
+        // Differences over no base: the standard encoding (a symbolic font's codes beyond
+        // its differences then read by nothing it names).
+        base(CodificacionBase::Standard);
+    } else if (!con_nombres && nombre_de(dic.getKey("/BaseFont")).find("Symbol") != std::string::npos) {
+        base(CodificacionBase::Symbol);
+    }
+    if (codificacion.isDictionary()) {
+        Obj dif = codificacion.getKey("/Differences");
+        if (dif.isArray()) {
+            long long codigo = -1;
+            for (int k = 0, n = dif.getArrayNItems(); k < n; ++k) {
+                Obj e = dif.getArrayItem(k);
+                if (e.isInteger()) {
+                    codigo = e.getIntValue();
+                } else if (e.isName() && codigo >= 0 && codigo < 256) {
+                    nombres[static_cast<std::size_t>(codigo)] = e.getName().substr(1);
+                    ++codigo;
+                    con_nombres = true;
+                } else if (e.isName()) {
+                    ++codigo;
+                }
+            }
+        }
+    }
+    if (con_nombres) {
+        f.con_mapa = true;
+        for (unsigned c = 0; c < 256; ++c)
+            if (!nombres[c].empty()) f.simple[c] = texto_de_glifo(nombres[c]);
+    }
+    // The ToUnicode map speaks first for the codes it knows.
+    if (f.a_unicode) {
+        f.con_mapa = true;
+        for (unsigned c = 0; c < 256; ++c)
+            if (auto t = texto_del_mapa(*f.a_unicode, c, 1)) f.simple[c] = std::move(t);
+    }
+    return f;
+}
+
+std::unique_ptr<DocumentoPdf> DocumentoPdf::abrir(std::string_view datos, std::size_t limite_total) {
+    auto d = std::make_unique<DocumentoQpdf>(limite_total);
+    try {
+        if (!d->abrir(datos)) return nullptr;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    return d;
+}
+
+}  // namespace ferzo::detalle

@@ -1,0 +1,267 @@
+// PDFs read through their objects: text decoded through each font's own map (differences by
+// glyph name, ToUnicode of one- and two-byte codes), widths that join pieces set glyph by
+// glyph, forms drawn with their own resources, pages whose text does not read named while
+// the others are kept, and forms that would have the reading go on without end.
+#include "velto_ferzo_core/pdf_extractor.hpp"
+
+#include "pdf_interno.hpp"
+
+#include "carpeta_temporal.hpp"
+#include "ordenes_prueba.hpp"
+
+#include "tabro_core/archivo.hpp"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace ferzo::prueba_documento {
+namespace {
+
+// A PDF of the objects given, numbered from 1 (1: the catalog, 2: the page tree), with its
+// cross-reference table.
+std::string documento(const std::vector<std::string>& objetos) {
+    std::string s = "%PDF-1.7\n";
+    std::vector<std::size_t> posiciones;
+    for (std::size_t i = 0; i < objetos.size(); ++i) {
+        posiciones.push_back(s.size());
+        s += std::to_string(i + 1) + " 0 obj\n" + objetos[i] + "\nendobj\n";
+    }
+    const std::size_t xref = s.size();
+    s += "xref\n0 " + std::to_string(objetos.size() + 1) + "\n0000000000 65535 f \n";
+    for (const std::size_t p : posiciones) {
+        const std::string n = std::to_string(p);
+        s += std::string(10 - n.size(), '0') + n + " 00000 n \n";
+    }
+    s += "trailer\n<< /Size " + std::to_string(objetos.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+    return s;
+}
+
+std::string objeto_flujo(std::string_view cuerpo, std::string_view diccionario = "") {
+    return "<< /Length " + std::to_string(cuerpo.size()) + " " + std::string(diccionario) + " >>\nstream\n" +
+           std::string(cuerpo) + "\nendstream";
+}
+
+std::string desinflado(std::string_view texto) {
+    uLongf largo = compressBound(static_cast<uLong>(texto.size()));
+    std::string salida(largo, '\0');
+    compress(reinterpret_cast<Bytef*>(salida.data()), &largo, reinterpret_cast<const Bytef*>(texto.data()),
+             static_cast<uLong>(texto.size()));
+    salida.resize(largo);
+    return salida;
+}
+
+// The page tree of pages that are objects 3, 4, ... in order.
+std::string arbol(std::size_t paginas) {
+    std::string hijos;
+    for (std::size_t i = 0; i < paginas; ++i) hijos += std::to_string(3 + i) + " 0 R ";
+    return "<< /Type /Pages /Kids [" + hijos + "] /Count " + std::to_string(paginas) + " >>";
+}
+std::string pagina(std::size_t contenido, std::string_view recursos) {
+    return "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " + std::to_string(contenido) +
+           " 0 R /Resources " + std::string(recursos) + " >>";
+}
+
+constexpr std::string_view kCatalogo = "<< /Type /Catalog /Pages 2 0 R >>";
+
+// A ToUnicode map of two-byte codes: one by one and as a range.
+constexpr std::string_view kMapaDosBytes =
+    "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+    "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+    "3 beginbfchar <0003> <0048> <0004> <006F> <0005> <FB01> endbfchar\n"
+    "1 beginbfrange <0010> <0012> <0430> endbfrange\n"
+    "endcmap CMapName currentdict /CMap defineresource pop end end";
+
+std::vector<std::string> textos_de(const ResultadoPdf& r) {
+    std::vector<std::string> t;
+    for (const FragmentoPdf& f : r.fragmentos) t.push_back(f.texto);
+    return t;
+}
+
+// Fonts of each kind, their codes read through their maps.
+TEST(DocumentoPdf, CadaFuenteSeLeePorSuMapa) {
+    const std::string contenido =
+        "BT /F1 12 Tf 72 700 Td (La o\\034cina \\035rma) Tj ET\n"
+        "BT /F1 12 Tf 72 680 Td (\\101\\102 \\310) Tj ET\n"
+        "BT /F2 12 Tf 72 660 Td <00030004 0010 0011 0012 0005> Tj ET\n"
+        "BT /F3 12 Tf 72 640 Td (Caf\\351) Tj ET\n";
+    const std::string datos = documento({
+        std::string(kCatalogo),
+        arbol(1),
+        pagina(4, "<< /Font << /F1 5 0 R /F2 6 0 R /F3 8 0 R >> >>"),
+        objeto_flujo(contenido),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /CMR10 /Encoding << /Type /Encoding /Differences "
+        "[28 /fi /fl 65 /afii10017 /afii10018 200 /alpha] >> >>",
+        "<< /Type /Font /Subtype /Type0 /BaseFont /ABC /Encoding /Identity-H /DescendantFonts [9 0 R] "
+        "/ToUnicode 7 0 R >>",
+        objeto_flujo(kMapaDosBytes),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /ABC /CIDSystemInfo << /Registry (Adobe) /Ordering "
+        "(Identity) /Supplement 0 >> /DW 500 >>",
+    });
+    const auto r = extraer_tabla_pdf(datos, "t", OpcionesPdf{});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(textos_de(*r), (std::vector<std::string>{"La oficina flrma", "АБ α", "Hoабвfi", "Café"}));
+    EXPECT_EQ(r->paginas, 1U);
+    EXPECT_TRUE(r->aviso.empty()) << r->aviso;
+}
+
+// A word set glyph by glyph (each in its own Tm, as font expansion writes it) reads as a
+// word, and words one space apart as words one blank apart; a column further right stays a
+// cell of its own.
+TEST(DocumentoPdf, PiezasJuntasSonPalabras) {
+    std::string contenido = "BT /F1 10 Tf\n";
+    float x = 100.0F;
+    const auto glifo = [&](char c) {
+        contenido += "1 0 0 1 " + std::to_string(x) + " 700 Tm (" + std::string(1, c) + ") Tj\n";
+        x += 5.0F;  // every glyph is 500 thousandths wide
+    };
+    for (char c : std::string_view("pdf")) glifo(c);
+    x += 3.3F;  // an interword space of a third of an em
+    for (char c : std::string_view("directo")) glifo(c);
+    contenido += "1 0 0 1 300 700 Tm (120) Tj\n";
+    // A smaller number raised right after a number is its index, one lowered its subscript.
+    contenido += "1 0 0 1 100 650 Tm (1.16) Tj /F1 7 Tf 1 0 0 1 120 653.6 Tm (4,5) Tj\n";
+    contenido += "/F1 10 Tf 1 0 0 1 100 600 Tm (H) Tj /F1 7 Tf 1 0 0 1 105 597 Tm (2) Tj /F1 10 Tf 1 0 0 1 108.5 600 Tm (O) Tj ET";
+    std::string anchos;
+    for (int i = 0; i < 95; ++i) anchos += "500 ";
+    const std::string datos = documento({
+        std::string(kCatalogo),
+        arbol(1),
+        pagina(4, "<< /Font << /F1 5 0 R >> >>"),
+        objeto_flujo(contenido),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding /FirstChar 32 /Widths [" +
+            anchos + "] >>",
+    });
+    const auto r = extraer_tabla_pdf(datos, "t", OpcionesPdf{});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(textos_de(*r), (std::vector<std::string>{"pdf directo", "120", "1.16⁴,⁵", "H₂O"}));
+    EXPECT_EQ(r->texto_crudo, "pdf directo\t120\n1.16⁴,⁵\nH₂O");
+    EXPECT_FLOAT_EQ(r->fragmentos[0].x, 100.0F);
+}
+
+// A form's text is read where the page draws it, under the form's matrix and with its own
+// fonts; a form that draws itself is drawn once.
+TEST(DocumentoPdf, FormasConSusRecursos) {
+    const std::string datos = documento({
+        std::string(kCatalogo),
+        arbol(1),
+        pagina(4, "<< /Font << /F1 5 0 R >> /XObject << /Fm1 6 0 R >> >>"),
+        objeto_flujo("q 1 0 0 1 50 50 cm /Fm1 Do Q BT /F1 12 Tf 72 600 Td (fuera) Tj ET"),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        objeto_flujo("BT /G 12 Tf 0 0 Td (\\034) Tj ET /Fm1 Do",
+                     "/Type /XObject /Subtype /Form /BBox [0 0 500 500] /Matrix [1 0 0 1 10 10] "
+                     "/Resources << /Font << /G 7 0 R >> /XObject << /Fm1 6 0 R >> >>"),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /X /Encoding << /Differences [28 /ffi] >> >>",
+    });
+    const auto r = extraer_tabla_pdf(datos, "t", OpcionesPdf{});
+    ASSERT_TRUE(r) << r.error();
+    ASSERT_EQ(textos_de(*r), (std::vector<std::string>{"ffi", "fuera"}));
+    EXPECT_FLOAT_EQ(r->fragmentos[0].x, 60.0F);
+    EXPECT_FLOAT_EQ(r->fragmentos[0].y, 60.0F);
+    EXPECT_FLOAT_EQ(r->fragmentos[1].x, 72.0F);
+}
+
+// Pages whose text no map reads, or that only show an image, are named; the others are
+// read. With no page read, the whole says it cannot be read.
+TEST(DocumentoPdf, PaginasIlegiblesSeNombran) {
+    const std::string fuentes = "<< /Font << /F1 9 0 R /F2 10 0 R >> /XObject << /Im 11 0 R >> >>";
+    const auto de_paginas = [&](std::string_view p1, std::string_view p2, std::string_view p3) {
+        return documento({
+            std::string(kCatalogo),
+            arbol(3),
+            pagina(6, fuentes),
+            pagina(7, fuentes),
+            pagina(8, fuentes),
+            objeto_flujo(p1),
+            objeto_flujo(p2),
+            objeto_flujo(p3),
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+            "<< /Type /Font /Subtype /Type0 /BaseFont /ABC /Encoding /Identity-H /DescendantFonts [12 0 R] >>",
+            objeto_flujo(std::string(3, '\xff'), "/Type /XObject /Subtype /Image /Width 1 /Height 1 "
+                                                 "/ColorSpace /DeviceRGB /BitsPerComponent 8"),
+            "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /ABC /CIDSystemInfo << /Registry (Adobe) /Ordering "
+            "(Identity) /Supplement 0 >> >>",
+        });
+    };
+    const std::string legible = "BT /F1 12 Tf 72 700 Td (Producto) Tj 150 0 Td (Precio) Tj ET";
+    const std::string ilegible = "BT /F2 12 Tf 72 700 Td <001200130014001500160017> Tj ET";
+    const std::string imagen = "q 100 0 0 100 0 0 cm /Im Do Q";
+
+    const auto mixto = extraer_tabla_pdf(de_paginas(legible, ilegible, legible), "t", OpcionesPdf{});
+    ASSERT_TRUE(mixto) << mixto.error();
+    EXPECT_EQ(mixto->paginas_ilegibles, (std::vector<std::size_t>{2}));
+    EXPECT_EQ(mixto->aviso, "Texto no legible en 1 de 3 páginas: use OCR para ellas (página 2).");
+    EXPECT_EQ(mixto->texto_crudo, "Producto\tPrecio\nProducto\tPrecio");
+    ASSERT_EQ(mixto->fragmentos.size(), 4U);
+    EXPECT_EQ(mixto->fragmentos[2].flujo, 3U);
+
+    const auto escaneada = extraer_tabla_pdf(de_paginas(imagen, legible, imagen), "t", OpcionesPdf{});
+    ASSERT_TRUE(escaneada) << escaneada.error();
+    EXPECT_EQ(escaneada->aviso, "Texto no legible en 2 de 3 páginas: use OCR para ellas (páginas 1, 3).");
+
+    const auto nada = extraer_tabla_pdf(de_paginas(ilegible, ilegible, imagen), "t", OpcionesPdf{});
+    ASSERT_FALSE(nada);
+    EXPECT_EQ(nada.error(), kPdfTextoIlegible);
+}
+
+// Forms drawn inside forms, each many times: the reading ends with its message, soon.
+TEST(DocumentoPdf, FormasSinFinTerminan) {
+    std::vector<std::string> objetos = {std::string(kCatalogo), arbol(1),
+                                        pagina(4, "<< /XObject << /X 5 0 R >> >>"), objeto_flujo("/X Do")};
+    // Ten forms, each drawing the next one a hundred times: 10^20 draws as written.
+    constexpr int kFormas = 10;
+    for (int i = 0; i < kFormas; ++i) {
+        std::string dibujos;
+        for (int k = 0; k < 100; ++k) dibujos += "/X Do ";
+        const std::string siguiente =
+            i + 1 < kFormas ? "/Resources << /XObject << /X " + std::to_string(6 + i) + " 0 R >> >>" : "";
+        objetos.push_back(objeto_flujo(i + 1 < kFormas ? dibujos : "0 0 m",
+                                       "/Type /XObject /Subtype /Form /BBox [0 0 1 1] " + siguiente));
+    }
+    // And one large form drawn a thousand times.
+    std::string mil;
+    for (int k = 0; k < 1000; ++k) mil += "/G Do ";
+    const std::string grande = desinflado(std::string(std::size_t{1} << 20, ' '));
+    const std::string otra = documento({std::string(kCatalogo), arbol(1),
+                                        pagina(4, "<< /XObject << /G 5 0 R >> >>"), objeto_flujo(mil),
+                                        objeto_flujo(grande, "/Type /XObject /Subtype /Form /BBox [0 0 1 1] "
+                                                             "/Filter /FlateDecode")});
+    for (const std::string& datos : {documento(objetos), otra}) {
+        const auto antes = std::chrono::steady_clock::now();
+        const auto r = extraer_tabla_pdf(datos, "t", OpcionesPdf{});
+        const auto segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - antes).count();
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error(), kPdfDemasiadoContenido);
+        EXPECT_LT(segundos, 20.0);
+    }
+}
+
+// Office PDFs carry encryption with an empty password: their text is read.
+TEST(DocumentoPdf, CifradoSinContrasenaSeLee) {
+    if (!::prueba::hay_programa("qpdf")) GTEST_SKIP() << "sin qpdf";
+    ::prueba::CarpetaPrueba carpeta("ferzo-cifrado");
+    const auto original = carpeta.escribir(
+        "t.pdf", documento({std::string(kCatalogo), arbol(1), pagina(4, "<< /Font << /F1 5 0 R >> >>"),
+                            objeto_flujo("BT /F1 12 Tf 72 700 Td (Factura 2024) Tj ET"),
+                            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"}));
+    for (const char* bits : {"128", "256"}) {
+        SCOPED_TRACE(bits);
+        const auto cifrado = carpeta / "cifrado.pdf";
+        std::vector<std::string> orden = {"qpdf", "--encrypt", "", "dueno", bits};
+        if (std::string_view(bits) == "128") orden.push_back("--use-aes=y");
+        orden.insert(orden.end(), {"--", original.string(), cifrado.string()});
+        const auto s = ::prueba::ejecutar(orden);
+        ASSERT_EQ(s.codigo, 0) << s.texto;
+        const auto r = extraer_tabla_pdf(tabro::leer_archivo(cifrado).value(), "t", OpcionesPdf{});
+        ASSERT_TRUE(r) << r.error();
+        EXPECT_EQ(r->texto_crudo, "Factura 2024");
+    }
+}
+
+}  // namespace
+}  // namespace ferzo::prueba_documento
