@@ -200,12 +200,12 @@ void AppConector::extraer_pdf() {
                     });
 }
 
-void AppConector::ejecutar_ocr() {
+void AppConector::ejecutar_ocr(std::vector<std::size_t> paginas) {
     if (!ranura_libre() || !ruta_archivo) return;
     estado = "Ejecutando motor OCR offline...";
     trabajo.iniciar("Reconocimiento óptico OCR", nombre_archivo_o(*ruta_archivo, "escaneo"),
-                    [ruta = *ruta_archivo, opciones = opciones_ocr_trabajo()](EmisorFerzo& e) {
-                        trabajo_ocr_archivo(ruta, opciones, e);
+                    [ruta = *ruta_archivo, opciones = opciones_ocr_trabajo(), paginas = std::move(paginas)](EmisorFerzo& e) {
+                        trabajo_ocr_archivo(ruta, opciones, e, paginas);
                     });
 }
 
@@ -400,6 +400,8 @@ void AppConector::aplicar_resultado(ResultadoTrabajo resultado) {
         tabla = pdf->resultado->tabla;
         estado = fmt::format("PDF extraído ({} flujo(s), {} filas x {} columnas).", pdf->resultado->flujos,
                              tabla->filas.size(), tabla->columnas());
+        // Pages left out are named beside the success, never hidden behind it.
+        if (!pdf->resultado->aviso.empty()) estado += " " + pdf->resultado->aviso;
         resultado_pdf = std::move(*pdf->resultado);
     } else if (auto* ocr = std::get_if<R::OcrArchivo>(&resultado)) {
         if (!ocr->resultado) {

@@ -68,8 +68,11 @@ void AppConector::aplicar_solicitudes_vista_modo(const SolicitudesVistaModo& s) 
         if (auto r = velto::mostrar_en_explorador(*s.mostrar_en_explorador); !r) estado = r.error();
     }
     if (s.ocr_del_pdf) {
+        // A PDF whose text reads on some pages has only the others read with OCR.
+        std::vector<std::size_t> paginas;
+        if (resultado_pdf) paginas = resultado_pdf->paginas_ilegibles;
         perfil.modo = ferzo::ModoTrabajoConector::OcrEscaneo;
-        ejecutar_ocr();
+        ejecutar_ocr(std::move(paginas));
     }
 }
 

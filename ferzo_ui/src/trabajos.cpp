@@ -185,11 +185,12 @@ void trabajo_consolidar_carpeta(const std::vector<ferzo::ArchivoCarpeta>& archiv
     });
 }
 
-void trabajo_ocr_archivo(const fs::path& ruta, const ferzo::OpcionesOcr& opciones, EmisorFerzo& e) {
+void trabajo_ocr_archivo(const fs::path& ruta, const ferzo::OpcionesOcr& opciones, EmisorFerzo& e,
+                         const std::vector<std::size_t>& paginas) {
     const auto fallo = [](std::string m) { return R::OcrArchivo{std::unexpected(std::move(m))}; };
     sin_agotar_memoria(e, fallo, [&] {
         progreso(e, "Analizando imagen / documento con OCR...", 0.45f);
-        terminar(e, R::OcrArchivo{ferzo::ejecutar_ocr_archivo(ruta, opciones)});
+        terminar(e, R::OcrArchivo{ferzo::ejecutar_ocr_archivo(ruta, opciones, {}, paginas)});
     });
 }
 

@@ -238,10 +238,11 @@ TEST_F(FerzoVistas, PanelPdf) {
 }
 
 // PDFs printed by LibreOffice and by Chromium write their text in fonts that number their
-// glyphs: the PDF panel says it found no text it can read, and its OCR offer (the automatic
-// engine, through pdftoppm and tesseract) reads the page.
-TEST_F(FerzoVistas, PdfDeFuentesPropiasSeLeeConOcr) {
-    for (const char* programa : {"soffice", "/usr/bin/chromium", "tesseract", "pdftoppm", "pdfinfo"})
+// glyphs, with maps to read them: the PDF panel rebuilds their tables. A page between them
+// that is a scan is named beside the success, and the OCR offer reads that page alone.
+TEST_F(FerzoVistas, PdfImpresoSeLeeYSuPaginaEscaneadaConOcr) {
+    for (const char* programa :
+         {"soffice", "/usr/bin/chromium", "tesseract", "pdftoppm", "pdfinfo", "qpdf", "pdflatex", "/usr/bin/convert"})
         if (!hay_programa(programa)) GTEST_SKIP() << "sin " << programa;
     const fs::path csv = escribir("impreso/ventas.csv", "Producto,Cantidad,Precio\nManzanas rojas,12,3.50\n"
                                                         "Peras verdes,7,4.25\nUvas moradas,30,1.10\n");
@@ -256,26 +257,50 @@ TEST_F(FerzoVistas, PdfDeFuentesPropiasSeLeeConOcr) {
                                 "--no-pdf-header-footer", "--user-data-dir=" + (raiz / "chromium").string(),
                                 "--print-to-pdf=" + chromium.string(), "file://" + html.string()});
     ASSERT_EQ(ch.codigo, 0) << ch.texto;
+    // A scanned page: an image of text, placed alone on a page by pdflatex.
+    const fs::path impreso = raiz / "impreso";
+    const Salida im = ejecutar({"/usr/bin/convert", "-background", "white", "-fill", "black", "-pointsize", "40",
+                                "label:Remision Folio 4471", (impreso / "escaneo.png").string()});
+    ASSERT_EQ(im.codigo, 0) << im.texto;
+    escribir("impreso/escaneo.tex", "\\documentclass{article}\\usepackage{graphicx}\\pagestyle{empty}"
+                                    "\\begin{document}\\includegraphics{escaneo.png}\\end{document}\n");
+    ASSERT_EQ(ejecutar({"pdflatex", "-interaction=batchmode", "-halt-on-error", "-output-directory=" + impreso.string(),
+                        (impreso / "escaneo.tex").string()})
+                  .codigo,
+              0);
+    const fs::path mixto = impreso / "mixto.pdf";
+    ASSERT_EQ(ejecutar({"qpdf", "--empty", "--pages", (impreso / "ventas.pdf").string(), (impreso / "escaneo.pdf").string(),
+                        chromium.string(), "--", mixto.string()})
+                  .codigo,
+              0);
 
     struct Caso {
         fs::path pdf;
         std::vector<std::string> palabras;
+        std::string_view aviso;
     };
-    for (const Caso& c : {Caso{csv.parent_path() / "ventas.pdf", {"Producto", "Manzanas", "Peras", "Uvas"}},
-                          Caso{chromium, {"Inventario", "sucursal", "Producto", "Manzanas"}}}) {
+    for (const Caso& c : {Caso{impreso / "ventas.pdf", {"Producto", "Manzanas rojas", "Peras verdes", "Uvas"}, ""},
+                          Caso{chromium, {"Inventario de sucursal", "Producto", "Manzanas rojas"}, ""},
+                          Caso{mixto, {"Peras verdes", "Inventario de sucursal"},
+                               " Texto no legible en 1 de 3 páginas: use OCR para ellas (página 2)."}}) {
         SCOPED_TRACE(c.pdf.filename().string());
         AppConector& a = en_modo(ModoTrabajoConector::ExtractorPdf);
         a.abrir_ruta(c.pdf);
         esperar_trabajo(a);
-        EXPECT_EQ(a.estado,
-                  "No se encontraron fragmentos de texto extraíbles en el PDF (su texto usa fuentes con codificación "
-                  "propia que no se pueden leer; procésalo con OCR).");
-        ASSERT_TRUE(pulsar("##ferzo_central", "Procesar este PDF con OCR"));
-        EXPECT_EQ(a.perfil.opciones_ocr.motor, ferzo::MotorOcr::Automatico);
+        EXPECT_TRUE(a.estado.starts_with("PDF extraído (")) << a.estado;
+        EXPECT_TRUE(a.estado.ends_with(c.aviso)) << a.estado;
+        ASSERT_TRUE(a.resultado_pdf);
+        for (const std::string& palabra : c.palabras)
+            EXPECT_NE(a.resultado_pdf->texto_crudo.find(palabra), std::string::npos) << palabra;
+        if (c.aviso.empty()) {
+            EXPECT_FALSE(pulsar("##ferzo_central", "Procesar esas páginas con OCR"));
+            continue;
+        }
+        ASSERT_TRUE(pulsar("##ferzo_central", "Procesar esas páginas con OCR"));
         esperar_trabajo(a);
         EXPECT_TRUE(a.estado.starts_with("OCR (Tesseract OCR Local) completado: 1 pág(s)")) << a.estado;
-        for (const std::string& palabra : c.palabras)
-            EXPECT_NE(a.texto_ocr.find(palabra), std::string::npos) << palabra << " en:\n" << a.texto_ocr;
+        EXPECT_NE(a.texto_ocr.find("Folio"), std::string::npos) << a.texto_ocr;
+        EXPECT_EQ(a.texto_ocr.find("Manzanas"), std::string::npos) << a.texto_ocr;
     }
 }
 

@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <span>
 
 namespace ferzo {
 
@@ -224,26 +225,39 @@ struct LecturaTesseract {
 // reads that from its standard input.
 std::expected<LecturaTesseract, std::string> leer_pdf_escaneado(const fs::path& ruta, const fs::path& tesseract,
                                                                 const OpcionesOcr& opciones,
-                                                                const EjecutorProcesos& ejecutor) {
+                                                                const EjecutorProcesos& ejecutor,
+                                                                std::span<const std::size_t> seleccion) {
     const auto pdfinfo = velto::buscar_programa("pdfinfo");
     const auto pdftoppm = velto::buscar_programa("pdftoppm");
     if (!pdfinfo || !pdftoppm) return std::unexpected(std::string(kPdfEnTesseract));
     const std::string archivo = velto::argumento_ruta_seguro(ruta.native());
     const std::uint64_t limite = std::max<std::uint64_t>(opciones.max_paginas_pdf, 1);
+    // The pages asked for, in order, at most `limite` of them; else the first `limite`.
+    std::vector<std::size_t> elegidas;
+    for (const std::size_t p : seleccion)
+        if (p > 0 && (elegidas.empty() || p > elegidas.back()) && elegidas.size() < limite) elegidas.push_back(p);
+    const std::size_t primera = elegidas.empty() ? 1 : elegidas.front();
+    const std::uint64_t ultima = elegidas.empty() ? limite : elegidas.back();
 
     velto::PeticionProceso info;
     info.programa = *pdfinfo;
-    info.argumentos = {"-f", "1", "-l", std::to_string(limite), archivo};
+    info.argumentos = {"-f", std::to_string(primera), "-l", std::to_string(ultima), archivo};
     info.entorno = {"LC_ALL=C"};
     const auto ri = correr(info, ejecutor);
     if (!ri || ri->tiempo_agotado || ri->codigo != 0)
         return std::unexpected("No se pudo leer el PDF escaneado: " + detalle_fallo(ri));
     const InformePdf informe = leer_informe_pdf(ri->salida);
     if (informe.paginas == 0) return std::unexpected(std::string("No se pudo leer el PDF escaneado: no tiene páginas."));
-    const std::size_t paginas = static_cast<std::size_t>(std::min<std::uint64_t>(informe.paginas, limite));
+    if (elegidas.empty()) {
+        for (std::size_t i = 1; i <= std::min<std::uint64_t>(informe.paginas, limite); ++i) elegidas.push_back(i);
+    } else {
+        std::erase_if(elegidas, [&](std::size_t p) { return p > informe.paginas; });
+        if (elegidas.empty())
+            return std::unexpected(std::string("No se pudo leer el PDF escaneado: no tiene las páginas pedidas."));
+    }
 
-    LecturaTesseract lectura{{}, paginas};
-    for (std::size_t i = 1; i <= paginas; ++i) {
+    LecturaTesseract lectura{{}, elegidas.size()};
+    for (const std::size_t i : elegidas) {
         const auto p = informe.tamanos.find(i);
         const std::string n = std::to_string(i);
         velto::PeticionProceso render;
@@ -270,13 +284,14 @@ std::expected<LecturaTesseract, std::string> leer_pdf_escaneado(const fs::path& 
 }
 
 std::expected<LecturaTesseract, std::string> leer_tesseract(const fs::path& ruta, const OpcionesOcr& opciones,
-                                                            const EjecutorProcesos& ejecutor) {
+                                                            const EjecutorProcesos& ejecutor,
+                                                            std::span<const std::size_t> paginas = {}) {
     const bool pdf = es_pdf(ruta);
     if (pdf && (!velto::buscar_programa("pdfinfo") || !velto::buscar_programa("pdftoppm")))
         return std::unexpected(std::string(kPdfEnTesseract));
     auto programa = buscar_tesseract(opciones.ruta_tesseract);
     if (!programa) return std::unexpected(std::string(kTesseractNoEncontrado));
-    if (pdf) return leer_pdf_escaneado(ruta, *programa, opciones, ejecutor);
+    if (pdf) return leer_pdf_escaneado(ruta, *programa, opciones, ejecutor, paginas);
     auto texto = leer_pagina(*programa, velto::argumento_ruta_seguro(ruta.native()), std::nullopt, opciones.idioma,
                              ejecutor);
     if (!texto) return std::unexpected(std::move(texto.error()));
@@ -293,9 +308,10 @@ std::expected<std::string, std::string> ejecutar_tesseract(const fs::path& ruta,
 }
 
 std::expected<ReconocimientoOcr, std::string> reconocer_archivo(const fs::path& ruta, const OpcionesOcr& opciones,
-                                                                const EjecutorProcesos& ejecutor) {
+                                                                const EjecutorProcesos& ejecutor,
+                                                                std::span<const std::size_t> paginas) {
     const auto con_tesseract = [&]() -> std::expected<ReconocimientoOcr, std::string> {
-        auto lectura = leer_tesseract(ruta, opciones, ejecutor);
+        auto lectura = leer_tesseract(ruta, opciones, ejecutor, paginas);
         if (!lectura) return std::unexpected(std::move(lectura.error()));
         return ReconocimientoOcr{std::string(kMotorTesseract), std::move(lectura->texto), lectura->paginas};
     };

@@ -233,13 +233,14 @@ bool es_extension_imagen(const fs::path& ruta) {
 }
 
 std::expected<ResultadoOcr, std::string> ejecutar_ocr_archivo(const fs::path& ruta, const OpcionesOcr& opciones,
-                                                              const EjecutorProcesos& ejecutor) {
+                                                              const EjecutorProcesos& ejecutor,
+                                                              std::span<const std::size_t> paginas) {
     std::error_code ec;
     (void)fs::status(ruta, ec);
     if (ec || !fs::exists(ruta, ec))
         return std::unexpected("El archivo '" + tabro::ruta_como_texto(ruta) + "' no existe.");
     const std::string nombre = tabro::nombre_archivo_unicode(ruta).value_or("escaneo_ocr");
-    auto reconocido = reconocer_archivo(ruta, opciones, ejecutor);
+    auto reconocido = reconocer_archivo(ruta, opciones, ejecutor, paginas);
     if (!reconocido) return std::unexpected(std::move(reconocido.error()));
     TablaTextoOcr t = tabla_desde_texto_ocr(reconocido->texto, nombre, opciones);
     return ResultadoOcr{std::move(reconocido->motor), std::move(reconocido->texto), std::move(t.tabla),

@@ -150,7 +150,8 @@ public:
     void abrir_ruta(const fs::path& ruta);
     void abrir_archivo(const fs::path& ruta);
     void extraer_pdf();
-    void ejecutar_ocr();
+    // OCR of the current file; of a PDF, only `paginas` (from 1) when some are given.
+    void ejecutar_ocr(std::vector<std::size_t> paginas = {});
     void escanear_carpeta(const fs::path& carpeta);
     void iniciar_consolidacion();
     void iniciar_renombrado();

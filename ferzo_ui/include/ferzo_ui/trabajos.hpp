@@ -124,7 +124,8 @@ void trabajo_escanear_carpeta(const fs::path& carpeta, bool incluir_subcarpetas,
                               EmisorFerzo& e);
 void trabajo_consolidar_carpeta(const std::vector<ferzo::ArchivoCarpeta>& archivos, bool incluir_col_origen,
                                 const ferzo::OpcionesPdf& opciones, EmisorFerzo& e);
-void trabajo_ocr_archivo(const fs::path& ruta, const ferzo::OpcionesOcr& opciones, EmisorFerzo& e);
+void trabajo_ocr_archivo(const fs::path& ruta, const ferzo::OpcionesOcr& opciones, EmisorFerzo& e,
+                         const std::vector<std::size_t>& paginas = {});
 void trabajo_aplicar_renombrado(const std::vector<ferzo::PropuestaRenombrado>& propuestas, EmisorFerzo& e);
 void trabajo_convertir_archivo(const fs::path& ruta, const ferzo::OpcionesPdf& opciones, EmisorFerzo& e);
 void trabajo_ocr_carpeta(const fs::path& carpeta, const ferzo::OpcionesOcr& opciones, EmisorFerzo& e);

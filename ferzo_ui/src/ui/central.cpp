@@ -40,9 +40,11 @@ void vista_pdf(AppConector& app, const velto::PaletaSuite& paleta, SolicitudesVi
     // A table without rows, or a PDF in which the extraction found no text at all (what a scan
     // gives: the extraction fails, so no table of it ever comes).
     const bool sin_texto = app.ruta_archivo && app.pdf_sin_texto == app.ruta_archivo;
-    if ((app.tabla && app.tabla->filas.size() == 0 && app.ruta_archivo) || sin_texto) {
+    const bool con_ilegibles = app.ruta_archivo && app.resultado_pdf && !app.resultado_pdf->paginas_ilegibles.empty();
+    if ((app.tabla && app.tabla->filas.size() == 0 && app.ruta_archivo) || sin_texto || con_ilegibles) {
         comenzar_tarjeta(paleta);
-        mostrar_oferta_ocr_pdf(paleta, s.ocr_del_pdf);
+        mostrar_oferta_ocr_pdf(paleta, con_ilegibles && !sin_texto ? std::string_view(app.resultado_pdf->aviso) : "",
+                               s.ocr_del_pdf);
         terminar_tarjeta();
         espacio(6.0f);
     }

@@ -88,15 +88,18 @@ void mostrar_panel_pdf(AppConector& app, velto::ColorRgba acento, const velto::P
     }
 }
 
-void mostrar_oferta_ocr_pdf(const velto::PaletaSuite& paleta, bool& aceptar) {
+void mostrar_oferta_ocr_pdf(const velto::PaletaSuite& paleta, std::string_view aviso, bool& aceptar) {
     constexpr std::string_view kTexto =
         "No se detectó texto digital en este PDF. Si proviene de un escáner o fotografía, procésalo con OCR:";
+    // Some pages read and others not: the notice names those, and OCR reads only them.
+    const std::string_view texto = aviso.empty() ? kTexto : aviso;
+    const char* boton = aviso.empty() ? "Procesar este PDF con OCR" : "Procesar esas páginas con OCR";
     velto::FilaEnvuelta fila(ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x);
-    fila.siguiente(ancho_etiqueta(kTexto));
+    fila.siguiente(ancho_etiqueta(texto));
     ImGui::AlignTextToFramePadding();
-    etiqueta(kTexto, paleta.ambar);
-    fila.siguiente(ancho_boton("Procesar este PDF con OCR"));
-    if (ImGui::Button("Procesar este PDF con OCR")) aceptar = true;
+    etiqueta(texto, paleta.ambar);
+    fila.siguiente(ancho_boton(boton));
+    if (ImGui::Button(boton)) aceptar = true;
 }
 
 void mostrar_texto_crudo_pdf(const ferzo::ResultadoPdf& resultado) {

@@ -93,7 +93,9 @@ std::string titulo_vista_previa(std::size_t filas, std::size_t columnas, std::si
 
 void mostrar_panel_pdf(AppConector& app, velto::ColorRgba acento, const velto::PaletaSuite& paleta,
                        SolicitudesVistaModo& s);
-void mostrar_oferta_ocr_pdf(const velto::PaletaSuite& paleta, bool& aceptar);
+// The offer to read with OCR a PDF without text, or (with `aviso`, naming them) the pages of
+// one whose text does not read.
+void mostrar_oferta_ocr_pdf(const velto::PaletaSuite& paleta, std::string_view aviso, bool& aceptar);
 void mostrar_texto_crudo_pdf(const ferzo::ResultadoPdf& resultado);
 std::string resumen_pdf(const ferzo::ResultadoPdf& resultado);
 

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,10 +65,12 @@ std::expected<std::pair<std::string, std::size_t>, std::string> ejecutar_ocr_win
 // tesseract's input.
 std::expected<std::string, std::string> ejecutar_tesseract(const std::filesystem::path& ruta, const OpcionesOcr& opciones,
                                                            const EjecutorProcesos& ejecutor = {});
-// The engine chosen by `motor`, with the Automatico fallback to tesseract.
+// The engine chosen by `motor`, with the Automatico fallback to tesseract. With `paginas`
+// (from 1), a PDF has only those pages read (at most max_paginas_pdf of them).
 std::expected<ReconocimientoOcr, std::string> reconocer_archivo(const std::filesystem::path& ruta,
                                                                 const OpcionesOcr& opciones,
-                                                                const EjecutorProcesos& ejecutor = {});
+                                                                const EjecutorProcesos& ejecutor = {},
+                                                                std::span<const std::size_t> paginas = {});
 // "eng" for a tag beginning with "en" (ASCII case ignored), else "spa".
 std::string idioma_tesseract(std::string_view idioma);
 
@@ -110,7 +113,8 @@ float legibilidad_texto_ocr(std::string_view texto);
 
 std::expected<ResultadoOcr, std::string> ejecutar_ocr_archivo(const std::filesystem::path& ruta,
                                                               const OpcionesOcr& opciones,
-                                                              const EjecutorProcesos& ejecutor = {});
+                                                              const EjecutorProcesos& ejecutor = {},
+                                                              std::span<const std::size_t> paginas = {});
 // The built-in delivery note under the user's options; starts no process.
 ResultadoOcr ocr_demostracion(const OpcionesOcr& opciones);
 // png, jpg, jpeg, bmp, tif, tiff or webp, ASCII case ignored.
