@@ -1027,6 +1027,25 @@ def pdf_objeto(diccionario, cuerpo):
     return diccionario + b"\nstream\n" + cuerpo + b"\nendstream\n"
 
 
+def pdf_cuerpo(diccionario, cuerpo):
+    """A stream object's dictionary (its /Length added) and body."""
+    return diccionario[:-2] + b" /Length %d >>\nstream\n" % len(cuerpo) + cuerpo + b"\nendstream"
+
+
+def pdf_documento(objetos):
+    """A PDF of the objects given, numbered from 1, with its cross-reference table."""
+    s = b"%PDF-1.7\n"
+    posiciones = []
+    for i, o in enumerate(objetos):
+        posiciones.append(len(s))
+        s += b"%d 0 obj\n" % (i + 1) + o + b"\nendobj\n"
+    xref = len(s)
+    s += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objetos) + 1)
+    for p in posiciones:
+        s += b"%010d 00000 n \n" % p
+    return s + b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objetos) + 1, xref)
+
+
 def pdf():
     """A first byte with its low bit set lays out with the smallest distances and no headers."""
     import zlib
@@ -1044,7 +1063,9 @@ def pdf():
     escribir(d, "sin_cabecera.bin", b"\x01x stream\r\nBT (a)Tj ET\r\nendstream")
     guardar_dicc("pdf", ["%PDF", "stream\n", "\nendstream", "/FlateDecode", "/Subtype /Image", "/DCTDecode", "BT", "ET",
                          "Tj", "TJ", "Td", "TD", "Tm", "T*", "Tf", "TL", "cm", " q ", " Q ", "'", '"', "(", ")", "<", ">",
-                         "<<", ">>", "[", "]", "\\", "<FEFF", "-1000", "-250", "1e39"])
+                         "<<", ">>", "[", "]", "\\", "<FEFF", "-1000", "-250", "1e39", "/Font", "/XObject", "/Form", "Do",
+                         "/ToUnicode", "/Differences", "/Widths", "/W", "/Encoding", "/Identity-H", "/Type0", "beginbfrange",
+                         "beginbfchar", "begincodespacerange", " re ", " f ", " S ", " m ", " l ", " 0 R"])
     r = FUZZ / "reproducers" / "pdf"
     r.mkdir(parents=True, exist_ok=True)
     flate = b"<< /Filter /FlateDecode >>"
@@ -1072,6 +1093,60 @@ def pdf():
     # Text in fonts that number their glyphs, as LibreOffice and Chromium write it.
     escribir(r, "glifos_numerados.pdf", b"%PDF-1.4\n" + pdf_objeto(b"<< >>", b"BT /F1 10 Tf [<0102>3<0304>] TJ "
                                                                      b"0 -12 Td <2225> Tj /F2 10 Tf <00260044> Tj ET"))
+    # Documents read through their objects: fonts with each kind of map and widths, a form
+    # with its own resources, a page of codes no map knows, an image; the seed every
+    # mutation of the fonts, pages and forms starts from.
+    cmap = (b"1 begincodespacerange <0000> <FFFF> endcodespacerange 2 beginbfchar <0003> <0048> <0005> <FB01> "
+            b"endbfchar 1 beginbfrange <0010> <0012> <0430> endbfrange")
+    contenido = (b"BT /F1 12 Tf 72 700 Td (La o\\034cina) Tj 1 0 0 1 72 680 Tm (\\101\\102) Tj ET "
+                 b"BT /F2 10 Tf 12 0 0 12 72 660 Tm <000300100011> Tj [<0012> -300 <0005>] TJ ET "
+                 b"q 1 0 0 1 50 50 cm /Fm Do Q q 10 0 0 10 0 0 cm /Im Do Q 0 0 1 20 re f 30 0 m 30 40 l S")
+    objetos = [
+        b"<< /Type /Catalog /Pages 2 0 R >>",
+        b"<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+        b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R /Resources << /Font << /F1 7 0 R "
+        b"/F2 8 0 R >> /XObject << /Fm 10 0 R /Im 11 0 R >> >> >>",
+        b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 6 0 R /Resources << /Font << /F3 12 0 R >> >> >>",
+        pdf_cuerpo(b"<< /Filter /FlateDecode >>", zlib.compress(contenido)),
+        pdf_cuerpo(b"<< >>", b"BT /F3 10 Tf 72 700 Td <001200130014> Tj ET"),
+        b"<< /Type /Font /Subtype /Type1 /BaseFont /CMR10 /FirstChar 28 /Widths [556 556] /Encoding << /Differences "
+        b"[28 /fi /fl 65 /afii10017 /afii10018] >> >>",
+        b"<< /Type /Font /Subtype /Type0 /BaseFont /A /Encoding /Identity-H /DescendantFonts [13 0 R] /ToUnicode 9 0 R >>",
+        pdf_cuerpo(b"<< >>", cmap),
+        pdf_cuerpo(b"<< /Type /XObject /Subtype /Form /BBox [0 0 9 9] /Matrix [1 0 0 1 5 5] /Resources << /Font << /G 7 0 R >> "
+                   b"/XObject << /Fm 10 0 R >> >> >>", b"BT /G 9 Tf (\\034) Tj ET /Fm Do"),
+        pdf_cuerpo(b"<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 >>",
+                   b"\xff"),
+        b"<< /Type /Font /Subtype /Type0 /BaseFont /B /Encoding /Identity-H /DescendantFonts [13 0 R] >>",
+        b"<< /Type /Font /Subtype /CIDFontType2 /BaseFont /A /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+        b"/Supplement 0 >> /DW 500 /W [16 [600 610] 3 5 520] >>",
+    ]
+    escribir(d, "objetos.pdf", pdf_documento(objetos))
+    # Forms that draw forms a hundred times, ten deep (10^20 draws as written), and one large
+    # form drawn a thousand times: both end in their message.
+    formas = [b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+              b"<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources << /XObject << /X 5 0 R >> >> >>",
+              pdf_cuerpo(b"<< >>", b"/X Do")]
+    for i in range(10):
+        siguiente = b"/Resources << /XObject << /X %d 0 R >> >>" % (6 + i) if i < 9 else b""
+        formas.append(pdf_cuerpo(b"<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] " + siguiente + b" >>",
+                                 b"/X Do " * 100 if i < 9 else b"0 0 m"))
+    escribir(r, "formas_cien_veces_diez_niveles.pdf", pdf_documento(formas))
+    grande = [b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+              b"<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources << /XObject << /G 5 0 R >> >> >>",
+              pdf_cuerpo(b"<< >>", b"/G Do " * 1000),
+              pdf_cuerpo(b"<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Filter /FlateDecode >>",
+                         zlib.compress(b" " * (1 << 20), 9))]
+    escribir(r, "forma_de_1mib_mil_veces.pdf", pdf_documento(grande))
+    # A ToUnicode map of a million ranges over the whole code space, for one font.
+    rangos = b"1 begincodespacerange <00000000> <FFFFFFFF> endcodespacerange " + \
+        b"1 beginbfrange <00000000> <FFFFFFFF> <0041> endbfrange " * 200000
+    mapa = [b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            b"<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources << /Font << /F 5 0 R >> >> >>",
+            pdf_cuerpo(b"<< >>", b"BT /F 9 Tf <0000000100000002> Tj ET"),
+            b"<< /Type /Font /Subtype /Type0 /BaseFont /A /Encoding /Identity-H /ToUnicode 6 0 R >>",
+            pdf_cuerpo(b"<< /Filter /FlateDecode >>", zlib.compress(rangos, 9))]
+    escribir(r, "mapa_de_doscientos_mil_rangos.pdf", pdf_documento(mapa))
 
 
 if __name__ == "__main__":

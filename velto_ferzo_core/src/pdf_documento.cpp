@@ -7,6 +7,7 @@
 
 #include "tabro_core/texto.hpp"
 
+#include <qpdf/InputSource.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <stdexcept>
 #include <unordered_map>
@@ -134,6 +137,60 @@ std::string clave_de_nombre(std::string_view nombre) {
     return s;
 }
 
+// The file's bytes as qpdf reads them, every read counted: qpdf's repair of a damaged file
+// may read it again for each of its many trailers or open dictionaries, so past a number of
+// times the file's size the reading stops (and the raw streams are read instead).
+class FuenteAcotada final : public InputSource {
+public:
+    struct Agotada : std::runtime_error {
+        Agotada() : std::runtime_error("lectura agotada") {}
+    };
+    FuenteAcotada(std::string_view datos, std::size_t limite) : datos_(datos), limite_(limite) {}
+
+    qpdf_offset_t findAndSkipNextEOL() override {
+        const std::size_t desde = pos_;
+        while (pos_ < datos_.size() && datos_[pos_] != '\n' && datos_[pos_] != '\r') ++pos_;
+        const std::size_t fin = pos_;
+        while (pos_ < datos_.size() && (datos_[pos_] == '\n' || datos_[pos_] == '\r')) ++pos_;
+        contar(pos_ - desde);
+        return static_cast<qpdf_offset_t>(fin);
+    }
+    std::string const& getName() const override { return nombre_; }
+    qpdf_offset_t tell() override { return static_cast<qpdf_offset_t>(pos_); }
+    void seek(qpdf_offset_t desplazamiento, int desde) override {
+        qpdf_offset_t base = 0;
+        if (desde == SEEK_CUR) base = static_cast<qpdf_offset_t>(pos_);
+        if (desde == SEEK_END) base = static_cast<qpdf_offset_t>(datos_.size());
+        const qpdf_offset_t destino = base + desplazamiento;
+        if (destino < 0) throw std::runtime_error("posición negativa");
+        pos_ = std::min(static_cast<std::size_t>(destino), datos_.size());
+    }
+    void rewind() override { pos_ = 0; }
+    std::size_t read(char* destino, std::size_t largo) override {
+        last_offset = static_cast<qpdf_offset_t>(pos_);
+        const std::size_t n = std::min(largo, datos_.size() - pos_);
+        std::memcpy(destino, datos_.data() + pos_, n);
+        pos_ += n;
+        contar(n);
+        return n;
+    }
+    void unreadCh(char) override {
+        if (pos_ > 0) --pos_;
+    }
+
+private:
+    void contar(std::size_t n) {
+        leidos_ += n;
+        if (leidos_ > limite_) throw Agotada();
+    }
+
+    std::string_view datos_;
+    std::size_t limite_;
+    std::size_t pos_ = 0;
+    std::size_t leidos_ = 0;
+    std::string nombre_ = "pdf";
+};
+
 class DocumentoQpdf;
 
 // The resources of a page or form: its /Font and /XObject dictionaries.
@@ -164,7 +221,10 @@ public:
     bool abrir(std::string_view datos) {
         qpdf_.setSuppressWarnings(true);
         qpdf_.setAttemptRecovery(true);
-        qpdf_.processMemoryFile("pdf", datos.data(), datos.size());
+        // A sound file's objects and streams are read once or twice; a damaged one's repair
+        // that reads it again for every open dictionary stops well before it takes seconds.
+        const std::size_t lecturas = std::size_t{8} * datos.size() + (std::size_t{2} << 20);
+        qpdf_.processInputSource(std::make_shared<FuenteAcotada>(datos, lecturas));
         for (QPDFPageObjectHelper& p : QPDFPageDocumentHelper(qpdf_).getAllPages()) paginas_.push_back(p);
         return !paginas_.empty();
     }

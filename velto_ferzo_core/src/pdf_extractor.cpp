@@ -12,6 +12,8 @@
 
 #include <fmt/format.h>
 #include <malloc.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
 #include <zlib.h>
 
 #include <array>
@@ -290,6 +292,50 @@ std::size_t recorrer_arreglo(std::string_view c, std::size_t i, std::string& buf
         }
     }
     return i;
+}
+
+// A spacing accent right before a letter, as TeX sets an accent it has no glyph for (the
+// accent, a step back, the letter), is that letter accented: "Universit¨at" reads
+// "Universität". A cedilla or ogonek right after its letter likewise.
+void componer_acentos(std::string& t) {
+    if (t.find_first_of("\xC2\xCB`") == std::string::npos) return;
+    static constexpr std::pair<char32_t, char32_t> kAcentos[] = {
+        {0x00A8, 0x0308}, {0x00B4, 0x0301}, {0x0060, 0x0300}, {0x02C6, 0x0302}, {0x02DC, 0x0303},
+        {0x00AF, 0x0304}, {0x02D8, 0x0306}, {0x02D9, 0x0307}, {0x02DA, 0x030A}, {0x02C7, 0x030C},
+        {0x02DD, 0x030B}, {0x00B8, 0x0327}, {0x02DB, 0x0328}};
+    const auto combinante = [](char32_t u) -> char32_t {
+        for (const auto& [espaciado, marca] : kAcentos)
+            if (u == espaciado) return marca;
+        return 0;
+    };
+    UErrorCode error = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(error);
+    if (U_FAILURE(error) || !nfc) return;
+    std::u32string c;
+    for (std::size_t pos = 0; pos < t.size();) c.push_back(tabro::siguiente_codigo(t, pos));
+    std::string r;
+    bool cambio = false;
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        if (i + 1 < c.size()) {
+            const char32_t antes = combinante(c[i]);
+            const char32_t despues = combinante(c[i + 1]);
+            const bool debajo = c[i + 1] == 0x00B8 || c[i + 1] == 0x02DB;
+            const UChar32 compuesto =
+                antes && u_isalpha(static_cast<UChar32>(c[i + 1]))
+                    ? nfc->composePair(static_cast<UChar32>(c[i + 1]), static_cast<UChar32>(antes))
+                : despues && debajo && u_isalpha(static_cast<UChar32>(c[i]))
+                    ? nfc->composePair(static_cast<UChar32>(c[i]), static_cast<UChar32>(despues))
+                    : -1;
+            if (compuesto >= 0) {
+                tabro::anexar_utf8(r, static_cast<char32_t>(compuesto));
+                ++i;
+                cambio = true;
+                continue;
+            }
+        }
+        tabro::anexar_utf8(r, c[i]);
+    }
+    if (cambio) t = std::move(r);
 }
 
 // Decoded string bytes appended to `destino`; the number of characters they gave.
@@ -634,12 +680,13 @@ private:
         detalle::FormaPdf forma;
         const auto tipo = recursos_->objeto(nombre_, forma);
         if (tipo == detalle::RecursosPdf::TipoObjeto::Imagen) con_imagen_ = true;
-        if (tipo != detalle::RecursosPdf::TipoObjeto::Forma) return;
-        if (formas_.size() >= kProfundidadFormas ||
-            std::find(formas_.begin(), formas_.end(), forma.identidad) != formas_.end())
-            return;
+        // Everything drawn counts, a form by its content too, and so does a form not drawn for
+        // its depth or for drawing itself: forms a hundred draws wide end however they nest.
+        const bool forma_dibujada = tipo == detalle::RecursosPdf::TipoObjeto::Forma &&
+                                    formas_.size() < kProfundidadFormas &&
+                                    std::find(formas_.begin(), formas_.end(), forma.identidad) == formas_.end();
         if (dibujado_en_formas_) {
-            const std::size_t coste = forma.contenido.size() + kCosteDibujo;
+            const std::size_t coste = (forma_dibujada ? forma.contenido.size() : 0) + kCosteDibujo;
             if (coste > kBytesFormasDibujadas - std::min(kBytesFormasDibujadas, *dibujado_en_formas_)) {
                 formas_agotadas_ = true;
                 presupuesto_.agotar();
@@ -647,6 +694,7 @@ private:
             }
             *dibujado_en_formas_ += coste;
         }
+        if (!forma_dibujada) return;
         const std::string_view contenido = contenido_;
         detalle::RecursosPdf* const recursos = recursos_;
         const Matriz matriz = matriz_;
@@ -723,8 +771,15 @@ private:
                                     salida_.back().texto.back() == ' ';
                 const std::size_t coste = recortado.size() + (blanco ? 1 : 0);
                 if (!presupuesto_.tomar(coste)) return;
-                if (blanco) salida_.back().texto += ' ';
-                salida_.back().texto += recortado;
+                std::string& t = salida_.back().texto;
+                // Only the joint is looked at again: a line of a million glyphs joins in linear time.
+                std::size_t junta = t.size() - 1;
+                while (junta > 0 && (static_cast<unsigned char>(t[junta]) & 0xC0U) == 0x80U) --junta;
+                if (blanco) t += ' ';
+                t += recortado;
+                std::string cola = t.substr(junta);
+                componer_acentos(cola);
+                t.replace(junta, std::string::npos, cola);
                 leidos_ += c.todos;
                 union_.fin = fin;
                 union_.tamano = tamano;
@@ -733,6 +788,7 @@ private:
         }
         if (!presupuesto_.tomar(PresupuestoPdf::coste(recortado))) return;
         salida_.push_back({std::string(recortado), flujo_, inicio.first, inicio.second});
+        if (fuente_pdf_ && fuente_pdf_->con_mapa) componer_acentos(salida_.back().texto);
         leidos_ += c.todos;
         if (fuente_de_.empty() || fuente_de_.back().first != fuente_) fuente_de_.emplace_back(fuente_, 0);
         ++fuente_de_.back().second;
@@ -1171,6 +1227,7 @@ std::optional<std::expected<ResultadoPdf, std::string>> leer_paginas(detalle::Do
     r.flujos = paginas;
     std::size_t en_formas = 0;
     bool ilegibles = false;
+    std::size_t con_omisiones = 0, omitidos = 0;
     const auto sin_memoria = [&] { return std::unexpected(presupuesto.mensaje()); };
     try {
         for (std::size_t i = 0; i < paginas; ++i) {
@@ -1195,10 +1252,16 @@ std::optional<std::expected<ResultadoPdf, std::string>> leer_paginas(detalle::Do
             interprete.contar_columnas(primero);
             presupuesto.devolver(contenido->size());
             ilegibles = ilegibles || interprete.hubo_ilegibles();
-            // A page whose text mostly does not read, or that only shows an image, asks for OCR.
+            // A page a third or more of whose text does not read, or that only shows an image,
+            // asks for OCR; what another page leaves out (a drawing set in glyphs without text,
+            // a word in a font without a map) is counted and named too.
             const std::size_t leidos = interprete.caracteres_leidos(), no_leidos = interprete.caracteres_no_leidos();
-            if (no_leidos * 20 > leidos + no_leidos || (leidos == 0 && interprete.con_imagen()))
+            if (no_leidos * 3 >= leidos + no_leidos && (no_leidos > 0 || interprete.con_imagen())) {
                 r.paginas_ilegibles.push_back(i + 1);
+            } else if (no_leidos > 0) {
+                ++con_omisiones;
+                omitidos += no_leidos;
+            }
         }
     } catch (const std::bad_alloc&) {
         throw;
@@ -1217,6 +1280,16 @@ std::optional<std::expected<ResultadoPdf, std::string>> leer_paginas(detalle::Do
             lista += (k == 0 ? "" : ", ") + std::to_string(r.paginas_ilegibles[k]);
         if (r.paginas_ilegibles.size() > kNombradas) lista += "…";
         r.aviso += fmt::format(" ({} {}).", r.paginas_ilegibles.size() == 1 ? "página" : "páginas", lista);
+    }
+    if (con_omisiones > 0) {
+        if (!r.aviso.empty()) r.aviso += ' ';
+        const std::string cuantos = omitidos == 1 ? std::string("Se omitió 1 carácter")
+                                                  : fmt::format("Se omitieron {} caracteres", omitidos);
+        const std::string donde =
+            !r.paginas_ilegibles.empty() ? (con_omisiones == 1 ? std::string("otra página")
+                                                               : fmt::format("otras {} páginas", con_omisiones))
+                                         : fmt::format("{} de {} {}", con_omisiones, paginas, paginas == 1 ? "página" : "páginas");
+        r.aviso += fmt::format("{} sin texto legible en {}.", cuantos, donde);
     }
     return r;
 }

@@ -88,14 +88,15 @@ TEST(DocumentoPdf, CadaFuenteSeLeePorSuMapa) {
         "BT /F1 12 Tf 72 700 Td (La o\\034cina \\035rma) Tj ET\n"
         "BT /F1 12 Tf 72 680 Td (\\101\\102 \\310) Tj ET\n"
         "BT /F2 12 Tf 72 660 Td <00030004 0010 0011 0012 0005> Tj ET\n"
-        "BT /F3 12 Tf 72 640 Td (Caf\\351) Tj ET\n";
+        "BT /F3 12 Tf 72 640 Td (Caf\\351) Tj ET\n"
+        "BT /F1 12 Tf 72 620 Td [(Universit) 10 (\\177) 300 (at caf) (\\023) 280 (e)] TJ ET\n";
     const std::string datos = documento({
         std::string(kCatalogo),
         arbol(1),
         pagina(4, "<< /Font << /F1 5 0 R /F2 6 0 R /F3 8 0 R >> >>"),
         objeto_flujo(contenido),
         "<< /Type /Font /Subtype /Type1 /BaseFont /CMR10 /Encoding << /Type /Encoding /Differences "
-        "[28 /fi /fl 65 /afii10017 /afii10018 200 /alpha] >> >>",
+        "[19 /acute 28 /fi /fl 65 /afii10017 /afii10018 127 /dieresis 200 /alpha] >> >>",
         "<< /Type /Font /Subtype /Type0 /BaseFont /ABC /Encoding /Identity-H /DescendantFonts [9 0 R] "
         "/ToUnicode 7 0 R >>",
         objeto_flujo(kMapaDosBytes),
@@ -105,7 +106,7 @@ TEST(DocumentoPdf, CadaFuenteSeLeePorSuMapa) {
     });
     const auto r = extraer_tabla_pdf(datos, "t", OpcionesPdf{});
     ASSERT_TRUE(r) << r.error();
-    EXPECT_EQ(textos_de(*r), (std::vector<std::string>{"La oficina flrma", "АБ α", "Hoабвfi", "Café"}));
+    EXPECT_EQ(textos_de(*r), (std::vector<std::string>{"La oficina flrma", "АБ α", "Hoабвfi", "Café", "Universität café"}));
     EXPECT_EQ(r->paginas, 1U);
     EXPECT_TRUE(r->aviso.empty()) << r->aviso;
 }
@@ -203,6 +204,17 @@ TEST(DocumentoPdf, PaginasIlegiblesSeNombran) {
     const auto escaneada = extraer_tabla_pdf(de_paginas(imagen, legible, imagen), "t", OpcionesPdf{});
     ASSERT_TRUE(escaneada) << escaneada.error();
     EXPECT_EQ(escaneada->aviso, "Texto no legible en 2 de 3 páginas: use OCR para ellas (páginas 1, 3).");
+
+    // A few codes without text on a page that reads are counted, and the page is not sent to OCR.
+    const std::string casi = legible + " BT /F2 12 Tf 72 600 Td <0012> Tj ET";
+    const auto pocos = extraer_tabla_pdf(de_paginas(casi, legible, legible), "t", OpcionesPdf{});
+    ASSERT_TRUE(pocos) << pocos.error();
+    EXPECT_TRUE(pocos->paginas_ilegibles.empty());
+    EXPECT_EQ(pocos->aviso, "Se omitió 1 carácter sin texto legible en 1 de 3 páginas.");
+    const auto ambos = extraer_tabla_pdf(de_paginas(casi, ilegible, legible), "t", OpcionesPdf{});
+    ASSERT_TRUE(ambos) << ambos.error();
+    EXPECT_EQ(ambos->aviso, "Texto no legible en 1 de 3 páginas: use OCR para ellas (página 2). Se omitió 1 "
+                            "carácter sin texto legible en otra página.");
 
     const auto nada = extraer_tabla_pdf(de_paginas(ilegible, ilegible, imagen), "t", OpcionesPdf{});
     ASSERT_FALSE(nada);
