@@ -412,6 +412,9 @@ void AppConector::aplicar_resultado(ResultadoTrabajo resultado) {
         ferzo::ResultadoOcr& r = *ocr->resultado;
         texto_ocr = r.texto;
         tabla = r.tabla;
+        // The table is the OCR's now: the PDF view no longer describes it, nor offers OCR again.
+        resultado_pdf.reset();
+        pdf_sin_texto.reset();
         estado = fmt::format("OCR ({}) completado: {} pág(s), calidad ~{}%, {} filas x {} cols.", r.motor, r.paginas,
                              porcentaje_redondeado(r.legibilidad), tabla->filas.size(), tabla->columnas());
         resultado_ocr = std::move(r);

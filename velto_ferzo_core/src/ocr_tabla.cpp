@@ -243,6 +243,12 @@ std::expected<ResultadoOcr, std::string> ejecutar_ocr_archivo(const fs::path& ru
     auto reconocido = reconocer_archivo(ruta, opciones, ejecutor, paginas);
     if (!reconocido) return std::unexpected(std::move(reconocido.error()));
     TablaTextoOcr t = tabla_desde_texto_ocr(reconocido->texto, nombre, opciones);
+    // Pages asked for past the limit are named, not dropped in silence.
+    const std::size_t limite = std::max<std::size_t>(static_cast<std::size_t>(opciones.max_paginas_pdf), 1);
+    if (paginas.size() > limite && reconocido->paginas == limite)
+        t.avisos.push_back("Solo se leyeron con OCR las primeras " + std::to_string(limite) + " de las " +
+                           std::to_string(paginas.size()) +
+                           " páginas pedidas (el máximo de páginas PDF de las opciones de OCR).");
     return ResultadoOcr{std::move(reconocido->motor), std::move(reconocido->texto), std::move(t.tabla),
                         std::move(t.avisos),          std::string(kAvisoFidelidadOcr), reconocido->paginas,
                         t.legibilidad};
