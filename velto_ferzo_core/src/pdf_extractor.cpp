@@ -736,7 +736,10 @@ private:
         const float tamano = tamano_en_pagina();
         if (recortado.empty()) {
             // A blank moves the end of the piece before it on.
-            if (unible && union_.abierta) union_.fin = fin;
+            if (unible && union_.abierta) {
+                union_.fin.first = std::max(union_.fin.first, fin.first);
+                union_.blanco_al_final = true;
+            }
             return;
         }
         const Caracteres c = contar_caracteres_pdf(recortado);
@@ -749,9 +752,12 @@ private:
             union_.abierta = false;
             return;
         }
+        // A piece drawn mirrored (a logo's reversed letter) starts at its right: its extent
+        // runs from the smaller of its ends to the larger.
+        const float derecha = std::max(inicio.first, fin.first);
         if (unible && union_.abierta && union_.fragmento + 1 == salida_.size()) {
             const float em = std::max(tamano, union_.tamano);
-            const float hueco = inicio.first - union_.fin.first;
+            const float hueco = std::min(inicio.first, fin.first) - union_.fin.first;
             // Smaller digits raised or lowered right after the text are its index: "2.08³".
             const float alto = inicio.second - union_.fin.second;
             if (tamano < 0.9F * union_.tamano && std::fabs(alto) > 0.2F * union_.tamano &&
@@ -761,14 +767,17 @@ private:
                     salida_.back().texto += *indice;
                     leidos_ += c.todos;
                     // The line goes on at its own height and size.
-                    union_.fin.first = fin.first;
+                    union_.fin.first = derecha;
                     return;
                 }
             }
-            if (em > 0.0F && std::fabs(inicio.second - union_.fin.second) <= 0.2F * em && hueco > -0.5F * em &&
-                hueco < kUnionConBlanco * em) {
-                const bool blanco = hueco >= kUnionSinBlanco * em || texto.front() == ' ' ||
-                                    salida_.back().texto.back() == ' ';
+            // On the line, near enough; or touching the text before it a little above or
+            // below the line, as the letters of a logo ("XeTeX") or an index of letters are.
+            const bool en_linea = std::fabs(alto) <= 0.2F * em && hueco < kUnionConBlanco * em;
+            const bool pegada = std::fabs(alto) <= 0.5F * em && hueco < kUnionSinBlanco * em;
+            if (em > 0.0F && hueco > -0.5F * em && (en_linea || pegada)) {
+                const bool blanco = en_linea && (hueco >= kUnionSinBlanco * em || texto.front() == ' ' ||
+                                                 union_.blanco_al_final);
                 const std::size_t coste = recortado.size() + (blanco ? 1 : 0);
                 if (!presupuesto_.tomar(coste)) return;
                 std::string& t = salida_.back().texto;
@@ -781,8 +790,13 @@ private:
                 componer_acentos(cola);
                 t.replace(junta, std::string::npos, cola);
                 leidos_ += c.todos;
-                union_.fin = fin;
-                union_.tamano = tamano;
+                // A piece off the line moves the end on, not the line's height or size.
+                union_.fin.first = derecha;
+                union_.blanco_al_final = texto.back() == ' ';
+                if (en_linea) {
+                    union_.fin.second = fin.second;
+                    union_.tamano = tamano;
+                }
                 return;
             }
         }
@@ -792,7 +806,7 @@ private:
         leidos_ += c.todos;
         if (fuente_de_.empty() || fuente_de_.back().first != fuente_) fuente_de_.emplace_back(fuente_, 0);
         ++fuente_de_.back().second;
-        union_ = {unible, salida_.size() - 1, fin, tamano};
+        union_ = {unible, salida_.size() - 1, {derecha, fin.second}, tamano, texto.back() == ' '};
     }
 
     // Digits and signs as superscript (or subscript) characters; none when the text holds
@@ -937,6 +951,7 @@ private:
         std::size_t fragmento = 0;
         std::pair<float, float> fin{};
         float tamano = 0.0F;
+        bool blanco_al_final = false;  // its text ended in a blank, though the fragment keeps none
     } union_;
     std::vector<const void*> formas_;  // the forms being drawn, outermost first
     struct Regla {

@@ -127,7 +127,11 @@ TEST(DocumentoPdf, PiezasJuntasSonPalabras) {
     contenido += "1 0 0 1 300 700 Tm (120) Tj\n";
     // A smaller number raised right after a number is its index, one lowered its subscript.
     contenido += "1 0 0 1 100 650 Tm (1.16) Tj /F1 7 Tf 1 0 0 1 120 653.6 Tm (4,5) Tj\n";
-    contenido += "/F1 10 Tf 1 0 0 1 100 600 Tm (H) Tj /F1 7 Tf 1 0 0 1 105 597 Tm (2) Tj /F1 10 Tf 1 0 0 1 108.5 600 Tm (O) Tj ET";
+    contenido += "/F1 10 Tf 1 0 0 1 100 600 Tm (H) Tj /F1 7 Tf 1 0 0 1 105 597 Tm (2) Tj /F1 10 Tf 1 0 0 1 108.5 600 Tm (O) Tj\n";
+    // A word's blank shown with it still parts it from the next word that starts where it ends;
+    // the letters of a logo set a little below the line are one word.
+    contenido += "1 0 0 1 100 550 Tm (hola ) Tj 1 0 0 1 125 550 Tm (mundo) Tj\n";
+    contenido += "1 0 0 1 100 500 Tm (X) Tj 1 0 0 1 105 497.5 Tm (E) Tj 1 0 0 1 110 500 Tm (TeX) Tj ET";
     std::string anchos;
     for (int i = 0; i < 95; ++i) anchos += "500 ";
     const std::string datos = documento({
@@ -140,8 +144,8 @@ TEST(DocumentoPdf, PiezasJuntasSonPalabras) {
     });
     const auto r = extraer_tabla_pdf(datos, "t", OpcionesPdf{});
     ASSERT_TRUE(r) << r.error();
-    EXPECT_EQ(textos_de(*r), (std::vector<std::string>{"pdf directo", "120", "1.16⁴,⁵", "H₂O"}));
-    EXPECT_EQ(r->texto_crudo, "pdf directo\t120\n1.16⁴,⁵\nH₂O");
+    EXPECT_EQ(textos_de(*r), (std::vector<std::string>{"pdf directo", "120", "1.16⁴,⁵", "H₂O", "hola mundo", "XETeX"}));
+    EXPECT_EQ(r->texto_crudo, "pdf directo\t120\n1.16⁴,⁵\nH₂O\nhola mundo\nXETeX");
     EXPECT_FLOAT_EQ(r->fragmentos[0].x, 100.0F);
 }
 
