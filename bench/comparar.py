@@ -17,12 +17,15 @@ by default the last two this process may use).
 """
 
 import array
+import base64
 import collections
 import csv
 import filecmp
 import functools
+import json
 import os
 import pathlib
+import random
 import re
 import shutil
 import statistics
@@ -31,6 +34,7 @@ import sys
 import tempfile
 import time
 import typing
+import unicodedata
 
 BUILD = pathlib.Path(sys.argv[1])
 DATOS = pathlib.Path(sys.argv[2])
@@ -143,8 +147,32 @@ HOSTILES = DATOS / "hostiles"
 PEDIDOS_JSON = str(DATOS / "pedidos_200k.json")
 PEDIDOS_XML = str(DATOS / "pedidos_200k.xml")
 ZIP_CSV = str(DATOS / "csv_1000x1000.zip")
-PDF_300P = str(DATOS / "texto_300p.pdf")
-PDF_300P_INFLADO = DATOS / "texto_300p.inflado"
+# The 300-page table as pdfTeX writes it (made by preparar_ferzo from a generated LaTeX
+# source, when pdflatex is here), and the same table as our own driver writes it.
+PDF_300P = str(DATOS / "texto_300p_pdflatex.pdf")
+PDF_300P_INFLADO = DATOS / "texto_300p_pdflatex.inflado"
+HAY_PDFLATEX = shutil.which("pdflatex") is not None
+PDF_300P_ESCRITO = str(DATOS / "texto_300p.pdf")
+PDF_300P_ESCRITO_INFLADO = DATOS / "texto_300p.inflado"
+# PDFs real producers wrote, as they stand on this machine (Debian's TeX Live documentation
+# and the connector's producer fixtures); a row whose file is missing is left out.
+DOC_TEXLIVE = pathlib.Path("/usr/share/doc/texlive-doc")
+PRODUCTORES = pathlib.Path(__file__).resolve().parent.parent / "velto_ferzo_core" / "tests" / "data" / "productores"
+PDFS_REALES = (
+    ("scrguide_en_566p", DOC_TEXLIVE / "latex/koma-script/scrguide-en.pdf", "pdfTeX-1.40.24, 566 páginas, 3,2 MB"),
+    ("lshort_es_161p", DOC_TEXLIVE / "latex/lshort-spanish/lshort-a4.pdf", "pdfTeX-1.40.14, 161 páginas, 1,9 MB"),
+    ("lshort_bg_154p", DOC_TEXLIVE / "latex/lshort-bulgarian/lshort-bg.pdf", "pdfeTeX-1.11b, cirílico, 154 páginas, 2,4 MB"),
+    ("lshort_ukr_144p", DOC_TEXLIVE / "latex/lshort-ukr/lshort-ukr.pdf", "pdfTeX-1.0, cirílico, 144 páginas, 2,5 MB"),
+    ("luatex_324p", DOC_TEXLIVE / "luatex/base/luatex.pdf", "LuaTeX-1.16, 324 páginas, 1,8 MB"),
+    ("texlive_es_50p", DOC_TEXLIVE / "texlive/texlive-es/texlive-es.pdf", "xdvipdfmx, 50 páginas, 0,9 MB"),
+    ("dvips_69p", DOC_TEXLIVE / "dvips/dvips.pdf", "GPL Ghostscript 9.25, 69 páginas, 0,4 MB"),
+    ("xesearch_51p", DOC_TEXLIVE / "xetex/xesearch/xesearch.pdf", "XeTeX 0.99999 (xdvipdfmx), 51 páginas, 0,6 MB"),
+    # Small: a few tens of kB, where both processes' start weighs more than the extraction.
+    ("writer_tabla", PRODUCTORES / "writer_tabla.pdf", "LibreOffice Writer, 1 página, 27 kB (domina el arranque)"),
+    ("chromium_tabla", PRODUCTORES / "chromium_tabla.pdf", "Chromium (Skia/PDF), 55 kB (domina el arranque)"),
+    ("lualatex_dejavu", PRODUCTORES / "lualatex_dejavu.pdf", "LuaLaTeX con DejaVu, 34 kB (domina el arranque)"),
+    ("mixto", PRODUCTORES / "mixto.pdf", "varios productores unidos, 100 kB (domina el arranque)"),
+)
 CSV_1000 = str(DATOS / "csv_1000")
 IMAGENES_OCR = DATOS / "ocr_20"
 # The installer's cases: the package written by velto_bench_colvo datos (see preparar_colvo).
@@ -827,6 +855,121 @@ def caso_hostil(nombre, accion, archivo, meta, nota):
     )
 
 
+CIUDADES_PDF = ("Puebla", "Oaxaca", "Mérida", "León", "Toluca", "Colima", "Tepic", "Morelia")
+
+
+def fuente_latex_300p(paginas=300, filas=60):
+    """The LaTeX source of the 300-page table: every page one tabular of 60 rows by 6 cells
+    (folio, an accented city, a word, a count, an amount, a word), the same shape as our
+    driver's texto_300p.pdf, from a fixed seed."""
+    r = random.Random(0x510E527F)
+    letras = "abcdefghijklmnopqrstuvwxyz"
+    palabra = lambda n: "".join(r.choice(letras) for _ in range(n))  # noqa: E731
+    partes = ["\\documentclass[9pt]{extarticle}\n\\usepackage[T1]{fontenc}\n\\usepackage[utf8]{inputenc}\n"
+              "\\usepackage[letterpaper,margin=0.5in]{geometry}\n\\pagestyle{empty}\n"
+              "\\renewcommand{\\arraystretch}{0.93}\n\\begin{document}\n"]
+    for p in range(paginas):
+        partes.append("\\noindent\\begin{tabular}{llllrl}\n")
+        for f in range(filas):
+            celdas = (f"F-{p * filas + f}", r.choice(CIUDADES_PDF), palabra(10), str(1 + r.randrange(500)),
+                      f"{r.randrange(10000)}.{10 + r.randrange(90)}", palabra(6))
+            partes.append(" & ".join(celdas) + " \\\\\n")
+        partes.append("\\end{tabular}\n\\newpage\n")
+    partes.append("\\end{document}\n")
+    return "".join(partes)
+
+
+def bytes_contenido(ruta):
+    """The bytes of a PDF's page content streams once inflated, read through qpdf's JSON."""
+    salida = subprocess.run(["qpdf", "--json=2", "--json-key=pages", "--json-key=qpdf", "--json-stream-data=inline",
+                             "--decode-level=generalized", ruta], check=True, capture_output=True).stdout
+    d = json.loads(salida)
+    objetos = d["qpdf"][1]
+    total = 0
+    for pagina in d["pages"]:
+        for ref in pagina["contents"]:
+            total += len(base64.b64decode(objetos[f"obj:{ref}"]["stream"]["data"]))
+    return total
+
+
+def escribir_pdf_300p_pdflatex():
+    """The 300-page table written by pdflatex into PDF_300P (kept between runs like the other
+    inputs), and beside it the bytes of its inflated content streams."""
+    if os.path.exists(PDF_300P) and PDF_300P_INFLADO.exists():
+        return
+    with tempfile.TemporaryDirectory(prefix="velto-pdflatex-") as carpeta:
+        (pathlib.Path(carpeta) / "texto_300p.tex").write_text(fuente_latex_300p(), encoding="utf-8")
+        entorno = dict(os.environ, SOURCE_DATE_EPOCH="1700000000", FORCE_SOURCE_DATE="1")
+        subprocess.run(["pdflatex", "-interaction=nonstopmode", "-halt-on-error", "texto_300p.tex"], cwd=carpeta,
+                       env=entorno, check=True, stdout=subprocess.DEVNULL)
+        shutil.copyfile(pathlib.Path(carpeta) / "texto_300p.pdf", PDF_300P)
+    PDF_300P_INFLADO.write_text(str(bytes_contenido(PDF_300P)))
+
+
+def palabras_texto(ruta):
+    """Words of a text file: runs of letters and digits after NFKC case folding, counted."""
+    texto = unicodedata.normalize("NFKC", pathlib.Path(ruta).read_text(encoding="utf-8", errors="replace")).casefold()
+    return collections.Counter(re.findall(r"[^\W_]+", texto))
+
+
+class PalabrasPdf:
+    """Both sides' texts of a PDF case, compared by their words as multisets, as the producers'
+    tests judge them: at least 95 % of pdftotext's words among ours (coverage) and 95 % of ours
+    among its (cleanliness). Before every run of either side, untimed, each text there is
+    read (the first one on the present cores) and removed (see limpiar_salidas)."""
+
+    def __init__(self, nuestro, suyo):
+        self.rutas = {"velto": nuestro, "pdftotext": suyo}
+        self.palabras = {}
+
+    def leer_presentes(self):
+        for lado, ruta in self.rutas.items():
+            if lado not in self.palabras and ruta.exists():
+                self.palabras[lado] = palabras_texto(ruta)
+
+    def preparar(self):
+        self.leer_presentes()
+        limpiar_salidas(*(r.name for r in self.rutas.values()))
+
+    def resultado(self):
+        self.leer_presentes()
+        a, b = self.palabras.get("velto"), self.palabras.get("pdftotext")
+        self.palabras = {}
+        if a is None or b is None:
+            return ["palabras: falta el texto de un lado"]
+        na, nb = sum(a.values()), sum(b.values())
+        comunes = sum((a & b).values())
+        cobertura = comunes / nb if nb else 1.0
+        limpieza = comunes / na if na else 0.0
+        texto = (f"palabras {na} frente a {nb} de pdftotext (cobertura {100 * cobertura:.1f} %,"
+                 f" limpieza {100 * limpieza:.1f} %)")
+        print(f"   {texto}", file=sys.stderr)
+        return [] if cobertura >= 0.95 and limpieza >= 0.95 else [texto]
+
+
+def caso_pdf(nombre, ruta, nota, inflado=None):
+    """extraer_tabla_pdf of a PDF beside pdftotext -layout of it, whole processes, each writing
+    its text to a file; the words of both texts compared (PalabrasPdf). The peak
+    against pdftotext's in the same pair (both whole processes), and with `inflado` (a file
+    holding the bytes of the inflated content streams) the peak over the start against them."""
+    ruta = str(ruta)
+    nuestro, suyo = SALIDAS / f"{nombre}_velto.txt", SALIDAS / f"{nombre}_pdftotext.txt"
+    palabras = PalabrasPdf(nuestro, suyo)
+    memorias = []
+    if inflado is not None:
+        memorias.append(Memoria(f"memoria_{nombre}", lambda c: (c.pico - c.valores["residente_inicio"],
+                                                                int(inflado.read_text())),
+                                "flujos inflados", 4.0, "pico sobre el inicio / bytes de los flujos inflados"))
+    memorias.append(Memoria(f"memoria_{nombre}_pdftotext", lambda c, p: (c.pico, p.pico), "pdftotext", 1.0,
+                            "pico residente del proceso / el de pdftotext -layout del mismo archivo", par=True))
+    return Caso(
+        nombre, "proceso", [FERZO, "pdf", ruta, str(nuestro)],
+        functools.partial(correr, ["pdftotext", "-layout", ruta, str(suyo)]),
+        0.5, nota + " frente a pdftotext -layout, proceso entero (cada uno escribe su texto)",
+        memoria=tuple(memorias), preparar=palabras.preparar, verificar=palabras.resultado,
+    )
+
+
 def caso_agrupar_duckdb(nombre, clave, texto):
     """COUNT and SUM by a text key of consulta_1M.csv, ours against DuckDB's operation (the
     target), DuckDB's whole process (ahead of it too) and sqlite3's operation; the check
@@ -1450,14 +1593,15 @@ CASOS = [
                         "documento", 1 + 64 / 400, "pico sobre el arranque al abrir y dibujar el formulario frente al"
                         " tamaño del documento (400 MB): la meta es el documento más 64 MB"),
     )] if os.path.exists(PLANCA_UI) else []),
-    Caso(
-        "pdf_conector_300p", "proceso", [FERZO, "pdf", PDF_300P],
-        functools.partial(correr, ["pdftotext", "-layout", PDF_300P, str(SALIDAS / "pdftotext.txt")]),
-        0.5, "extraer_tabla_pdf de un PDF de texto de 300 páginas frente a pdftotext -layout, proceso entero",
-        memoria=Memoria("memoria_pdf_conector_300p", lambda c: (c.pico - c.valores["residente_inicio"],
-                                                                int(PDF_300P_INFLADO.read_text())),
-                        "flujos inflados", 4.0, "pico sobre el inicio / bytes de los flujos inflados"),
-    ),
+    # The 300-page table as pdfTeX writes it (left out without pdflatex), and as our driver writes it.
+    *([caso_pdf("pdf_conector_300p", PDF_300P, "extraer_tabla_pdf de una tabla de 300 páginas escrita por pdflatex",
+                inflado=PDF_300P_INFLADO)] if HAY_PDFLATEX else []),
+    caso_pdf("pdf_conector_300p_escrito", PDF_300P_ESCRITO,
+             "extraer_tabla_pdf de la misma tabla de 300 páginas escrita por nuestro conductor",
+             inflado=PDF_300P_ESCRITO_INFLADO),
+    # Documents real producers wrote, as they stand on this machine.
+    *[caso_pdf(f"pdf_real_{nombre}", ruta, f"extraer_tabla_pdf de {ruta.name} ({texto})")
+      for nombre, ruta, texto in PDFS_REALES if ruta.exists()],
     # The connector's engines over small files that ask for gigabytes: each ends in its message
     # or a result, within what the result holds plus 256 MiB (the figures depend on the memory
     # the machine has: past it, the engines refuse before building).
@@ -1657,7 +1801,10 @@ def preparar_ferzo():
     if not any(c.velto[0] == FERZO for c in elegidos()):
         return
     correr([FERZO, "datos", str(DATOS)])
-    leer_una_vez((PEDIDOS_JSON, PEDIDOS_XML, ZIP_CSV, PDF_300P))
+    if HAY_PDFLATEX and any(c.velto[:3] == [FERZO, "pdf", PDF_300P] for c in elegidos()):
+        escribir_pdf_300p_pdflatex()
+    leer_una_vez((PEDIDOS_JSON, PEDIDOS_XML, ZIP_CSV, PDF_300P, PDF_300P_ESCRITO,
+                  *(str(ruta) for _, ruta, _ in PDFS_REALES)))
 
 
 def preparar_ferzo_hostiles():

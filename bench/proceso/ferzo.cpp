@@ -11,7 +11,8 @@
 //                  csv_1000/ (1000 CSV files of 1000 rows)
 //   convertir F    convertir_archivo_a_tabla of F                       rows
 //   a_csv F S      convertir_archivo_a_tabla of F, then exportar_tabla_csv to S   rows
-//   pdf F          extraer_tabla_pdf of F's bytes                       fragments
+//   pdf F [S]      extraer_tabla_pdf of F's bytes, its plain text written to S   fragments
+//                  (as pdftotext writes its own; the harness compares their words)
 //   ocr D          ejecutar_ocr_carpeta of D with tesseract             images read
 //   consolidar D   listar_archivos_carpeta + consolidar_carpeta of D    rows
 #include "../par.hpp"
@@ -204,12 +205,13 @@ int datos(const std::filesystem::path& dir) {
     return 0;
 }
 
-int pdf(const std::filesystem::path& ruta) {
+int pdf(const std::filesystem::path& ruta, const char* texto) {
     const Cronometro reloj;
     auto bytes = tabro::leer_archivo(ruta);
     if (!bytes) return fallar(bytes.error().mensaje());
     auto r = ferzo::extraer_tabla_pdf(*bytes, "pdf", ferzo::OpcionesPdf{});
     if (!r) return fallar(r.error());
+    if (texto != nullptr) velto_bench::escribir_archivo(texto, r->texto_crudo);
     reloj.informar_operacion();
     informar("control", static_cast<double>(r->fragmentos.size()));
     informar("filas", static_cast<double>(r->tabla.filas.size()));
@@ -266,11 +268,11 @@ int main(int argc, char** argv) {
     if (caso == "datos" && argc == 3) return datos(argv[2]);
     if (caso == "convertir" && argc == 3) return convertir(argv[2]);
     if (caso == "a_csv" && argc == 4) return a_csv(argv[2], argv[3]);
-    if (caso == "pdf" && argc == 3) {
+    if (caso == "pdf" && (argc == 3 || argc == 4)) {
         // The memory figure is the peak over this: the process's own libraries are not the
         // extraction's.
         informar("residente_inicio", velto_bench::residente());
-        return pdf(argv[2]);
+        return pdf(argv[2], argc == 4 ? argv[3] : nullptr);
     }
     if (caso == "ocr" && argc == 3) return ocr(argv[2]);
     if (caso == "consolidar" && argc == 3) return consolidar(argv[2]);
