@@ -5,6 +5,7 @@
 #include "velto_ferzo_core/pdf_extractor.hpp"
 
 #include "pdf_interno.hpp"
+#include "pdf_prueba.hpp"
 
 #include "carpeta_temporal.hpp"
 #include "ordenes_prueba.hpp"
@@ -12,7 +13,6 @@
 #include "tabro_core/archivo.hpp"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <string>
@@ -21,38 +21,11 @@
 namespace ferzo::prueba_documento {
 namespace {
 
-// A PDF of the objects given, numbered from 1 (1: the catalog, 2: the page tree), with its
-// cross-reference table.
-std::string documento(const std::vector<std::string>& objetos) {
-    std::string s = "%PDF-1.7\n";
-    std::vector<std::size_t> posiciones;
-    for (std::size_t i = 0; i < objetos.size(); ++i) {
-        posiciones.push_back(s.size());
-        s += std::to_string(i + 1) + " 0 obj\n" + objetos[i] + "\nendobj\n";
-    }
-    const std::size_t xref = s.size();
-    s += "xref\n0 " + std::to_string(objetos.size() + 1) + "\n0000000000 65535 f \n";
-    for (const std::size_t p : posiciones) {
-        const std::string n = std::to_string(p);
-        s += std::string(10 - n.size(), '0') + n + " 00000 n \n";
-    }
-    s += "trailer\n<< /Size " + std::to_string(objetos.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-    return s;
-}
+using prueba_pdf::documento;
 
 std::string objeto_flujo(std::string_view cuerpo, std::string_view diccionario = "") {
     return "<< /Length " + std::to_string(cuerpo.size()) + " " + std::string(diccionario) + " >>\nstream\n" +
            std::string(cuerpo) + "\nendstream";
-}
-
-std::string desinflado(std::string_view texto) {
-    uLongf largo = compressBound(static_cast<uLong>(texto.size()));
-    std::string salida(largo, '\0');
-    compress(reinterpret_cast<Bytef*>(salida.data()), &largo, reinterpret_cast<const Bytef*>(texto.data()),
-             static_cast<uLong>(texto.size()));
-    salida.resize(largo);
-    return salida;
 }
 
 // The page tree of pages that are objects 3, 4, ... in order.
@@ -242,7 +215,7 @@ TEST(DocumentoPdf, FormasSinFinTerminan) {
     // And one large form drawn a thousand times.
     std::string mil;
     for (int k = 0; k < 1000; ++k) mil += "/G Do ";
-    const std::string grande = desinflado(std::string(std::size_t{1} << 20, ' '));
+    const std::string grande = prueba_pdf::comprimir(std::string(std::size_t{1} << 20, ' '));
     const std::string otra = documento({std::string(kCatalogo), arbol(1),
                                         pagina(4, "<< /XObject << /G 5 0 R >> >>"), objeto_flujo(mil),
                                         objeto_flujo(grande, "/Type /XObject /Subtype /Form /BBox [0 0 1 1] "

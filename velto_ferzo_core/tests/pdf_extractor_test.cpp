@@ -4,6 +4,7 @@
 #include "velto_ferzo_core/pdf_extractor.hpp"
 
 #include "pdf_interno.hpp"
+#include "pdf_prueba.hpp"
 
 #include "archivos_prueba.hpp"
 #include "carpeta_temporal.hpp"
@@ -16,7 +17,6 @@
 #include "tabro_core/texto.hpp"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -38,14 +38,7 @@ constexpr std::string_view kIlegible =
     "No se encontraron fragmentos de texto extraíbles en el PDF (su texto usa fuentes con codificación propia que no "
     "se pueden leer; procésalo con OCR).";
 
-std::string comprimir(std::string_view texto) {
-    uLongf largo = compressBound(static_cast<uLong>(texto.size()));
-    std::string salida(largo, '\0');
-    compress(reinterpret_cast<Bytef*>(salida.data()), &largo, reinterpret_cast<const Bytef*>(texto.data()),
-             static_cast<uLong>(texto.size()));
-    salida.resize(largo);
-    return salida;
-}
+using prueba_pdf::comprimir;
 
 // A stream object with its dictionary, body and end keyword.
 std::string flujo(std::string_view cuerpo, std::string_view diccionario = "<< >>") {
@@ -398,21 +391,7 @@ std::string pdf_completo(std::string_view contenido) {
         "<< /Length " + std::to_string(contenido.size()) + " >>\nstream\n" + std::string(contenido) + "\nendstream",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
     };
-    std::string s = "%PDF-1.4\n";
-    std::vector<std::size_t> posiciones;
-    for (std::size_t i = 0; i < objetos.size(); ++i) {
-        posiciones.push_back(s.size());
-        s += std::to_string(i + 1) + " 0 obj\n" + objetos[i] + "\nendobj\n";
-    }
-    const std::size_t xref = s.size();
-    s += "xref\n0 " + std::to_string(objetos.size() + 1) + "\n0000000000 65535 f \n";
-    for (const std::size_t p : posiciones) {
-        std::string n = std::to_string(p);
-        s += std::string(10 - n.size(), '0') + n + " 00000 n \n";
-    }
-    s += "trailer\n<< /Size " + std::to_string(objetos.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-    return s;
+    return prueba_pdf::documento(objetos, "1.4");
 }
 
 constexpr std::string_view kContenidoTabla =
