@@ -46,7 +46,7 @@ std::size_t FuentePdf::largo_codigo(std::string_view bytes) const {
 namespace {
 
 // The ligatures fi, fl, ff... a map gives as one presentation character read as their
-// letters, so "oﬁcina" is found as "oficina".
+// letters, so a word written with the one-character fi ligature is found as "oficina".
 void letras_de_ligaduras(std::string& t) {
     static constexpr std::string_view kLetras[] = {"ff", "fi", "fl", "ffi", "ffl", "st", "st"};
     for (std::size_t i = t.find("\xEF\xAC"); i != std::string::npos && i + 2 < t.size(); i = t.find("\xEF\xAC", i)) {
