@@ -527,71 +527,102 @@ public:
     bool formas_agotadas() const { return formas_agotadas_; }
 
 private:
+    // An operator of up to three bytes as one number, so that its meaning is one switch.
+    static constexpr std::uint32_t codigo_de(std::string_view op) noexcept {
+        if (op.empty() || op.size() > 3) return 0;
+        std::uint32_t c = static_cast<std::uint32_t>(op.size()) << 24;
+        for (std::size_t i = 0; i < op.size(); ++i)
+            c |= static_cast<std::uint32_t>(static_cast<unsigned char>(op[i])) << (8 * i);
+        return c;
+    }
+
     void aplicar(std::string_view op) {
         const std::size_t n = n_numeros_;
         const auto ultimo = [&](std::size_t desde_fin) { return numeros_[n - desde_fin]; };
-        if (op == "q") {
+        switch (codigo_de(op)) {
+        case codigo_de("q"):
             // Runs of equal saved matrices take one entry: a stream of bare "q" stays small.
             if (!guardadas_.empty() && guardadas_.back().first == matriz_) {
                 ++guardadas_.back().second;
             } else {
                 guardadas_.emplace_back(matriz_, 1);
             }
-        } else if (op == "Q") {
+            break;
+        case codigo_de("Q"):
             if (guardadas_.size() > base_guardadas_) {
                 matriz_ = guardadas_.back().first;
                 if (--guardadas_.back().second == 0) guardadas_.pop_back();
             }
-        } else if (op == "cm") {
-            if (n < 6) return;
-            matriz_ = producto({ultimo(6), ultimo(5), ultimo(4), ultimo(3), ultimo(2), ultimo(1)}, matriz_);
-        } else if (op == "BT") {
+            break;
+        case codigo_de("cm"):
+            if (n >= 6) matriz_ = producto({ultimo(6), ultimo(5), ultimo(4), ultimo(3), ultimo(2), ultimo(1)}, matriz_);
+            break;
+        case codigo_de("BT"):
             texto_linea_ = linea_ = Matriz{};
             en_texto_ = true;
-        } else if (op == "ET") {
+            break;
+        case codigo_de("ET"):
             en_texto_ = false;
-        } else if (op == "Tf") {
+            break;
+        case codigo_de("Tf"): {
             if (n >= 1 && std::isfinite(ultimo(1)) && ultimo(1) > 0.0F) tamano_ = ultimo(1);
             const auto [it, nueva] = fuentes_.try_emplace(nombre_, por_fuente_.size());
             if (nueva) por_fuente_.emplace_back();
             fuente_ = it->second;
             fuente_pdf_ = recursos_ ? recursos_->fuente(nombre_) : nullptr;
-        } else if (op == "TL") {
+            break;
+        }
+        case codigo_de("TL"):
             if (n >= 1 && std::isfinite(ultimo(1))) interlineado_ = ultimo(1);
-        } else if (op == "Tc" || op == "Tw") {
-            if (n >= 1 && std::isfinite(ultimo(1))) (op == "Tc" ? espaciado_ : espaciado_palabras_) = ultimo(1);
-        } else if (op == "Tz") {
+            break;
+        case codigo_de("Tc"):
+            if (n >= 1 && std::isfinite(ultimo(1))) espaciado_ = ultimo(1);
+            break;
+        case codigo_de("Tw"):
+            if (n >= 1 && std::isfinite(ultimo(1))) espaciado_palabras_ = ultimo(1);
+            break;
+        case codigo_de("Tz"):
             if (n >= 1 && std::isfinite(ultimo(1))) escala_horizontal_ = ultimo(1) / 100.0F;
-        } else if (op == "Td" || op == "TD") {
-            if (n < 2) return;
+            break;
+        case codigo_de("Td"):
+        case codigo_de("TD"):
+            if (n < 2) break;
             mover_linea(ultimo(2), ultimo(1));
             if (op == "TD") interlineado_ = -ultimo(1);
-        } else if (op == "Tm") {
-            if (n < 6) return;
-            linea_ = texto_linea_ = {ultimo(6), ultimo(5), ultimo(4), ultimo(3), ultimo(2), ultimo(1)};
-        } else if (op == "T*") {
+            break;
+        case codigo_de("Tm"):
+            if (n >= 6) linea_ = texto_linea_ = {ultimo(6), ultimo(5), ultimo(4), ultimo(3), ultimo(2), ultimo(1)};
+            break;
+        case codigo_de("T*"):
             mover_linea(0.0F, -interlineado_);
-        } else if (op == "'" || op == "\"") {
-            if (op == "\"" && n >= 2) {
+            break;
+        case codigo_de("\""):
+            if (n >= 2) {
                 espaciado_palabras_ = ultimo(2);
                 espaciado_ = ultimo(1);
             }
+            [[fallthrough]];
+        case codigo_de("'"):
             mover_linea(0.0F, -interlineado_);
             if (en_texto_) mostrar_cadena();
-        } else if (op == "Tj") {
+            break;
+        case codigo_de("Tj"):
             if (en_texto_) mostrar_cadena();
-        } else if (op == "TJ") {
+            break;
+        case codigo_de("TJ"):
             if (en_texto_) mostrar_arreglo();
-        } else if (op == "Do") {
+            break;
+        case codigo_de("Do"):
             dibujar();
-        } else if (recursos_) {
-            trazar(op, n);
+            break;
+        default:
+            if (recursos_) trazar(codigo_de(op), n);
         }
     }
 
     // Paths, only as far as they draw vertical rules: thin rectangles and vertical segments,
     // kept once the path is painted.
-    void trazar(std::string_view op, std::size_t n) {
+    void trazar(std::uint32_t op, std::size_t n) {
         const auto ultimo = [&](std::size_t desde_fin) { return numeros_[n - desde_fin]; };
         const auto en_pagina = [&](float x, float y) {
             return std::pair{matriz_.a * x + matriz_.c * y + matriz_.e, matriz_.b * x + matriz_.d * y + matriz_.f};
@@ -603,25 +634,34 @@ private:
                 candidatas_.push_back({(p.first + q.first) / 2.0F, std::min(p.second, q.second),
                                        std::max(p.second, q.second)});
         };
-        if (op == "re") {
+        switch (op) {
+        case codigo_de("re"):
             if (n < 4) return;
             candidata(en_pagina(ultimo(4), ultimo(3)), en_pagina(ultimo(4) + ultimo(2), ultimo(3) + ultimo(1)));
-        } else if (op == "m") {
+            break;
+        case codigo_de("m"):
             if (n >= 2) punto_ = en_pagina(ultimo(2), ultimo(1));
-        } else if (op == "l") {
+            break;
+        case codigo_de("l"): {
             if (n < 2) return;
             const auto p = en_pagina(ultimo(2), ultimo(1));
             if (punto_) candidata(*punto_, p);
             punto_ = p;
-        } else if (op == "n") {
+            break;
+        }
+        case codigo_de("n"):
             candidatas_.clear();
             punto_.reset();
-        } else if (op == "S" || op == "s" || op == "f" || op == "F" || op == "f*" || op == "B" || op == "B*" ||
-                   op == "b" || op == "b*") {
+            break;
+        case codigo_de("S"): case codigo_de("s"): case codigo_de("f"): case codigo_de("F"): case codigo_de("f*"):
+        case codigo_de("B"): case codigo_de("B*"): case codigo_de("b"): case codigo_de("b*"):
             for (const Regla& r : candidatas_)
                 if (reglas_.size() < kReglasPorPagina) reglas_.push_back(r);
             candidatas_.clear();
             punto_.reset();
+            break;
+        default:
+            break;
         }
     }
 
@@ -732,8 +772,9 @@ private:
         if (presupuesto_.agotado()) return;
         const std::string_view recortado = tabro::recortar(texto);
         const bool unible = fuente_pdf_ && fuente_pdf_->con_mapa && fuente_pdf_->con_anchos;
-        const auto fin = posicion();
-        const float tamano = tamano_en_pagina();
+        // Where the piece ends and its size matter only to a piece that may join another.
+        const auto fin = unible ? posicion() : std::pair{0.0F, 0.0F};
+        const float tamano = unible ? tamano_en_pagina() : 0.0F;
         if (recortado.empty()) {
             // A blank moves the end of the piece before it on.
             if (unible && union_.abierta) {
