@@ -349,6 +349,12 @@ std::size_t anexar_decodificado(std::string_view bytes, std::string& destino) {
     return tabro::contar_caracteres(texto);
 }
 
+// The room a list reserved and did not fill goes back when it is most of it (the strings a
+// font that does not read showed, dropped): copying what is kept then costs less than it frees.
+void soltar_sobrante(std::vector<FragmentoPdf>& v) {
+    if (v.size() < v.capacity() / 2) v.shrink_to_fit();
+}
+
 // How much of the inflated streams the first reading keeps for the second.
 constexpr std::size_t kBytesFlujosGuardados = std::size_t{64} << 20;
 
@@ -1266,6 +1272,7 @@ std::expected<ResultadoPdf, std::string> leer_flujos_crudos(std::string_view dat
     }
     r.flujos = numero;
     if (r.fragmentos.empty()) return std::unexpected(std::string(con_ilegibles > 0 ? kPdfTextoIlegible : kPdfSinFragmentos));
+    soltar_sobrante(r.fragmentos);
     if (con_ilegibles > 0)
         r.aviso = fmt::format("Texto no legible en {} de {} flujos: use OCR para ellos.", con_ilegibles, numero);
     return r;
@@ -1326,7 +1333,7 @@ std::optional<std::expected<ResultadoPdf, std::string>> leer_paginas(detalle::Do
     }
     if (r.fragmentos.empty())
         return std::unexpected(std::string(ilegibles ? kPdfTextoIlegible : kPdfSinFragmentos));
-    r.fragmentos.shrink_to_fit();
+    soltar_sobrante(r.fragmentos);
     if (!r.paginas_ilegibles.empty()) {
         r.aviso = fmt::format("Texto no legible en {} de {} páginas: use OCR para ellas", r.paginas_ilegibles.size(),
                               paginas);

@@ -131,8 +131,11 @@ bool LectorFilasPdf::siguiente(std::vector<std::string_view>& celdas) {
         fin = p.fin;
     } else {
         fin = std::min(texto.find('\n', pos_), texto.size());
+        // Tabs are looked for in the row alone: a row without one costs its length, not the
+        // rest of the text's.
+        const std::string_view fila = texto.substr(0, fin);
         for (std::size_t inicio = pos_;;) {
-            const std::size_t tab = std::min(texto.find('\t', inicio), fin);
+            const std::size_t tab = std::min(fila.find('\t', inicio), fin);
             celdas.push_back(texto.substr(inicio, tab - inicio));
             if (tab == fin) break;
             inicio = tab + 1;

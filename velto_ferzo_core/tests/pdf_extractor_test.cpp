@@ -590,6 +590,8 @@ TEST(ExtractorPdf, LoIlegibleDevuelveSuMemoria) {
     const auto holgado = detalle::extraer_tabla_pdf(datos, "t", OpcionesPdf{}, std::size_t{64} << 20);
     ASSERT_TRUE(holgado) << holgado.error();
     ASSERT_EQ(holgado->fragmentos.size(), 2000U);
+    // The room reserved for the dropped text's strings is not kept by the result.
+    EXPECT_EQ(holgado->fragmentos.capacity(), 2000U);
     for (const FragmentoPdf& f : holgado->fragmentos) {
         EXPECT_EQ(f.flujo, 2U);
         EXPECT_EQ(f.texto, linea);
