@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include <GLFW/glfw3.h>
@@ -14,6 +15,7 @@
 #include "backends/imgui_impl_opengl3.h"
 #include "huella_dibujo.hpp"
 #include "tabro_core/numeros.hpp"
+#include "velto_ui_common/doble_clic.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/humo.hpp"
 #include "velto_servicios/trabajo.hpp"
@@ -490,6 +492,9 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
         }
         if (humo_captura && (humo_tam || humo_clic)) cuadros_activos = std::max(cuadros_activos, 1);
         espera = ctx.repintar_en.value_or(0.5);
+        // The layout held for a double click that may still come is laid out anew the frame
+        // the wait ends, also with the pointer still.
+        if (const std::optional<double> doble = espera_doble_clic()) espera = std::min(espera, *doble + 0.01);
         // A request not yet seen is looked for five times a second; once seen, frames follow
         // one another until the capture. A script waiting on frames gets ten a second at
         // least, so that a wait for the frame after its input is never long.
