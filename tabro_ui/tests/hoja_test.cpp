@@ -543,6 +543,72 @@ TEST_F(Hoja, LaRejillaNoSeMueveAlSeleccionarNiFiltrarYBajaBajoLaBarraConUnaFormu
     }
 }
 
+// A double click, two presses at one point as the toolkit counts one, on a first-row cell
+// edits that cell, and on a header renames its column, also where the first press changes
+// the layout above the grid: the profile panel that opens with the first selected column
+// narrows the sheet, so the fx bar takes another line, or the fx bar's label names a long
+// column. Each case does move the grid once the double click is over. Both editors open with
+// the text they edit and the caret after it.
+TEST_F(Hoja, DobleClicEnLaPrimeraFilaEditaLaCeldaYEnLaCabeceraRenombraLaColumna) {
+    struct Caso {
+        const char* nombre;
+        float ancho;
+        bool con_perfil;
+        std::string columna;  // the name of column 1
+        bool en_cabecera;     // else on the cell of row 1, column 1
+    };
+    const std::string larga =
+        "Precio unitario de venta al público en la tienda principal, impuestos incluidos y sin descuentos";
+    const Caso casos[] = {
+        {"celda: el panel de perfil se abre", 1440.0f, true, "Precio", false},
+        {"cabecera: el panel de perfil se abre", 1440.0f, true, "Precio", true},
+        {"celda: el panel se abre en una ventana estrecha", 820.0f, true, "Precio", false},
+        {"cabecera: el panel se abre en una ventana estrecha", 820.0f, true, "Precio", true},
+        {"celda: la etiqueta de la barra nombra una columna larga", 1536.0f, false, larga, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        AppHoja& a = con_tabla({}, ImVec2(c.ancho, 800.0f));
+        a.config->mostrar_panel_perfil = c.con_perfil;
+        a.tabla_activa->encabezados[1] = c.columna;
+        a.filas_visibles_sucias = true;
+        const auto cuadro_completo = [&] { arnes->cuadro([&] { a.actualizar(arnes->ventana); }); };
+        for (int i = 0; i < 3; ++i) cuadro_completo();
+        const velto::RectGrid antes = a.estado_grid.rect;
+        const ImVec2 punto(antes.min.x + 55.0f + 140.0f + 70.0f, antes.min.y + (c.en_cabecera ? 14.0f : 28.0f + 12.0f));
+        arnes->mover_raton(punto);
+        cuadro_completo();
+        for (int i = 0; i < 2; ++i) {
+            arnes->boton_raton(0, true);
+            cuadro_completo();
+            arnes->boton_raton(0, false);
+            cuadro_completo();
+        }
+        if (c.en_cabecera) {
+            EXPECT_EQ(a.renombrar_columna_pendiente, 1u);
+            EXPECT_FALSE(a.edicion_celda_pendiente);
+        } else {
+            EXPECT_EQ(a.edicion_celda_pendiente, (Celda{0, 1}));
+            EXPECT_FALSE(a.renombrar_columna_pendiente);
+        }
+        cuadro_completo();
+        for (const char ch : std::string("999")) {
+            arnes->caracter(static_cast<unsigned char>(ch));
+            cuadro_completo();
+        }
+        arnes->tecla(velto::kTeclaEnter, true);
+        cuadro_completo();
+        arnes->tecla(velto::kTeclaEnter, false);
+        cuadro_completo();
+        EXPECT_EQ(a.tabla_activa->encabezados[1], c.en_cabecera ? c.columna + "999" : c.columna);
+        EXPECT_EQ(a.tabla_activa->celda(0, 1).a_texto(), c.en_cabecera ? "1" : "1999");
+        // Past the double-click time the layout follows the selection.
+        for (int i = 0; i < 30; ++i) cuadro_completo();
+        EXPECT_GT(a.estado_grid.rect.min.y, antes.min.y) << "el caso no mueve la rejilla";
+        app.reset();
+    }
+}
+
 // Every control of the fx bar stays inside its frame at every width of the sheet, at rest
 // with live formulas in the table (so "Recalcular" and "Auto: Sí" show) and while a formula
 // is typed ("Salir fx (Esc)" shows too): the last one on a line goes to the next line rather

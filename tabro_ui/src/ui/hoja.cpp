@@ -16,6 +16,7 @@
 #include "tabro_core/texto.hpp"
 #include "velto_ui_common/teclas.hpp"
 #include "ui/vistas.hpp"
+#include "velto_ui_common/doble_clic.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/grid.hpp"
 
@@ -366,8 +367,10 @@ void panel_barra_formulas(AppHoja& app, SolicitudesHoja& s, const velto::PaletaS
 
     const bool en_uso = s.barra_fx.edicion_activa || app.modo_formula_fx || app.enfocar_barra_fx ||
                         app.edicion_celda_pendiente.has_value();
-    const float sitio = en_uso ? std::max(sitio_previo, alto) : alto;
-    memoria->SetFloat(clave_sitio, sitio);
+    // A selection may change the bar's lines (a long column name in its label): the grid
+    // waits while a double click may still come, so that its second press lands on the
+    // cell the first one selected, not on the header that came down under the pointer.
+    const float sitio = velto::retener_en_doble_clic(clave_sitio, en_uso ? std::max(sitio_previo, alto) : alto);
     ImGui::SetCursorScreenPos(inicio);
     ImGui::Dummy(ImVec2(ancho, sitio));
     ImGui::Spacing();

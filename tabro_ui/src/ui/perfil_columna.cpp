@@ -9,6 +9,7 @@
 #include "tabro_core/numeros.hpp"
 #include "ui/analisis.hpp"
 #include "ui/vistas.hpp"
+#include "velto_ui_common/doble_clic.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
 namespace tabro_ui {
@@ -138,7 +139,12 @@ std::vector<std::string> lineas_perfil_columna(const tabro::PerfilColumna& p) {
 }
 
 void mostrar_area_datos(AppHoja& app, const velto::PaletaSuite& c) {
-    if (!app.config->mostrar_panel_perfil || !app.perfil_columna) {
+    // The panel opens with the first selected column, which narrows the sheet: the fx bar may
+    // take another line and the grid go down. Between the presses of a double click it waits,
+    // so that the second press lands on the cell the first one selected.
+    const bool con_panel = velto::retener_en_doble_clic(ImGui::GetID("##con_panel_perfil"),
+                                                        app.config->mostrar_panel_perfil && app.perfil_columna);
+    if (!con_panel || !app.perfil_columna) {
         mostrar_vista_central(app, c);
         return;
     }
