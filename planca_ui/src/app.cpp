@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "comunes.hpp"
+
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
 #include "velto_planca_core/plantillas.hpp"
@@ -26,6 +28,7 @@ AppFormularios::AppFormularios(std::optional<std::string> ruta, std::optional<fs
     proyecto = planca::ProyectoVplc::desde_plantilla(planca::plantilla_formulario_nuevo());
     // The first record is the plain default: no formula calculated, no folio proposed.
     registro_actual = proyecto.registro_por_defecto();
+    registro_inicial = registro_actual;
     validacion_actual = proyecto.validar_registro(registro_actual, proyecto.registros, false, 0);
     texto_opciones = texto_opciones_de(proyecto.plantilla, 0);
     recalcular_auditoria();
@@ -158,14 +161,20 @@ void AppFormularios::revalidar_registro_captura() {
                                                   fila_editando.value_or(0));
 }
 
+planca::Registro AppFormularios::registro_nuevo() const {
+    planca::Registro r = proyecto.registro_por_defecto();
+    const auto& campos = proyecto.plantilla.campos;
+    for (std::size_t i = 0; i < campos.size() && i < r.size(); ++i) {
+        if (campos[i].tipo != planca::TipoCampo::FolioCodigo) continue;
+        if (auto folio = proyecto.siguiente_folio(i, proyecto.registros)) r[i] = std::move(*folio);
+    }
+    return r;
+}
+
 void AppFormularios::nuevo_registro() {
     fila_editando.reset();
-    registro_actual = proyecto.registro_por_defecto();
-    const auto& campos = proyecto.plantilla.campos;
-    for (std::size_t i = 0; i < campos.size() && i < registro_actual.size(); ++i) {
-        if (campos[i].tipo != planca::TipoCampo::FolioCodigo) continue;
-        if (auto folio = proyecto.siguiente_folio(i, proyecto.registros)) registro_actual[i] = std::move(*folio);
-    }
+    registro_actual = registro_nuevo();
+    registro_inicial = registro_actual;
     mostrar_errores = false;
     revalidar_registro_captura();
 }
@@ -173,6 +182,7 @@ void AppFormularios::nuevo_registro() {
 void AppFormularios::editar_registro(std::size_t fila) {
     fila_editando = fila;
     registro_actual = proyecto.registro_desde_fila(proyecto.registros, fila);
+    registro_inicial = registro_actual;
     mostrar_errores = true;
     revalidar_registro_captura();
     fijar_estado(fmt::format("Editando registro #{} en el formulario guiado.", fila + 1));
@@ -215,23 +225,24 @@ void AppFormularios::limpiar_registro() {
 
 void AppFormularios::desvincular_registro() {
     fila_editando.reset();
+    // A new record now: unsaved unless it holds what a new record starts with.
+    registro_inicial = registro_nuevo();
     revalidar_registro_captura();
     fijar_estado("Registro desvinculado para guardarse como fila nueva.");
 }
 
 std::optional<std::string> AppFormularios::registro_sin_guardar() const {
     const bool editando = fila_editando && *fila_editando < proyecto.registros.filas.size();
-    const planca::Registro base = editando ? proyecto.registro_desde_fila(proyecto.registros, *fila_editando)
-                                           : proyecto.registro_por_defecto();
     const auto& campos = proyecto.plantilla.campos;
     const auto valor = [](const planca::Registro& r, std::size_t i) -> std::string_view {
         return i < r.size() ? std::string_view(r[i]) : std::string_view();
     };
     for (std::size_t i = 0; i < campos.size(); ++i) {
         const planca::CampoFormulario& c = campos[i];
-        const bool tecleado = planca::agrega_columna(c.tipo) && c.tipo != planca::TipoCampo::FolioCodigo &&
-                              c.formula_calculo.empty();
-        if (!tecleado || valor(registro_actual, i) == valor(base, i)) continue;
+        // A pre-filled value changed counts as much as an empty field filled: a folio too.
+        // A calculated field follows the others and takes no typing.
+        const bool tecleado = planca::agrega_columna(c.tipo) && detalle::en_blanco(c.formula_calculo);
+        if (!tecleado || valor(registro_actual, i) == valor(registro_inicial, i)) continue;
         if (editando) {
             return fmt::format("Los cambios del registro #{} que estás editando aún no están guardados en los registros.",
                                *fila_editando + 1);
@@ -251,8 +262,7 @@ void AppFormularios::aplicar_solicitudes_registros(const SolicitudesRegistros& p
     if (p.fila_a_duplicar) {
         const std::size_t i = *p.fila_a_duplicar;
         editar_registro(i);
-        fila_editando.reset();
-        revalidar_registro_captura();
+        desvincular_registro();
         fijar_estado(fmt::format("Registro #{} copiado como nuevo borrador.", i + 1));
     }
     if (p.fila_a_eliminar && *p.fila_a_eliminar < proyecto.registros.filas.size()) {

@@ -411,9 +411,11 @@ void AppFormularios::insertar_componente(const ComponentePaleta& fila) {
     auto& campos = proyecto.plantilla.campos;
     CampoFormulario c = componente_nuevo(fila, campos, fecha_hoy_iso());
     // A working record out of step with the fields is evened out first, so the new value
-    // stands at the new component's place.
-    registro_actual.resize(campos.size());
-    registro_actual.push_back(c.valor_defecto);
+    // stands at the new component's place. What it held when prefilled follows it.
+    for (planca::Registro* r : {&registro_actual, &registro_inicial}) {
+        r->resize(campos.size());
+        r->push_back(c.valor_defecto);
+    }
     campos.push_back(std::move(c));
     seleccionar_componente(campos.size() - 1);
     componente_a_mostrar = campos.size() - 1;
@@ -433,10 +435,12 @@ void AppFormularios::duplicar_componente_seleccionado() {
     copia.pos_y = campos[s].pos_y + campos[s].alto_px + 14.0f;
     const std::string valor = copia.valor_defecto;
     campos.insert(campos.begin() + static_cast<std::ptrdiff_t>(s + 1), std::move(copia));
-    if (s < registro_actual.size()) {
-        registro_actual.insert(registro_actual.begin() + static_cast<std::ptrdiff_t>(s + 1), valor);
-    } else {
-        registro_actual = proyecto.registro_por_defecto();
+    for (planca::Registro* r : {&registro_actual, &registro_inicial}) {
+        if (s < r->size()) {
+            r->insert(r->begin() + static_cast<std::ptrdiff_t>(s + 1), valor);
+        } else {
+            *r = proyecto.registro_por_defecto();
+        }
     }
     seleccionar_componente(s + 1);
     componente_a_mostrar = s + 1;
@@ -458,7 +462,9 @@ void AppFormularios::aplicar_accion_componente(AccionComponente accion, std::siz
             if (sube ? i == 0 : i + 1 >= n) return;
             const std::size_t j = sube ? i - 1 : i + 1;
             std::swap(campos[i], campos[j]);
-            if (std::max(i, j) < registro_actual.size()) std::swap(registro_actual[i], registro_actual[j]);
+            for (planca::Registro* r : {&registro_actual, &registro_inicial}) {
+                if (std::max(i, j) < r->size()) std::swap((*r)[i], (*r)[j]);
+            }
             // The records table and the audit follow columns, which a move leaves alone.
             seleccionar_componente(j);
             sin_guardar = true;
@@ -481,7 +487,9 @@ void AppFormularios::aplicar_accion_componente(AccionComponente accion, std::siz
         case AccionComponente::Eliminar:
             if (n < 2) return;
             campos.erase(campos.begin() + static_cast<std::ptrdiff_t>(i));
-            if (i < registro_actual.size()) registro_actual.erase(registro_actual.begin() + static_cast<std::ptrdiff_t>(i));
+            for (planca::Registro* r : {&registro_actual, &registro_inicial}) {
+                if (i < r->size()) r->erase(r->begin() + static_cast<std::ptrdiff_t>(i));
+            }
             seleccionar_componente(std::min(i, n - 2));
             tras_cambio_de_componentes();
             break;

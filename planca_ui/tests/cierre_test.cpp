@@ -1,11 +1,14 @@
 // Closing the forms window with and without unsaved work, through the whole frame: the
-// suite's cases of the "Cambios sin guardar" question, and a dropped file over a modified
-// form asking first.
+// suite's cases of the "Cambios sin guardar" question, a working record changed from what it
+// held when loaded or prefilled, and a dropped file over a modified form asking first.
 #include <imgui.h>
+
+#include <functional>
 
 #include "cierre_prueba.hpp"
 #include "clics_prueba.hpp"
 #include "entorno_prueba.hpp"
+#include "planca_ui/solicitudes.hpp"
 #include "velto_ui_common/arnes.hpp"
 
 namespace planca_ui::prueba {
@@ -89,6 +92,174 @@ TEST_F(PlancaCierre, UnRegistroEnCapturaSinGuardarPregunta) {
     EXPECT_EQ(guardado->registros.filas.size(), 1u);
     EXPECT_TRUE(c.proyecto.registros.filas.empty());
     EXPECT_FALSE(c.registro_sin_guardar());
+}
+
+// A purchase order: a folio the form proposes, a field left empty, one with a default, and a
+// total calculated from the quantity.
+class PlancaPrellenado : public PlancaCierre {
+protected:
+    static planca::CampoFormulario campo(std::string etiqueta, planca::TipoCampo tipo) {
+        planca::CampoFormulario c = planca::CampoFormulario::por_defecto();
+        c.id = etiqueta;
+        c.etiqueta = etiqueta;
+        c.columna_destino = etiqueta;
+        c.tipo = tipo;
+        return c;
+    }
+    static planca::PlantillaFormulario orden_compra() {
+        planca::CampoFormulario folio = campo("Folio OC", planca::TipoCampo::FolioCodigo);
+        folio.patron_prefijo = "OC-";
+        planca::CampoFormulario moneda = campo("Moneda", planca::TipoCampo::TextoCorto);
+        moneda.valor_defecto = "MXN";
+        planca::CampoFormulario total = campo("Total", planca::TipoCampo::Numero);
+        total.formula_calculo = "[Cantidad] * 2";
+        planca::PlantillaFormulario p;
+        p.nombre = "Orden de compra";
+        p.categoria = "Pruebas";
+        p.campos = {folio, campo("Proveedor", planca::TipoCampo::TextoCorto), moneda,
+                    campo("Cantidad", planca::TipoCampo::Numero), total};
+        return p;
+    }
+    // The window past its splash with the order form open from `prueba.vplc` and its first
+    // record, "OC-001" proposed.
+    AppFormularios& con_orden() {
+        const fs::path ruta = raiz / "prueba.vplc";
+        if (!fs::exists(ruta)) {
+            EXPECT_TRUE(planca::ProyectoVplc::desde_plantilla(orden_compra()).guardar_archivo(ruta));
+        }
+        arnes.emplace(ImVec2(1280.0f, 800.0f));
+        app.reset();
+        AppFormularios& a = crear(ruta.string());
+        esperar_trabajo(a);
+        a.splash.activo = false;
+        EXPECT_EQ(a.registro_actual.at(0), "OC-001");
+        EXPECT_FALSE(a.sin_guardar);
+        return a;
+    }
+    static void poner(AppFormularios& a, std::string_view etiqueta, std::string valor) {
+        for (std::size_t i = 0; i < a.proyecto.plantilla.campos.size(); ++i) {
+            if (a.proyecto.plantilla.campos[i].etiqueta == etiqueta) a.registro_actual[i] = std::move(valor);
+        }
+    }
+};
+
+// What the working record holds against what it held when loaded or prefilled: any typed
+// field changed counts, a pre-filled one (a proposed folio, a default, a loaded row) as much
+// as an empty one filled; a proposed folio or a calculated value left alone does not.
+TEST_F(PlancaPrellenado, UnValorCambiadoCuentaAunqueVinieraLleno) {
+    constexpr std::string_view kCapturando = "El registro que estás capturando aún no está guardado en los registros.";
+    constexpr std::string_view kEditando =
+        "Los cambios del registro #1 que estás editando aún no están guardados en los registros.";
+    struct Caso {
+        const char* nombre;
+        std::function<void(AppFormularios&)> hacer;
+        std::optional<std::string_view> aviso;
+    };
+    const auto guardado = [this](AppFormularios& a) {
+        capturar(a, {{"Proveedor", "Acme"}, {"Cantidad", "3"}});
+        ASSERT_EQ(a.proyecto.registros.filas.size(), 1u) << a.estado;
+    };
+    const Caso casos[] = {
+        {"sin tocar", [](AppFormularios&) {}, std::nullopt},
+        {"folio propuesto cambiado", [](AppFormularios& a) { poner(a, "Folio OC", "OC-001X"); },
+         kCapturando},
+        {"folio devuelto a lo propuesto",
+         [](AppFormularios& a) {
+             poner(a, "Folio OC", "OC-001X");
+             poner(a, "Folio OC", "OC-001");
+         },
+         std::nullopt},
+        {"folio borrado", [](AppFormularios& a) { poner(a, "Folio OC", ""); }, kCapturando},
+        {"campo vacío llenado", [](AppFormularios& a) { poner(a, "Proveedor", "Acme"); },
+         kCapturando},
+        {"valor por defecto cambiado", [](AppFormularios& a) { poner(a, "Moneda", "USD"); },
+         kCapturando},
+        {"calculado recalculado solo",
+         [](AppFormularios& a) {
+             poner(a, "Total", "99");
+             a.revalidar_registro_captura();
+         },
+         std::nullopt},
+        {"siguiente folio tras guardar, sin tocar",
+         [&](AppFormularios& a) {
+             guardado(a);
+             EXPECT_EQ(a.registro_actual.at(0), "OC-002");
+         },
+         std::nullopt},
+        {"registro abierto sin tocar",
+         [&](AppFormularios& a) {
+             guardado(a);
+             a.editar_registro(0);
+         },
+         std::nullopt},
+        {"folio del registro abierto cambiado",
+         [&](AppFormularios& a) {
+             guardado(a);
+             a.editar_registro(0);
+             poner(a, "Folio OC", "OC-009");
+         },
+         kEditando},
+        {"registro copiado como nuevo borrador",
+         [&](AppFormularios& a) {
+             guardado(a);
+             SolicitudesRegistros s;
+             s.fila_a_duplicar = 0;
+             a.aplicar_solicitudes_registros(s);
+         },
+         kCapturando},
+        {"campos reordenados en el diseñador, sin tocar",
+         [](AppFormularios& a) { a.aplicar_accion_componente(AccionComponente::Bajar, 0); },
+         std::nullopt},
+        {"folio cambiado y luego movido",
+         [](AppFormularios& a) {
+             poner(a, "Folio OC", "OC-001X");
+             a.aplicar_accion_componente(AccionComponente::Bajar, 0);
+             a.aplicar_accion_componente(AccionComponente::Eliminar, 2);
+         },
+         kCapturando},
+        {"componente añadido y copiado, sin tocar",
+         [](AppFormularios& a) {
+             a.insertar_componente(kComponentesPaleta.front());
+             a.seleccionar_componente(2);
+             a.duplicar_componente_seleccionado();
+         },
+         std::nullopt},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        AppFormularios& a = con_orden();
+        c.hacer(a);
+        EXPECT_EQ(a.registro_sin_guardar(), c.aviso);
+    }
+}
+
+// The user's way: "Folio OC" shows OC-001, an X typed into it and the field left; the window
+// manager's close then asks, "Cancelar" keeps the record as typed, "Descartar cambios" closes.
+// Left as it was, the same form closes at once.
+TEST_F(PlancaPrellenado, FolioPrellenadoTecleadoPreguntaAlCerrar) {
+    AppFormularios& a = con_orden();
+    const auto ui = [&] { a.actualizar(arnes->ventana); };
+    velto::prueba::Clicador clicador(*arnes, ui);
+    clicador.cuadro();
+    ASSERT_TRUE(clicador.pulsar("planca_cuadricula",
+                                velto::prueba::id_en(velto::prueba::ventana_llamada("planca_cuadricula"), "##folio", {0})));
+    arnes->pulsar_tecla(269, ui);  // End
+    arnes->caracter('X');
+    arnes->cuadro(ui);
+    arnes->cuadro(ui);
+    // Elsewhere: the status bar.
+    arnes->clic(ImVec2(640.0f, 792.0f), ui);
+    arnes->raton_fuera();
+    arnes->cuadro(ui);
+    ASSERT_EQ(a.registro_actual.at(0), "OC-001X");
+    EXPECT_FALSE(a.sin_guardar);
+    EXPECT_FALSE(velto::prueba::cerrar_con_respuesta(*arnes, ui, velto::prueba::RespuestaCierre::Cancelar, kGuardar));
+    EXPECT_EQ(a.registro_actual.at(0), "OC-001X");
+    EXPECT_TRUE(velto::prueba::cerrar_con_respuesta(*arnes, ui, velto::prueba::RespuestaCierre::Descartar, kGuardar));
+
+    AppFormularios& b = con_orden();
+    EXPECT_TRUE(velto::prueba::cerrar_con_respuesta(
+        *arnes, [&] { b.actualizar(arnes->ventana); }, velto::prueba::RespuestaCierre::Ninguna, kGuardar));
 }
 
 TEST_F(PlancaCierre, SoltarUnaTablaSobreUnFormularioModificadoPregunta) {

@@ -8,7 +8,8 @@
 # Python's csv module imported, the form changed in the designer (one component of each palette
 # group, a card menu, three grid columns, a mask preset, a condition, the free canvas with
 # auto-arrange, a resize and two drags, a theme), saved, checked by python3 -m json.tool, opened
-# again and saved again equal, a record captured with it, the light theme, and the window closed
+# again and saved again equal, its proposed folio changed and the close asking for it, a record
+# captured with it, the light theme, and the window closed
 # with unsaved work: the question holds the window on "Cancelar" and saves before closing on
 # "Guardar formulario .vplc y continuar". Then forms of 63, 200 and 1,000 fields opened from CSV
 # tables of as many columns, the last one closed over a typed, unsaved working record.
@@ -209,6 +210,25 @@ import json, sys
 a, b = (json.load(open(r, encoding="utf-8")) for r in sys.argv[1:3])
 assert a == b
 PY
+
+# ---- A pre-filled field changed is unsaved work: an X typed after the proposed folio and the
+# field left; the window manager's close then asks first and "Cancelar" keeps the window.
+# The X is taken back.
+clic 350 386
+tecla End
+escribir "X"
+clic 640 791
+wmctrl -c "Velto Planca"
+esperar_cuadros 4
+vivo
+captura 15_pregunta_folio
+clic 821 453
+esperar_cuadros 4
+vivo
+clic 350 386
+tecla End
+tecla BackSpace
+clic 640 791
 
 # ---- A record captured with the designed form on its free canvas: the requester, the unit cost
 # and, scrolled down, the serial code in its SKU mask.

@@ -140,8 +140,9 @@ public:
     void limpiar_registro();
     // "Duplicar como nuevo": the record kept, no row edited.
     void desvincular_registro();
-    // What the close question says of the working record while a value typed in it is not
-    // saved to the records (folios and calculated fields aside); none while it holds none.
+    // What the close question says of the working record while a value typed in it differs
+    // from what the record held when it was loaded or prefilled (`registro_inicial`;
+    // calculated fields aside); none while nothing changed.
     std::optional<std::string> registro_sin_guardar() const;
     // The form's changes or a typed working record: what a close or a replacement asks about.
     bool trabajo_sin_guardar() const { return sin_guardar || registro_sin_guardar().has_value(); }
@@ -179,6 +180,9 @@ public:
     velto::SesionConfig config;
     planca::ProyectoVplc proyecto;
     planca::Registro registro_actual;
+    // The working record as it was loaded or prefilled: the row being edited, or a new
+    // record's defaults and proposed folios. Kept field by field beside `registro_actual`.
+    planca::Registro registro_inicial;
     planca::ResultadoValidacion validacion_actual;
     std::string texto_busqueda;
     std::string texto_opciones;
@@ -213,6 +217,8 @@ public:
 private:
     velto::AccionesReemplazo<ReemplazoPendiente> acciones_reemplazo();
     void fijar_estado(std::string texto, bool error = false);
+    // What a new record starts with: the defaults, each folio field's next folio.
+    planca::Registro registro_nuevo() const;
     // After the component list changed: columns, working record, audit, modified mark.
     void tras_cambio_de_componentes();
     // A job command's first step: false, with the status saying so, while a job runs.

@@ -207,6 +207,7 @@ SolicitudesCaptura panel_captura(AppFormularios& app, const velto::PaletaSuite& 
     // anything is drawn from it.
     if (app.registro_actual.size() != app.proyecto.plantilla.campos.size()) {
         app.registro_actual = app.proyecto.registro_por_defecto();
+        app.registro_inicial = app.registro_actual;
     }
     cabecera_formulario(app, pc, ImGui::GetContentRegionAvail().x);
     ImGui::Dummy(ImVec2(0.0f, 8.0f - ImGui::GetStyle().ItemSpacing.y));
