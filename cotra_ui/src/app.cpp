@@ -1,5 +1,6 @@
 // The window state's construction and its commands: open, load, compare, store results,
-// apply job results, recent files, the toolbar's document commands and the row actions.
+// apply job results, recent files, the toolbar's document commands, the question before a
+// changed comparison is replaced, and the row actions.
 #include "cotra_ui/app.hpp"
 
 #include <algorithm>
@@ -69,6 +70,12 @@ bool AppComparador::rechazar_si_ocupado() {
 }
 
 void AppComparador::abrir_proyecto(fs::path ruta) {
+    // A job first refuses; then a comparison with unsaved changes asks before it is replaced.
+    if (rechazar_si_ocupado() || reemplazo.preguntar(sin_guardar, {ruta, false})) return;
+    iniciar_apertura(std::move(ruta));
+}
+
+void AppComparador::iniciar_apertura(fs::path ruta) {
     if (rechazar_si_ocupado()) return;
     mensaje_estado = "Cargando auditoría .vctr en segundo plano...";
     estado_es_error = false;
@@ -368,6 +375,28 @@ void AppComparador::enviar_conciliada_a_tabro() {
 }
 
 void AppComparador::comparacion_en_blanco(bool ejemplo) {
+    if (!reemplazo.preguntar(sin_guardar, {std::nullopt, ejemplo})) instalar_comparacion_nueva(ejemplo);
+}
+
+velto::AccionesReemplazo<AppComparador::ReemplazoPendiente> AppComparador::acciones_reemplazo() {
+    return {.guardar = [this] { pedir_dialogo(DialogoPendiente::GuardarVctr); },
+            .sin_guardar = [this] { return sin_guardar; },
+            .ocupado = [this] { return dialogos && dialogos->abierto(); },
+            .reemplazar =
+                [this](ReemplazoPendiente r) {
+                    if (r.documento) {
+                        iniciar_apertura(std::move(*r.documento));
+                    } else {
+                        instalar_comparacion_nueva(r.ejemplo);
+                    }
+                }};
+}
+
+void AppComparador::responder_reemplazo(velto::RespuestaCambiosSinGuardar respuesta) {
+    reemplazo.responder(respuesta, acciones_reemplazo());
+}
+
+void AppComparador::instalar_comparacion_nueva(bool ejemplo) {
     proyecto = ejemplo ? cotra::crear_tablas_ejemplo() : cotra::ProyectoVctr::nuevo();
     error_carga_base.reset();
     error_carga_comparada.reset();

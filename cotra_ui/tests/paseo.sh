@@ -6,9 +6,10 @@
 # by position and then by a key column, changes the comparison rules, filters and searches,
 # decides rows from the detail and from the row menu, exports the reconciled workbook and
 # the HTML audit, saves the .vctr, closes, opens the .vctr again and exports once more,
-# loads the workbook pairs, and copies a row's summary from the built-in example. Under a
-# window manager (openbox) it then asks before closing with a decision unsaved, hands the
-# reconciled table to velto_tabro and discards at the window manager's close. Last, with
+# loads the workbook pairs, asks before the built-in example replaces them, and copies a
+# row's summary from the example. Under a window manager (openbox) it then asks before
+# closing with a decision unsaved, hands the reconciled table to velto_tabro and discards at
+# the window manager's close. Last, with
 # tables large enough to be compared in the background, it starts with a table that cannot
 # be read and types the comparison rules at a person's pace. The files written are checked
 # with openpyxl, Python's HTML parser and json; a screenshot of every screen is left in the
@@ -196,8 +197,16 @@ if ((libreoffice)); then
   esperar_archivo auditoria_libreoffice.html
 fi
 
-# 8. The built-in example: the row menu of its third row copies the row's summary.
+# 8. The built-in example over the workbooks just loaded, not saved: the question asks
+# first and "Cancelar" keeps them; asked again, "Descartar cambios" loads the example. The
+# row menu of its third row copies the row's summary.
+DESCARTAR="710 440"; CANCELAR="828 440"
 clic 65 82                                        # "Cargar ejemplo"
+captura 19_pregunta_reemplazo
+clic $CANCELAR
+captura 19_reemplazo_cancelado
+clic 65 82
+clic $DESCARTAR
 captura 19_ejemplo
 clic 470 327 3
 clic 540 413                                      # "Copiar resumen de fila"
@@ -208,7 +217,6 @@ fi
 # 9. A decision taken in the detail is unsaved work: the title bar's close asks first and
 # "Cancelar" keeps the window. The reconciled table goes to velto_tabro, started from beside
 # this program; the window manager's close is then answered by discarding.
-DESCARTAR="710 440"; CANCELAR="828 440"
 sigue_abierto() { esperar_cuadros 4; kill -0 "$pid" 2>/dev/null || falla "se cerró sin preguntar: $1"; }
 clic 470 $FILA1_Y                                 # the first row, 00142, selected
 clic 793 530                                      # "Usar B" in its detail

@@ -147,6 +147,8 @@ public:
     AppComparador& operator=(const AppComparador&) = delete;
 
     // ---- commands
+    // Opening a comparison and "En blanco" / "Cargar ejemplo" replace the open one: while it
+    // holds unsaved changes they wait on the question (`reemplazo`).
     void abrir_proyecto(fs::path ruta);
     void cargar_tabla_lado(fs::path ruta, bool es_base);
     void ejecutar_comparacion();
@@ -172,6 +174,13 @@ public:
     void exportar_conciliada(fs::path ruta);
     void enviar_conciliada_a_tabro();
     void comparacion_en_blanco(bool ejemplo);
+    // What waits for the answer to the question: a comparison document to open, or a new
+    // comparison (blank, or the example).
+    struct ReemplazoPendiente {
+        std::optional<fs::path> documento;
+        bool ejemplo = false;
+    };
+    void responder_reemplazo(velto::RespuestaCambiosSinGuardar respuesta);
     void alternar_tema();
     void lanzar_programa(std::string_view id);
     void abrir_ayuda();
@@ -209,11 +218,13 @@ public:
     const velto::EstadoCarga* carga_programa() const override { return trabajo.estado_carga(); }
     // A comparison waiting for the typing to pause is work about to start, not rest.
     bool sondeando() const override { return trabajo || opciones_pendientes(); }
-    bool preguntando() const override { return cierre.preguntando(); }
+    bool preguntando() const override { return cierre.preguntando() || reemplazo.preguntando(); }
     // F1 unless a text field has the keyboard.
     void atender_teclado() override;
     void dibujar_programa(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) override;
     velto::DialogosArchivo* dialogos_programa() override { return dialogos.get(); }
+    void preguntar_reemplazo(const velto::PaletaSuite& paleta) override;
+    void tras_dialogos() override { reemplazo.atender_tras_guardar(acciones_reemplazo()); }
 
     // ---- the views' requests, each record applied right after its view was drawn
     void aplicar_comando_barra(ComandoBarra comando);
@@ -246,6 +257,7 @@ public:
     velto::SesionConfig config;
     velto::MarcoPrograma marco;
     velto::CierreVentana cierre;
+    velto::ReemplazoDocumento<ReemplazoPendiente> reemplazo;
 
     // Generation of the tables and options: raised by every comparison started, so a
     // result made from older tables or options is known when it arrives.
@@ -263,6 +275,10 @@ public:
 
 private:
     bool rechazar_si_ocupado();
+    velto::AccionesReemplazo<ReemplazoPendiente> acciones_reemplazo();
+    // The replacements once allowed: the open job, and the new comparison installed.
+    void iniciar_apertura(fs::path ruta);
+    void instalar_comparacion_nueva(bool ejemplo);
     void reiniciar_decisiones_por_tabla();
 
     // Edited options not compared yet, since this time (-infinity: a click, due at once).

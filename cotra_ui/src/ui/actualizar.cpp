@@ -1,6 +1,6 @@
 // The comparison window's parts of the frame shell: the splash, F1, then the top bar, the
 // side panel, the central panel and the status bar, each view's requests applied right
-// after it is drawn, the typed options' comparison and the close.
+// after it is drawn, the typed options' comparison, the replacement question and the close.
 #include <imgui.h>
 
 #include "cotra_ui/solicitudes.hpp"
@@ -42,6 +42,11 @@ void AppComparador::atender_cierre(velto::ContextoVentana& ventana, const velto:
     const bool ocupado = trabajo || (dialogos && dialogos->abierto());
     cierre.atender(ventana, sin_guardar, ocupado, {"cerrar Velto Cotra", "Guardar comparación .vctr y continuar"},
                    paleta, [this] { pedir_dialogo(DialogoPendiente::GuardarVctr); });
+}
+
+void AppComparador::preguntar_reemplazo(const velto::PaletaSuite& paleta) {
+    reemplazo.preguntar_en_pantalla("reemplazar la comparación actual", "Guardar comparación .vctr y continuar", paleta,
+                                    acciones_reemplazo());
 }
 
 void AppComparador::actualizar(velto::ContextoVentana& ventana) { marco.cuadro(ventana, *this); }
