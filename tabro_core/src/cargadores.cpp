@@ -532,12 +532,14 @@ std::size_t memoria_disponible() {
         std::string clave;
         std::size_t valor = 0;
         std::string unidad;
-        std::optional<std::size_t> libre, intercambio;
+        // Swap is not counted: a table that only fits there is paged in and out at every
+        // walk over it, so the program crawls long before its loader would fail.
         while (f >> clave >> valor >> unidad) {
-            if (clave == "MemAvailable:") libre = valor;
-            if (clave == "SwapFree:") intercambio = valor;
+            if (clave == "MemAvailable:") {
+                disponible = valor * 1024;
+                break;
+            }
         }
-        if (libre) disponible = (*libre + intercambio.value_or(0)) * 1024;
     }
     {
         // The control group (v2) and its ancestors may cap the process below the machine.

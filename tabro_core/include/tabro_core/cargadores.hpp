@@ -63,8 +63,8 @@ std::expected<TablaDatos, ErrorTabla> cargar_tabla_csv_fuente(FuenteBytes& fuent
                                                               const CargaCsv& carga, std::size_t bytes_ventana);
 }  // namespace detalle
 
-// The memory a loader may still take, in bytes: what the system reports available (memory
-// and swap), within the process's control group and address-space limits. The largest
+// The memory a loader may still take, in bytes: what the system reports available in
+// memory (swap not counted), within the process's control group and address-space limits. The largest
 // size_t when nothing can be learnt. Linux overcommits: an allocation beyond this does not
 // fail but ends the program later, so the loaders compare their estimates against it.
 std::size_t memoria_disponible();
