@@ -184,11 +184,14 @@ TablaDatos tabla_con_encabezado(const std::string& nombre, Encabezado& encabezad
 // Every row is padded to the header's width: refuse what cannot fit before building it (an
 // overcommitted allocation does not fail, the program is ended later instead). A record's
 // fields are at most its bytes plus one: so many cells, at most, are the text's own.
-// `texto` bytes of text, `desde` of them the header's, make `filas` rows of `columnas`.
+// `texto` bytes of text, `desde` of them the header's, make `filas` rows of `columnas`, and
+// the caller's columns (`carga.columnas_por_anadir`) fill a cell more a row each: the table
+// is weighed as wide as it will stand.
 std::optional<ErrorTabla> no_cabe(std::size_t filas, std::size_t columnas, std::size_t texto, std::size_t desde,
-                                  std::size_t memoria) {
+                                  const CargaCsv& carga) {
     const std::size_t presentes = texto - desde + filas;
-    if (auto motivo = tabla_demasiado_grande(filas, columnas, presentes, texto - desde, texto, memoria))
+    if (auto motivo = tabla_demasiado_grande(filas, columnas + carga.columnas_por_anadir, presentes, texto - desde,
+                                             texto, carga.memoria))
         return ErrorTabla::csv(std::move(*motivo));
     return std::nullopt;
 }
@@ -328,7 +331,7 @@ std::expected<std::optional<TablaDatos>, ErrorTabla> leer_tabla(std::string_view
     auto conteo = contar(texto, desde, delimitador, comprobar_utf8);
     if (!conteo) return std::unexpected(conteo.error());
     if (!conteo->utf8) return std::optional<TablaDatos>();
-    if (auto error = no_cabe(conteo->total, n, texto.size(), desde, carga.memoria)) return std::unexpected(*error);
+    if (auto error = no_cabe(conteo->total, n, texto.size(), desde, carga)) return std::unexpected(*error);
     std::vector<Filas::CeldasBloque> bloques((conteo->total + Filas::kBloque - 1) / Filas::kBloque);
     if (auto hecho = construir_filas(texto, *conteo, delimitador, n, carga.columnas_por_anadir, 0, conteo->total,
                                      bloques, archivo);
@@ -461,7 +464,7 @@ std::expected<TablaDatos, ErrorTabla> tabla_por_tramos(FuenteBytes& fuente, cons
                                });
     if (!contados) return std::unexpected(contados.error());
     if (!utf8) return tabla_de_fuente_entera(fuente, nombre, carga);
-    if (auto error = no_cabe(total, n, ventana.leidos() - marca, desde, carga.memoria)) return std::unexpected(*error);
+    if (auto error = no_cabe(total, n, ventana.leidos() - marca, desde, carga)) return std::unexpected(*error);
 
     // Second reading: the rows.
     if (auto otra_vez = fuente.reiniciar(); !otra_vez) return std::unexpected(ErrorTabla::io(otra_vez.error()));

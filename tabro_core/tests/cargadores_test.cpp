@@ -639,6 +639,32 @@ TEST(CargarTablaCsvPorPiezas, GuardaUnaVentanaNoElTexto) {
     EXPECT_LT(subida, std::size_t{4} << 20);
 }
 
+// The columns a caller will add fill a cell more in every row: the table is weighed with
+// them, whole and read in pieces, and refused naming the width it would have.
+TEST(CargarTablaCsvPorPiezas, ColumnasPorAnadirSePesan) {
+    std::string texto = "a,b\n";
+    for (int i = 0; i < 200000; ++i) texto += "1,2\n";
+    constexpr std::size_t kMemoria = 4500000;  // 4.0 MB of table without the column, 5.6 MB with it
+    for (const std::size_t por_anadir : {0, 1}) {
+        SCOPED_TRACE(por_anadir);
+        const CargaCsv carga{SeparadorPorDefecto::Coma, kMemoria, por_anadir};
+        const auto entera = cargar_tabla_csv_bytes(texto, "x.csv", carga);
+        const auto piezas = por_piezas(texto, carga, 4096, 4096);
+        if (por_anadir == 0) {
+            ASSERT_TRUE(entera) << entera.error().mensaje();
+            EXPECT_EQ(entera->filas.size(), 200000u);
+            ASSERT_TRUE(piezas) << piezas.error().mensaje();
+            continue;
+        }
+        const ErrorTabla esperado = ErrorTabla::csv(
+            "la tabla de 200000 filas y 3 columnas necesitaría unos 6 MB de memoria y solo hay 5 MB disponibles");
+        ASSERT_FALSE(entera);
+        EXPECT_EQ(entera.error(), esperado);
+        ASSERT_FALSE(piezas);
+        EXPECT_EQ(piezas.error(), esperado);
+    }
+}
+
 // Room for the columns a caller will add: inserting one in front of every row of a narrow
 // table moves no block of cells to a new array.
 TEST(CargarTablaCsvPorPiezas, SitioParaColumnasPorAnadir) {

@@ -40,7 +40,7 @@ std::expected<TablaDatos, ErrorTabla> cargar_tabla_csv_bytes(std::string_view by
 // How a delimited text is loaded: the delimiter choice, the memory the table may take (in
 // bytes), and the columns the caller will insert into every row (a converter's column
 // naming the file a row came from): each block of rows keeps room for them, so inserting
-// them moves no cells.
+// them moves no cells, and the table is weighed against the memory with them.
 struct CargaCsv {
     SeparadorPorDefecto separador = SeparadorPorDefecto::Automatico;
     std::size_t memoria = 0;
