@@ -61,7 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
             if (fd < 0) return 0;
             const bool escrito = write(fd, texto.data(), texto.size()) == static_cast<ssize_t>(texto.size());
             close(fd);
-            if (escrito) comprobar(ferzo::leer_zip_a_tabla(ruta, ferzo::OpcionesPdf{}), "zip");
+            if (escrito) {
+                auto r = ferzo::leer_zip_a_tabla(ruta, ferzo::OpcionesPdf{});
+                if (r && !r->aviso.empty()) velto_fuzz::detalle("zip: " + r->aviso);
+                comprobar(r ? std::expected<tabro::TablaDatos, std::string>(std::move(r->tabla))
+                            : std::unexpected(std::move(r.error())),
+                          "zip");
+            }
             unlink(ruta.c_str());
         }
     }

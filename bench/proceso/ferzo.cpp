@@ -243,21 +243,22 @@ int consolidar(const std::filesystem::path& carpeta) {
 
 int convertir(const std::filesystem::path& ruta) {
     const Cronometro reloj;
-    auto tabla = ferzo::convertir_archivo_a_tabla(ruta, ferzo::OpcionesPdf{});
-    if (!tabla) return fallar(tabla.error());
+    auto convertida = ferzo::convertir_archivo_a_tabla(ruta, ferzo::OpcionesPdf{});
+    if (!convertida) return fallar(convertida.error());
     reloj.informar_operacion();
-    informar("control", static_cast<double>(tabla->filas.size()));
-    informar("columnas", static_cast<double>(tabla->encabezados.size()));
+    informar("control", static_cast<double>(convertida->tabla.filas.size()));
+    informar("columnas", static_cast<double>(convertida->tabla.encabezados.size()));
     return 0;
 }
 
 int a_csv(const std::filesystem::path& ruta, const std::filesystem::path& salida) {
     const Cronometro reloj;
-    auto tabla = ferzo::convertir_archivo_a_tabla(ruta, ferzo::OpcionesPdf{});
-    if (!tabla) return fallar(tabla.error());
-    if (auto escrito = ferzo::exportar_tabla_csv(*tabla, salida); !escrito) return fallar(escrito.error().mensaje());
+    auto convertida = ferzo::convertir_archivo_a_tabla(ruta, ferzo::OpcionesPdf{});
+    if (!convertida) return fallar(convertida.error());
+    if (auto escrito = ferzo::exportar_tabla_csv(convertida->tabla, salida); !escrito)
+        return fallar(escrito.error().mensaje());
     reloj.informar_operacion();
-    informar("control", static_cast<double>(tabla->filas.size()));
+    informar("control", static_cast<double>(convertida->tabla.filas.size()));
     return 0;
 }
 

@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
         const velto_bench::Cronometro reloj;
         auto tabla = ferzo::convertir_archivo_a_tabla(ruta, ferzo::OpcionesPdf{});
         terminar(reloj, inicio, !tabla, tabla ? "" : tabla.error());
-        if (tabla) informar("control", static_cast<double>(tabla->filas.size()));
+        if (tabla) informar("control", static_cast<double>(tabla->tabla.filas.size()));
         return 0;
     }
     if (caso == "pdf") {

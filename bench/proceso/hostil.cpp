@@ -127,8 +127,8 @@ int duplicar(const char* pasos, const char* ruta) {
 int conector(const char* ruta) {
     const auto t = ferzo::convertir_archivo_a_tabla(ruta, {});
     if (!t) return rechazado(t.error());
-    informar("control", static_cast<double>(t->filas.size()));
-    informar("columnas", static_cast<double>(t->columnas()));
+    informar("control", static_cast<double>(t->tabla.filas.size()));
+    informar("columnas", static_cast<double>(t->tabla.columnas()));
     return 0;
 }
 

@@ -439,7 +439,7 @@ void AppConector::aplicar_resultado(ResultadoTrabajo resultado) {
         perfil.ruta_origen = ruta_para_perfil(c->ruta);
         ruta_archivo = c->ruta;
         resultado_pdf.reset();
-        tabla = std::move(*c->resultado);
+        tabla = std::move(c->resultado->tabla);
         estado = fmt::format("Archivo '{}' cargado ({} filas, {} columnas).", nombre_archivo_o(c->ruta, ""),
                              tabla->filas.size(), tabla->columnas());
     } else if (auto* s = std::get_if<R::CarpetaEscaneada>(&resultado)) {

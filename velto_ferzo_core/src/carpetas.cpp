@@ -570,19 +570,26 @@ std::expected<ResultadoConsolidacion, std::string> consolidar_carpeta(const std:
     std::optional<TablaDatos> primera;
     std::optional<tabro::AnexadorTablas> anexador;
     for (const ArchivoCarpeta& a : archivos) {
-        auto tabla = convertir_archivo_a_tabla(a.ruta, opciones_pdf);
-        if (!tabla) {
-            r.avisos.push_back(a.nombre + ": " + tabla.error());
+        auto convertida = convertir_archivo_a_tabla(a.ruta, opciones_pdf);
+        if (!convertida) {
+            r.avisos.push_back(a.nombre + ": " + convertida.error());
             continue;
         }
-        if (incluir_col_origen) insertar_columna_origen(*tabla, "Archivo_Origen", a.nombre);
+        TablaDatos& tabla = convertida->tabla;
+        if (incluir_col_origen) insertar_columna_origen(tabla, "Archivo_Origen", a.nombre);
         if (!primera) {
-            primera = std::move(*tabla);
-            continue;
+            primera = std::move(tabla);
+        } else {
+            // Rows are appended where they are, each copied once.
+            if (!anexador) anexador.emplace(*primera);
+            if (auto anexada = anexador->anexar(tabla); !anexada) {
+                r.avisos.push_back(a.nombre + ": " + anexada.error().mensaje());
+                continue;
+            }
         }
-        // Rows are appended where they are, each copied once.
-        if (!anexador) anexador.emplace(*primera);
-        if (auto anexada = anexador->anexar(*tabla); !anexada) r.avisos.push_back(a.nombre + ": " + anexada.error().mensaje());
+        // What the file's reader left out of the rows it gave (an archive's members, a PDF's
+        // pages) is named beside them.
+        if (!convertida->aviso.empty()) r.avisos.push_back(a.nombre + ": " + convertida->aviso);
     }
     if (!primera) return std::unexpected(std::string("Ninguno de los archivos de la carpeta pudo consolidarse como tabla."));
     if (anexador) {

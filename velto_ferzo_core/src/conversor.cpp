@@ -67,43 +67,44 @@ std::expected<TablaDatos, std::string> desde_vtbr(std::string_view bytes, std::s
     return std::move(*proyecto->tabla);
 }
 
-std::expected<TablaDatos, std::string> tabla_pdf(std::string_view bytes, std::string_view nombre,
-                                                 const OpcionesPdf& opciones) {
+// The PDF's table, with the pages it leaves out named.
+std::expected<ResultadoConversion, std::string> tabla_pdf(std::string_view bytes, std::string_view nombre,
+                                                          const OpcionesPdf& opciones) {
     auto r = extraer_tabla_pdf(bytes, nombre, opciones);
     if (!r) return std::unexpected(std::move(r.error()));
-    return std::move(r->tabla);
+    return ResultadoConversion{std::move(r->tabla), std::move(r->aviso)};
+}
+
+std::expected<ResultadoConversion, std::string> sin_aviso(std::expected<TablaDatos, std::string> r) {
+    if (!r) return std::unexpected(std::move(r.error()));
+    return ResultadoConversion{std::move(*r), {}};
 }
 
 SeparadorPorDefecto separador_de_miembro(std::string_view ext) {
     return ext == "tsv" ? SeparadorPorDefecto::Tabulador : SeparadorPorDefecto::Automatico;
 }
 
-// A delimited member's table keeps room in its rows for the source column put in front.
-tabro::CargaCsv carga_de_miembro(std::string_view ext) {
-    return {separador_de_miembro(ext), tabro::memoria_disponible(), 1};
+// A delimited member's table keeps room in its rows for the source column put in front, and
+// is weighed with it, within `memoria` (what the tables made so far leave of the archive's
+// budget) and what the system has now.
+tabro::CargaCsv carga_de_miembro(std::string_view ext, std::uint64_t memoria) {
+    return {separador_de_miembro(ext),
+            static_cast<std::size_t>(std::min<std::uint64_t>(memoria, tabro::memoria_disponible())), 1};
 }
 
-// The table of one archive member by its extension; none for a member that is skipped.
-std::optional<TablaDatos> tabla_de_miembro(std::string bytes, const std::string& nombre, const OpcionesPdf& opciones_pdf) {
+// The table of one archive member of a kind that is read, by its extension, or its reader's
+// message.
+std::expected<ResultadoConversion, std::string> tabla_de_miembro(std::string bytes, const std::string& nombre,
+                                                                 const OpcionesPdf& opciones_pdf, std::uint64_t memoria) {
     const std::string ext = extension_de(nombre);
-    std::expected<TablaDatos, std::string> r = std::unexpected(std::string());
-    if (ext == "csv" || ext == "tsv") {
-        r = de_error_tabla(tabro::cargar_tabla_csv_bytes(bytes, nombre, carga_de_miembro(ext)));
-    } else if (ext == "pdf") {
-        r = tabla_pdf(bytes, nombre, opciones_pdf);
-    } else if (ext == "xml") {
-        r = tabla_desde_xml(bytes, nombre);
-    } else if (ext == "json") {
-        r = tabla_desde_json(bytes, nombre);
-    } else if (ext == "jsonl" || ext == "ndjson") {
-        r = tabla_desde_jsonl(bytes, nombre);
-    } else if (ext == "xlsx") {
-        r = de_error_tabla(tabla_desde_excel_bytes(std::move(bytes), nombre));
-    } else if (ext == "vtbr") {
-        r = desde_vtbr(decodificar_texto(bytes), nombre);
-    }
-    if (!r) return std::nullopt;
-    return std::move(*r);
+    if (ext == "csv" || ext == "tsv")
+        return sin_aviso(de_error_tabla(tabro::cargar_tabla_csv_bytes(bytes, nombre, carga_de_miembro(ext, memoria))));
+    if (ext == "pdf") return tabla_pdf(bytes, nombre, opciones_pdf);
+    if (ext == "xml") return sin_aviso(tabla_desde_xml(bytes, nombre));
+    if (ext == "json") return sin_aviso(tabla_desde_json(bytes, nombre));
+    if (ext == "jsonl" || ext == "ndjson") return sin_aviso(tabla_desde_jsonl(bytes, nombre));
+    if (ext == "xlsx") return sin_aviso(de_error_tabla(tabla_desde_excel_bytes(std::move(bytes), nombre)));
+    return sin_aviso(desde_vtbr(decodificar_texto(bytes), nombre));
 }
 
 struct CerrarZip {
@@ -117,11 +118,12 @@ std::string megabytes(std::uint64_t bytes) { return std::to_string((bytes + (1U 
 
 // Why a member's whole content was not read.
 enum class SinMiembro : unsigned char {
-    Ilegible,     // a bad checksum, a broken stream: skipped like a member that does not convert
+    Ilegible,     // a bad checksum, a broken stream: left out like a member that does not convert
     Tope,         // more than kBytesMiembroZip
     Presupuesto,  // more than the archive's members may inflate to together
     Excede,       // more than the size the archive declares for it
-    Prevista,     // a delimited member whose table, weighed as it was read, would not fit
+    Grande,       // a delimited member whose own table, weighed as it was read, would not fit: left out
+    Prevista,     // a delimited member that fits, but not with the tables the members after it foretell
 };
 
 // The whole member, inflating to at most `presupuesto` bytes (and kBytesMiembroZip). A member
@@ -169,6 +171,7 @@ std::uint64_t coste_tabla(std::uint64_t filas, std::uint64_t columnas, std::uint
 class PrevistoCsv {
 public:
     void anadir(std::string_view pieza) {
+        if (pieza.empty()) return;
         if (!primera_entera_) {
             const std::size_t fin = std::min(pieza.find('\n'), pieza.size());
             primera_.append(pieza.substr(0, fin));
@@ -176,11 +179,26 @@ public:
         }
         lineas_ += static_cast<std::uint64_t>(std::count(pieza.begin(), pieza.end(), '\n'));
         bytes_ += pieza.size();
+        ultimo_ = pieza.back();
+    }
+    std::uint64_t columnas(SeparadorPorDefecto separador) const {
+        const char delimitador = tabro::delimitador_de(separador, primera_);
+        return static_cast<std::uint64_t>(std::count(primera_.begin(), primera_.end(), delimitador)) + 2;
     }
     std::uint64_t coste(SeparadorPorDefecto separador) const {
-        const char delimitador = tabro::delimitador_de(separador, primera_);
-        const auto columnas = static_cast<std::uint64_t>(std::count(primera_.begin(), primera_.end(), delimitador)) + 2;
-        return coste_tabla(lineas_, columnas, bytes_);
+        return coste_tabla(lineas_, columnas(separador), bytes_);
+    }
+    // Why the table would not fit in `memoria`, in the loader's words; none when it would.
+    std::optional<std::string> no_cabe(SeparadorPorDefecto separador, std::uint64_t memoria) const {
+        // The lines after the header's, the last one without its line end too.
+        const std::uint64_t lineas = lineas_ + (bytes_ > 0 && ultimo_ != '\n' ? 1 : 0);
+        const std::uint64_t filas = lineas > 0 ? lineas - 1 : 0;
+        const std::uint64_t ancho = columnas(separador);
+        const auto a_size = [](std::uint64_t v) {
+            return static_cast<std::size_t>(std::min<std::uint64_t>(v, SIZE_MAX));
+        };
+        return tabro::tabla_demasiado_grande(a_size(filas), a_size(ancho), a_size(filas * ancho), a_size(bytes_),
+                                             a_size(bytes_), a_size(memoria));
     }
 
 private:
@@ -188,14 +206,20 @@ private:
     bool primera_entera_ = false;
     std::uint64_t lineas_ = 0;
     std::uint64_t bytes_ = 0;
+    char ultimo_ = '\n';
 };
 
 // What a member gives at a time when it is read as it inflates.
 constexpr std::size_t kBytesPiezaMiembro = std::size_t{1} << 20;
 
+// Why a delimited member weighed before its table is built is not read on: none, or
+// SinMiembro::Grande (with its reason) or SinMiembro::Prevista.
+using PesoMiembro = std::function<std::optional<SinMiembro>(const PrevistoCsv& previsto, std::uint64_t bytes_leidos)>;
+
 // A member's bytes as they inflate, within the limits leer_miembro keeps; past one, or on a
-// broken stream, the source fails and says why in `fallo`. Every byte inflated, in every
-// reading, is added to `inflados`.
+// broken stream, the source fails and says why in `fallo` (and, for a broken stream, the
+// reader of the archive's words in `detalle_fallo`). Every byte inflated, in every reading,
+// is added to `inflados`.
 class FuenteMiembro final : public tabro::FuenteBytes {
 public:
     FuenteMiembro(zip_t* zip, zip_uint64_t indice, const zip_stat_t& st, std::uint64_t presupuesto,
@@ -207,18 +231,18 @@ public:
     }
 
     // A delimited member is weighed as its reader's first whole reading goes by, instead of in
-    // a reading of its own: at the end of it `admite` is asked about the table foreseen
-    // (PrevistoCsv's cost) from the bytes read, and when it refuses the reading fails
-    // (SinMiembro::Prevista) before the reader builds anything.
-    void pesar(SeparadorPorDefecto separador, std::function<bool(std::uint64_t, std::uint64_t)> admite) {
-        separador_ = separador;
-        admite_ = std::move(admite);
-    }
+    // a reading of its own: at the end of it `peso` is asked about the table foreseen from the
+    // bytes read, and when it gives a reason the reading fails with it before the reader
+    // builds anything.
+    void pesar(PesoMiembro peso) { peso_ = std::move(peso); }
 
     std::expected<bool, std::string> leer(std::string& destino) override {
         if (fallo_) return std::unexpected(std::string(kFallo));
         if (!miembro_) miembro_.reset(zip_fopen_index(zip_, indice_, 0));
-        if (!miembro_) return fallar(SinMiembro::Ilegible);
+        if (!miembro_) {
+            detalle_fallo_ = zip_strerror(zip_);
+            return fallar(SinMiembro::Ilegible);
+        }
         zip_int64_t n = 0;
         // Inflated straight into the window, whose new room is not cleared first. (The size
         // the operation is handed may be the grown capacity, not the size asked for.)
@@ -227,12 +251,15 @@ public:
             n = zip_fread(miembro_.get(), p + antes, kBytesPiezaMiembro);
             return antes + static_cast<std::size_t>(std::max<zip_int64_t>(n, 0));
         });
-        if (n < 0) return fallar(SinMiembro::Ilegible);
+        if (n < 0) {
+            detalle_fallo_ = zip_file_strerror(miembro_.get());
+            return fallar(SinMiembro::Ilegible);
+        }
         if (n == 0) {
-            if (admite_) {
-                const bool admitido = admite_(previsto_.coste(separador_), leidos_);
-                admite_ = nullptr;
-                if (!admitido) return fallar(SinMiembro::Prevista);
+            if (peso_) {
+                const std::optional<SinMiembro> por = peso_(previsto_, leidos_);
+                peso_ = nullptr;
+                if (por) return fallar(*por);
             }
             return false;
         }
@@ -240,7 +267,7 @@ public:
         leidos_ += static_cast<std::uint64_t>(n);
         if ((st_.valid & ZIP_STAT_SIZE) != 0 && leidos_ > st_.size) return fallar(SinMiembro::Excede);
         if (leidos_ > limite_) return fallar(pasado_);
-        if (admite_) previsto_.anadir(std::string_view(destino).substr(antes));
+        if (peso_) previsto_.anadir(std::string_view(destino).substr(antes));
         return true;
     }
 
@@ -254,6 +281,7 @@ public:
     }
 
     std::optional<SinMiembro> fallo() const noexcept { return fallo_; }
+    const std::string& detalle_fallo() const noexcept { return detalle_fallo_; }
     // The bytes of the last reading so far.
     std::uint64_t leidos() const noexcept { return leidos_; }
 
@@ -274,8 +302,8 @@ private:
     std::uint64_t& inflados_;
     std::uint64_t leidos_ = 0;
     std::optional<SinMiembro> fallo_;
-    SeparadorPorDefecto separador_ = SeparadorPorDefecto::Automatico;
-    std::function<bool(std::uint64_t, std::uint64_t)> admite_;  // until the member is weighed
+    std::string detalle_fallo_;
+    PesoMiembro peso_;  // until the member is weighed
     PrevistoCsv previsto_;
 };
 
@@ -285,13 +313,80 @@ bool extension_de_miembro(std::string_view ext) {
     return std::find(kLeidas.begin(), kLeidas.end(), ext) != kLeidas.end();
 }
 
+bool es_carpeta(std::string_view nombre) { return nombre.ends_with('/') || nombre.ends_with('\\'); }
+
 // The name of a member the reader reads: none for a folder or a member of another kind.
 std::optional<std::string> miembro_leido(const zip_stat_t& st) {
     if ((st.valid & ZIP_STAT_NAME) == 0) return std::nullopt;
     std::string nombre = st.name;
-    if (nombre.ends_with('/') || nombre.ends_with('\\') || !extension_de_miembro(extension_de(nombre)))
-        return std::nullopt;
+    if (es_carpeta(nombre) || !extension_de_miembro(extension_de(nombre))) return std::nullopt;
     return nombre;
+}
+
+// A member the archive's table leaves out, and why.
+struct Omision {
+    enum class Motivo : unsigned char {
+        Ilegible,  // its content or its reader failed: `detalle` says how
+        Grande,    // its table would not fit: `detalle` says by how much
+        Tipo,      // of a kind not read inside an archive
+    };
+    Motivo motivo;
+    std::string miembro;
+    std::string detalle;
+};
+
+// A reader's message inside a sentence of ours: without its closing period.
+std::string_view sin_punto(std::string_view texto) {
+    if (texto.ends_with('.') && !texto.ends_with("...")) texto.remove_suffix(1);
+    return texto;
+}
+
+// "'a.json' no se pudo leer (...); 'b.csv' es demasiado grande (...); 'c.png' y 'd.zip' son de
+// tipos que no se leen dentro de un ZIP": each member with its reason, in the archive's order,
+// the members of kinds not read together at the end.
+std::string lista_de_omisiones(const std::vector<Omision>& omisiones) {
+    std::string texto;
+    const auto separar = [&] {
+        if (!texto.empty()) texto += "; ";
+    };
+    std::vector<const Omision*> de_otro_tipo;
+    for (const Omision& o : omisiones) {
+        if (o.motivo == Omision::Motivo::Tipo) {
+            de_otro_tipo.push_back(&o);
+            continue;
+        }
+        separar();
+        texto += "'" + o.miembro + "' ";
+        texto += o.motivo == Omision::Motivo::Ilegible ? "no se pudo leer (" : "es demasiado grande (";
+        texto += sin_punto(o.detalle);
+        texto += ")";
+    }
+    if (!de_otro_tipo.empty()) {
+        separar();
+        for (std::size_t i = 0; i < de_otro_tipo.size(); ++i) {
+            if (i > 0) texto += i + 1 == de_otro_tipo.size() ? " y " : ", ";
+            texto += "'" + de_otro_tipo[i]->miembro + "'";
+        }
+        texto += de_otro_tipo.size() == 1 ? " es de un tipo que no se lee dentro de un ZIP"
+                                          : " son de tipos que no se leen dentro de un ZIP";
+    }
+    return texto;
+}
+
+// What the archive's table leaves out: the members omitted, then what the members read left
+// out of their own tables (a PDF's unreadable pages), each after its member's name.
+std::string aviso_del_zip(const std::vector<Omision>& omisiones, const std::vector<std::string>& avisos_miembros) {
+    std::string aviso;
+    if (!omisiones.empty()) {
+        aviso = omisiones.size() == 1 ? "Se omitió 1 miembro del ZIP: "
+                                      : "Se omitieron " + std::to_string(omisiones.size()) + " miembros del ZIP: ";
+        aviso += lista_de_omisiones(omisiones) + ".";
+    }
+    for (const std::string& a : avisos_miembros) {
+        if (!aviso.empty()) aviso += ' ';
+        aviso += a;
+    }
+    return aviso;
 }
 
 }  // namespace
@@ -316,9 +411,10 @@ void insertar_columna_origen(TablaDatos& tabla, std::string_view encabezado, std
 
 namespace detalle {
 
-std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::path& ruta,
-                                                         const OpcionesPdf& opciones_pdf, std::uint64_t memoria,
-                                                         std::size_t bytes_ventana, std::uint64_t* bytes_inflados) {
+std::expected<ResultadoConversion, std::string> leer_zip_a_tabla(const std::filesystem::path& ruta,
+                                                                  const OpcionesPdf& opciones_pdf, std::uint64_t memoria,
+                                                                  std::size_t bytes_ventana,
+                                                                  std::uint64_t* bytes_inflados) {
     std::uint64_t sin_contar = 0;
     std::uint64_t& inflado_en_total = bytes_inflados ? *bytes_inflados : sin_contar;
     inflado_en_total = 0;
@@ -368,6 +464,8 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
 
     std::optional<TablaDatos> primera;
     std::optional<tabro::AnexadorTablas> anexador;
+    std::vector<Omision> omisiones;
+    std::vector<std::string> avisos_miembros;
     std::size_t filas = 0, celdas = 0;
     std::uint64_t inflados = 0, coste = 0;
     // The least a member's table took per byte it was read from, so far: what the members
@@ -377,21 +475,27 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
         const auto indice = static_cast<zip_uint64_t>(i);
         por_declarar -= declarados[indice];
         std::unique_ptr<zip_file_t, CerrarMiembro> miembro(zip_fopen_index(zip.get(), indice, 0));
-        zip_stat_t st;
-        zip_stat_init(&st);
-        const bool con_datos = zip_stat_index(zip.get(), indice, 0, &st) == 0;
         if (!miembro) {
             // A compression method the reader lacks only makes the member unreadable.
-            if (zip_error_code_zip(zip_get_error(zip.get())) == ZIP_ER_COMPNOTSUPP) {
-                zip_error_clear(zip.get());
-                continue;
-            }
-            return std::unexpected("Error leyendo entrada ZIP #" + std::to_string(i) + ": " +
-                                   zip_strerror(zip.get()));
+            if (zip_error_code_zip(zip_get_error(zip.get())) != ZIP_ER_COMPNOTSUPP)
+                return std::unexpected("Error leyendo entrada ZIP #" + std::to_string(i) + ": " +
+                                       zip_strerror(zip.get()));
+            zip_error_clear(zip.get());
         }
-        const auto nombre_leido = con_datos ? miembro_leido(st) : std::nullopt;
-        if (!nombre_leido) continue;
-        const std::string& nombre = *nombre_leido;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zip.get(), indice, 0, &st) != 0 || (st.valid & ZIP_STAT_NAME) == 0) continue;
+        const std::string nombre = st.name;
+        if (es_carpeta(nombre)) continue;
+        const std::string ext = extension_de(nombre);
+        if (!extension_de_miembro(ext)) {
+            omisiones.push_back({Omision::Motivo::Tipo, nombre, {}});
+            continue;
+        }
+        if (!miembro) {
+            omisiones.push_back({Omision::Motivo::Ilegible, nombre, "su método de compresión no se admite"});
+            continue;
+        }
         std::uint64_t leidos = 0;
         const auto por_byte_de = [&](std::uint64_t de_esta) {
             return static_cast<double>(de_esta) / static_cast<double>(std::max<std::uint64_t>(leidos, 1));
@@ -405,15 +509,24 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
                                    megabytes(static_cast<std::uint64_t>(bytes_tabla)) + " MB y solo hay " +
                                    megabytes(memoria) + " MB disponibles.");
         };
-        // A delimited member is weighed before its table is built, so an archive of many
-        // large ones stops without building any.
+        // What the tables made so far leave of the budget for this member's.
+        const std::uint64_t para_esta = memoria - std::min(memoria, coste);
+        // A delimited member is weighed before its table is built: one whose own table would
+        // not fit is left out, and an archive of many large ones stops without building any.
         std::optional<std::uint64_t> previsto_csv;
-        const auto cabe_previsto = [&] {
-            return !previsto_csv || previsto(*previsto_csv, por_byte_de(*previsto_csv)) <= static_cast<double>(memoria);
+        std::optional<std::string> por_que_grande;
+        const auto pesar_csv = [&](const PrevistoCsv& p, std::uint64_t bytes_leidos) -> std::optional<SinMiembro> {
+            leidos = bytes_leidos;
+            previsto_csv = p.coste(separador_de_miembro(ext));
+            por_que_grande = p.no_cabe(separador_de_miembro(ext), para_esta);
+            if (por_que_grande) return SinMiembro::Grande;
+            if (por_declarar > 0 && previsto(*previsto_csv, por_byte_de(*previsto_csv)) > static_cast<double>(memoria))
+                return SinMiembro::Prevista;
+            return std::nullopt;
         };
-        // Why a member was not read whole, in the archive's message; none for a member
-        // that is skipped.
-        const auto sin_miembro = [&](SinMiembro por) -> std::optional<std::string> {
+        // A member not read whole: the archive's message, or none when the member is left out
+        // (with `detalle`, its reason).
+        const auto no_leido = [&](SinMiembro por, std::string_view detalle) -> std::optional<std::string> {
             switch (por) {
                 case SinMiembro::Presupuesto: return fuera_de_presupuesto(nombre).error();
                 case SinMiembro::Tope:
@@ -423,68 +536,76 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
                     return no_cabe + "'" + nombre + "' se descomprime en más de los " + std::to_string(st.size) +
                            " bytes que declara.";
                 case SinMiembro::Prevista: return demasiado(previsto(*previsto_csv, por_byte_de(*previsto_csv))).error();
-                case SinMiembro::Ilegible: break;
+                case SinMiembro::Ilegible:
+                    omisiones.push_back(
+                        {Omision::Motivo::Ilegible, nombre, "su contenido está dañado: " + std::string(detalle)});
+                    break;
+                case SinMiembro::Grande:
+                    omisiones.push_back({Omision::Motivo::Grande, nombre, por_que_grande.value_or(std::string())});
+                    break;
             }
             return std::nullopt;
         };
-        const std::string ext = extension_de(nombre);
         const bool delimitado = ext == "csv" || ext == "tsv";
         // A member of one window is read whole, in one inflation. A larger delimited or JSON
         // Lines member, or one that declares no size, is read as it inflates (and inflated
         // again where its reader reads twice): its table is built without its bytes held.
         const bool por_piezas = (delimitado || ext == "jsonl" || ext == "ndjson") &&
                                 ((st.valid & ZIP_STAT_SIZE) == 0 || st.size > bytes_ventana);
-        std::optional<std::string> bytes;
-        std::optional<FuenteMiembro> fuente;
-        if (por_piezas) {
-            fuente.emplace(zip.get(), indice, st, memoria - inflados, std::move(miembro), inflado_en_total);
-            if (delimitado && por_declarar > 0) {
-                fuente->pesar(separador_de_miembro(ext), [&](std::uint64_t de_esta, std::uint64_t bytes_leidos) {
-                    leidos = bytes_leidos;
-                    previsto_csv = de_esta;
-                    return cabe_previsto();
-                });
+        std::expected<ResultadoConversion, std::string> hecha = std::unexpected(std::string());
+        try {
+            if (por_piezas) {
+                FuenteMiembro fuente(zip.get(), indice, st, memoria - inflados, std::move(miembro), inflado_en_total);
+                if (delimitado) fuente.pesar(pesar_csv);
+                auto r = delimitado ? de_error_tabla(tabro::detalle::cargar_tabla_csv_fuente(
+                                          fuente, nombre, carga_de_miembro(ext, para_esta), bytes_ventana))
+                                    : tabla_desde_jsonl_fuente(fuente, nombre, bytes_ventana);
+                if (const auto fallo = fuente.fallo()) {
+                    if (auto mensaje = no_leido(*fallo, fuente.detalle_fallo()))
+                        return std::unexpected(std::move(*mensaje));
+                    continue;
+                }
+                leidos = fuente.leidos();
+                hecha = sin_aviso(std::move(r));
+            } else {
+                auto leido = leer_miembro(miembro.get(), st, memoria - inflados, inflado_en_total);
+                if (!leido) {
+                    const std::string detalle = zip_file_strerror(miembro.get());
+                    if (auto mensaje = no_leido(leido.error(), detalle)) return std::unexpected(std::move(*mensaje));
+                    continue;
+                }
+                miembro.reset();
+                leidos = leido->size();
+                if (delimitado) {
+                    PrevistoCsv p;
+                    p.anadir(*leido);
+                    if (const auto por = pesar_csv(p, leidos)) {
+                        if (auto mensaje = no_leido(*por, {})) return std::unexpected(std::move(*mensaje));
+                        continue;
+                    }
+                }
+                hecha = tabla_de_miembro(std::move(*leido), nombre, opciones_pdf, para_esta);
             }
-        } else {
-            auto leido = leer_miembro(miembro.get(), st, memoria - inflados, inflado_en_total);
-            miembro.reset();
-            if (!leido) {
-                if (auto mensaje = sin_miembro(leido.error())) return std::unexpected(std::move(*mensaje));
-                continue;
-            }
-            leidos = leido->size();
-            if (delimitado && por_declarar > 0) {
-                PrevistoCsv previsto_leido;
-                previsto_leido.anadir(*leido);
-                previsto_csv = previsto_leido.coste(separador_de_miembro(ext));
-                if (!cabe_previsto()) return std::unexpected(*sin_miembro(SinMiembro::Prevista));
-            }
-            bytes = std::move(*leido);
-        }
-        std::optional<TablaDatos> tabla;
-        if (fuente) {
-            auto r = delimitado ? de_error_tabla(tabro::detalle::cargar_tabla_csv_fuente(*fuente, nombre,
-                                                                                         carga_de_miembro(ext), bytes_ventana))
-                                : tabla_desde_jsonl_fuente(*fuente, nombre, bytes_ventana);
-            if (const auto fallo = fuente->fallo()) {
-                if (auto mensaje = sin_miembro(*fallo)) return std::unexpected(std::move(*mensaje));
-                continue;
-            }
-            leidos = fuente->leidos();
-            if (r) tabla = std::move(*r);
-        } else {
-            tabla = tabla_de_miembro(std::move(*bytes), nombre, opciones_pdf);
+        } catch (const std::bad_alloc&) {
+            // What the member's reading held is given back as the exception leaves it.
+            omisiones.push_back({Omision::Motivo::Grande, nombre, "no cabe en la memoria disponible"});
+            continue;
         }
         inflados += leidos;
-        if (!tabla) continue;
-        insertar_columna_origen(*tabla, "Archivo_ZIP", nombre);
-        const std::uint64_t de_esta = coste_tabla(tabla->filas.size(), tabla->encabezados.size(), leidos);
+        if (!hecha) {
+            omisiones.push_back({Omision::Motivo::Ilegible, nombre, std::move(hecha.error())});
+            continue;
+        }
+        TablaDatos& tabla = hecha->tabla;
+        if (!hecha->aviso.empty()) avisos_miembros.push_back("'" + nombre + "': " + hecha->aviso);
+        insertar_columna_origen(tabla, "Archivo_ZIP", nombre);
+        const std::uint64_t de_esta = coste_tabla(tabla.filas.size(), tabla.encabezados.size(), leidos);
         por_byte = std::min(por_byte.value_or(por_byte_de(de_esta)), por_byte_de(de_esta));
-        filas += tabla->filas.size();
-        celdas += tabla->filas.size() * tabla->encabezados.size();
+        filas += tabla.filas.size();
+        celdas += tabla.filas.size() * tabla.encabezados.size();
         if (!primera && !anexador) {
             coste = de_esta;
-            primera = std::move(*tabla);
+            primera = std::move(tabla);
         } else {
             // Members that each bring their own columns would pad every earlier row: the
             // appended table is bounded by what the archive held, as any loaded table is.
@@ -492,24 +613,31 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
                 anexador.emplace(*primera);
                 primera.reset();
             }
-            const std::size_t columnas = anexador->columnas_con(*tabla);
+            const std::size_t columnas = anexador->columnas_con(tabla);
             coste = coste_tabla(filas, columnas, inflados);
             const auto libre = static_cast<std::size_t>(std::min<std::uint64_t>(memoria, tabro::memoria_disponible()));
             if (auto motivo = detalle::demasiado_grande(filas, columnas, celdas, 0, inflados, libre))
                 return std::unexpected(std::move(*motivo));
-            if (auto r = anexador->anexar(*tabla); !r) return std::unexpected(r.error().mensaje());
+            if (auto r = anexador->anexar(tabla); !r) return std::unexpected(r.error().mensaje());
         }
         if (por_declarar > 0 && previsto(0, *por_byte) > static_cast<double>(memoria))
             return demasiado(previsto(0, *por_byte));
     }
-    if (anexador) return std::move(*anexador).terminar("ZIP consolidado");
-    if (!primera) return std::unexpected(std::string(kSinCompatibles));
-    return std::move(*primera);
+    if (anexador)
+        return ResultadoConversion{std::move(*anexador).terminar("ZIP consolidado"),
+                                   aviso_del_zip(omisiones, avisos_miembros)};
+    if (primera) return ResultadoConversion{std::move(*primera), aviso_del_zip(omisiones, avisos_miembros)};
+    // No member gave a table: the members that were of a kind read here say why.
+    if (std::all_of(omisiones.begin(), omisiones.end(),
+                    [](const Omision& o) { return o.motivo == Omision::Motivo::Tipo; }))
+        return std::unexpected(std::string(kSinCompatibles));
+    return std::unexpected(no_cabe + lista_de_omisiones(omisiones) + ".");
 }
 
 }  // namespace detalle
 
-std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::path& ruta, const OpcionesPdf& opciones_pdf) {
+std::expected<ResultadoConversion, std::string> leer_zip_a_tabla(const std::filesystem::path& ruta,
+                                                                  const OpcionesPdf& opciones_pdf) {
     try {
         return detalle::leer_zip_a_tabla(ruta, opciones_pdf, tabro::memoria_disponible());
     } catch (const std::bad_alloc&) {
@@ -519,28 +647,30 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
 
 namespace {
 
-std::expected<TablaDatos, std::string> convertir(const std::filesystem::path& ruta, const OpcionesPdf& opciones_pdf) {
+std::expected<ResultadoConversion, std::string> convertir(const std::filesystem::path& ruta,
+                                                          const OpcionesPdf& opciones_pdf) {
     // An extension that is itself valid UTF-8 counts even in a name that is not.
     const std::string ext = extension_de(ruta.filename().native());
     const std::string nombre = detalle::raiz_nombre(ruta).value_or("datos");
     try {
-        if (ext == "csv" || ext == "txt") return de_error_tabla(tabla_desde_csv(ruta, SeparadorPorDefecto::Automatico));
-        if (ext == "tsv") return de_error_tabla(tabla_desde_csv(ruta, SeparadorPorDefecto::Tabulador));
+        if (ext == "csv" || ext == "txt")
+            return sin_aviso(de_error_tabla(tabla_desde_csv(ruta, SeparadorPorDefecto::Automatico)));
+        if (ext == "tsv") return sin_aviso(de_error_tabla(tabla_desde_csv(ruta, SeparadorPorDefecto::Tabulador)));
         if (ext == "xls" || ext == "xlsx" || ext == "xlsm" || ext == "xlsb" || ext == "ods")
-            return de_error_tabla(leer_tabla_archivo(ruta));
+            return sin_aviso(de_error_tabla(leer_tabla_archivo(ruta)));
         if (ext == "zip") return leer_zip_a_tabla(ruta, opciones_pdf);
         if (ext == "vtbr") {
             auto texto = tabro::leer_archivo_utf8(ruta);
             if (!texto) return std::unexpected(texto.error().mensaje());
-            return desde_vtbr(*texto, ruta_texto(ruta));
+            return sin_aviso(desde_vtbr(*texto, ruta_texto(ruta)));
         }
         if (ext == "pdf" || ext == "xml" || ext == "json" || ext == "jsonl" || ext == "ndjson") {
             auto bytes = leer_bytes(ruta);
             if (!bytes) return std::unexpected(bytes.error());
             if (ext == "pdf") return tabla_pdf(*bytes, nombre, opciones_pdf);
-            if (ext == "xml") return tabla_desde_xml(*bytes, nombre);
-            if (ext == "json") return tabla_desde_json(*bytes, nombre);
-            return tabla_desde_jsonl(*bytes, nombre);
+            if (ext == "xml") return sin_aviso(tabla_desde_xml(*bytes, nombre));
+            if (ext == "json") return sin_aviso(tabla_desde_json(*bytes, nombre));
+            return sin_aviso(tabla_desde_jsonl(*bytes, nombre));
         }
     } catch (const std::bad_alloc&) {
         return std::unexpected(sin_memoria(ruta));
@@ -550,8 +680,8 @@ std::expected<TablaDatos, std::string> convertir(const std::filesystem::path& ru
 
 }  // namespace
 
-std::expected<TablaDatos, std::string> convertir_archivo_a_tabla(const std::filesystem::path& ruta,
-                                                                 const OpcionesPdf& opciones_pdf) {
+std::expected<ResultadoConversion, std::string> convertir_archivo_a_tabla(const std::filesystem::path& ruta,
+                                                                          const OpcionesPdf& opciones_pdf) {
     auto tabla = convertir(ruta, opciones_pdf);
     // A conversion that failed may have built and dropped most of a large table: what it
     // freed goes back to the system, not kept by the allocator for the window's lifetime.

@@ -10,6 +10,7 @@
 #include "archivos_prueba.hpp"
 #include "carpeta_temporal.hpp"
 #include "ordenes_prueba.hpp"
+#include "pdf_prueba.hpp"
 #include "ver_tabla.hpp"
 
 #include <gtest/gtest.h>
@@ -455,6 +456,29 @@ TEST_F(Carpetas, Consolidacion) {
     EXPECT_EQ(consolidar_carpeta({}, true, OpcionesPdf{}).error(), "No hay archivos seleccionados para consolidar.");
     EXPECT_EQ(consolidar_carpeta({lista[2]}, true, OpcionesPdf{}).error(),
               "Ninguno de los archivos de la carpeta pudo consolidarse como tabla.");
+}
+
+// What a file's reader leaves out of the rows it gives is named beside them, after the file:
+// an archive's members that give no table, a PDF's unreadable page.
+TEST_F(Carpetas, ConsolidacionNombraLoQueCadaArchivoOmite) {
+    ::prueba::CarpetaPrueba guion("ferzo-carpeta-zip");
+    const auto zip = ::prueba::python(guion, R"(import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    z.writestr('b.csv', 'Columna 1,Columna 2\nx,y\n')
+    z.writestr('roto.json', '[')
+    z.writestr('foto.png', 'PNG')
+)", {(carpeta_ / "a.zip").string()});
+    ASSERT_EQ(zip.codigo, 0) << zip.texto;
+    archivo("c.pdf", prueba_pdf::pagina_legible_y_otra_imagen());
+    const auto lista = listar_archivos_carpeta(carpeta_.ruta(), false, {}).value();
+    const auto r = consolidar_carpeta(lista, false, OpcionesPdf{});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(ver(r->tabla),
+              (Lineas{"Archivo_ZIP|Columna 1|Columna 2|", "T:b.csv|T:x|T:y|", "V:|T:Producto|T:Precio|"}));
+    EXPECT_EQ(r->avisos, (Textos{"a.zip: Se omitieron 2 miembros del ZIP: 'roto.json' no se pudo leer (JSON inválido "
+                                 "en 'roto.json': EOF while parsing a list at line 1 column 1); 'foto.png' es de un "
+                                 "tipo que no se lee dentro de un ZIP.",
+                                 "c.pdf: Texto no legible en 1 de 2 páginas: use OCR para ellas (página 2)."}));
 }
 
 }  // namespace

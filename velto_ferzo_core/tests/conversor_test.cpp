@@ -1,6 +1,7 @@
 // The universal converter and ZIP archives: archives made by Python's zipfile and by zip -e,
 // the extension rule, names, the project document, and the source column with its formulas.
 #include "velto_ferzo_core/conversor.hpp"
+#include "velto_ferzo_core/pdf_extractor.hpp"
 
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/proyecto.hpp"
@@ -9,6 +10,7 @@
 
 #include "carpeta_temporal.hpp"
 #include "ordenes_prueba.hpp"
+#include "pdf_prueba.hpp"
 #include "ver_tabla.hpp"
 
 #include <gtest/gtest.h>
@@ -60,28 +62,36 @@ TEST_F(Conversor, ArchivosZip) {
         std::vector<std::string> miembros;
         std::string tabla;
         Lineas lineas;
+        std::string aviso;  // the members left out, with their reasons
     };
     const Caso casos[] = {
         {"dos.zip", {"a.csv=id,v\n1,x\n:s", "carpeta/", "carpeta/b.csv=ID;v\n2;y\n3;z\n"}, "ZIP consolidado",
-         {"Archivo_ZIP|id|v|", "T:a.csv|N:1|T:x|", "T:carpeta/b.csv|N:2|T:y|", "T:carpeta/b.csv|N:3|T:z|"}},
-        {"malo.zip", {"roto.json={\"a\": ", "b.csv=c\n1\n"}, "b.csv", {"Archivo_ZIP|c|", "T:b.csv|N:1|"}},
+         {"Archivo_ZIP|id|v|", "T:a.csv|N:1|T:x|", "T:carpeta/b.csv|N:2|T:y|", "T:carpeta/b.csv|N:3|T:z|"}, ""},
+        {"malo.zip", {"roto.json={\"a\": ", "b.csv=c\n1\n"}, "b.csv", {"Archivo_ZIP|c|", "T:b.csv|N:1|"},
+         "Se omitió 1 miembro del ZIP: 'roto.json' no se pudo leer (JSON inválido en 'roto.json': EOF while parsing a "
+         "value at line 1 column 6)."},
         {"varios.zip",
          {"t.tsv=a\tb\n1\t2\n", "x.txt=a\n9\n", "d.XML=<r><a>3</a><a>4</a></r>", "l.ndjson={\"b\": 5}", "i.png=PNG",
           "dentro.zip=PK"},
          "ZIP consolidado",
-         {"Archivo_ZIP|a|b|", "T:t.tsv|N:1|N:2|", "T:d.XML|N:3|V:|", "T:d.XML|N:4|V:|", "T:l.ndjson|V:|N:5|"}},
+         {"Archivo_ZIP|a|b|", "T:t.tsv|N:1|N:2|", "T:d.XML|N:3|V:|", "T:d.XML|N:4|V:|", "T:l.ndjson|V:|N:5|"},
+         "Se omitieron 3 miembros del ZIP: 'x.txt', 'i.png' y 'dentro.zip' son de tipos que no se leen dentro de un "
+         "ZIP."},
         {"pdf.zip",
          {"escaneo.pdf=%PDF-1.4\n<< /Subtype /Image >>\nstream\nBT (x) Tj ET\nendstream\n",
           "texto.pdf=%PDF-1.4\nstream\nBT 0 9 Td (a) Tj 50 0 Td (b) Tj 0 -20 TD (1) Tj 50 0 Td (2) Tj ET\nendstream\n"},
-         "texto.pdf", {"Archivo_ZIP|a|b|", "T:texto.pdf|N:1|N:2|"}},
+         "texto.pdf", {"Archivo_ZIP|a|b|", "T:texto.pdf|N:1|N:2|"},
+         "Se omitió 1 miembro del ZIP: 'escaneo.pdf' no se pudo leer (No se encontraron fragmentos de texto extraíbles en "
+         "el PDF (puede ser un PDF escaneado como imagen o cifrado))."},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         auto t = convertir_archivo_a_tabla(zip(c.nombre, c.miembros), pdf_);
         ASSERT_TRUE(t) << t.error();
-        EXPECT_EQ(t->nombre_archivo, c.tabla);
-        EXPECT_EQ(ver(*t), c.lineas);
-        EXPECT_EQ(t->tipos_columnas.front(), TipoColumna::Texto);
+        EXPECT_EQ(t->tabla.nombre_archivo, c.tabla);
+        EXPECT_EQ(ver(t->tabla), c.lineas);
+        EXPECT_EQ(t->tabla.tipos_columnas.front(), TipoColumna::Texto);
+        EXPECT_EQ(t->aviso, c.aviso);
     }
     // A workbook member, made by openpyxl or by LibreOffice, reads as the same file on disk does.
     for (const char* libro : {"openpyxl.xlsx", "libreoffice.xlsx"}) {
@@ -89,11 +99,12 @@ TEST_F(Conversor, ArchivosZip) {
         const std::string miembro = "@" + (fixture_tabro("libros") / libro).string();
         auto en_zip = leer_zip_a_tabla(zip(std::string("z_") + libro + ".zip", {"hojas/libro.xlsx=" + miembro}), pdf_);
         ASSERT_TRUE(en_zip) << en_zip.error();
+        EXPECT_EQ(en_zip->aviso, "");
         auto en_disco = leer_tabla_archivo(fixture_tabro("libros") / libro);
         ASSERT_TRUE(en_disco);
         insertar_columna_origen(*en_disco, "Archivo_ZIP", "hojas/libro.xlsx");
         en_disco->nombre_archivo = "hojas/libro.xlsx";
-        EXPECT_EQ(*en_zip, *en_disco);
+        EXPECT_EQ(en_zip->tabla, *en_disco);
     }
 }
 
@@ -123,6 +134,122 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED, compresslevel=1) as
     EXPECT_EQ(leer_zip_a_tabla(enorme, pdf_).error(),
               "No se puede convertir el ZIP '" + enorme.string() +
                   "': 'grande.csv' se descomprime en 1025 MB, más de los 1024 MB que se leen de un miembro.");
+}
+
+// Where member `nombre`'s local header, its data and its directory entry start.
+struct PosicionesMiembro {
+    std::size_t local = 0, datos = 0, central = 0;
+};
+PosicionesMiembro posiciones(const std::string& b, std::string_view nombre) {
+    const auto u16 = [&](std::size_t i) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(b[i])) |
+               static_cast<std::size_t>(static_cast<unsigned char>(b[i + 1])) << 8;
+    };
+    PosicionesMiembro p;
+    for (std::size_t en = b.find("PK\x03\x04"); en != std::string::npos; en = b.find("PK\x03\x04", en + 4)) {
+        if (std::string_view(b).substr(en + 30, u16(en + 26)) != nombre) continue;
+        p.local = en;
+        p.datos = en + 30 + u16(en + 26) + u16(en + 28);
+    }
+    for (std::size_t en = b.find("PK\x01\x02"); en != std::string::npos; en = b.find("PK\x01\x02", en + 4)) {
+        if (std::string_view(b).substr(en + 46, u16(en + 28)) == nombre) p.central = en;
+    }
+    EXPECT_NE(p.central, 0U) << nombre;
+    return p;
+}
+
+// Every member that gives no table is left out of the archive's table, which is the one its
+// good members make, and named with its reason: a reader that fails, a delimited member whose
+// own table would not fit, a broken stream, a compression method the reader lacks, the kinds
+// not read inside an archive (another archive among them); folders are not members of data.
+// With no good member the message names them all; one member too large alone says so. Read
+// whole and in windows of a few bytes alike.
+TEST_F(Conversor, MiembrosQueNoDanTablaSeNombran) {
+    std::string filas = "a,b\n";
+    for (int i = 0; i < 200000; ++i) filas += "1,2\n";  // 800 KB: a table of 5.6 MB with the member's column
+    const std::string grande = "grande.csv=@" + carpeta_.escribir("grande.csv", filas).string();
+    const std::string dentro = "dentro.zip=@" + zip("dentro.zip", {"a.csv=a\n1\n"}).string();
+    const std::vector<std::string> malos = {
+        grande,
+        "roto.json={\"a\": ",
+        "roto.xml=<r><a>1</a>",
+        "libro.xlsx=PK",
+        "sin_tabla.vtbr=@" + fixture_tabro("proyecto_solo_version.vtbr").string(),
+        "danado.csv=a\n1\n:s",
+        "comprimido.csv=a\n2\n:s",
+        "carpeta/",
+        dentro,
+        "carpeta/notas.txt=a\n1\n",
+        "foto.png=PNG",
+    };
+    // A stored member's content changed after its checksum was taken, and one whose method
+    // (97, WavPack) no reader here has, in its header and its directory entry.
+    const auto danar = [&](const std::filesystem::path& z) {
+        std::string b = tabro::leer_archivo(z).value();
+        b[posiciones(b, "danado.csv").datos + 2] = '9';
+        const PosicionesMiembro comprimido = posiciones(b, "comprimido.csv");
+        b[comprimido.local + 8] = b[comprimido.central + 10] = '\x61';
+        ASSERT_TRUE(tabro::escribir_archivo_atomico(z, b));
+    };
+    std::vector<std::string> con_bueno = malos;
+    con_bueno.insert(con_bueno.begin() + 1, "bueno.csv=id,v\n1,x\n");
+    const auto mezclado = zip("mezclado.zip", con_bueno);
+    danar(mezclado);
+    const auto sin_bueno = zip("sin_bueno.zip", malos);
+    danar(sin_bueno);
+    const auto solo_grande = zip("solo_grande.zip", {grande});
+
+    const std::string omitidos =
+        "'grande.csv' es demasiado grande (la tabla de 200000 filas y 3 columnas necesitaría unos 6 MB de memoria y "
+        "solo hay 3 MB disponibles); 'roto.json' no se pudo leer (JSON inválido en 'roto.json': EOF while parsing a "
+        "value at line 1 column 6); 'roto.xml' no se pudo leer (El documento XML no contiene un nodo raíz válido); "
+        "'libro.xlsx' no se pudo leer (Error al procesar archivo Excel: el archivo no es un libro xlsx, xlsm, xlsb, "
+        "xls ni ods); 'sin_tabla.vtbr' no se pudo leer (El proyecto 'sin_tabla.vtbr' no contiene tabla); 'danado.csv' "
+        "no se pudo leer (su contenido está dañado: CRC error); 'comprimido.csv' no se pudo leer (su método de "
+        "compresión no se admite); 'dentro.zip', 'carpeta/notas.txt' y 'foto.png' son de tipos que no se leen dentro "
+        "de un ZIP";
+    constexpr std::uint64_t kMemoria = std::uint64_t{3} << 20;
+    for (const std::size_t ventana : {tabro::kBytesVentana, std::size_t{64}}) {
+        SCOPED_TRACE(ventana);
+        const auto t = detalle::leer_zip_a_tabla(mezclado, pdf_, kMemoria, ventana);
+        ASSERT_TRUE(t) << t.error();
+        EXPECT_EQ(t->tabla.nombre_archivo, "bueno.csv");
+        EXPECT_EQ(ver(t->tabla), (Lineas{"Archivo_ZIP|id|v|", "T:bueno.csv|N:1|T:x|"}));
+        EXPECT_EQ(t->aviso, "Se omitieron 10 miembros del ZIP: " + omitidos + ".");
+
+        const auto ninguno = detalle::leer_zip_a_tabla(sin_bueno, pdf_, kMemoria, ventana);
+        ASSERT_FALSE(ninguno);
+        EXPECT_EQ(ninguno.error(), "No se puede convertir el ZIP '" + sin_bueno.string() + "': " + omitidos + ".");
+
+        const auto solo = detalle::leer_zip_a_tabla(solo_grande, pdf_, kMemoria, ventana);
+        ASSERT_FALSE(solo);
+        EXPECT_EQ(solo.error(), "No se puede convertir el ZIP '" + solo_grande.string() +
+                                    "': 'grande.csv' es demasiado grande (la tabla de 200000 filas y 3 columnas "
+                                    "necesitaría unos 6 MB de memoria y solo hay 3 MB disponibles).");
+        // With room for it, the same member is read.
+        const auto holgado = detalle::leer_zip_a_tabla(solo_grande, pdf_, std::uint64_t{64} << 20, ventana);
+        ASSERT_TRUE(holgado) << holgado.error();
+        EXPECT_EQ(holgado->tabla.filas.size(), 200000U);
+        EXPECT_EQ(holgado->aviso, "");
+    }
+}
+
+// The pages a PDF leaves out are named by the converter, for a file and for an archive's
+// member, after the member's name.
+TEST_F(Conversor, PaginasQueUnPdfOmiteSeNombran) {
+    const std::string kAviso = "Texto no legible en 1 de 2 páginas: use OCR para ellas (página 2).";
+    const auto pdf = carpeta_.escribir("catalogo.pdf", prueba_pdf::pagina_legible_y_otra_imagen());
+    const auto t = convertir_archivo_a_tabla(pdf, pdf_);
+    ASSERT_TRUE(t) << t.error();
+    EXPECT_EQ(ver(t->tabla), (Lineas{"Columna 1|Columna 2|", "T:Producto|T:Precio|"}));
+    EXPECT_EQ(t->aviso, kAviso);
+    const auto en_zip =
+        convertir_archivo_a_tabla(zip("catalogo.zip", {"docs/catalogo.pdf=@" + pdf.string(), "x.json=["}), pdf_);
+    ASSERT_TRUE(en_zip) << en_zip.error();
+    EXPECT_EQ(ver(en_zip->tabla),
+              (Lineas{"Archivo_ZIP|Columna 1|Columna 2|", "T:docs/catalogo.pdf|T:Producto|T:Precio|"}));
+    EXPECT_EQ(en_zip->aviso, "Se omitió 1 miembro del ZIP: 'x.json' no se pudo leer (JSON inválido en 'x.json': EOF "
+                             "while parsing a list at line 1 column 1). 'docs/catalogo.pdf': " + kAviso);
 }
 
 // The size member `indice` declares, in the directory and in its own header, set to `tamano`.
@@ -165,8 +292,10 @@ TEST_F(Conversor, MemoriaDeLosMiembros) {
     const auto sin_zip64 = zip("sin_zip64.zip", {"a.csv=v\n1\n"});
     declarar_tamano(sin_zip64, 0, 0xFFFFFFFF);
     const auto muchos = zip("muchos.zip", cincuenta);
+    // Each member's table fits; appended, the first one's rows are padded to the second's
+    // columns.
     const auto anexados = zip("anexados.zip", {"largas.csv=" + filas("a,b", std::string(1000, 'x') + ",y", 10),
-                                               "cortas.csv=" + filas("a,b", "1,2", 50000)});
+                                               "cortas.csv=" + filas("c,d", "1,2", 30000)});
     const std::string no_cabe = "No se puede convertir el ZIP '";
     struct Caso {
         std::filesystem::path zip;
@@ -190,9 +319,9 @@ TEST_F(Conversor, MemoriaDeLosMiembros) {
          0},
         {muchos, 2 << 20, no_cabe + muchos.string() + "': sus miembros darían una tabla de unos ...", 250000},
         {anexados, 1 << 20,
-         "No se puede construir la tabla: la tabla de 50010 filas y 3 columnas necesitaría unos 2 MB de memoria y solo "
+         "No se puede construir la tabla: la tabla de 30010 filas y 5 columnas necesitaría unos 2 MB de memoria y solo "
          "hay 1 MB disponibles.",
-         50010},
+         30010},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.zip.filename().string());
@@ -211,7 +340,7 @@ TEST_F(Conversor, MemoriaDeLosMiembros) {
         if (c.filas == 0) continue;
         const auto holgado = detalle::leer_zip_a_tabla(c.zip, pdf_, std::uint64_t{64} << 20);
         ASSERT_TRUE(holgado) << holgado.error();
-        EXPECT_EQ(holgado->filas.size(), c.filas);
+        EXPECT_EQ(holgado->tabla.filas.size(), c.filas);
     }
 }
 
@@ -250,15 +379,16 @@ TEST_F(Conversor, MiembrosPorPiezasComoEnteros) {
                 EXPECT_EQ(piezas.error(), entero.error());
                 continue;
             }
-            EXPECT_EQ(piezas->nombre_archivo, entero->nombre_archivo);
-            EXPECT_EQ(ver(*piezas), ver(*entero));
+            EXPECT_EQ(piezas->tabla.nombre_archivo, entero->tabla.nombre_archivo);
+            EXPECT_EQ(ver(piezas->tabla), ver(entero->tabla));
+            EXPECT_EQ(piezas->aviso, entero->aviso);
         }
     }
     // What the whole archive gives, to know the comparison saw every kind of member.
     const auto t = detalle::leer_zip_a_tabla(varios, pdf_, std::uint64_t{64} << 20, 64);
     ASSERT_TRUE(t) << t.error();
     std::set<std::string> miembros;
-    for (const auto& fila : t->filas) miembros.insert(fila[0].a_texto());
+    for (const auto& fila : t->tabla.filas) miembros.insert(fila[0].a_texto());
     EXPECT_EQ(miembros, (std::set<std::string>{"a.csv", "b/c.tsv", "d.jsonl", "f.csv", "g.ndjson", "h.json"}));
 }
 
@@ -283,7 +413,7 @@ TEST_F(Conversor, MiembrosInfladosLoJusto) {
         std::uint64_t inflados = 0;
         const auto t = detalle::leer_zip_a_tabla(z, pdf_, std::uint64_t{64} << 20, c.ventana, &inflados);
         ASSERT_TRUE(t) << t.error();
-        EXPECT_EQ(t->filas.size(), 10001U);
+        EXPECT_EQ(t->tabla.filas.size(), 10001U);
         EXPECT_EQ(inflados, c.inflados);
     }
 }
@@ -334,8 +464,9 @@ TEST_F(Conversor, PorExtension) {
             EXPECT_EQ(t.error(), *mensaje);
         } else {
             ASSERT_TRUE(t) << t.error();
-            Lineas lineas = ver(*t);
-            lineas.insert(lineas.begin(), t->nombre_archivo);
+            Lineas lineas = ver(t->tabla);
+            lineas.insert(lineas.begin(), t->tabla.nombre_archivo);
+            EXPECT_EQ(t->aviso, "");
             EXPECT_EQ(lineas, std::get<Lineas>(esperado));
         }
     }
@@ -347,7 +478,7 @@ TEST_F(Conversor, ProyectoVtbr) {
     const auto con_tabla = carpeta_.escribir("p.vtbr", proyecto.serializar().value());
     auto t = convertir_archivo_a_tabla(con_tabla, pdf_);
     ASSERT_TRUE(t) << t.error();
-    EXPECT_EQ(t->nombre_archivo, "principal");
+    EXPECT_EQ(t->tabla.nombre_archivo, "principal");
     const auto sin_tabla = carpeta_.escribir("s.vtbr", ::prueba::leer_archivo(fixture_tabro("proyecto_solo_version.vtbr")));
     EXPECT_EQ(convertir_archivo_a_tabla(sin_tabla, pdf_).error(), "El proyecto '" + sin_tabla.string() + "' no contiene tabla.");
     const auto latin = carpeta_.escribir("l.vtbr", "{\"nombre\": \"a\xF1o\"}");
@@ -355,8 +486,8 @@ TEST_F(Conversor, ProyectoVtbr) {
     // Inside an archive the member's text is decoded first, and the table keeps its own name.
     auto en_zip = convertir_archivo_a_tabla(zip("p.zip", {"x/p.vtbr=@" + con_tabla.string()}), pdf_);
     ASSERT_TRUE(en_zip) << en_zip.error();
-    EXPECT_EQ(en_zip->nombre_archivo, "principal");
-    EXPECT_EQ(ver(*en_zip), (Lineas{"Archivo_ZIP|a|", "T:x/p.vtbr|V:|"}));
+    EXPECT_EQ(en_zip->tabla.nombre_archivo, "principal");
+    EXPECT_EQ(ver(en_zip->tabla), (Lineas{"Archivo_ZIP|a|", "T:x/p.vtbr|V:|"}));
 }
 
 TEST(InsertarColumnaOrigen, FormulasSeMueven) {

@@ -29,10 +29,9 @@ constexpr std::size_t kMargen = std::size_t{512} << 20;
 constexpr std::size_t kMargen = std::size_t{256} << 20;
 #endif
 
-template <class R>
-std::string resumen(const R& r) {
+std::string resumen(const std::expected<ResultadoConversion, std::string>& r) {
     if (!r) return r.error();
-    return "filas:" + std::to_string(r->filas.size());
+    return "filas:" + std::to_string(r->tabla.filas.size());
 }
 
 TEST(Hostiles, CadaUnoTerminaConSuMensajeBajoUnTopeDeMemoria) {

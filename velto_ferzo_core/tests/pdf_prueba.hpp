@@ -39,4 +39,28 @@ inline std::string documento(const std::vector<std::string>& objetos, std::strin
     return s;
 }
 
+// A document of two pages: one of text in Helvetica ("Producto", "Precio"), one that only
+// shows an image, which the extractor names as unreadable.
+inline std::string pagina_legible_y_otra_imagen() {
+    const auto flujo = [](std::string_view cuerpo, std::string_view diccionario) {
+        return "<< /Length " + std::to_string(cuerpo.size()) + " " + std::string(diccionario) + " >>\nstream\n" +
+               std::string(cuerpo) + "\nendstream";
+    };
+    const auto hoja = [](int contenido) {
+        return "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " + std::to_string(contenido) +
+               " 0 R /Resources << /Font << /F1 7 0 R >> /XObject << /Im 8 0 R >> >> >>";
+    };
+    return documento({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+        hoja(5),
+        hoja(6),
+        flujo("BT /F1 12 Tf 72 700 Td (Producto) Tj 150 0 Td (Precio) Tj ET", ""),
+        flujo("q 100 0 0 100 0 0 cm /Im Do Q", ""),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        flujo(std::string(3, '\xff'),
+              "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8"),
+    });
+}
+
 }  // namespace ferzo::prueba_pdf

@@ -57,7 +57,7 @@ struct OcrCarpeta {
 };
 struct ArchivoConvertido {
     fs::path ruta;
-    std::expected<tabro::TablaDatos, std::string> resultado;
+    std::expected<ferzo::ResultadoConversion, std::string> resultado;
 };
 struct CarpetaEscaneada {
     fs::path carpeta;

@@ -94,17 +94,29 @@ void aplanar_nodo_xml(std::string_view prefijo, const NodoXml& nodo, RegistroPla
 
 // ---- the universal converter and ZIP archives -------------------------------------------
 
-// One table from a file, by its extension (csv, txt, tsv, xls, xlsx, xlsm, xlsb, ods, xml,
-// json, jsonl, ndjson, vtbr, zip).
-std::expected<TablaDatos, std::string> convertir_archivo_a_tabla(const std::filesystem::path& ruta,
-                                                                 const OpcionesPdf& opciones_pdf);
+// What the converter gives: the table, and what was left out of it, named for the user with
+// its reason (the members of an archive that gave no table, the pages of a PDF whose text
+// does not read); `aviso` is empty when nothing was.
+struct ResultadoConversion {
+    TablaDatos tabla;
+    std::string aviso;
+};
+
+// One table from a file, by its extension (csv, txt, tsv, xls, xlsx, xlsm, xlsb, ods, pdf,
+// xml, json, jsonl, ndjson, vtbr, zip).
+std::expected<ResultadoConversion, std::string> convertir_archivo_a_tabla(const std::filesystem::path& ruta,
+                                                                          const OpcionesPdf& opciones_pdf);
 // Every supported member of the archive, each with its "Archivo_ZIP" column, appended into
 // one table ("ZIP consolidado" from two members on). What the members inflate to together is
 // held to the memory available, first by the sizes they declare and then as they inflate,
 // and a member may inflate to kBytesMiembroZip; the member past either is named in the
 // message. The table the members still to be read will make is foreseen from those read.
-std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::path& ruta,
-                                                         const OpcionesPdf& opciones_pdf);
+// A member that gives no table (its reader fails, its own table would not fit beside those
+// already made, or it is of a kind not read inside an archive) is left out and named with
+// its reason in `aviso` ("Se omitieron 2 miembros del ZIP: ..."), as are the pages a PDF
+// member leaves out; when no member gives a table, the message names them instead.
+std::expected<ResultadoConversion, std::string> leer_zip_a_tabla(const std::filesystem::path& ruta,
+                                                                  const OpcionesPdf& opciones_pdf);
 inline constexpr std::uint64_t kBytesMiembroZip = std::uint64_t{1} << 30;
 // A text column in front of all others, every row holding `valor`; formulas move with their
 // columns.
@@ -148,6 +160,8 @@ struct PropuestaRenombrado {
     bool conflicto = false;
 };
 
+// `avisos`: "<nombre>: <text>" for every file that could not be read or appended, and for
+// every file read whose converter left something out (the converter's `aviso`).
 struct ResultadoConsolidacion {
     TablaDatos tabla;
     std::vector<std::string> avisos;
