@@ -442,6 +442,9 @@ void AppConector::aplicar_resultado(ResultadoTrabajo resultado) {
         tabla = std::move(c->resultado->tabla);
         estado = fmt::format("Archivo '{}' cargado ({} filas, {} columnas).", nombre_archivo_o(c->ruta, ""),
                              tabla->filas.size(), tabla->columnas());
+        // What the converter left out (an archive's members, a PDF's pages) is named beside
+        // the success, never hidden behind it.
+        if (!c->resultado->aviso.empty()) estado += " " + c->resultado->aviso;
     } else if (auto* s = std::get_if<R::CarpetaEscaneada>(&resultado)) {
         const bool tras_renombrado = std::exchange(renombrado_recien_aplicado, false);
         std::optional<std::string> fallo = std::exchange(fallo_renombrado, std::nullopt);

@@ -135,6 +135,25 @@ TEST_F(FerzoTrabajos, ArchivoConvertidoPasaAlConversor) {
     EXPECT_EQ(a.config->archivos_recientes.front(), csv.string());
 }
 
+// What the converter left out of the table it gave stays on the status line beside the
+// success: an archive's member that does not read, with its reason.
+TEST_F(FerzoTrabajos, ArchivoConvertidoNombraLoQueOmitio) {
+    AppConector& a = lista();
+    const fs::path zip = raiz / "ventas.zip";
+    const auto hecho = ejecutar({"/usr/bin/python3", "-c", R"(import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    z.writestr('ventas.csv', 'Producto,Importe\nCable,12.5\n')
+    z.writestr('roto.json', '[')
+)", zip.string()});
+    ASSERT_EQ(hecho.codigo, 0) << hecho.texto;
+    a.abrir_ruta(zip);
+    esperar_trabajo(a);
+    EXPECT_EQ(a.estado, "Archivo 'ventas.zip' cargado (1 filas, 3 columnas). Se omitió 1 miembro del ZIP: 'roto.json' "
+                        "no se pudo leer (JSON inválido en 'roto.json': EOF while parsing a list at line 1 column 1).");
+    ASSERT_TRUE(a.tabla);
+    EXPECT_EQ(a.tabla->nombre_archivo, "ventas.csv");
+}
+
 TEST_F(FerzoTrabajos, CadaArrancadorEsperaAlTrabajoEnCursoAntesQueNada) {
     fs::create_directories(raiz / "lote");
     const std::vector<std::pair<const char*, std::function<void(AppConector&)>>> arrancadores = {
