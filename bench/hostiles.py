@@ -1,6 +1,8 @@
 """Hostile inputs under an address-space limit: each case runs as a fresh process (through
 velto_bench_lanzar, which reports its wall time and peak resident size) with RLIMIT_AS set as
-`ulimit -v` sets it, and must end in its clear message or its correct result.
+`ulimit -v` sets it, and must end in its clear message or its correct result; a case whose
+driver reports what its result still holds (bytes_resultado) must also peak within that plus
+256 MiB.
 
 Usage: hostiles.py <build folder> <data folder>
 VELTO_HOSTIL_MEMORIA sets the limit in MiB (4096 by default). The window's case needs the
@@ -23,8 +25,12 @@ RIVEL_UI = BUILD / "velto_bench_rivel_ui"
 
 TEXTO_LARGO = "supera el máximo de 64 MiB"
 VACIAS = "casi todas vacías"
+DEMASIADO_GRANDE = "es demasiado grande"
+HOLGURA_PICO = 256 << 20
 
-# name, argv, what the output must hold: a value of "control", or a text in "mensaje".
+# name, argv, what the output must hold: a value of "control", or a text in "mensaje" (or a
+# list of such pairs, any of which will do: a refusal under a small limit, the whole table
+# under a large one).
 CASOS = [
     ("fórmula de 501 términos", [HOSTIL, "formula", DATOS / "formula_501.txt"], ("control", 501)),
     ("fórmula de 100.000 términos", [HOSTIL, "formula", DATOS / "formula_100k.txt"], ("control", 100000)),
@@ -33,6 +39,8 @@ CASOS = [
     ("JSON Lines de 5.076 claves, motor SQL", [HOSTIL, "sql_json", DATOS / "claves_5076.jsonl"], ("mensaje", VACIAS)),
     ("JSON de 3.009 claves, conector", [HOSTIL, "conector", DATOS / "claves_3009.json"], ("mensaje", VACIAS)),
     ("JSON de 3.009 claves, motor SQL", [HOSTIL, "sql_json", DATOS / "claves_3009.json"], ("mensaje", VACIAS)),
+    ("ZIP de 1 MB con un CSV de 1 GiB, conector", [HOSTIL, "conector", DATOS / "zip_csv_1gib.zip"],
+     [("mensaje", DEMASIADO_GRANDE), ("control", 268173312)]),
     (".vslk de 16.384 columnas y 20.000 filas vacías", [HOSTIL, "vslk", DATOS / "vacias_20000.vslk"], ("mensaje", VACIAS)),
     ("flujo de 100.000 pasos en la ventana", [RIVEL_UI, "flujo", "100000"], ("control", 100000)),
 ]
@@ -62,16 +70,21 @@ def main():
     print(f"Entradas hostiles con un límite de {LIMITE >> 20} MiB de espacio de direcciones")
     print(f"{'caso':50} {'segundos':>9} {'pico MB':>8}  bien  resultado")
     fallos = 0
-    for nombre, argv, (clave, esperado) in CASOS:
+    for nombre, argv, esperados in CASOS:
         if not pathlib.Path(argv[0]).exists():
             print(f"{nombre:50} {'—':>9} {'—':>8}  —     sin {pathlib.Path(argv[0]).name} (VELTO_GUI=OFF)")
             continue
         segundos, pico, estado, valores, texto = correr(argv)
-        obtenido = valores.get(clave, "")
-        if clave == "control":
-            bien = estado == 0 and obtenido != "" and float(obtenido) == esperado
-        else:
-            bien = estado == 0 and esperado in obtenido
+
+        def cumple(clave, esperado):
+            obtenido = valores.get(clave, "")
+            if clave == "control":
+                return obtenido != "" and float(obtenido) == esperado
+            return esperado in obtenido
+
+        bien = estado == 0 and any(cumple(*e) for e in (esperados if isinstance(esperados, list) else [esperados]))
+        if "bytes_resultado" in valores:
+            bien = bien and pico <= float(valores["bytes_resultado"]) + HOLGURA_PICO
         fallos += not bien
         resultado = valores.get("mensaje") or (f"control={valores['control']}" if "control" in valores else
                                                texto.strip().splitlines()[-1:] or ["(nada)"])

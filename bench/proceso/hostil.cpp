@@ -8,14 +8,18 @@
 //                     claves_5076.jsonl (80 KB of records of 5,076 distinct keys),
 //                     claves_3009.json (8,845 records of a key each among 3,009) and
 //                     vacias_20000.vslk (a workspace of 16,384 headers over 20,000 empty
-//                     rows, and a script SELECT * FROM t;)
+//                     rows, and a script SELECT * FROM t;), zip_csv_1gib.zip (1 MB: one CSV
+//                     member of 1 GiB, 268 million rows of "1,2", deflated a block at a time)
 //   formula F         the formula in F on the first row of a one-row table      value
 //   duplicar N F      a flow of N steps [X] = [X] + [X] over the table F (as the window
 //                     runs it: previews of 180 rows, kept for the last node)   failing step
-//   conector F        the connector's converter over F                           rows
+//   conector F        the connector's converter over F                           rows, and
+//                     what the table still holds resident (bytes_resultado)
 //   sql_json F        the SQL engine's file import of F                          rows
 //   vslk F            the SQL workspace F opened, then its script run            rows
 #include "informe.hpp"
+
+#include "../../velto_ferzo_core/tests/bombas_prueba.hpp"
 
 #include "tabro_core/cargadores.hpp"
 #include "tabro_engine/evaluador.hpp"
@@ -25,6 +29,9 @@
 #include "velto_sulko_core/proyecto_vslk.hpp"
 #include "velto_sulko_core/sql_motor.hpp"
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -83,6 +90,10 @@ int datos(const char* carpeta) {
     for (int f = 0; f < 20000; ++f) vslk += f ? ",[]" : "[]";
     vslk += R"(]}}, "script_sql": "SELECT * FROM t;"})";
     escribir(d / "vacias_20000.vslk", vslk);
+    // 1 GiB of short rows, each 1 MiB block deflated once: a table of 6.4 GB with the
+    // archive's column, weighed before it is built.
+    prueba::escribir_zip(d / "zip_csv_1gib.zip", {"grande.csv"},
+                         prueba::repetido("a,b\n", prueba::repetir("1,2\n", 1 << 18), 1023, ""));
     return 0;
 }
 
@@ -125,7 +136,11 @@ int duplicar(const char* pasos, const char* ruta) {
 }
 
 int conector(const char* ruta) {
+    const double inicio = velto_bench::residente();
     const auto t = ferzo::convertir_archivo_a_tabla(ruta, {});
+    // What was freed goes back first: the rest is what the result holds.
+    malloc_trim(0);
+    informar("bytes_resultado", std::max(0.0, velto_bench::residente() - inicio));
     if (!t) return rechazado(t.error());
     informar("control", static_cast<double>(t->tabla.filas.size()));
     informar("columnas", static_cast<double>(t->tabla.columnas()));

@@ -43,6 +43,10 @@ TEST(Hostiles, CadaUnoTerminaConSuMensajeBajoUnTopeDeMemoria) {
     ::prueba::escribir_zip(doscientos, sucursales, ::prueba::repetido("a,b\n", filas_csv, 50, ""));
     const fs::path csv = carpeta / "csv_1gib.zip";
     ::prueba::escribir_zip(csv, {"grande.csv"}, ::prueba::repetido("a,b\n", filas_csv, 1023, ""));
+    // Its table takes 1.61 GB with the archive's column in every row (1.34 GB without it), past
+    // the 1.5 GB the child may take: refused before any row is built.
+    const fs::path csv_256 = carpeta / "csv_256mib.zip";
+    ::prueba::escribir_zip(csv_256, {"grande.csv"}, ::prueba::repetido("a,b\n", filas_csv, 256, ""));
     const fs::path jsonl = carpeta / "jsonl_1gib.zip";
     ::prueba::escribir_zip(jsonl, {"eventos.jsonl"},
                            ::prueba::repetido("", ::prueba::repetir("{\"a\":1}\n", 1 << 17), 1024, ""));
@@ -78,6 +82,7 @@ TEST(Hostiles, CadaUnoTerminaConSuMensajeBajoUnTopeDeMemoria) {
         std::function<std::string()> trabajo;
         std::string inicio;  // of what the child says
         std::string fin;
+        std::size_t margen = kMargen;
     };
     const Caso casos[] = {
         {"200 CSV de 50 MB en 10 MB", convertir(doscientos), zip + doscientos.string() + "': al descomprimir 'sucursal_",
@@ -86,6 +91,12 @@ TEST(Hostiles, CadaUnoTerminaConSuMensajeBajoUnTopeDeMemoria) {
          ""},
         {"134 millones de líneas JSON en 1,5 MB", convertir(jsonl),
          zip + jsonl.string() + "': al descomprimir 'eventos.jsonl' sus miembros", ""},
+        // Weighed with the column it will get, before any row is built.
+        {"un CSV de 256 MiB con 1,5 GB", convertir(csv_256),
+         zip + csv_256.string() +
+             "': 'grande.csv' es demasiado grande (la tabla de 67108864 filas y 3 columnas necesitaría unos 1793 MB de "
+             "memoria y solo hay ",
+         " MB disponibles).", std::size_t{1536} << 20},
         {"un miembro que declara 10 bytes", convertir(mentira),
          zip + mentira.string() + "': 'pocos.csv' se descomprime en más de los 10 bytes que declara.", ""},
         {"un flujo de 256 MiB de (x)Tj", extraer(pdf), pdf_no, " MB de memoria disponibles."},
@@ -96,7 +107,7 @@ TEST(Hostiles, CadaUnoTerminaConSuMensajeBajoUnTopeDeMemoria) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        const auto dicho = ::prueba::dicho_con_tope_de_memoria(kMargen, c.trabajo);
+        const auto dicho = ::prueba::dicho_con_tope_de_memoria(c.margen, c.trabajo);
         ASSERT_TRUE(dicho) << "el proceso no terminó normalmente";
         EXPECT_TRUE(dicho->starts_with(c.inicio)) << *dicho;
         EXPECT_TRUE(dicho->ends_with(c.fin)) << *dicho;
