@@ -3,6 +3,8 @@
 #include "rivel_ui/indice_flujo.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -35,6 +37,29 @@ std::pair<std::size_t, std::size_t> bandas_de(float y0, float y1) {
     };
     return {banda(y0), banda(y1)};
 }
+
+// `i` leaves the bands and its stack; when it was on top, the item below it, drawn the same
+// way and so with the same box, takes its place in the bands.
+template <class Bandas, class Pilas>
+void retirar(Bandas& bandas, Pilas& pilas, const std::vector<RectanguloLienzo>& cajas, std::size_t i) {
+    if (pilas.arriba(i)) bandas.quitar(i, cajas[i]);
+    if (const auto debajo = pilas.sacar(i)) bandas.insertar(*debajo, cajas[*debajo]);
+}
+
+// `i`, alone, takes its place: in the stack of the items drawn as it is, when there is one,
+// else in the bands.
+template <class Bandas, class Pilas, class Igual>
+void colocar(Bandas& bandas, Pilas& pilas, const std::vector<RectanguloLienzo>& cajas, std::size_t i, Igual&& igual) {
+    const auto cima = bandas.buscar(cajas[i], igual);
+    if (!cima) {
+        bandas.insertar(i, cajas[i]);
+    } else if (pilas.poner(i, *cima)) {
+        bandas.quitar(*cima, cajas[*cima]);
+        bandas.insertar(i, cajas[i]);
+    }
+}
+
+std::uint32_t bits(float v) { return std::bit_cast<std::uint32_t>(v); }
 
 }  // namespace
 
@@ -131,17 +156,28 @@ void IndiceFlujo::construir(const rivel::FlujoVrvl& flujo) {
     extension_ = {2600.0f, 1600.0f};
     for (std::size_t k = 0; k < n; ++k) {
         tarjetas_[k] = rect_tarjeta(flujo.nodos[k].pos_visual, 1.0f);
-        bandas_tarjetas_.insertar(k, tarjetas_[k]);
         ampliar_extension(flujo.nodos[k].pos_visual);
     }
+    pilas_tarjetas_.apilar_todos(n, [](std::size_t) { return true; }, [&](std::size_t k) { return clave_tarjeta(k); });
+    for (std::size_t k = 0; k < n; ++k) {
+        if (pilas_tarjetas_.arriba(k)) bandas_tarjetas_.insertar(k, tarjetas_[k]);
+    }
     cajas_enlaces_.assign(enlaces_.size(), RectanguloLienzo{});
+    claves_enlaces_.assign(enlaces_.size(), Clave{});
     bandas_enlaces_.vaciar();
+    for (std::size_t i = 0; i < enlaces_.size(); ++i) caja_enlace(flujo, i);
+    // A link with an end not placed is not drawn.
+    const auto colocado = [&](std::size_t i) { return enlaces_[i].origen && enlaces_[i].destino; };
+    pilas_enlaces_.apilar_todos(enlaces_.size(), colocado, [&](std::size_t i) { return claves_enlaces_[i]; });
     for (std::size_t i = 0; i < enlaces_.size(); ++i) {
-        caja_enlace(flujo, i);
-        // A link with an end not placed is not drawn.
-        if (enlaces_[i].origen && enlaces_[i].destino) bandas_enlaces_.insertar(i, cajas_enlaces_[i]);
+        if (colocado(i) && pilas_enlaces_.arriba(i)) bandas_enlaces_.insertar(i, cajas_enlaces_[i]);
     }
     resumen_ = resumen_flujo(flujo);
+}
+
+IndiceFlujo::Clave IndiceFlujo::clave_tarjeta(std::size_t nodo) const {
+    const RectanguloLienzo& r = tarjetas_[nodo];
+    return {{bits(r.x0), bits(r.y0), bits(r.x1), bits(r.y1), 0}};
 }
 
 void IndiceFlujo::caja_enlace(const rivel::FlujoVrvl& flujo, std::size_t i) {
@@ -155,6 +191,8 @@ void IndiceFlujo::caja_enlace(const rivel::FlujoVrvl& flujo, std::size_t i) {
     const auto [c1, c2] = controles_cable(a, b, 1.0f);
     cajas_enlaces_[i] = {std::min({a.first, b.first, c1.first, c2.first}), std::min(a.second, b.second),
                          std::max({a.first, b.first, c1.first, c2.first}), std::max(a.second, b.second)};
+    const bool etiqueta = *e.origen != kEntrada && c.puerto_origen != rivel::PuertoSalida::Principal;
+    claves_enlaces_[i] = {{bits(a.first), bits(a.second), bits(b.first), bits(b.second), etiqueta ? 1u : 0u}};
 }
 
 void IndiceFlujo::ampliar_extension(const rivel::PosicionVisual& p) {
@@ -188,6 +226,81 @@ void IndiceFlujo::Bandas::quitar(std::size_t i, const RectanguloLienzo& caja) {
         std::erase(it->second, i);
         if (it->second.empty()) bandas_.erase(it);
     }
+}
+
+template <class Igual>
+std::optional<std::size_t> IndiceFlujo::Bandas::buscar(const RectanguloLienzo& caja, Igual&& igual) const {
+    // An equal box is listed in the first band it spans, or apart when it spans very many.
+    const auto [b0, b1] = bandas_de(caja.y0, caja.y1);
+    const std::vector<std::size_t>* lista = &largas_;
+    if (b1 - b0 < kBandasMaximas) {
+        const auto it = bandas_.find(b0);
+        if (it == bandas_.end()) return std::nullopt;
+        lista = &it->second;
+    }
+    const auto it = std::ranges::find_if(*lista, igual);
+    if (it == lista->end()) return std::nullopt;
+    return *it;
+}
+
+std::size_t IndiceFlujo::HashClave::operator()(const Clave& c) const noexcept {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (const std::uint32_t b : c.bits) {
+        h = (h ^ b) * 0x100000001b3ULL;
+        h ^= h >> 29;
+    }
+    return static_cast<std::size_t>(h);
+}
+
+void IndiceFlujo::Pilas::vaciar(std::size_t n) {
+    encima_.assign(n, kNinguno);
+    debajo_.assign(n, kNinguno);
+}
+
+template <class Incluido, class ClaveDe>
+void IndiceFlujo::Pilas::apilar_todos(std::size_t n, Incluido&& incluido, ClaveDe&& clave) {
+    vaciar(n);
+    // The top so far of each key: for a moment, one entry per distinct drawing.
+    std::unordered_map<Clave, std::uint32_t, HashClave> cimas;
+    cimas.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!incluido(i)) continue;
+        const auto [it, nueva] = cimas.try_emplace(clave(i), static_cast<std::uint32_t>(i));
+        if (nueva) continue;
+        debajo_[i] = it->second;
+        encima_[it->second] = static_cast<std::uint32_t>(i);
+        it->second = static_cast<std::uint32_t>(i);
+    }
+}
+
+bool IndiceFlujo::Pilas::poner(std::size_t i, std::size_t cima) {
+    const auto k = static_cast<std::uint32_t>(i);
+    if (i > cima) {
+        encima_[cima] = k;
+        debajo_[i] = static_cast<std::uint32_t>(cima);
+        return true;
+    }
+    // Down the stack to the first item before it in list order.
+    auto j = static_cast<std::uint32_t>(cima);
+    while (debajo_[j] != kNinguno && debajo_[j] > k) j = debajo_[j];
+    const std::uint32_t d = debajo_[j];
+    debajo_[j] = k;
+    encima_[i] = j;
+    debajo_[i] = d;
+    if (d != kNinguno) encima_[d] = k;
+    return false;
+}
+
+std::optional<std::size_t> IndiceFlujo::Pilas::sacar(std::size_t i) {
+    const std::uint32_t e = encima_[i], d = debajo_[i];
+    encima_[i] = debajo_[i] = kNinguno;
+    if (d != kNinguno) encima_[d] = e;
+    if (e != kNinguno) {
+        debajo_[e] = d;
+        return std::nullopt;
+    }
+    if (d == kNinguno) return std::nullopt;
+    return d;
 }
 
 void IndiceFlujo::Bandas::consultar(const std::vector<RectanguloLienzo>& cajas, const RectanguloLienzo& r,
@@ -232,16 +345,20 @@ void IndiceFlujo::enlaces_en(const RectanguloLienzo& r, float margen, std::vecto
 
 void IndiceFlujo::nodo_movido(const rivel::FlujoVrvl& flujo, std::size_t nodo) {
     if (nodo >= tarjetas_.size() || tarjetas_.size() != flujo.nodos.size()) return;
-    bandas_tarjetas_.quitar(nodo, tarjetas_[nodo]);
+    retirar(bandas_tarjetas_, pilas_tarjetas_, tarjetas_, nodo);
     tarjetas_[nodo] = rect_tarjeta(flujo.nodos[nodo].pos_visual, 1.0f);
-    bandas_tarjetas_.insertar(nodo, tarjetas_[nodo]);
+    const Clave clave = clave_tarjeta(nodo);
+    colocar(bandas_tarjetas_, pilas_tarjetas_, tarjetas_, nodo, [&](std::size_t k) { return clave_tarjeta(k) == clave; });
     ampliar_extension(flujo.nodos[nodo].pos_visual);
     // Links name their ends by id: those of the node's id end at its first place.
     if (primero_[nodo] != nodo) return;
     for (const std::size_t i : enlaces_de(nodo)) {
-        bandas_enlaces_.quitar(i, cajas_enlaces_[i]);
+        // Only links with both ends placed are drawn, and so listed.
+        if (!enlaces_[i].origen || !enlaces_[i].destino) continue;
+        retirar(bandas_enlaces_, pilas_enlaces_, cajas_enlaces_, i);
         caja_enlace(flujo, i);
-        bandas_enlaces_.insertar(i, cajas_enlaces_[i]);
+        colocar(bandas_enlaces_, pilas_enlaces_, cajas_enlaces_, i,
+                [&](std::size_t j) { return claves_enlaces_[j] == claves_enlaces_[i]; });
     }
 }
 

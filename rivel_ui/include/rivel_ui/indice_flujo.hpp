@@ -3,7 +3,9 @@
 // covers; the canvas extent, the flow summary, and the last run's record of each node. It is
 // made again when the flow changes (the window's revision of it, or its node or link list
 // replaced or resized) or the run's result does; a card moved on the canvas updates only its
-// own entries. A flow of 100,000 steps then costs a frame what the cards on screen cost.
+// own entries. A flow of 100,000 steps then costs a frame what the cards on screen cost, and
+// so does one whose steps stand at one point: of cards at the same point, and of wires with
+// the same ends, only the one drawn over the others is offered to the view.
 #pragma once
 
 #include <cstddef>
@@ -62,10 +64,12 @@ public:
     std::pair<float, float> extension() const { return extension_; }
 
     // The nodes, in list order, whose card (canvas units) widened by `margen` on every side
-    // meets `r`.
+    // meets `r`, and that no later node at the same point covers.
     void nodos_en(const RectanguloLienzo& r, float margen, std::vector<std::size_t>& salida) const;
     // The links both of whose ends are placed, in list order, whose wire's curve (canvas
-    // units, the bounding box of its ends and control points) widened by `margen` meets `r`.
+    // units, the bounding box of its ends and control points) widened by `margen` meets `r`,
+    // and that no later link drawn the same way covers: the same ends, both with a label
+    // pill or both without.
     void enlaces_en(const RectanguloLienzo& r, float margen, std::vector<std::size_t>& salida) const;
 
     // The node at `nodo` has a new pos_visual: its card, its links' boxes and the extent follow.
@@ -101,6 +105,9 @@ private:
         // The boxes of `cajas` listed here that, widened by `margen`, meet `r`, in index order.
         void consultar(const std::vector<RectanguloLienzo>& cajas, const RectanguloLienzo& r, float margen,
                        std::vector<std::size_t>& salida) const;
+        // The first box listed here for which `igual` holds, among those that may meet `caja`.
+        template <class Igual>
+        std::optional<std::size_t> buscar(const RectanguloLienzo& caja, Igual&& igual) const;
 
     private:
         // Only the bands that hold a box: a step far down the canvas costs no room for the
@@ -108,10 +115,42 @@ private:
         std::map<std::size_t, std::vector<std::size_t>> bandas_;
         std::vector<std::size_t> largas_;
     };
+    // What makes two drawings the same: a card's rectangle, or a wire's ends and whether it
+    // carries a label pill; compared bit for bit.
+    struct Clave {
+        std::uint32_t bits[5] = {};
+        friend bool operator==(const Clave&, const Clave&) = default;
+    };
+    struct HashClave {
+        std::size_t operator()(const Clave& c) const noexcept;
+    };
+    // Items drawn the same way, as stacks: each linked from its last item in list order, the
+    // one drawn over the others, down to its first. Only each stack's top is listed in the
+    // bands; the others wait below it for it to move away.
+    class Pilas {
+    public:
+        void vaciar(std::size_t n);
+        bool arriba(std::size_t i) const { return encima_[i] == kNinguno; }
+        // In list order, in one pass: each item that counts goes on top of the last earlier
+        // one with its key.
+        template <class Incluido, class ClaveDe>
+        void apilar_todos(std::size_t n, Incluido&& incluido, ClaveDe&& clave);
+        // `i`, alone so far, goes into the stack whose top is `cima`, at its place in list
+        // order: true when it is the new top.
+        bool poner(std::size_t i, std::size_t cima);
+        // `i` leaves its stack; when it was the top, the item that takes its place.
+        std::optional<std::size_t> sacar(std::size_t i);
+
+    private:
+        static constexpr std::uint32_t kNinguno = ~std::uint32_t{0};
+        std::vector<std::uint32_t> encima_;
+        std::vector<std::uint32_t> debajo_;
+    };
 
     void construir(const rivel::FlujoVrvl& flujo);
     void caja_enlace(const rivel::FlujoVrvl& flujo, std::size_t enlace);
     void ampliar_extension(const rivel::PosicionVisual& p);
+    Clave clave_tarjeta(std::size_t nodo) const;
 
     Origen origen_;
     OrigenRegistros origen_registros_;
@@ -123,8 +162,11 @@ private:
     std::vector<RectanguloLienzo> tarjetas_;
     std::vector<Enlace> enlaces_;
     std::vector<RectanguloLienzo> cajas_enlaces_;
+    std::vector<Clave> claves_enlaces_;
     Bandas bandas_tarjetas_;
     Bandas bandas_enlaces_;
+    Pilas pilas_tarjetas_;
+    Pilas pilas_enlaces_;
     // The links of each node (by its first place), one run of `lista_enlaces_` per node.
     std::vector<std::size_t> inicio_enlaces_;
     std::vector<std::size_t> lista_enlaces_;
