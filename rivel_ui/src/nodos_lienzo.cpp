@@ -188,6 +188,103 @@ AreaLienzo area_en_punto(const rivel::FlujoVrvl& flujo, float z, float x, float 
     return encima;
 }
 
+namespace {
+
+constexpr int kCeldasMaximas = 1 << 14;
+
+// A place along one axis of the grid, in cells, as an index within 0..n (NaN at 0).
+int celda_limitada(float v, int n) {
+    if (!(v > 0.0f)) return 0;
+    if (!(v < static_cast<float>(n))) return n;
+    return static_cast<int>(v);
+}
+
+// The cells that [a, b] wholly holds along an axis whose cells start at `origen`, within 0..n;
+// `recortadas` when the range reaches past the grid (or cannot be placed).
+struct Celdas {
+    int primera = 0, fin = 0;
+    bool recortadas = false;
+};
+Celdas celdas_dentro(float a, float b, float origen, int n) {
+    const float i0 = std::ceil((a - origen) / CoberturaLienzo::kLadoCelda);
+    const float i1 = std::floor((b - origen) / CoberturaLienzo::kLadoCelda);
+    if (!(i0 < i1)) return {0, 0, !(i0 == i0 && i1 == i1)};
+    return {celda_limitada(i0, n), celda_limitada(i1, n), !(i0 >= 0.0f && i1 <= static_cast<float>(n))};
+}
+
+std::uint64_t mascara(int bit, int n) { return (n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1) << bit; }
+
+}  // namespace
+
+CoberturaLienzo::CoberturaLienzo(const RectanguloLienzo& area) : x0_(area.x0), y0_(area.y0) {
+    const auto celdas = [](float largo) {
+        return celda_limitada(std::ceil(largo / kLadoCelda), kCeldasMaximas);
+    };
+    columnas_ = celdas(area.x1 - area.x0);
+    filas_ = celdas(area.y1 - area.y0);
+    palabras_ = (columnas_ + 63) / 64;
+    bits_.assign(static_cast<std::size_t>(palabras_) * static_cast<std::size_t>(filas_), 0);
+}
+
+bool CoberturaLienzo::fila_cubierta(int fila, int c0, int c1) const {
+    const std::uint64_t* palabras = &bits_[static_cast<std::size_t>(fila) * static_cast<std::size_t>(palabras_)];
+    for (int c = c0; c < c1;) {
+        const int n = std::min(64 - c % 64, c1 - c);
+        const std::uint64_t m = mascara(c % 64, n);
+        if ((palabras[c / 64] & m) != m) return false;
+        c += n;
+    }
+    return true;
+}
+
+void CoberturaLienzo::cubrir_fila(int fila, int c0, int c1) {
+    std::uint64_t* palabras = &bits_[static_cast<std::size_t>(fila) * static_cast<std::size_t>(palabras_)];
+    for (int c = c0; c < c1;) {
+        const int n = std::min(64 - c % 64, c1 - c);
+        palabras[c / 64] |= mascara(c % 64, n);
+        c += n;
+    }
+}
+
+bool CoberturaLienzo::mostrar_tarjeta(const RectanguloLienzo& t, float radio_esquina) {
+    const float r = std::clamp(radio_esquina, 0.0f, std::min(t.x1 - t.x0, t.y1 - t.y0) / 2.0f);
+    // The body: its whole height at the width between the corners, and its whole width at
+    // the height between them.
+    const Celdas filas = celdas_dentro(t.y0, t.y1, y0_, filas_);
+    const Celdas filas_anchas = celdas_dentro(t.y0 + r, t.y1 - r, y0_, filas_);
+    const Celdas estrechas = celdas_dentro(t.x0 + r, t.x1 - r, x0_, columnas_);
+    const Celdas anchas = celdas_dentro(t.x0, t.x1, x0_, columnas_);
+    const auto columnas = [&](int f) {
+        return f >= filas_anchas.primera && f < filas_anchas.fin ? anchas : estrechas;
+    };
+    bool alguna = false, asoma_celda = false;
+    for (int f = filas.primera; f < filas.fin && !asoma_celda; ++f) {
+        const Celdas c = columnas(f);
+        if (c.primera >= c.fin) continue;
+        alguna = true;
+        asoma_celda = !fila_cubierta(f, c.primera, c.fin);
+    }
+    const bool recortada = filas.recortadas || anchas.recortadas;
+    if (alguna && !asoma_celda && !recortada) return false;
+    for (int f = filas.primera; f < filas.fin; ++f) {
+        const Celdas c = columnas(f);
+        if (c.primera < c.fin) cubrir_fila(f, c.primera, c.fin);
+    }
+    return true;
+}
+
+bool CoberturaLienzo::asoma(const RectanguloLienzo& r) const {
+    const float c0 = std::floor((r.x0 - x0_) / kLadoCelda), c1 = std::floor((r.x1 - x0_) / kLadoCelda);
+    const float f0 = std::floor((r.y0 - y0_) / kLadoCelda), f1 = std::floor((r.y1 - y0_) / kLadoCelda);
+    // Past the grid, or not placed, nothing tells it is covered.
+    if (!(c0 >= 0.0f && f0 >= 0.0f && c1 < static_cast<float>(columnas_) && f1 < static_cast<float>(filas_)))
+        return true;
+    for (int f = static_cast<int>(f0); f <= static_cast<int>(f1); ++f) {
+        if (!fila_cubierta(f, static_cast<int>(c0), static_cast<int>(c1) + 1)) return true;
+    }
+    return false;
+}
+
 // ---- texts
 
 std::string recortar_texto(std::string_view texto, std::size_t n) {

@@ -44,7 +44,7 @@ assert tarea["ultima_ejecucion"] and tarea["ultima_ejecucion"].endswith(" UTC"),
 assert tarea["ultimo_resultado"] + "\n" == mensaje, (tarea, mensaje)
 PY
 
-pantalla_requiere Xvfb xdotool identify
+pantalla_requiere Xvfb xdotool identify compare
 mkdir -p "$salida/archivos"
 cat >"$salida/archivos/ventas.csv" <<'CSV'
 Sucursal,Producto,Cantidad,Precio
@@ -121,6 +121,26 @@ ejecutar "$salida/script_clara.png" --accion "clic 196 56" "$salida/archivos/dem
 ejecutar "$salida/laboratorio_clara.png" --reciente ventas.csv --accion "clic 310 56" --accion "clic 1113 84" \
   --accion "clic 559 221" --accion "clic 905 277" "$salida/archivos/cierre.vrvl"
 ejecutar "$salida/laboratorio_nodos_clara.png" "${laboratorio_inyectar[@]}" "$salida/archivos/cierre.vrvl"
+# A flow of 20,000 equal steps at one point draws on the canvas what its one step alone draws:
+# the card once, without the garbage that so many vertices in one list drew.
+/usr/bin/python3 - "$salida/archivos" <<'PY3'
+import json, sys
+def flujo(n):
+    nodos = [{"id": "n-%d" % i, "titulo": "Paso apilado", "habilitado": True, "notas": "",
+              "paso": "EliminarFilasVacias", "pos_visual": [400.0, 260.0], "avanzada": None, "color_hex": None,
+              "jerarquia": "P", "numero_paso_manual": 1} for i in range(1, n + 1)]
+    return {"version": 2, "nombre": "Pila", "descripcion": "", "ruta_datos_prueba": None, "nodos": nodos,
+            "conexiones": [], "auto_conectar_basico": False, "conexiones_inicializadas": True,
+            "siguiente_secuencia": n + 1}
+json.dump(flujo(1), open(sys.argv[1] + "/uno.vrvl", "w"))
+json.dump(flujo(20000), open(sys.argv[1] + "/pila.vrvl", "w"))
+PY3
+ejecutar "$salida/uno.png" --reciente uno.vrvl "$salida/archivos/uno.vrvl"
+ejecutar "$salida/pila.png" --reciente pila.vrvl "$salida/archivos/pila.vrvl"
+# The canvas, between the side panels and above its scroll bar.
+distintos=$(compare -metric AE -extract 660x420+280+140 "$salida/uno.png" "$salida/pila.png" null: 2>&1 || true)
+[[ "$distintos" == 0 ]] || { echo "la pila de 20.000 pasos no se dibuja como un paso: $distintos puntos distintos"; exit 1; }
+revisar_capturas uno.png pila.png
 revisar_capturas bienvenida.png ejemplo.png ejemplo_avanzado.png lienzo_vacio.png paneles.png inspector.png demo.png \
   flujo.png consola.png tareas.png script.png minima_clara.png script_clara.png laboratorio.png laboratorio_nodos.png \
   laboratorio_clara.png laboratorio_nodos_clara.png

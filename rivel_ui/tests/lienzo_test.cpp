@@ -5,7 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "entorno_prueba.hpp"
@@ -109,6 +115,44 @@ TEST(GeometriaLienzo, ElPuertoSobreLaTarjetaTomaElPuntero) {
     EXPECT_EQ(area_en_punto(f, z, 5.0f, 5.0f), AreaLienzo{});
     const auto [dx, dy] = centro_puerto_datos(z);
     EXPECT_EQ(area_en_punto(f, z, dx, dy).tipo, AreaLienzo::Tipo::PuertoDatos);
+}
+
+// Cards offered top first over a grid from (0, 0) to (1000, 800): the lower one shows only
+// where a whole cell of its body is left uncovered by the one over it.
+TEST(CoberturaLienzo, UnaTarjetaSoloSeVeDondeLaDeArribaNoLaCubre) {
+    const RectanguloLienzo t{100.0f, 100.0f, 344.0f, 212.0f};
+    const auto movida = [&](float dx, float dy) { return RectanguloLienzo{t.x0 + dx, t.y0 + dy, t.x1 + dx, t.y1 + dy}; };
+    struct Caso {
+        const char* nombre;
+        RectanguloLienzo arriba, abajo;
+        bool se_ve;
+    };
+    const Caso casos[] = {
+        {"en el mismo punto", t, t, false},
+        {"un punto a la derecha", t, movida(1.0f, 0.0f), false},
+        {"un punto arriba a la izquierda", t, movida(-1.0f, -1.0f), false},
+        {"tres puntos abajo", t, movida(0.0f, 3.0f), false},
+        {"ocho puntos a la derecha", t, movida(8.0f, 0.0f), true},
+        {"ocho puntos abajo", t, movida(0.0f, 8.0f), true},
+        {"la de arriba más a la derecha", movida(1.0f, 0.0f), t, true},
+        {"lejos", t, movida(400.0f, 300.0f), true},
+        {"pasado el borde de la rejilla", movida(700.0f, 0.0f), movida(700.0f, 0.0f), true},
+        {"más pequeña que una celda", t, {120.0f, 120.0f, 122.0f, 122.0f}, true},
+    };
+    for (const Caso& c : casos) {
+        CoberturaLienzo cobertura({0.0f, 0.0f, 1000.0f, 800.0f});
+        EXPECT_TRUE(cobertura.mostrar_tarjeta(c.arriba, 8.0f)) << c.nombre;
+        EXPECT_EQ(cobertura.mostrar_tarjeta(c.abajo, 8.0f), c.se_ve) << c.nombre;
+    }
+    // What lies beneath the card shows through its rounded corners and past its edges.
+    CoberturaLienzo cobertura({0.0f, 0.0f, 1000.0f, 800.0f});
+    ASSERT_TRUE(cobertura.mostrar_tarjeta(t, 8.0f));
+    EXPECT_FALSE(cobertura.asoma({200.0f, 150.0f, 230.0f, 160.0f}));
+    EXPECT_FALSE(cobertura.asoma({t.x0 + 1.0f, t.y0 + 10.0f, t.x0 + 3.0f, t.y1 - 10.0f}));
+    EXPECT_TRUE(cobertura.asoma({t.x0 + 1.0f, t.y0 + 1.0f, t.x0 + 3.0f, t.y0 + 3.0f}));
+    EXPECT_TRUE(cobertura.asoma({t.x1 - 10.0f, 150.0f, t.x1 + 1.0f, 160.0f}));
+    EXPECT_TRUE(cobertura.asoma({900.0f, 150.0f, 1100.0f, 160.0f}));
+    EXPECT_TRUE(cobertura.asoma({-5.0f, 150.0f, 10.0f, 160.0f}));
 }
 
 TEST(TextosLienzo, TarjetaDeEntrada) {
@@ -573,6 +617,51 @@ TEST_F(RivelLienzo, SoloSeDibujaLoQueCortaLaVista) {
     const ImVec2 centro(origen.x - d.x + (r.x0 + r.x1) / 2.0f, origen.y - d.y + r.y0 + 40.0f);
     clic(centro);
     EXPECT_EQ(a.nodo_seleccionado, a.flujo.nodos[i].id);
+}
+
+// Every list the last frame handed the renderer numbers its vertices with 16-bit indices
+// alone: fewer than 65,536, none drawn from a vertex offset.
+void listas_sin_desborde(const velto::ArnesImGui& a) {
+    const ImDrawData* d = a.datos_dibujo();
+    for (int i = 0; i < d->CmdListsCount; ++i) {
+        const ImDrawList* l = d->CmdLists[i];
+        EXPECT_LT(l->VtxBuffer.Size, 1 << 16) << l->_OwnerName;
+        for (const ImDrawCmd& c : l->CmdBuffer) EXPECT_EQ(c.VtxOffset, 0u) << l->_OwnerName;
+    }
+}
+
+// A flow whose steps all stand at one point, opened as the window opens a document, draws
+// what one of its cards draws however many steps it has, and hardly more when its steps stand
+// a few points apart; a click on the card selects the step drawn on top, the last.
+TEST_F(RivelLienzo, UnaPilaDePasosSeDibujaUnaVezYElClicEligeElDeArriba) {
+    const auto abrir = [&](std::size_t pasos, float desorden) {
+        rivel::FlujoVrvl f = flujo_de("Pila", pasos);
+        for (std::size_t k = 0; k < pasos; ++k) {
+            f.nodos[k].pos_visual = {400.0f + desorden * static_cast<float>(k % 7),
+                                     300.0f + desorden * static_cast<float>(k % 5)};
+        }
+        const fs::path ruta = raiz / "pila.vrvl";
+        EXPECT_TRUE(f.guardar_archivo(ruta).has_value());
+        AppFlujos& a = crear();
+        a.abrir_documento(ruta);
+        EXPECT_EQ(a.flujo.nodos.size(), pasos);
+        cuadro();
+        cuadro();
+        listas_sin_desborde(arnes);
+        return vertices(arnes);
+    };
+    const int uno = abrir(1, 0.0f);
+    const int pila = abrir(2000, 0.0f);
+    EXPECT_EQ(abrir(8000, 0.0f), pila);
+    EXPECT_LT(pila, uno * 2) << pila << " vértices frente a " << uno;
+    EXPECT_EQ(app->nodos_a_la_vista, std::vector<std::string>{app->flujo.nodos.back().id});
+    clic(centro_tarjeta(7999));
+    EXPECT_EQ(app->nodo_seleccionado, app->flujo.nodos.back().id);
+
+    const int desordenada = abrir(8000, 1.0f);
+    EXPECT_LT(desordenada, uno * 2) << desordenada << " vértices frente a " << uno;
+    clic(centro_tarjeta(4000));
+    EXPECT_EQ(app->nodo_seleccionado, app->flujo.nodos.back().id);
 }
 
 // A wire between two cards that both lie outside the view is drawn where it crosses the

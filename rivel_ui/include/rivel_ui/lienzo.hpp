@@ -134,6 +134,30 @@ RectanguloLienzo rect_area(const rivel::FlujoVrvl& flujo, const AreaLienzo& area
 AreaLienzo area_en_punto(const rivel::FlujoVrvl& flujo, float z, float x, float y);
 AreaLienzo area_en_punto(const rivel::FlujoVrvl& flujo, float z, float x, float y, std::span<const std::size_t> nodos);
 
+// Which of the canvas's drawings show, judged by the cells (kLadoCelda screen points a side)
+// of a grid over an area around the view. Cards are offered from the one drawn last, on top,
+// down: a card shows when its body (its rectangle without the squares of its rounded corners)
+// wholly holds a cell that no card shown before holds, and then covers the cells it wholly
+// holds. Cards at one point, or so near it that no whole cell tells them apart, show once, and
+// so the canvas draws at most a card for each cell of its view, whatever overlaps. Wires lie
+// beneath every card: a piece of one shows when it touches a cell no card covers.
+class CoberturaLienzo {
+public:
+    static constexpr float kLadoCelda = 4.0f;
+    explicit CoberturaLienzo(const RectanguloLienzo& area);
+    // A card whose body reaches past the grid, or holds no whole cell of it, shows.
+    bool mostrar_tarjeta(const RectanguloLienzo& tarjeta, float radio_esquina);
+    // Whether the rectangle touches a cell that no card covers, or reaches past the grid.
+    bool asoma(const RectanguloLienzo& r) const;
+
+private:
+    bool fila_cubierta(int fila, int c0, int c1) const;
+    void cubrir_fila(int fila, int c0, int c1);
+    float x0_ = 0.0f, y0_ = 0.0f;
+    int columnas_ = 0, filas_ = 0, palabras_ = 0;
+    std::vector<std::uint64_t> bits_;
+};
+
 // ---- texts
 
 // The text when it has at most n code points, else its first n - 2 and "..".

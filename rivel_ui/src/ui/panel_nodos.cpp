@@ -1,14 +1,19 @@
 // The node canvas of the diagram tab: the entry card, one card per node with its ports,
 // the wires, the run state after a run and the connection being drawn. Only the cards and
 // wires that reach the view are laid out, drawn or measured (the flow's index finds them),
-// besides a card the pointer holds or whose menu is open. While drawing it only records the
-// pointer's requests; the state applies them once the frame is drawn.
+// besides a card the pointer holds or whose menu is open, and of those only what shows past
+// the cards over it (CoberturaLienzo): steps stacked at one point cost what one card costs.
+// While drawing it only records the pointer's requests; the state applies them once the
+// frame is drawn.
 #include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "rivel_ui/lienzo.hpp"
@@ -38,18 +43,58 @@ void texto_anclado(ImDrawList* lista, ImVec2 p, const std::string& texto, float 
                          color);
 }
 
-void dibujar_cable(ImDrawList* lista, ImVec2 a, ImVec2 b, float z, velto::ColorRgba color) {
+// The 25 points of a wire's curve from a to b.
+void puntos_cable(ImVec2 a, ImVec2 b, float z, ImVec2 (&puntos)[25]) {
     const auto [p1, p2] = controles_cable({a.x, a.y}, {b.x, b.y}, z);
     const ImVec2 c1(p1.first, p1.second), c2(p2.first, p2.second);
-    ImVec2 puntos[25];
     for (int i = 0; i <= 24; ++i) {
         const float t = static_cast<float>(i) / 24.0f, u = 1.0f - t;
         const float w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
         puntos[i] = ImVec2(w0 * a.x + w1 * c1.x + w2 * c2.x + w3 * b.x, w0 * a.y + w1 * c1.y + w2 * c2.y + w3 * b.y);
     }
-    lista->AddPolyline(puntos, 25, color.u32(), ImDrawFlags_None, escalar(2.1f, z, 1.2f, 3.2f));
-    const float largo = escalar(9.0f, z, 5.5f, 13.0f), medio = escalar(4.5f, z, 2.8f, 6.5f);
+}
+
+float largo_flecha(float z) { return escalar(9.0f, z, 5.5f, 13.0f); }
+float medio_flecha(float z) { return escalar(4.5f, z, 2.8f, 6.5f); }
+float grosor_cable(float z) { return escalar(2.1f, z, 1.2f, 3.2f); }
+
+void dibujar_cable(ImDrawList* lista, ImVec2 a, ImVec2 b, float z, velto::ColorRgba color) {
+    ImVec2 puntos[25];
+    puntos_cable(a, b, z, puntos);
+    lista->AddPolyline(puntos, 25, color.u32(), ImDrawFlags_None, grosor_cable(z));
+    const float largo = largo_flecha(z), medio = medio_flecha(z);
     lista->AddTriangleFilled(b, ImVec2(b.x - largo, b.y - medio), ImVec2(b.x - largo, b.y + medio), color.u32());
+}
+
+// A wire's label pill, centred over the middle of its ends.
+RectanguloLienzo pastilla_cable(ImVec2 a, ImVec2 b, float z) {
+    const ImVec2 centro((a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f - 8.0f * z);
+    const float ancho = std::max(62.0f * z, 36.0f), alto = std::max(16.0f * z, 11.0f);
+    return {centro.x - ancho / 2, centro.y - alto / 2, centro.x + ancho / 2, centro.y + alto / 2};
+}
+
+// Whether some piece of a wire from a to b (points from the canvas origin) shows over the
+// cards that cover it: each piece of its curve with the stroke's half width and its fringe,
+// the arrowhead and the label pill.
+bool cable_asoma(const CoberturaLienzo& cobertura, ImVec2 a, ImVec2 b, float z, bool con_etiqueta) {
+    ImVec2 puntos[25];
+    puntos_cable(a, b, z, puntos);
+    const float w = grosor_cable(z) / 2.0f + 1.0f;
+    for (int i = 0; i < 24; ++i) {
+        const ImVec2 p = puntos[i], q = puntos[i + 1];
+        if (cobertura.asoma({std::min(p.x, q.x) - w, std::min(p.y, q.y) - w, std::max(p.x, q.x) + w,
+                             std::max(p.y, q.y) + w}))
+            return true;
+    }
+    if (cobertura.asoma({b.x - largo_flecha(z) - 1.0f, b.y - medio_flecha(z) - 1.0f, b.x + 1.0f, b.y + medio_flecha(z) + 1.0f}))
+        return true;
+    if (!con_etiqueta) return false;
+    // The pill with its label of at most ten code points, as caja_cable reckons it.
+    const float tam = escalar(9.5f, z, 7.0f, 18.0f);
+    const float cx = (a.x + b.x) / 2.0f, cy = (a.y + b.y) / 2.0f - 8.0f * z;
+    const float mx = std::max({62.0f * z, 36.0f, 10.0f * tam}) / 2.0f + 1.0f;
+    const float my = std::max({16.0f * z, 11.0f, 1.5f * tam}) / 2.0f + 1.0f;
+    return cobertura.asoma({cx - mx, cy - my, cx + mx, cy + my});
 }
 
 void anillo(ImDrawList* lista, ImVec2 c, float radio, float grosor, velto::ColorRgba color) {
@@ -70,31 +115,63 @@ class Lienzo {
 public:
     Lienzo(AppFlujos& app, const velto::PaletaSuite& paleta, velto::ColorRgba color_cable, ImVec2 origen, ImVec2 tam)
         : app_(app), indice_(app.indice()), paleta_(paleta), color_cable_(color_cable), origen_(origen), tam_(tam),
-          z_(app.zoom), pendiente_(app.conexion_pendiente), lista_(ImGui::GetWindowDrawList()) {
+          z_(app.zoom), pendiente_(app.conexion_pendiente), lista_(ImGui::GetWindowDrawList()),
+          vista_min_(lista_->GetClipRectMin()), vista_max_(lista_->GetClipRectMax()),
+          ventana_min_(ImGui::GetWindowPos()), ventana_tam_(ImGui::GetWindowSize()) {
         // The visible part of the canvas, measured from its origin: drawings wholly outside
         // it are left out.
-        const ImVec2 v0 = lista_->GetClipRectMin(), v1 = lista_->GetClipRectMax();
-        vista_ = {v0.x - origen.x, v0.y - origen.y, v1.x - origen.x, v1.y - origen.y};
-        // In canvas units, what may reach the view: cards whose drawing or port areas may,
-        // wires whose drawing may, and the cards in use, in list order.
+        vista_ = {vista_min_.x - origen.x, vista_min_.y - origen.y, vista_max_.x - origen.x, vista_max_.y - origen.y};
+        // In canvas units, what may reach the view: cards whose drawing or port areas may, and
+        // wires whose drawing may, each the top of those drawn the same way.
         const RectanguloLienzo vista_lienzo{vista_.x0 / z_, vista_.y0 / z_, vista_.x1 / z_, vista_.y1 / z_};
-        indice_.nodos_en(vista_lienzo, margen_tarjeta(z_) / z_, nodos_);
+        std::vector<std::size_t> candidatas;
+        indice_.nodos_en(vista_lienzo, margen_tarjeta(z_) / z_, candidatas);
+        const float margen = margen_tarjeta(z_) + std::max(kAnchoTarjeta, kAltoTarjeta) * z_;
+        CoberturaLienzo cobertura({vista_.x0 - margen, vista_.y0 - margen, vista_.x1 + margen, vista_.y1 + margen});
+        // The cards that show, from the top down; below the view only the cards in use.
+        std::vector<std::size_t> en_uso;
         for (const std::string& id : app.nodos_en_uso_lienzo) {
-            if (const auto k = indice_.posicion(id)) nodos_.push_back(*k);
+            if (const auto k = indice_.posicion(id)) en_uso.push_back(*k);
         }
-        std::ranges::sort(nodos_);
-        nodos_.erase(std::unique(nodos_.begin(), nodos_.end()), nodos_.end());
         app.nodos_en_uso_lienzo.clear();
-        indice_.enlaces_en(vista_lienzo, margen_cable(z_) / z_, enlaces_);
+        std::ranges::sort(en_uso);
+        for (auto it = candidatas.rbegin(); it != candidatas.rend(); ++it) {
+            const rivel::PosicionVisual p = app.flujo.nodos[*it].pos_visual;
+            const bool muestra = a_la_vista(caja_tarjeta(p, z_)) && cobertura.mostrar_tarjeta(rect_tarjeta(p, z_), radio8(z_));
+            if (muestra || std::ranges::binary_search(en_uso, *it)) tarjetas_.push_back({*it, muestra});
+        }
+        for (const std::size_t k : en_uso) {
+            if (!std::ranges::binary_search(candidatas, k)) tarjetas_.push_back({k, false});
+        }
+        std::ranges::sort(tarjetas_, {}, &Tarjeta::nodo);
+        tarjetas_.erase(std::unique(tarjetas_.begin(), tarjetas_.end(),
+                                    [](const Tarjeta& a, const Tarjeta& b) { return a.nodo == b.nodo; }),
+                        tarjetas_.end());
+        std::vector<std::size_t> con_area;
+        for (const Tarjeta& t : tarjetas_) con_area.push_back(t.nodo);
+        // The wires that show between and beside them: of those whose ends fall in the same
+        // cells, drawn within a cell of each other, the last, on top.
+        std::vector<std::size_t> cables;
+        indice_.enlaces_en(vista_lienzo, margen_cable(z_) / z_, cables);
+        std::unordered_set<CeldasCable, HashCeldasCable> vistos;
+        for (auto it = cables.rbegin(); it != cables.rend(); ++it) {
+            auto cable = colocar_cable(app.flujo.conexiones[*it]);
+            if (!cable || !vistos.insert(celdas_cable(*cable)).second) continue;
+            if (!cable_asoma(cobertura, cable->a, cable->b, z_, cable->con_etiqueta)) continue;
+            cable->conexion = *it;
+            cables_.push_back(*cable);
+        }
+        std::ranges::reverse(cables_);
         const ImVec2 raton = ImGui::GetIO().MousePos;
         raton_valido_ = ImGui::IsMousePosValid(&raton);
         if (raton_valido_ && ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem))
-            encima_ = area_en_punto(app.flujo, z_, raton.x - origen.x, raton.y - origen.y, nodos_);
+            encima_ = area_en_punto(app.flujo, z_, raton.x - origen.x, raton.y - origen.y, con_area);
     }
 
     SolicitudesLienzo dibujar(ImVec2 delta_paneo) {
         const rivel::FlujoVrvl& flujo = app_.flujo;
-        // The background: click, drag-to-pan and the canvas fill.
+        // First the reactive areas and their menus, in creation order; then the drawing, back
+        // to front. The background: click and drag-to-pan.
         ImGui::SetCursorScreenPos(origen_);
         const bool soltado =
             ImGui::InvisibleButton("##fondo", tam_, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
@@ -112,29 +189,67 @@ public:
             desplazar(io.MouseDelta);
         }
         menu(fondo_arriba, "##menu_lienzo", [&] { menu_contextual_diagrama(s_); });
-        lista_->AddRectFilled(origen_, ImVec2(origen_.x + tam_.x, origen_.y + tam_.y), paleta_.fondo_base.u32());
-        rejilla();
-        tarjeta_entrada();
-        for (const std::size_t c : enlaces_) cable(flujo.conexiones[c]);
-        if (flujo.nodos.empty() && !app_.tabla_entrada) {
-            ImGui::SetCursorScreenPos(ImVec2(origen_.x + (kEntradaX + kAnchoTarjeta + 48.0f) * z_, origen_.y + kEntradaY * z_));
-            tarjeta_lienzo_vacio(paleta_, color_cable_, s_);
-        }
-        // The entry port's area and ring.
         area(AreaLienzo{AreaLienzo::Tipo::PuertoDatos}, "##puerto_datos",
              "Clic o arrastra para conectar desde Entrada de Datos",
              [&] { s_.puerto_pulsado = std::pair{std::string(rivel::kIdEntrada), rivel::PuertoSalida::Principal}; },
              [&] { menu_contextual_entrada_datos(s_); });
+        for (const Tarjeta& t : tarjetas_) areas_nodo(t.nodo);
+
+        lista_->AddRectFilled(origen_, ImVec2(origen_.x + tam_.x, origen_.y + tam_.y), paleta_.fondo_base.u32());
+        rejilla();
+        tarjeta_entrada();
+        for (const Cable& c : cables_) cable(c);
+        if (flujo.nodos.empty() && !app_.tabla_entrada) {
+            ImGui::SetCursorScreenPos(ImVec2(origen_.x + (kEntradaX + kAnchoTarjeta + 48.0f) * z_, origen_.y + kEntradaY * z_));
+            tarjeta_lienzo_vacio(paleta_, color_cable_, s_);
+        }
         if (encima_ == AreaLienzo{AreaLienzo::Tipo::PuertoDatos} || (pendiente_ && pendiente_->first == rivel::kIdEntrada))
             anillo(lista_, en(origen_, centro_puerto_datos(z_)), escalar(8.5f, z_, 6.0f, 12.0f), 2.0f, kVerdeEntrada);
         // The cards on screen are those whose previews a run keeps besides the selected one.
         app_.nodos_a_la_vista.clear();
-        for (const std::size_t i : nodos_) tarjeta_nodo(i);
+        for (const Tarjeta& t : tarjetas_) {
+            if (t.dibujar) tarjeta_nodo(t.nodo);
+        }
         conexion_en_curso();
         return std::move(s_);
     }
 
 private:
+    // A card with areas this frame, and whether it is drawn (not when it lies off the view,
+    // held or with its menu open, or under the cards over it).
+    struct Tarjeta {
+        std::size_t nodo = 0;
+        bool dibujar = false;
+    };
+    // A wire's ends, from the canvas origin.
+    struct Cable {
+        std::size_t conexion = 0;
+        ImVec2 a, b;
+        const rivel::NodoRivel* origen = nullptr;
+        std::optional<std::size_t> k_origen;
+        bool con_etiqueta = false;
+    };
+    // The cells of a wire's ends, and whether it carries a label.
+    struct CeldasCable {
+        std::int32_t celdas[4] = {};
+        bool con_etiqueta = false;
+        friend bool operator==(const CeldasCable&, const CeldasCable&) = default;
+    };
+    struct HashCeldasCable {
+        std::size_t operator()(const CeldasCable& c) const noexcept {
+            std::uint64_t h = c.con_etiqueta ? 0x9e3779b97f4a7c15ULL : 0;
+            for (const std::int32_t v : c.celdas) h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001b3ULL;
+            return static_cast<std::size_t>(h ^ (h >> 32));
+        }
+    };
+    static CeldasCable celdas_cable(const Cable& c) {
+        const auto celda = [](float v) {
+            const float k = std::floor(v / CoberturaLienzo::kLadoCelda);
+            return k == k ? static_cast<std::int32_t>(std::clamp(k, -1e9f, 1e9f)) : 0;
+        };
+        return {{celda(c.a.x), celda(c.a.y), celda(c.b.x), celda(c.b.y)}, c.con_etiqueta};
+    }
+
     void desplazar(ImVec2 delta) {
         ImGui::SetScrollX(ImGui::GetScrollX() - delta.x);
         ImGui::SetScrollY(ImGui::GetScrollY() - delta.y);
@@ -186,7 +301,7 @@ private:
     void rejilla() {
         constexpr float kPuntosMaximos = 6000.0f;
         const float paso = std::max(28.0f * z_, 12.0f);
-        const ImVec2 vmin = ImGui::GetWindowPos(), vsize = ImGui::GetWindowSize();
+        const ImVec2 vmin = ventana_min_, vsize = ventana_tam_;
         const float x0 = std::max(vmin.x, origen_.x), y0 = std::max(vmin.y, origen_.y);
         const float x1 = std::min(vmin.x + vsize.x, origen_.x + tam_.x), y1 = std::min(vmin.y + vsize.y, origen_.y + tam_.y);
         if (x1 <= x0 || y1 <= y0) return;
@@ -228,45 +343,44 @@ private:
         return k ? &app_.flujo.nodos[*k] : nullptr;
     }
 
-    void cable(const rivel::ConexionRivel& c) {
+    // A link's wire when both its ends can be placed and its drawing meets the view.
+    std::optional<Cable> colocar_cable(const rivel::ConexionRivel& c) const {
         const rivel::NodoRivel* destino = nodo(c.destino_id);
         const bool desde_datos = c.origen_id == rivel::kIdEntrada;
-        std::optional<std::size_t> k_origen;
-        if (!desde_datos) k_origen = indice_.posicion(c.origen_id);
-        const rivel::NodoRivel* origen = k_origen ? &app_.flujo.nodos[*k_origen] : nullptr;
-        if (!destino || (!desde_datos && !origen)) return;
-        const auto pa = desde_datos ? centro_puerto_datos(z_) : centro_puerto_salida(*origen, c.puerto_origen, z_);
+        Cable cable;
+        if (!desde_datos) cable.k_origen = indice_.posicion(c.origen_id);
+        cable.origen = cable.k_origen ? &app_.flujo.nodos[*cable.k_origen] : nullptr;
+        if (!destino || (!desde_datos && !cable.origen)) return std::nullopt;
+        const auto pa = desde_datos ? centro_puerto_datos(z_) : centro_puerto_salida(*cable.origen, c.puerto_origen, z_);
         const auto pb = centro_puerto_entrada(*destino, c.puerto_destino, z_);
-        const bool con_etiqueta = origen && c.puerto_origen != rivel::PuertoSalida::Principal;
-        if (!a_la_vista(caja_cable(pa, pb, z_, con_etiqueta))) return;
-        const ImVec2 a = en(origen_, pa), b = en(origen_, pb);
-        const velto::ColorRgba color =
-            color_cable(c, origen, k_origen ? indice_.registro(*k_origen) : nullptr, paleta_, color_cable_);
-        dibujar_cable(lista_, a, b, z_, color);
-        if (!con_etiqueta) return;
-        const ImVec2 centro((a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f - 8.0f * z_);
-        const float ancho = std::max(62.0f * z_, 36.0f), alto = std::max(16.0f * z_, 11.0f);
-        const ImVec2 p0(centro.x - ancho / 2, centro.y - alto / 2), p1(centro.x + ancho / 2, centro.y + alto / 2);
-        lista_->AddRectFilled(p0, p1, paleta_.fondo_tarjeta.u32(), radio4(z_));
-        lista_->AddRect(ImVec2(p0.x + 0.5f, p0.y + 0.5f), ImVec2(p1.x - 0.5f, p1.y - 0.5f), color.u32(), radio4(z_), 0, 1.0f);
-        texto_anclado(lista_, centro, recortar_texto(origen->etiqueta_puerto(c.puerto_origen), 10),
-                      escalar(9.5f, z_, 7, 18), color, 0.5f, 0.5f);
+        cable.con_etiqueta = cable.origen && c.puerto_origen != rivel::PuertoSalida::Principal;
+        if (!a_la_vista(caja_cable(pa, pb, z_, cable.con_etiqueta))) return std::nullopt;
+        cable.a = ImVec2(pa.first, pa.second);
+        cable.b = ImVec2(pb.first, pb.second);
+        return cable;
     }
 
-    void tarjeta_nodo(std::size_t i) {
+    void cable(const Cable& w) {
+        const rivel::ConexionRivel& c = app_.flujo.conexiones[w.conexion];
+        const ImVec2 a = en(origen_, {w.a.x, w.a.y}), b = en(origen_, {w.b.x, w.b.y});
+        const velto::ColorRgba color =
+            color_cable(c, w.origen, w.k_origen ? indice_.registro(*w.k_origen) : nullptr, paleta_, color_cable_);
+        dibujar_cable(lista_, a, b, z_, color);
+        if (!w.con_etiqueta) return;
+        const RectanguloLienzo p = pastilla_cable(a, b, z_);
+        const ImVec2 p0(p.x0, p.y0), p1(p.x1, p.y1);
+        lista_->AddRectFilled(p0, p1, paleta_.fondo_tarjeta.u32(), radio4(z_));
+        lista_->AddRect(ImVec2(p0.x + 0.5f, p0.y + 0.5f), ImVec2(p1.x - 0.5f, p1.y - 0.5f), color.u32(), radio4(z_), 0, 1.0f);
+        texto_anclado(lista_, ImVec2((p.x0 + p.x1) / 2.0f, (p.y0 + p.y1) / 2.0f),
+                      recortar_texto(w.origen->etiqueta_puerto(c.puerto_origen), 10), escalar(9.5f, z_, 7, 18), color,
+                      0.5f, 0.5f);
+    }
+
+    // A node's areas: its card (a click selects, a drag moves) and its ports. A card held or
+    // with its menu open has them off the view or under other cards too, so that it keeps
+    // moving past the edge and its menu stays.
+    void areas_nodo(std::size_t i) {
         const rivel::NodoRivel& n = app_.flujo.nodos[i];
-        const RectanguloLienzo r = rect_tarjeta(n.pos_visual, z_);
-        const ImVec2 a = en(origen_, {r.x0, r.y0}), b = en(origen_, {r.x1, r.y1});
-        const velto::ColorRgba color = color_nodo(n);
-        const bool visible = a_la_vista(caja_tarjeta(n.pos_visual, z_));
-        const bool elegido = app_.nodo_seleccionado == n.id;
-        if (visible) app_.nodos_a_la_vista.push_back(n.id);
-        if (visible)
-            marco_tarjeta_nodo(lista_, a, b, z_, n.habilitado ? paleta_.fondo_tarjeta : paleta_.fondo_panel,
-                          elegido ? color : paleta_.borde, elegido ? escalar(2, z_, 1.5f, 3.2f) : 1.0f,
-                          n.habilitado ? color : velto::multiplicar_gamma(paleta_.texto_suave, 0.4f));
-        // The card's area: a click selects, a drag moves. A card held or with its menu open is
-        // laid out off the view too, so that it keeps moving past the edge and its menu stays.
         const bool arrastrada =
             area(AreaLienzo{AreaLienzo::Tipo::Tarjeta, i}, "##tarjeta_" + n.id, "", [&] { s_.nodo_pulsado = n.id; },
                  [&] { menu_contextual_tarjeta(n, i, s_); });
@@ -274,10 +388,41 @@ private:
             const ImVec2 d = ImGui::GetIO().MouseDelta;
             s_.movimientos.emplace_back(n.id, rivel::PosicionVisual{d.x / z_, d.y / z_});
         }
-        if (!visible) {
-            puertos(i, color, false);
-            return;
+        const auto entradas = n.puertos_entrada();
+        const bool candidatas = pendiente_ && pendiente_->first != n.id;
+        for (std::size_t k = 0; k < entradas.size(); ++k) {
+            const rivel::PuertoEntrada p = entradas[k];
+            const AreaLienzo a{AreaLienzo::Tipo::Entrada, i, k};
+            const auto completar = [&] {
+                if (candidatas) s_.conexion_solicitada = ConexionSolicitada{pendiente_->first, pendiente_->second, n.id, p};
+            };
+            area(a, "##entrada_" + n.id + "_" + std::to_string(k),
+                 p == rivel::PuertoEntrada::Principal ? "Entrada principal" : "Entrada secundaria (Rama B)", completar,
+                 [&] { menu_contextual_puerto_entrada(n, p, s_); }, false);
+            // The end of a drag that started on an output port.
+            if (encima_ == a &&
+                (ImGui::IsMouseReleased(ImGuiMouseButton_Left) || ImGui::IsMouseReleased(ImGuiMouseButton_Right)))
+                completar();
         }
+        const auto salidas = n.puertos_salida();
+        for (std::size_t k = 0; k < salidas.size(); ++k) {
+            const rivel::PuertoSalida p = salidas[k];
+            area(AreaLienzo{AreaLienzo::Tipo::Salida, i, k}, "##salida_" + n.id + "_" + std::to_string(k),
+                 n.etiqueta_puerto(p) + " — clic o arrastra a una entrada",
+                 [&] { s_.puerto_pulsado = std::pair{n.id, p}; }, [&] { menu_contextual_puerto_salida(n, p, s_); });
+        }
+    }
+
+    void tarjeta_nodo(std::size_t i) {
+        const rivel::NodoRivel& n = app_.flujo.nodos[i];
+        const RectanguloLienzo r = rect_tarjeta(n.pos_visual, z_);
+        const ImVec2 a = en(origen_, {r.x0, r.y0}), b = en(origen_, {r.x1, r.y1});
+        const velto::ColorRgba color = color_nodo(n);
+        const bool elegido = app_.nodo_seleccionado == n.id;
+        app_.nodos_a_la_vista.push_back(n.id);
+        marco_tarjeta_nodo(lista_, a, b, z_, n.habilitado ? paleta_.fondo_tarjeta : paleta_.fondo_panel,
+                           elegido ? color : paleta_.borde, elegido ? escalar(2, z_, 1.5f, 3.2f) : 1.0f,
+                           n.habilitado ? color : velto::multiplicar_gamma(paleta_.texto_suave, 0.4f));
         const rivel::RegistroNodo* reg = indice_.registro(i);
         const std::uint32_t nv = indice_.nivel(i);
         const TextosTarjeta t = textos_tarjeta(app_.flujo, i, reg, nv, indice_.entrantes(i), indice_.salientes(i));
@@ -303,11 +448,11 @@ private:
             reg ? color_estado(reg->estado, paleta_) : (nv > 0 ? tenue : paleta_.ambar);
         texto_anclado(lista_, ImVec2(a.x + 12 * z_, a.y + 88 * z_), t.linea_estado, escalar(10, z_, 7, 19), color_linea);
         texto_anclado(lista_, ImVec2(b.x - 12 * z_, a.y + 88 * z_), t.conteos, escalar(9.5f, z_, 7, 18), tenue, 1.0f);
-        puertos(i, color, true);
+        puertos(i, color);
     }
 
-    // The ports' areas, and with `visible` their drawing.
-    void puertos(std::size_t i, velto::ColorRgba color, bool visible) {
+    // The ports' drawing and rings (the hover comes from the areas' pointer test).
+    void puertos(std::size_t i, velto::ColorRgba color) {
         const rivel::NodoRivel& n = app_.flujo.nodos[i];
         const float rp = escalar(5.5f, z_, 3.5f, 8.5f), tam_etiqueta = escalar(8.5f, z_, 6.5f, 16);
         const auto entradas = n.puertos_entrada();
@@ -316,22 +461,11 @@ private:
         for (std::size_t k = 0; k < entradas.size(); ++k) {
             const rivel::PuertoEntrada p = entradas[k];
             const ImVec2 c = en(origen_, centro_puerto_entrada(n, p, z_));
-            if (visible) lista_->AddCircleFilled(c, rp, color.u32());
-            if (visible && entradas.size() >= 2)
+            lista_->AddCircleFilled(c, rp, color.u32());
+            if (entradas.size() >= 2)
                 texto_anclado(lista_, ImVec2(c.x + 9 * z_, c.y), std::string(etiqueta_corta(p)), tam_etiqueta,
                               paleta_.texto_suave, 0.0f, 0.5f);
-            const AreaLienzo a{AreaLienzo::Tipo::Entrada, i, k};
-            const auto completar = [&] {
-                if (candidatas) s_.conexion_solicitada = ConexionSolicitada{pendiente_->first, pendiente_->second, n.id, p};
-            };
-            area(a, "##entrada_" + n.id + "_" + std::to_string(k),
-                 p == rivel::PuertoEntrada::Principal ? "Entrada principal" : "Entrada secundaria (Rama B)", completar,
-                 [&] { menu_contextual_puerto_entrada(n, p, s_); }, false);
-            const bool encima = encima_ == a;
-            // The end of a drag that started on an output port.
-            if (encima && (ImGui::IsMouseReleased(ImGuiMouseButton_Left) || ImGui::IsMouseReleased(ImGuiMouseButton_Right)))
-                completar();
-            if (!visible) continue;
+            const bool encima = encima_ == AreaLienzo{AreaLienzo::Tipo::Entrada, i, k};
             if (candidatas)
                 anillo(lista_, c, escalar(8.5f, z_, 6, 12), 2.0f, encima ? paleta_.verde : kNaranjaPendiente);
             else if (encima)
@@ -341,15 +475,12 @@ private:
             const rivel::PuertoSalida p = salidas[k];
             const velto::ColorRgba cp = color_puerto_fijo(p).value_or(color);
             const ImVec2 c = en(origen_, centro_puerto_salida(n, p, z_));
-            if (visible) lista_->AddCircleFilled(c, rp, cp.u32());
-            if (visible && salidas.size() >= 2)
+            lista_->AddCircleFilled(c, rp, cp.u32());
+            if (salidas.size() >= 2)
                 texto_anclado(lista_, ImVec2(c.x - 9 * z_, c.y), recortar_texto(n.etiqueta_puerto(p), 7), tam_etiqueta, cp,
                               1.0f, 0.5f);
-            const AreaLienzo a{AreaLienzo::Tipo::Salida, i, k};
-            area(a, "##salida_" + n.id + "_" + std::to_string(k),
-                 n.etiqueta_puerto(p) + " — clic o arrastra a una entrada",
-                 [&] { s_.puerto_pulsado = std::pair{n.id, p}; }, [&] { menu_contextual_puerto_salida(n, p, s_); });
-            if (visible && (encima_ == a || (pendiente_ && pendiente_->first == n.id && pendiente_->second == p)))
+            if (encima_ == AreaLienzo{AreaLienzo::Tipo::Salida, i, k} ||
+                (pendiente_ && pendiente_->first == n.id && pendiente_->second == p))
                 anillo(lista_, c, escalar(8.5f, z_, 6, 12), 2.0f, kNaranjaPendiente);
         }
     }
@@ -376,10 +507,12 @@ private:
     float z_;
     const std::optional<std::pair<std::string, rivel::PuertoSalida>> pendiente_;
     ImDrawList* lista_;
+    ImVec2 vista_min_, vista_max_;
+    ImVec2 ventana_min_, ventana_tam_;
     RectanguloLienzo vista_;
-    // The nodes and links whose drawings or areas may reach the view, in list order.
-    std::vector<std::size_t> nodos_;
-    std::vector<std::size_t> enlaces_;
+    // The cards with areas, in list order, and the wires that show.
+    std::vector<Tarjeta> tarjetas_;
+    std::vector<Cable> cables_;
     bool raton_valido_ = false;
     // The area on top under the pointer; none while the pointer is off the canvas.
     std::optional<AreaLienzo> encima_;
