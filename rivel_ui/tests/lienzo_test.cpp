@@ -630,6 +630,17 @@ void listas_sin_desborde(const velto::ArnesImGui& a) {
     }
 }
 
+// What the canvas's own lists, its window's and its layers', hold: no tooltip or menu.
+int vertices_lienzo(const velto::ArnesImGui& a) {
+    const ImDrawData* d = a.datos_dibujo();
+    int n = 0;
+    for (int i = 0; i < d->CmdListsCount; ++i) {
+        if (std::string_view(d->CmdLists[i]->_OwnerName).find("##rivel_lienzo") != std::string_view::npos)
+            n += d->CmdLists[i]->VtxBuffer.Size;
+    }
+    return n;
+}
+
 // A flow whose steps all stand at one point, opened as the window opens a document, draws
 // what one of its cards draws however many steps it has, and hardly more when its steps stand
 // a few points apart; a click on the card selects the step drawn on top, the last.
@@ -662,6 +673,121 @@ TEST_F(RivelLienzo, UnaPilaDePasosSeDibujaUnaVezYElClicEligeElDeArriba) {
     EXPECT_LT(desordenada, uno * 2) << desordenada << " vértices frente a " << uno;
     clic(centro_tarjeta(4000));
     EXPECT_EQ(app->nodo_seleccionado, app->flujo.nodos.back().id);
+}
+
+// A diagram zoomed out over hundreds of cards draws more vertices than a list numbers: the
+// canvas spreads them over lists that a renderer without vertex offsets draws (the toolkit
+// would stop the program otherwise), and its cards still take the pointer.
+TEST_F(RivelLienzo, MuchasTarjetasSeRepartenEnListasQueSusIndicesNumeran) {
+    AppFlujos& a = lista(400);
+    for (std::size_t k = 0; k < a.flujo.nodos.size(); ++k) {
+        a.flujo.nodos[k].pos_visual = {40.0f + 260.0f * static_cast<float>(k % 16),
+                                       200.0f + 125.0f * static_cast<float>(k / 16)};
+    }
+    a.diagrama_cambiado();
+    a.zoom = kZoomMinimo;
+    arnes.cuadro([] { ImGui::GetIO().BackendFlags &= ~ImGuiBackendFlags_RendererHasVtxOffset; });
+    cuadro();
+    cuadro();
+    EXPECT_GT(vertices(arnes), 1 << 16);
+    listas_sin_desborde(arnes);
+    // The canvas's own list first, then its layers in the order they were drawn.
+    std::vector<std::string> listas;
+    const ImDrawData* d = arnes.datos_dibujo();
+    for (int i = 0; i < d->CmdListsCount; ++i) {
+        const std::string_view dueno = d->CmdLists[i]->_OwnerName;
+        if (dueno.find("##rivel_lienzo") == std::string_view::npos) continue;
+        const std::size_t capa = dueno.find("##capa_");
+        listas.emplace_back(capa == std::string_view::npos ? "" : dueno.substr(capa, dueno.find('_', capa + 7) - capa));
+    }
+    ASSERT_GE(listas.size(), 3u);
+    for (std::size_t k = 0; k < listas.size(); ++k)
+        EXPECT_EQ(listas[k], k == 0 ? std::string() : "##capa_" + std::to_string(k - 1));
+    clic(centro_tarjeta(200));
+    EXPECT_EQ(a.nodo_seleccionado, a.flujo.nodos[200].id);
+}
+
+// The most one card or one wire draws stays within what the canvas leaves it in a list before
+// it starts another: a step and every kind of block, disabled, with the longest texts a card
+// shows and a run's largest figures, the rings of a connection being made to its inputs and of
+// its output under the pointer, at the smallest, the usual and the largest zoom; a wire with
+// its label pill.
+TEST_F(RivelLienzo, UnaTarjetaYUnCableCabenEnLoQueElLienzoLesDeja) {
+    std::vector<std::optional<rivel::OperacionAvanzadaRivel>> bloques{std::nullopt};
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (bloques.push_back(rivel::OperacionAvanzadaRivel{
+             std::variant_alternative_t<I, rivel::OperacionAvanzadaRivel::Variante>{}}),
+         ...);
+    }(std::make_index_sequence<std::variant_size_v<rivel::OperacionAvanzadaRivel::Variante>>{});
+    std::string largo;
+    for (int i = 0; i < 40; ++i) largo += "€";
+    constexpr std::uint64_t kMucho = ~std::uint64_t{0};
+    const rivel::PosicionVisual lejos{40'000.0f, 40'000.0f};
+    for (const auto& bloque : bloques) {
+        for (const float z : {kZoomMinimo, 1.0f, kZoomMaximo}) {
+            AppFlujos& a = crear();
+            a.flujo = flujo_de("Cotas", 3);
+            a.flujo.conexiones.clear();
+            rivel::NodoRivel& n = a.flujo.nodos[1];
+            n.avanzada = bloque;
+            if (bloque) {
+                if (auto* s = std::get_if<rivel::OperacionAvanzadaRivel::SelectorSwitch>(&n.avanzada->operacion))
+                    s->columna = largo;
+                if (auto* b = std::get_if<rivel::OperacionAvanzadaRivel::BifurcarRama>(&n.avanzada->operacion))
+                    b->etiqueta_rama_a = b->etiqueta_rama_b = largo;
+            }
+            n.titulo = n.jerarquia = largo;
+            n.habilitado = false;
+            n.numero_paso_manual = kMucho;
+            a.flujo.nodos[0].pos_visual = {40.0f, 400.0f};
+            n.pos_visual = {400.0f, 300.0f};
+            a.flujo.nodos[2].pos_visual = lejos;
+            rivel::RegistroNodo registro;
+            registro.id_nodo = n.id;
+            registro.estado = rivel::EstadoNodo::Exitoso;
+            registro.duracion_us = registro.filas_entrada = registro.filas_salida = kMucho;
+            a.resultado = rivel::ResultadoEjecucion{};
+            a.resultado->registros.push_back(registro);
+            a.nodo_seleccionado = n.id;
+            a.conexion_pendiente = std::pair{a.flujo.nodos[0].id, PuertoSalida::Principal};
+            a.zoom = z;
+            a.diagrama_cambiado();
+            arnes.mover_raton(ImVec2(1500.0f, 950.0f));
+            cuadro();
+            arnes.mover_raton(salida(1, n.puertos_salida().back()));
+            cuadro();
+            cuadro();
+            const int con_tarjeta = vertices_lienzo(arnes);
+            // The card moved beneath the far one: the canvas keeps its extent.
+            n.pos_visual = lejos;
+            a.diagrama_cambiado();
+            cuadro();
+            cuadro();
+            EXPECT_LE(con_tarjeta - vertices_lienzo(arnes), kVerticesTarjeta)
+                << (bloque ? bloque->operacion.index() : 99) << " a zoom " << z;
+        }
+    }
+    // A branch wire with its label between two cards in view.
+    for (const float z : {kZoomMinimo, 1.0f, kZoomMaximo}) {
+        AppFlujos& a = crear();
+        a.flujo = flujo_de("Cable", 2);
+        a.flujo.conexiones.clear();
+        rivel::NodoRivel& n = a.flujo.nodos[0];
+        n.avanzada = rivel::OperacionAvanzadaRivel{rivel::OperacionAvanzadaRivel::BifurcarRama{largo, largo}};
+        n.pos_visual = {100.0f, 300.0f};
+        a.flujo.nodos[1].pos_visual = {500.0f, 600.0f};
+        a.zoom = z;
+        a.diagrama_cambiado();
+        cuadro();
+        cuadro();
+        const int sin_cable = vertices_lienzo(arnes);
+        ASSERT_TRUE(a.flujo.conectar(n.id, PuertoSalida::RamaA, a.flujo.nodos[1].id, PuertoEntrada::Principal));
+        a.diagrama_cambiado();
+        cuadro();
+        cuadro();
+        EXPECT_GT(vertices_lienzo(arnes), sin_cable);
+        EXPECT_LE(vertices_lienzo(arnes) - sin_cable, kVerticesCable) << z;
+    }
 }
 
 // A wire between two cards that both lie outside the view is drawn where it crosses the

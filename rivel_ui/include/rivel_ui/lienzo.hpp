@@ -158,6 +158,13 @@ private:
     std::vector<std::uint64_t> bits_;
 };
 
+// The most vertices that one drawing of the canvas takes in a draw list at any zoom: a card
+// (the entry's or a node's, with its texts, its run pill and its ports with their labels and
+// rings), and a wire with its arrowhead and label pill. The canvas goes on in a new list
+// before one of them could take a list past what 16-bit indices number.
+inline constexpr int kVerticesTarjeta = 4096;
+inline constexpr int kVerticesCable = 1024;
+
 // ---- texts
 
 // The text when it has at most n code points, else its first n - 2 and "..".

@@ -3,8 +3,9 @@
 // wires that reach the view are laid out, drawn or measured (the flow's index finds them),
 // besides a card the pointer holds or whose menu is open, and of those only what shows past
 // the cards over it (CoberturaLienzo): steps stacked at one point cost what one card costs.
-// While drawing it only records the pointer's requests; the state applies them once the
-// frame is drawn.
+// The drawing goes on in layers where one draw list would number more vertices than its
+// 16-bit indices reach. While drawing it only records the pointer's requests; the state
+// applies them once the frame is drawn.
 #include <imgui.h>
 
 #include <algorithm>
@@ -111,6 +112,49 @@ void marco_tarjeta_nodo(ImDrawList* lista, ImVec2 a, ImVec2 b, float z, velto::C
     lista->AddRectFilled(a, ImVec2(b.x, a.y + escalar(4.0f, z, 2.5f, 6.5f)), banda.u32(), r, ImDrawFlags_RoundCornersTop);
 }
 
+// The canvas's draw lists. A list numbers its vertices with 16 bits (the toolkit's build), and
+// a renderer without vertex offsets (an OpenGL 3.0 context) draws no more than that in one:
+// before a drawing could take the list past it, the canvas goes on in a layer of its own, a
+// child window over the view that takes no input, drawn after the list before it.
+class CapasLienzo {
+public:
+    CapasLienzo(ImDrawList* lista, ImVec2 vista_min, ImVec2 vista_max)
+        // A child of no size would take the rest of the window instead.
+        : lista_(lista), min_(vista_min),
+          tam_(std::max(vista_max.x - vista_min.x, 1.0f), std::max(vista_max.y - vista_min.y, 1.0f)) {}
+    ~CapasLienzo() { cerrar(); }
+    CapasLienzo(const CapasLienzo&) = delete;
+    CapasLienzo& operator=(const CapasLienzo&) = delete;
+
+    // A list with room for that many more vertices.
+    ImDrawList* con_sitio(int vertices) {
+        if (lista_->VtxBuffer.Size + vertices < kLimite) return lista_;
+        cerrar();
+        ImGui::SetCursorScreenPos(min_);
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+        ImGui::BeginChild(("##capa_" + std::to_string(capas_++)).c_str(), tam_, false, kBanderas);
+        ImGui::PopStyleVar();
+        abierta_ = true;
+        lista_ = ImGui::GetWindowDrawList();
+        return lista_;
+    }
+    void cerrar() {
+        if (abierta_) ImGui::EndChild();
+        abierta_ = false;
+    }
+
+private:
+    static constexpr int kLimite = 1 << 16;
+    static constexpr ImGuiWindowFlags kBanderas =
+        ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar |
+        ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
+    ImDrawList* lista_;
+    ImVec2 min_;
+    ImVec2 tam_;
+    int capas_ = 0;
+    bool abierta_ = false;
+};
+
 class Lienzo {
 public:
     Lienzo(AppFlujos& app, const velto::PaletaSuite& paleta, velto::ColorRgba color_cable, ImVec2 origen, ImVec2 tam)
@@ -195,10 +239,18 @@ public:
              [&] { menu_contextual_entrada_datos(s_); });
         for (const Tarjeta& t : tarjetas_) areas_nodo(t.nodo);
 
+        CapasLienzo capas(lista_, vista_min_, vista_max_);
+        lista_ = capas.con_sitio(kVerticesTarjeta);
         lista_->AddRectFilled(origen_, ImVec2(origen_.x + tam_.x, origen_.y + tam_.y), paleta_.fondo_base.u32());
-        rejilla();
+        rejilla(capas);
+        lista_ = capas.con_sitio(kVerticesTarjeta);
         tarjeta_entrada();
-        for (const Cable& c : cables_) cable(c);
+        for (const Cable& c : cables_) {
+            lista_ = capas.con_sitio(kVerticesCable);
+            cable(c);
+        }
+        // Only without nodes: the canvas has drawn too little to need a layer, and the card's
+        // buttons stay in the canvas's own window, which takes the pointer.
         if (flujo.nodos.empty() && !app_.tabla_entrada) {
             ImGui::SetCursorScreenPos(ImVec2(origen_.x + (kEntradaX + kAnchoTarjeta + 48.0f) * z_, origen_.y + kEntradaY * z_));
             tarjeta_lienzo_vacio(paleta_, color_cable_, s_);
@@ -208,8 +260,11 @@ public:
         // The cards on screen are those whose previews a run keeps besides the selected one.
         app_.nodos_a_la_vista.clear();
         for (const Tarjeta& t : tarjetas_) {
-            if (t.dibujar) tarjeta_nodo(t.nodo);
+            if (!t.dibujar) continue;
+            lista_ = capas.con_sitio(kVerticesTarjeta);
+            tarjeta_nodo(t.nodo);
         }
+        lista_ = capas.con_sitio(kVerticesCable);
         conexion_en_curso();
         return std::move(s_);
     }
@@ -296,10 +351,10 @@ private:
 
     // Dots every `paso` from (18, 18) past the origin, only over the visible region. Each dot
     // is a small square (four vertices); on a very large view only every second (fourth...)
-    // dot of the same lattice is drawn, so that the grid never exhausts the draw list's
-    // 16-bit vertex indices.
-    void rejilla() {
+    // dot of the same lattice is drawn, so that the grid takes at most a share of a list.
+    void rejilla(CapasLienzo& capas) {
         constexpr float kPuntosMaximos = 6000.0f;
+        lista_ = capas.con_sitio(static_cast<int>(kPuntosMaximos) * 4 + 64);
         const float paso = std::max(28.0f * z_, 12.0f);
         const ImVec2 vmin = ventana_min_, vsize = ventana_tam_;
         const float x0 = std::max(vmin.x, origen_.x), y0 = std::max(vmin.y, origen_.y);
@@ -506,6 +561,7 @@ private:
     ImVec2 tam_;
     float z_;
     const std::optional<std::pair<std::string, rivel::PuertoSalida>> pendiente_;
+    // The list drawn into: the canvas window's own, then its layers'.
     ImDrawList* lista_;
     ImVec2 vista_min_, vista_max_;
     ImVec2 ventana_min_, ventana_tam_;
