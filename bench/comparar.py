@@ -76,6 +76,11 @@ REPETIDA_B_10K = str(DATOS / "repetida_b_10k.csv")
 RIVEL = str(BUILD / "bench" / "velto_bench_rivel")
 # The flow document's load: a driver of the document alone (the flow file written by RIVEL).
 VRVL = str(BUILD / "bench" / "velto_bench_vrvl")
+# The automation window's cases, built only with the GUI library; their flows of 100,000 steps
+# are written by that driver (see preparar_rivel_ui).
+RIVEL_UI = str(BUILD / "bench" / "velto_bench_rivel_ui")
+FLUJO_APILADO = str(DATOS / "flujo_apilado_100k.vrvl")
+FLUJO_SEPARADO = str(DATOS / "flujo_separado_100k.vrvl")
 GRAFO = str(DATOS / "grafo_100k.txt")
 SCRIPT_RIVEL = str(DATOS / "script_100k.txt")
 FLUJO = str(DATOS / "flujo_20k.vrvl")
@@ -1422,6 +1427,22 @@ CASOS = [
         "guardar_vrvl_20k", "operacion", [RIVEL, "guardar", FLUJO, str(SALIDAS / "velto.vrvl")], "json_dump_vrvl",
         0.1, "guardar_archivo (temporal, fsync, renombrar) frente a json.dump(indent=2) + fsync",
     ),
+    # The automation window over 100,000 steps whose cards all stand at one point, and over the
+    # same steps laid out apart: the document opened and drawn, then frames with the pointer
+    # moving over the canvas.
+    *([caso for forma, ruta, texto in (("apilado", FLUJO_APILADO, "en un mismo punto"),
+                                       ("separado", FLUJO_SEPARADO, "separados, ocho por fila"))
+       for caso in (
+           Caso(f"rivel_abrir_{forma}_100k", "operacion", [RIVEL_UI, "abrir", ruta], None, 3.0,
+                f"abrir_documento de un flujo de 100.000 pasos {texto} y su primer cuadro en el diagrama"
+                " (1920 x 1080), sin par: la meta son 3 s",
+                memoria=Memoria(f"memoria_rivel_abrir_{forma}_100k", lambda c: (c.pico, 400_000_000), "400 MB", 1.0,
+                                "pico residente del proceso / 400 MB")),
+           Caso(f"rivel_cuadro_{forma}_100k", "operacion", [RIVEL_UI, "cuadro", ruta], None, 0.004,
+                f"el cuadro más lento (segundos de reloj) de 120 con el puntero moviéndose sobre el diagrama de"
+                f" 100.000 pasos {texto}, sin par: la meta es 4 ms (y el conductor falla si un cuadro en reposo pide"
+                " repintar o cambia lo dibujado, o si una lista de dibujo pasa de 65.535 vértices)"),
+       )] if os.path.exists(RIVEL_UI) else []),
     # The automation engine: the demo flows over 1M rows beside one sqlite3 statement each, a
     # batch beside a shell loop of sqlite3, a scheduled task beside LibreOffice's conversion.
     Caso(
@@ -1687,6 +1708,14 @@ def preparar_rivel():
         return
     correr([RIVEL, "datos", str(DATOS)])
     leer_una_vez((GRAFO, SCRIPT_RIVEL, FLUJO, PEDIDOS, RAMAS, TABLA_TAREA, *sorted(LOTE.glob("*.csv"))))
+
+
+def preparar_rivel_ui():
+    """Writes the automation window's flows of 100,000 steps and reads them once."""
+    if not any(c.velto[0] == RIVEL_UI for c in elegidos()):
+        return
+    correr([RIVEL_UI, "datos", str(DATOS)])
+    leer_una_vez((FLUJO_APILADO, FLUJO_SEPARADO))
 
 
 def preparar_sulko():
@@ -1986,6 +2015,7 @@ def main():
     leer_una_vez(tuple(ruta for n, ruta in ORDENAR.items() if any(c.nombre == f"ordenar_csv_{n}" for c in elegidos())))
     preparar_sulko()
     preparar_rivel()
+    preparar_rivel_ui()
     preparar_vanta()
     preparar_vanta_ui()
     preparar_planca()
