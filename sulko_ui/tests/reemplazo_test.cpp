@@ -225,7 +225,9 @@ TEST_F(SulkoReemplazo, NadaDetrasDeLaPreguntaReacciona) {
                    "|" + std::to_string(dialogos->peticiones.size()) + "|" + (a.trabajo ? "trabajo" : "");
         },
         [&] { a.aplicar_comando_barra(ComandoBarra::Nuevo); });
-    EXPECT_TRUE(a.reemplazo.pendiente);
+    // The driver's last answer was "Cancelar": nothing is held, the workspace is as it was.
+    EXPECT_FALSE(a.reemplazo.pendiente);
+    EXPECT_EQ(a.proyecto.script_sql, kSinGuardar);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The frame shell: one order of steps for every program's window.
 #include "velto_ui_common/marco_programa.hpp"
 
+#include <optional>
+
 #include "velto_ui_common/carga.hpp"
 #include "velto_ui_common/dialogos.hpp"
 #include "velto_ui_common/pregunta.hpp"
@@ -41,8 +43,14 @@ void MarcoPrograma::cuadro(ContextoVentana& ventana, PartesPrograma& partes) {
         }
     }
 
-    partes.preparar_cuadro(ventana);
-    partes.dibujar_programa(ventana, paleta);
+    {
+        // Behind a standing question, also one the keys just asked, the program's windows take
+        // no input, whatever they read; a question drawn among them takes it.
+        std::optional<EntradaRetenida> retenida;
+        if (hay_pregunta_modal() || partes.preguntando()) retenida.emplace();
+        partes.preparar_cuadro(ventana);
+        partes.dibujar_programa(ventana, paleta);
+    }
 
     partes.preguntar_reemplazo(paleta);
     DialogosArchivo* dialogos = partes.dialogos_programa();

@@ -2,8 +2,9 @@
 // each program's own parts filled in. In order: the job's poll; the theme, installed once per
 // change; the splash, behind which only the close is answered; the resize edges; the keys and
 // the first dropped file, neither read while a question is open; the program's preparation,
-// panels and windows; the file dialogs and their answers; the replacement question; the
-// close; the loading overlay; the repaint requests.
+// panels and windows, which take no input while a question stands; the file dialogs and
+// their answers; the replacement question; the close; the loading overlay; the repaint
+// requests.
 #pragma once
 
 #include <filesystem>
@@ -59,7 +60,8 @@ public:
 
     // ---- input: neither read while a question is open
     // A question of the program's own that holds the input (asked in this frame and not
-    // yet drawn, or drawn outside a modal popup).
+    // yet drawn, or drawn outside a modal popup): the program's windows are then drawn
+    // without input, all but the question's own.
     virtual bool preguntando() const { return false; }
     // Help and the shortcuts, at most one action a frame.
     virtual void atender_teclado() {}

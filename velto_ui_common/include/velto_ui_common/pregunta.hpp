@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -31,5 +32,26 @@ std::optional<std::size_t> pregunta_modal(const char* titulo, std::string_view t
 // True while a question was drawn in the last frame (or a modal popup of the toolkit is
 // shown): the frame shell then reads no keys and no dropped files.
 bool hay_pregunta_modal();
+
+// The toolkit's input withheld from what is drawn while one lives: no key, modifier, typed
+// character, mouse button, click, release, wheel, pointer motion or navigation input reaches
+// the windows behind a standing question, whether their widgets take it through the toolkit
+// or read the keys and the pointer themselves. A question drawn meanwhile (between
+// comenzar_pregunta_modal and terminar_pregunta_modal) has the real input; when the guard
+// ends the input is as it was, for the question asked later in the frame, the file dialogs
+// and the next frame. The frame shell holds one while it draws a program's windows behind a
+// question; one at a time, in the current toolkit context.
+class EntradaRetenida {
+public:
+    EntradaRetenida();
+    ~EntradaRetenida();
+    EntradaRetenida(const EntradaRetenida&) = delete;
+    EntradaRetenida& operator=(const EntradaRetenida&) = delete;
+
+    struct Entrada;
+
+private:
+    std::unique_ptr<Entrada> real_;
+};
 
 }  // namespace velto
