@@ -96,7 +96,7 @@ bool AppConector::perfil_modificado() const {
 velto::AccionesReemplazo<fs::path> AppConector::acciones_reemplazo() {
     return {.guardar = [this] { guardar_perfil(); },
             .sin_guardar = [this] { return perfil_modificado(); },
-            .ocupado = [this] { return dialogos && dialogos->abierto(); },
+            .ocupado = [this] { return ocupado(); },
             .reemplazar = [this](fs::path ruta) { iniciar_abrir_perfil(ruta); }};
 }
 

@@ -76,7 +76,7 @@ void AppFormularios::reemplazar(ReemplazoPendiente r) {
 velto::AccionesReemplazo<AppFormularios::ReemplazoPendiente> AppFormularios::acciones_reemplazo() {
     return {.guardar = [this] { guardar_trabajo(); },
             .sin_guardar = [this] { return trabajo_sin_guardar(); },
-            .ocupado = [this] { return dialogos && dialogos->abierto(); },
+            .ocupado = [this] { return ocupado(); },
             .reemplazar = [this](ReemplazoPendiente r) { reemplazar(std::move(r)); }};
 }
 

@@ -31,7 +31,7 @@ void AppFlujos::instalar_flujo(rivel::FlujoVrvl nuevo) {
 velto::AccionesReemplazo<AppFlujos::ReemplazoPendiente> AppFlujos::acciones_reemplazo() {
     return {.guardar = [this] { guardar_flujo(); },
             .sin_guardar = [this] { return modificado; },
-            .ocupado = [this] { return dialogos && dialogos->abierto(); },
+            .ocupado = [this] { return ocupado(); },
             .reemplazar =
                 [this](ReemplazoPendiente r) {
                     if (r.documento) {

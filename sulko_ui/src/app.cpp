@@ -202,7 +202,7 @@ void AppSulko::reemplazar_espacio(ReemplazoEspacio r) {
 velto::AccionesReemplazo<ReemplazoEspacio> AppSulko::acciones_reemplazo() {
     return {.guardar = [this] { guardar_proyecto(false); },
             .sin_guardar = [this] { return cambios_sin_guardar; },
-            .ocupado = [this] { return dialogos && dialogos->abierto(); },
+            .ocupado = [this] { return ocupado(); },
             .reemplazar = [this](ReemplazoEspacio r) { instalar_reemplazo(std::move(r)); }};
 }
 

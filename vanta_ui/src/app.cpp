@@ -489,7 +489,7 @@ void AppTablero::reemplazar(const ReemplazoPendiente& r) {
 velto::AccionesReemplazo<AppTablero::ReemplazoPendiente> AppTablero::acciones_reemplazo() {
     return {.guardar = [this] { guardar_rapido(); },
             .sin_guardar = [this] { return cambios_sin_guardar; },
-            .ocupado = [this] { return trabajo || (dialogos && dialogos->abierto()); },
+            .ocupado = [this] { return ocupado(); },
             .reemplazar = [this](ReemplazoPendiente r) { reemplazar(r); }};
 }
 

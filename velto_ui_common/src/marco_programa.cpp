@@ -9,6 +9,11 @@
 
 namespace velto {
 
+bool PartesPrograma::ocupado() {
+    const DialogosArchivo* dialogos = dialogos_programa();
+    return carga_programa() != nullptr || (dialogos != nullptr && dialogos->abierto());
+}
+
 void MarcoPrograma::cuadro(ContextoVentana& ventana, PartesPrograma& partes) {
     // The job's outcome, also while the splash shows.
     if (partes.atender_trabajo()) ventana.pedir_repintado(0.0);

@@ -167,7 +167,7 @@ public:
     SplashPrograma splash_programa() override { return {splash, TipoModuloSuite::Tabro, "", ""}; }
     ColorRgba color_carga() const override { return rgb(0x28B472); }
     bool atender_trabajo() override { return false; }
-    const EstadoCarga* carga_programa() const override { return nullptr; }
+    const EstadoCarga* carga_programa() const override { return trabajo ? &carga : nullptr; }
     bool preguntando() const override { return cierre.preguntando() || renombrando; }
     void atender_teclado() override {
         if (atajo_ctrl('S')) ++atajos;
@@ -175,7 +175,7 @@ public:
     DialogosArchivo* dialogos_programa() override { return dialogos.get(); }
     void atender_cierre(ContextoVentana& ventana, const PaletaSuite& paleta) override {
         const TextosCierre textos{"cerrar Velto Prueba", "Guardar prueba y continuar"};
-        cierre.atender(ventana, true, dialogos->abierto(), textos, paleta, [this] { pedir_guardado(); });
+        cierre.atender(ventana, true, ocupado(), textos, paleta, [this] { pedir_guardado(); });
     }
 
     void dibujar_programa(ContextoVentana&, const PaletaSuite& paleta) override {
@@ -213,6 +213,8 @@ public:
     }
 
     EstadoSplash splash = sin_splash();
+    bool trabajo = false;
+    EstadoCarga carga;
     CierreVentana cierre;
     std::unique_ptr<DialogosArchivo> dialogos = crear_dialogos_en_ventana();
     EstadoGrid rejilla;
@@ -332,6 +334,27 @@ TEST_F(PreguntaEnPrograma, LaPreguntaDentroDelProgramaTomaSuEntrada) {
     cuadros(2);
     arnes.pulsar_tecla(kTeclaEscape, ui);
     EXPECT_FALSE(p.renombrando);
+}
+
+// The close answered with a save waits while the program is busy, for the save's file
+// dialog and for a job alike, and asks again once both are over with the work unsaved.
+TEST_F(PreguntaEnPrograma, ElGuardadoDelCierreEsperaAlTrabajoYAlDialogo) {
+    cuadro();
+    p.trabajo = true;
+    arnes.ventana.cierre_solicitado = true;
+    cuadros(2);
+    ASSERT_TRUE(prueba::pulsar_respuesta(arnes, ui, prueba::RespuestaCierre::Guardar, "Guardar prueba y continuar"));
+    ASSERT_TRUE(p.dialogos->abierto());
+    EXPECT_TRUE(p.ocupado());
+    arnes.pulsar_tecla(kTeclaEscape, ui);
+    cuadros(2);
+    EXPECT_FALSE(p.dialogos->abierto());
+    EXPECT_TRUE(p.ocupado());
+    EXPECT_FALSE(prueba::pregunta_visible());
+    p.trabajo = false;
+    cuadros(2);
+    EXPECT_FALSE(p.ocupado());
+    EXPECT_TRUE(prueba::pregunta_visible());
 }
 
 // A file dialog in the window, asked for by the close question's save: typing goes to its

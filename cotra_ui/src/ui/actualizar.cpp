@@ -39,8 +39,7 @@ void copiar_al_portapapeles(std::string_view texto) {
 }
 
 void AppComparador::atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
-    const bool ocupado = trabajo || (dialogos && dialogos->abierto());
-    cierre.atender(ventana, sin_guardar, ocupado, {"cerrar Velto Cotra", "Guardar comparación .vctr y continuar"},
+    cierre.atender(ventana, sin_guardar, ocupado(), {"cerrar Velto Cotra", "Guardar comparación .vctr y continuar"},
                    paleta, [this] { pedir_dialogo(DialogoPendiente::GuardarVctr); });
 }
 

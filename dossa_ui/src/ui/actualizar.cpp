@@ -102,9 +102,9 @@ void AppReportes::atajos_teclado() {
 }
 
 void AppReportes::atender_cierre(velto::ContextoVentana& ventana, const PaletaDiseno& paleta) {
-    const bool ocupado = trabajo || (dialogos && dialogos->abierto());
-    cierre.atender(ventana, plantilla_modificada, ocupado, {"cerrar Velto Dossa", "Guardar plantilla .vdss y continuar"},
-                   paleta, [this] { guardar_plantilla(false); });
+    cierre.atender(ventana, plantilla_modificada, ocupado(),
+                   {"cerrar Velto Dossa", "Guardar plantilla .vdss y continuar"}, paleta,
+                   [this] { guardar_plantilla(false); });
 }
 
 void AppReportes::actualizar(velto::ContextoVentana& ventana) { marco.cuadro(ventana, *this); }

@@ -24,7 +24,7 @@ velto::SplashPrograma AppConector::splash_programa() {
 }
 
 void AppConector::atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
-    cierre.atender(ventana, perfil_modificado(), dialogos && dialogos->abierto(), {"cerrar Velto Ferzo", kGuardarYContinuar},
+    cierre.atender(ventana, perfil_modificado(), ocupado(), {"cerrar Velto Ferzo", kGuardarYContinuar},
                    paleta, [this] { guardar_perfil(); });
 }
 

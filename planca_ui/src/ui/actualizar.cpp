@@ -22,12 +22,11 @@ velto::SplashPrograma AppFormularios::splash_programa() {
 velto::ColorRgba AppFormularios::color_carga() const { return kAcentoPlanca; }
 
 void AppFormularios::atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
-    const bool ocupado = dialogos && dialogos->abierto();
     // The working record is looked at only while a close is asked for: it costs a pass over
     // the fields.
     std::optional<std::string> registro;
     if (ventana.cierre_solicitado || cierre.preguntando()) registro = registro_sin_guardar();
-    cierre.atender(ventana, sin_guardar || registro.has_value(), ocupado,
+    cierre.atender(ventana, sin_guardar || registro.has_value(), ocupado(),
                    {"cerrar Velto Planca", "Guardar formulario .vplc y continuar", registro.value_or("")}, paleta,
                    [this] { guardar_trabajo(); });
 }

@@ -23,8 +23,7 @@ velto::SplashPrograma AppFlujos::splash_programa() {
 velto::ColorRgba AppFlujos::color_carga() const { return kAcentoRivel; }
 
 void AppFlujos::atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
-    const bool ocupado = trabajo || (dialogos && dialogos->abierto());
-    cierre.atender(ventana, modificado, ocupado, {"cerrar Velto Rivel", "Guardar flujo .vrvl y continuar"}, paleta,
+    cierre.atender(ventana, modificado, ocupado(), {"cerrar Velto Rivel", "Guardar flujo .vrvl y continuar"}, paleta,
                    [this] { guardar_flujo(); });
 }
 

@@ -86,8 +86,7 @@ constexpr const char* kGuardarYContinuar = "Guardar espacio de trabajo (.vslk) y
 }  // namespace
 
 void AppSulko::atender_cierre(velto::ContextoVentana& ventana, const PaletaSulko& paleta) {
-    const bool ocupado = trabajo || (dialogos && dialogos->abierto());
-    cierre.atender(ventana, cambios_sin_guardar, ocupado, {"cerrar Velto Sulko", kGuardarYContinuar}, paleta,
+    cierre.atender(ventana, cambios_sin_guardar, ocupado(), {"cerrar Velto Sulko", kGuardarYContinuar}, paleta,
                    [this] { guardar_proyecto(false); });
 }
 

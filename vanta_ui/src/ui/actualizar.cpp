@@ -33,8 +33,7 @@ void panel_lateral(const char* id, float ancho, float alto, const velto::PaletaS
 }  // namespace
 
 void AppTablero::atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
-    const bool ocupado = trabajo || (dialogos && dialogos->abierto());
-    cierre.atender(ventana, cambios_sin_guardar, ocupado, {"cerrar Velto Vanta", "Guardar tablero y continuar"}, paleta,
+    cierre.atender(ventana, cambios_sin_guardar, ocupado(), {"cerrar Velto Vanta", "Guardar tablero y continuar"}, paleta,
                    [this] { guardar_rapido(); });
 }
 

@@ -82,6 +82,11 @@ public:
     virtual void tras_dialogos() {}
     // Takes this frame's close request and answers it (the unsaved-changes question).
     virtual void atender_cierre(ContextoVentana& ventana, const PaletaSuite& paleta) = 0;
+
+    // A job runs (the one the loading overlay shows) or a file dialog is open: what a save
+    // answered on a question may still be waiting for (CierreVentana::atender,
+    // AccionesReemplazo::ocupado).
+    bool ocupado();
 };
 
 // The shell, one per window.
