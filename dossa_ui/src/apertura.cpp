@@ -25,8 +25,7 @@ void AppReportes::abrir_con_dialogo() { pedir_dialogo(DialogoPendiente::Abrir); 
 void AppReportes::abrir_ruta(const fs::path& ruta) {
     if (tabro::extension_minuscula(ruta) == "vdss") {
         // Read at once, whatever the job slot holds; unsaved edits are not lost unasked.
-        if (plantilla_modificada) {
-            plantilla_por_abrir = ruta;
+        if (reemplazo.preguntar(plantilla_modificada, {ruta})) {
             mensaje_estado = "La plantilla actual tiene cambios sin guardar.";
             return;
         }
@@ -84,15 +83,24 @@ void AppReportes::abrir_plantilla(const fs::path& ruta) {
     config.registrar_reciente(ruta, mensaje_estado);
 }
 
-void AppReportes::confirmar_abrir_plantilla(bool descartar) {
-    if (!plantilla_por_abrir) return;
-    const fs::path ruta = std::move(*plantilla_por_abrir);
-    plantilla_por_abrir.reset();
-    if (descartar) {
-        abrir_plantilla(ruta);
-    } else {
+velto::AccionesReemplazo<AppReportes::ReemplazoPendiente> AppReportes::acciones_reemplazo() {
+    return {.guardar = [this] { guardar_plantilla(false); },
+            .sin_guardar = [this] { return plantilla_modificada; },
+            .ocupado = [this] { return ocupado(); },
+            .reemplazar =
+                [this](ReemplazoPendiente r) {
+                    if (r.plantilla) {
+                        abrir_plantilla(*r.plantilla);
+                    } else {
+                        nuevo_reporte();
+                    }
+                }};
+}
+
+void AppReportes::responder_reemplazo(velto::RespuestaCambiosSinGuardar respuesta) {
+    if (respuesta == velto::RespuestaCambiosSinGuardar::Cancelar && reemplazo.pendiente)
         mensaje_estado = "La plantilla conserva sus cambios sin guardar.";
-    }
+    reemplazo.responder(respuesta, acciones_reemplazo());
 }
 
 void AppReportes::cargar_hoja(const fs::path& libro, std::optional<std::string> hoja) {

@@ -18,6 +18,10 @@ void AppReportes::cargar_demo() {
     if (conservada) mensaje_estado += " Se conservó la plantilla con cambios sin guardar.";
 }
 
+void AppReportes::pedir_nuevo_reporte() {
+    if (!reemplazo.preguntar(plantilla_modificada, {std::nullopt})) nuevo_reporte();
+}
+
 void AppReportes::nuevo_reporte() {
     tabro::TablaDatos blanca = tabro::TablaDatos::con_filas_vacias(
         "Nuevo_Reporte", {"Columna 1", "Columna 2", "Columna 3"}, 5, tabro::TipoColumna::Automatico, "$");

@@ -49,7 +49,7 @@ void AppReportes::aplicar_solicitudes_barra_herramientas(const SolicitudesBarraH
 }
 
 void AppReportes::aplicar_solicitudes_inicio(const SolicitudesInicio& s) {
-    if (s.nuevo) nuevo_reporte();
+    if (s.nuevo) pedir_nuevo_reporte();
     if (s.abrir_dialogo) abrir_con_dialogo();
     if (s.abrir) abrir_ruta(*s.abrir);
     if (s.demo) cargar_demo();
@@ -141,7 +141,6 @@ void AppReportes::aplicar_solicitudes_selector_hoja(const SolicitudesSelectorHoj
 
 void AppReportes::aplicar_solicitudes_confirmaciones(const SolicitudesConfirmaciones& s) {
     if (s.acciones_salida) confirmar_acciones_salida(*s.acciones_salida);
-    if (s.abrir_plantilla) confirmar_abrir_plantilla(*s.abrir_plantilla);
 }
 
 }  // namespace dossa_ui

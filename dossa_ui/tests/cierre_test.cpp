@@ -1,11 +1,16 @@
-// Closing the designer: the window manager's close and the caption's close button ask
-// before a template with unsaved changes is lost.
+// Closing the designer and replacing its template: the window manager's close, the
+// caption's close button, a template file and a new report ask before a template with
+// unsaved changes is lost, and nothing behind the question takes input meanwhile.
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "cierre_prueba.hpp"
+#include "dossa_ui/solicitudes.hpp"
 #include "entorno_prueba.hpp"
 #include "velto_ui_common/teclas.hpp"
 
@@ -90,17 +95,134 @@ TEST_F(DossaCierre, LaPreguntaTomaElTeclado) {
     EXPECT_TRUE(velto::prueba::pregunta_visible());
 }
 
-// Behind the open question the template, the table and the status stay as they are,
-// whatever is clicked or pressed.
+// How a replacement of the template is asked for over its unsaved edits.
+struct PeticionReemplazo {
+    const char* nombre;
+    void (*pedir)(AppReportes& a, velto::ArnesImGui& arnes, const fs::path& otra);
+    bool abre_otra;  // the template file `otra` replaces it; else the blank new report
+};
+
+const PeticionReemplazo kPeticionesReemplazo[] = {
+    {"plantilla .vdss abierta", [](AppReportes& a, velto::ArnesImGui&, const fs::path& otra) { a.abrir_ruta(otra); },
+     true},
+    {"plantilla .vdss soltada",
+     [](AppReportes&, velto::ArnesImGui& arnes, const fs::path& otra) {
+         arnes.ventana.archivos_soltados = {otra.string()};
+     },
+     true},
+    {"nuevo reporte de la bienvenida",
+     [](AppReportes& a, velto::ArnesImGui&, const fs::path&) {
+         SolicitudesInicio s;
+         s.nuevo = true;
+         a.aplicar_solicitudes_inicio(s);
+     },
+     false},
+};
+
+// Behind the open question, the close's or a replacement's, the template, the table and
+// the status stay as they are, whatever is typed, pressed, clicked or wheeled.
 TEST_F(DossaCierre, NadaDetrasDeLaPreguntaReacciona) {
-    arnes.emplace();
-    AppReportes& a = con_demo();
-    a.plantilla_modificada = true;
-    velto::prueba::nada_detras_de_la_pregunta(*arnes, [&] { a.actualizar(arnes->ventana); }, [&] {
-        return a.plantilla.titulo + "|" + std::to_string(a.plantilla.bloques.size()) + "|" + a.mensaje_estado + "|" +
-               std::to_string(dialogos->peticiones.size()) + "|" + (a.asistente_abierto ? "asistente" : "") + "|" +
-               (a.trabajo ? "trabajo" : "");
-    });
+    std::vector<std::function<void(AppReportes&)>> preguntas = {{}};
+    for (const PeticionReemplazo& p : kPeticionesReemplazo) {
+        preguntas.push_back([this, &p](AppReportes& a) { p.pedir(a, *arnes, escribir_vdss("otra.vdss", "Otra")); });
+    }
+    for (std::size_t i = 0; i < preguntas.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? "cierre" : kPeticionesReemplazo[i - 1].nombre);
+        arnes.emplace();
+        AppReportes& a = con_demo();
+        a.plantilla.titulo = "Informe editado";
+        a.marcar_modificada();
+        const auto foto = [&] {
+            return a.plantilla.titulo + "|" + std::to_string(a.plantilla.bloques.size()) + "|" + a.mensaje_estado +
+                   "|" + std::to_string(dialogos->peticiones.size()) + "|" + (a.asistente_abierto ? "asistente" : "") +
+                   "|" + (a.trabajo ? "trabajo" : "") + "|" + std::to_string(a.plantilla_modificada);
+        };
+        std::function<void()> preguntar;
+        if (preguntas[i]) preguntar = [&, i] { preguntas[i](a); };
+        velto::prueba::nada_detras_de_la_pregunta(*arnes, [&] { a.actualizar(arnes->ventana); }, foto, preguntar);
+        EXPECT_EQ(a.plantilla.titulo, "Informe editado");
+        EXPECT_TRUE(a.plantilla_modificada);
+    }
+}
+
+// A template file or a new report over unsaved edits waits on the shared "Cambios sin
+// guardar" question: saving writes the template first (asking where when it has no file)
+// and then replaces it, discarding replaces it, cancelling keeps it; a save whose dialog
+// is cancelled replaces nothing.
+TEST_F(DossaCierre, ReemplazoConCambiosEsperaLaRespuesta) {
+    using velto::prueba::RespuestaCierre;
+    struct Respuesta {
+        const char* nombre;
+        RespuestaCierre respuesta;
+        bool con_ruta;                        // the template was saved before
+        std::optional<const char*> dialogo;  // the save dialog's answer, when asked
+        bool reemplaza;
+    };
+    const Respuesta respuestas[] = {
+        {"cancelar", RespuestaCierre::Cancelar, true, std::nullopt, false},
+        {"descartar", RespuestaCierre::Descartar, true, std::nullopt, true},
+        {"guardar en su archivo", RespuestaCierre::Guardar, true, std::nullopt, true},
+        {"guardar donde se elige", RespuestaCierre::Guardar, false, "elegida.vdss", true},
+        {"guardar con el dialogo cancelado", RespuestaCierre::Guardar, false, "", false},
+    };
+    for (const PeticionReemplazo& p : kPeticionesReemplazo) {
+        for (const Respuesta& r : respuestas) {
+            SCOPED_TRACE(std::string(p.nombre) + " / " + r.nombre);
+            arnes.emplace();
+            AppReportes& a = con_demo();
+            const fs::path propia = raiz / "propia.vdss";
+            fs::remove(propia);
+            if (r.con_ruta) a.ruta_plantilla = propia;
+            a.plantilla.titulo = "Informe editado";
+            a.marcar_modificada();
+            const auto ui = [&] { a.actualizar(arnes->ventana); };
+            cuadro();
+            p.pedir(a, *arnes, escribir_vdss("otra.vdss", "Otra"));
+            cuadro();
+            cuadro();
+            ASSERT_TRUE(velto::prueba::pregunta_visible());
+            EXPECT_EQ(a.plantilla.titulo, "Informe editado");
+            if (r.dialogo) {
+                responder(std::string(*r.dialogo).empty() ? std::nullopt : std::optional(raiz / *r.dialogo));
+            }
+            ASSERT_TRUE(velto::prueba::pulsar_respuesta(*arnes, ui, r.respuesta, kGuardar));
+            cuadro();
+            cuadro();
+            EXPECT_FALSE(velto::prueba::pregunta_visible());
+            EXPECT_FALSE(a.reemplazo.pendiente);
+            const std::string reemplazada = p.abre_otra ? "Otra" : dossa::PlantillaVdss::por_defecto().titulo;
+            EXPECT_EQ(a.plantilla.titulo, r.reemplaza ? reemplazada : "Informe editado");
+            EXPECT_EQ(a.plantilla_modificada, !r.reemplaza);
+            if (r.respuesta == RespuestaCierre::Guardar) {
+                const fs::path guardada = r.con_ruta ? propia : raiz / (*r.dialogo);
+                auto leida = dossa::cargar_plantilla_vdss(guardada);
+                ASSERT_EQ(leida.has_value(), r.reemplaza);
+                if (leida) {
+                    EXPECT_EQ(leida->titulo, "Informe editado");
+                }
+            }
+            if (r.respuesta == RespuestaCierre::Cancelar) {
+                EXPECT_EQ(a.mensaje_estado, "La plantilla conserva sus cambios sin guardar.");
+            }
+        }
+    }
+}
+
+// Without unsaved edits nothing is asked: the template is replaced at once.
+TEST_F(DossaCierre, SinCambiosSeReemplazaSinPreguntar) {
+    for (const PeticionReemplazo& p : kPeticionesReemplazo) {
+        SCOPED_TRACE(p.nombre);
+        arnes.emplace();
+        AppReportes& a = con_demo();
+        a.plantilla.titulo = "Guardada";
+        a.plantilla_modificada = false;
+        cuadro();
+        p.pedir(a, *arnes, escribir_vdss("otra.vdss", "Otra"));
+        cuadro();
+        cuadro();
+        EXPECT_FALSE(velto::prueba::pregunta_visible());
+        EXPECT_EQ(a.plantilla.titulo, p.abre_otra ? "Otra" : dossa::PlantillaVdss::por_defecto().titulo);
+    }
 }
 
 // The two questions that guard the template and the files its output actions write are
@@ -114,9 +236,8 @@ TEST_F(DossaCierre, LasConfirmacionesCubrenLaVentana) {
         const char* estado_tras_escape;
     };
     const Caso casos[] = {
-        {"Cambios sin guardar###dossa_confirmar_plantilla",
-         [&](AppReportes& a) { a.plantilla_por_abrir = escribir_vdss("otra.vdss", "Otra"); },
-         [](const AppReportes& a) { return a.plantilla_por_abrir.has_value(); },
+        {"Cambios sin guardar", [&](AppReportes& a) { a.abrir_ruta(escribir_vdss("otra.vdss", "Otra")); },
+         [](const AppReportes& a) { return a.reemplazo.pendiente.has_value(); },
          "La plantilla conserva sus cambios sin guardar."},
         {"Acciones de salida de la plantilla###dossa_confirmar_salida",
          [&](AppReportes& a) {

@@ -235,7 +235,8 @@ TEST_F(DossaExportes, LogoElegidoLlegaAlHtml) {
     dossa::PlantillaVdss p = a.plantilla;
     ASSERT_TRUE(dossa::guardar_plantilla_vdss(p, raiz / "con_logo.vdss"));
     a.abrir_ruta(raiz / "con_logo.vdss");
-    a.confirmar_abrir_plantilla(true);  // the logo just chosen is an unsaved change
+    // The logo just chosen is an unsaved change.
+    a.responder_reemplazo(velto::RespuestaCambiosSinGuardar::Descartar);
     ASSERT_FALSE(a.logo_confiable);
     EXPECT_EQ(pagina("leido.html").find("data:image"), std::string::npos);
     EXPECT_TRUE(a.mensaje_estado.ends_with("| logo de la plantilla sin incluir: elígelo con \"Elegir logo...\""))

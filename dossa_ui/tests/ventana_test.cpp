@@ -51,11 +51,11 @@ TEST_F(DossaVentana, CuadrosDeCadaDisposicion) {
   a.mostrar_atajos = true;
   a.hojas_libro = {"Uno", "Dos"};
   a.selector_hoja_abierto = true;
-  a.plantilla_por_abrir = raiz / "otra.vdss";
+  a.reemplazo.retener({raiz / "otra.vdss"});
   a.salida_pendiente =
       AppReportes::SalidaPendiente{raiz / "r.pdf", "PDF", *a.reporte_compilado};
   cuadro(); // every floating window and both questions
-  a.plantilla_por_abrir.reset();
+  a.reemplazo.pendiente.reset();
   a.salida_pendiente.reset();
   a.alternar_tema();
   cuadro();

@@ -127,13 +127,17 @@ public:
     velto::ColorRgba color_carga() const override { return velto::rgb(kAcentoDossa); }
     const velto::EstadoCarga* carga_programa() const override { return trabajo.estado_carga(); }
     bool preguntando() const override {
-        return cierre.preguntando() || plantilla_por_abrir.has_value() || salida_pendiente.has_value();
+        return cierre.preguntando() || reemplazo.preguntando() || salida_pendiente.has_value();
     }
     void atender_teclado() override { atajos_teclado(); }
     void abrir_soltado(const fs::path& ruta) override { abrir_ruta(ruta); }
     void preparar_cuadro(velto::ContextoVentana&) override { recompilar_si_hace_falta(); }
     void dibujar_programa(velto::ContextoVentana& ventana, const PaletaDiseno& paleta) override;
     velto::DialogosArchivo* dialogos_programa() override { return dialogos.get(); }
+    // The "Cambios sin guardar" question over a template file or a new report held while
+    // the template has unsaved edits; after the dialogs, a replacement waiting for its save.
+    void preguntar_reemplazo(const PaletaDiseno& paleta) override;
+    void tras_dialogos() override;
 
     // ---- the views' requests, each record applied right after its view was drawn
     void aplicar_comando_barra(ComandoBarra comando);
@@ -154,9 +158,9 @@ public:
     void abrir_con_dialogo();
     void abrir_ruta(const fs::path& ruta);
     void cargar_hoja(const fs::path& libro, std::optional<std::string> hoja);
-    // The answer to the question asked before a template file replaces one with unsaved
-    // edits (plantilla_por_abrir): open it and lose the edits, or keep them.
-    void confirmar_abrir_plantilla(bool descartar);
+    // The answer to the question asked before a template file or a new report replaces a
+    // template with unsaved edits (reemplazo): save first, lose the edits, or keep them.
+    void responder_reemplazo(velto::RespuestaCambiosSinGuardar respuesta);
     void instalar_tabla(tabro::TablaDatos tabla, bool conservar_plantilla);
 
     // ---- exports, template saving and hand-off (without `ruta`, a save dialog asks)
@@ -183,6 +187,8 @@ public:
 
     // ---- sample data, new report, wizard
     void cargar_demo();
+    // The welcome screen's new report: asked about over unsaved edits of the template.
+    void pedir_nuevo_reporte();
     void nuevo_reporte();
     void abrir_asistente();
     // Applies the wizard's answers to a new template (the wizard window's last step).
@@ -239,8 +245,12 @@ public:
     std::unique_ptr<velto::DialogosArchivo> dialogos;
     // Where sibling programs are looked for (tests point it at a folder of their own).
     std::optional<fs::path> carpeta_programas;
-    // A template file waiting for the user to let it replace the unsaved edits.
-    std::optional<fs::path> plantilla_por_abrir;
+    // What replaces the template with unsaved edits once the question lets it: a template
+    // file, or the blank new report when none.
+    struct ReemplazoPendiente {
+        std::optional<fs::path> plantilla;
+    };
+    velto::ReemplazoDocumento<ReemplazoPendiente> reemplazo;
     // An export whose output actions wait for the user's answer.
     struct SalidaPendiente {
         fs::path ruta;
@@ -274,6 +284,7 @@ public:
 private:
     // Reads a template file and makes it current, whatever the edits of the current one.
     void abrir_plantilla(const fs::path& ruta);
+    velto::AccionesReemplazo<ReemplazoPendiente> acciones_reemplazo();
     // The exports that run as jobs (PDF, HTML, Excel, LaTeX), told apart by their dialog.
     void exportar_en_trabajo(DialogoPendiente dialogo, std::optional<fs::path> ruta);
     void atender_dialogo(DialogoPendiente dialogo, fs::path ruta);

@@ -108,11 +108,10 @@ struct SolicitudesSelectorHoja {
     bool cerrar = false;
 };
 
-// The answers of the two confirmation windows: run the output actions of a template read
-// from a file, or let a template file replace the unsaved edits.
+// The answer of the confirmation window: run the output actions of a template read from a
+// file.
 struct SolicitudesConfirmaciones {
     std::optional<bool> acciones_salida;
-    std::optional<bool> abrir_plantilla;
 };
 
 }  // namespace dossa_ui

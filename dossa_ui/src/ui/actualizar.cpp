@@ -1,7 +1,7 @@
 // The report designer's parts of the frame shell: the splash, the shortcuts, the
 // compilation, then the bars, the side panels, the central area, the status bar, the
-// floating windows and their confirmations, each one's requests applied right after it is
-// drawn, and the close.
+// floating windows and the output actions' confirmation, each one's requests applied right
+// after it is drawn, the replacement question and the close.
 #include <imgui.h>
 
 #include <algorithm>
@@ -17,6 +17,8 @@
 namespace dossa_ui {
 
 namespace {
+
+constexpr const char* kGuardarPlantilla = "Guardar plantilla .vdss y continuar";
 
 // A side panel: a child region of the given width filled with the panel colour, then the
 // handle with the border line that resizes it.
@@ -102,10 +104,19 @@ void AppReportes::atajos_teclado() {
 }
 
 void AppReportes::atender_cierre(velto::ContextoVentana& ventana, const PaletaDiseno& paleta) {
-    cierre.atender(ventana, plantilla_modificada, ocupado(),
-                   {"cerrar Velto Dossa", "Guardar plantilla .vdss y continuar"}, paleta,
+    cierre.atender(ventana, plantilla_modificada, ocupado(), {"cerrar Velto Dossa", kGuardarPlantilla}, paleta,
                    [this] { guardar_plantilla(false); });
 }
+
+void AppReportes::preguntar_reemplazo(const PaletaDiseno& paleta) {
+    if (!reemplazo.preguntando()) return;
+    const std::string_view accion =
+        reemplazo.pendiente->plantilla ? "abrir otra plantilla .vdss" : "crear un nuevo reporte en blanco";
+    responder_reemplazo(velto::dialogo_cambios_sin_guardar(velto::texto_cambios_sin_guardar(accion),
+                                                           kGuardarPlantilla, paleta));
+}
+
+void AppReportes::tras_dialogos() { reemplazo.atender_tras_guardar(acciones_reemplazo()); }
 
 void AppReportes::actualizar(velto::ContextoVentana& ventana) { marco.cuadro(ventana, *this); }
 
@@ -148,7 +159,6 @@ void AppReportes::dibujar_programa(velto::ContextoVentana& ventana, const Paleta
     if (selector_hoja_abierto) aplicar_solicitudes_selector_hoja(dibujar_selector_hoja(*this, paleta));
     if (mostrar_atajos) dibujar_ventana_atajos(*this, paleta);
     aplicar_solicitudes_confirmaciones(dibujar_confirmacion_salida(*this, paleta));
-    aplicar_solicitudes_confirmaciones(dibujar_confirmacion_plantilla(*this, paleta));
 }
 
 }  // namespace dossa_ui

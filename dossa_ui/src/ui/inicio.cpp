@@ -1,11 +1,11 @@
 // The start screen: the suite's welcome panel with the designer's texts, recent files and
-// template cards (the built-in example first), and the sheet picker window; then the two
-// confirmations, asked modally. Each records the user's choice.
+// template cards (the built-in example first), and the sheet picker window; then the
+// confirmation of a template's output actions, asked modally. Each records the user's
+// choice.
 #include <imgui.h>
 
 #include "dossa_ui/paneles.hpp"
 #include "dossa_ui/solicitudes.hpp"
-#include "tabro_core/rutas.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/bienvenida.hpp"
 #include "velto_ui_common/fuentes.hpp"
@@ -74,8 +74,8 @@ namespace dossa_ui {
 
 namespace {
 
-// A question that guards the template or the files its output actions write: a bold line,
-// the detail, and the two answers; Escape answers the second (the one that changes nothing).
+// A question that guards the files a template's output actions write: a bold line, the
+// detail, and the two answers; Escape answers the second (the one that changes nothing).
 std::optional<bool> confirmacion(const char* titulo, std::string_view linea, std::string_view detalle, const char* si,
                                  const char* no, const PaletaDiseno& paleta) {
     velto::comenzar_pregunta_modal(titulo);
@@ -104,17 +104,6 @@ SolicitudesConfirmaciones dibujar_confirmacion_salida(const AppReportes& app, co
     s.acciones_salida = confirmacion("Acciones de salida de la plantilla###dossa_confirmar_salida",
                                      "La plantilla abierta desde archivo tiene acciones de salida activas.", aviso,
                                      "Ejecutar acciones", "Omitir", paleta);
-    return s;
-}
-
-SolicitudesConfirmaciones dibujar_confirmacion_plantilla(const AppReportes& app, const PaletaDiseno& paleta) {
-    SolicitudesConfirmaciones s;
-    if (!app.plantilla_por_abrir) return s;
-    s.abrir_plantilla = confirmacion(
-        "Cambios sin guardar###dossa_confirmar_plantilla", "La plantilla actual tiene cambios sin guardar.",
-        "Abrir '" + tabro::nombre_archivo_unicode(*app.plantilla_por_abrir).value_or("plantilla") +
-            "' descarta esos cambios.",
-        "Descartar cambios y abrir", "Conservar cambios", paleta);
     return s;
 }
 

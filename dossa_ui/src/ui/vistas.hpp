@@ -25,8 +25,6 @@ SolicitudesInicio solicitudes_inicio(const velto::AccionBienvenida& eleccion,
                                      const std::vector<velto::PlantillaBienvenida>& tarjetas);
 // Asks whether the output actions of a template read from a file may run.
 SolicitudesConfirmaciones dibujar_confirmacion_salida(const AppReportes& app, const PaletaDiseno& paleta);
-// Asks whether a template file may replace the current template's unsaved edits.
-SolicitudesConfirmaciones dibujar_confirmacion_plantilla(const AppReportes& app, const PaletaDiseno& paleta);
 
 // Which of the keyboard shortcuts were pressed in this frame.
 struct AtajosTeclado {
