@@ -394,18 +394,57 @@ TEST_F(Modales, GuiaDeAtajosSeCierra) {
     EXPECT_FALSE(ventana_visible("Atajos de Teclado de Velto Tabro"));
 }
 
-// Behind the open question the table, its tabs and the status stay as they are, whatever is
-// clicked or pressed (the ribbon, the grid, copy, paste, delete, undo).
+// Behind each open question (the close, Ctrl+O, Ctrl+N, opening a project) the table, its
+// tabs, the status and the selected cell's editor stay as they are, whatever is typed,
+// pressed, clicked or wheeled (the ribbon, the grid, copy, paste, delete, undo): text typed
+// over the selected cell opens no editor behind the question, and Enter after "Cancelar"
+// commits nothing.
 TEST_F(Modales, NadaDetrasDeLaPreguntaReacciona) {
-    AppHoja& a = abrir_con_ventas();
-    a.cambios_sin_guardar = true;
-    velto::prueba::nada_detras_de_la_pregunta(*arnes, [&] { a.actualizar(arnes->ventana); }, [&] {
-        std::string celdas;
-        for (std::size_t f = 0; f < a.tabla_activa->filas.size(); ++f)
-            for (std::size_t c = 0; c < a.tabla_activa->columnas(); ++c) celdas += a.tabla_activa->filas[f][c].a_texto() + ";";
-        return celdas + "|" + a.mensaje_estado + "|" + std::to_string(static_cast<int>(a.pestana_activa)) + "|" +
-               std::to_string(dialogos->peticiones.size()) + "|" + (a.trabajo ? "trabajo" : "");
-    });
+    struct Caso {
+        const char* nombre;
+        std::function<void(AppHoja&, const std::function<void()>& ui)> preguntar;
+    };
+    const Caso casos[] = {
+        {"cierre", {}},
+        {"Ctrl+O",
+         [this](AppHoja&, const std::function<void()>& ui) {
+             const int o[] = {'O'};
+             arnes->pulsar_teclas(o, true, ui);
+         }},
+        {"Ctrl+N",
+         [this](AppHoja&, const std::function<void()>& ui) {
+             const int n[] = {'N'};
+             arnes->pulsar_teclas(n, true, ui);
+         }},
+        {"abrir proyecto",
+         [](AppHoja& a, const std::function<void()>&) {
+             a.solicitar_accion_documento({AccionDocumento::AbrirProyectoDialogo{}});
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        AppHoja& a = abrir_con_ventas();
+        a.cambios_sin_guardar = true;
+        a.seleccionar_celda(2, 0, false, false);
+        const std::function<void()> ui = [&] { a.actualizar(arnes->ventana); };
+        const auto documento = [&] {
+            std::string celdas;
+            for (std::size_t f = 0; f < a.tabla_activa->filas.size(); ++f)
+                for (std::size_t col = 0; col < a.tabla_activa->columnas(); ++col)
+                    celdas += a.tabla_activa->filas[f][col].a_texto() + ";";
+            return celdas + "|" + std::to_string(dialogos->peticiones.size()) + "|" + (a.trabajo ? "trabajo" : "");
+        };
+        velto::prueba::PreguntaPrueba pregunta{.documento = documento};
+        if (c.preguntar) pregunta.preguntar = [&] { c.preguntar(a, ui); };
+        velto::prueba::nada_detras_de_la_pregunta(*arnes, ui, [&] {
+            return documento() + "|" + a.mensaje_estado + "|" + std::to_string(static_cast<int>(a.pestana_activa)) +
+                   "|" + (a.edicion_celda_pendiente ? "editando" : "") + "|" + a.texto_barra_fx + "|" +
+                   (a.renombrar_columna_pendiente ? "renombrando" : "");
+        }, pregunta);
+        EXPECT_EQ(a.tabla_activa->celda(2, 0).a_texto(), "Monitor");
+        EXPECT_FALSE(a.accion_pendiente);
+        EXPECT_TRUE(a.cambios_sin_guardar);
+    }
 }
 
 }  // namespace
