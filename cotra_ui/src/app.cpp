@@ -381,7 +381,7 @@ void AppComparador::comparacion_en_blanco(bool ejemplo) {
 velto::AccionesReemplazo<AppComparador::ReemplazoPendiente> AppComparador::acciones_reemplazo() {
     return {.guardar = [this] { pedir_dialogo(DialogoPendiente::GuardarVctr); },
             .sin_guardar = [this] { return sin_guardar; },
-            .ocupado = [this] { return dialogos && dialogos->abierto(); },
+            .ocupado = [this] { return ocupado(); },
             .reemplazar =
                 [this](ReemplazoPendiente r) {
                     if (r.documento) {
