@@ -262,7 +262,8 @@ TEST_F(CotraReemplazo, NadaDetrasDeLaPreguntaReacciona) {
                    std::to_string(dialogos->peticiones.size()) + "|" + (a.trabajo ? "trabajo" : "");
         },
         [&] { a.aplicar_comando_barra(ComandoBarra::EnBlanco); });
-    EXPECT_TRUE(a.reemplazo.pendiente);
+    // The driver's last answer was "Cancelar": nothing is held.
+    EXPECT_FALSE(a.reemplazo.pendiente);
 }
 
 }  // namespace
