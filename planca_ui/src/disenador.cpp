@@ -1,6 +1,7 @@
 // The form designer's rules without drawing (see disenador.hpp) and the designer's actions on
 // the window state: selecting, inserting, duplicating, moving and deleting components, the
-// menu's toggles, auto-arrange and the property panel's follow-up.
+// menu's toggles, the switch to the free canvas, auto-arrange and the property panel's
+// follow-up.
 #include "planca_ui/disenador.hpp"
 
 #include "comunes.hpp"
@@ -48,6 +49,19 @@ constexpr std::array<NombresTipo, planca::kCantidadTiposCampo> kNombresTipo = {{
 
 const NombresTipo& nombres(TipoCampo tipo) {
     return kNombresTipo[std::min<std::size_t>(static_cast<std::size_t>(tipo), kNombresTipo.size() - 1)];
+}
+
+// The top of a row below every box of `campos` but the omitted ones, where the palette puts a
+// new component: 20 × ⌈(b + 14) ÷ 20⌉, b the lowest bottom edge and at least 6 (20 with no
+// box). A box no number can place is passed over.
+float fila_debajo(const std::vector<CampoFormulario>& campos, const std::vector<bool>& omitidos = {}) {
+    float fondo = 6.0f;
+    for (std::size_t i = 0; i < campos.size(); ++i) {
+        if (i < omitidos.size() && omitidos[i]) continue;
+        const float b = campos[i].pos_y + campos[i].alto_px;
+        if (std::isfinite(b)) fondo = std::max(fondo, b);
+    }
+    return 20.0f * std::ceil((fondo + 14.0f) / 20.0f);
 }
 
 bool columna_tomada(const std::vector<CampoFormulario>& campos, std::string_view columna) {
@@ -194,13 +208,7 @@ CampoFormulario componente_nuevo(const ComponentePaleta& fila, const std::vector
         default: c.alto_px = 86.0f; break;
     }
     c.pos_x = 20.0f;
-    if (campos.empty()) {
-        c.pos_y = 20.0f;
-    } else {
-        float fondo = 6.0f;
-        for (const CampoFormulario& otro : campos) fondo = std::max(fondo, otro.pos_y + otro.alto_px);
-        c.pos_y = 20.0f * std::ceil((fondo + 14.0f) / 20.0f);
-    }
+    c.pos_y = fila_debajo(campos);
     c.ayuda = std::string(fila.ayuda);
     c.mascara = std::string(fila.mascara);
     c.escala_max = fila.escala_max;
@@ -317,6 +325,56 @@ float alto_tarjeta_cuadricula(TipoCampo tipo) {
         case T::Seccion: return 46.0f;
         case T::NotaInformativa: return 54.0f;
         default: return 64.0f;
+    }
+}
+
+std::vector<std::size_t> componentes_sin_lugar(const std::vector<CampoFormulario>& campos) {
+    std::vector<std::pair<std::pair<float, float>, std::size_t>> esquinas;
+    esquinas.reserve(campos.size());
+    for (std::size_t i = 0; i < campos.size(); ++i) {
+        const CajaCampo caja = caja_tarjeta_libre(campos[i]);
+        esquinas.push_back({{caja.x, caja.y}, i});
+    }
+    std::sort(esquinas.begin(), esquinas.end());
+    std::vector<std::size_t> r;
+    for (std::size_t k = 0; k < esquinas.size(); ++k) {
+        const bool igual_anterior = k > 0 && esquinas[k - 1].first == esquinas[k].first;
+        const bool igual_siguiente = k + 1 < esquinas.size() && esquinas[k + 1].first == esquinas[k].first;
+        if (igual_anterior || igual_siguiente) r.push_back(esquinas[k].second);
+    }
+    std::sort(r.begin(), r.end());
+    return r;
+}
+
+void colocar_como_cuadricula(std::vector<CampoFormulario>& campos, const std::vector<std::size_t>& indices,
+                             std::uint8_t columnas) {
+    constexpr float kMargen = 20.0f;
+    constexpr float kAncho = 700.0f;
+    constexpr float kEntreColumnas = 20.0f;
+    constexpr float kEntreFilas = 14.0f;
+    std::vector<bool> a_colocar(campos.size(), false);
+    for (const std::size_t i : indices) {
+        if (i < campos.size()) a_colocar[i] = true;
+    }
+    std::vector<std::size_t> lista;
+    for (std::size_t i = 0; i < campos.size(); ++i) {
+        if (a_colocar[i]) lista.push_back(i);
+    }
+    const std::size_t c = columnas_de_cuadricula(columnas);
+    const float n = static_cast<float>(c);
+    const float celda = (kAncho - kEntreColumnas * (n - 1.0f)) / n;
+    float y = fila_debajo(campos, a_colocar);
+    for (const std::vector<std::size_t>& fila : filas_cuadricula(campos, lista, c)) {
+        float alto_fila = 0.0f;
+        for (std::size_t k = 0; k < fila.size(); ++k) {
+            CampoFormulario& campo = campos[fila[k]];
+            campo.pos_x = kMargen + static_cast<float>(k) * (celda + kEntreColumnas);
+            campo.pos_y = y;
+            campo.ancho_px = fila.size() == 1 ? kAncho : celda;
+            campo.alto_px = planca::alto_libre_de_tipo(campo.tipo);
+            alto_fila = std::max(alto_fila, campo.alto_px);
+        }
+        y += alto_fila + kEntreFilas;
     }
 }
 
@@ -494,6 +552,16 @@ void AppFormularios::aplicar_accion_componente(AccionComponente accion, std::siz
             tras_cambio_de_componentes();
             break;
     }
+}
+
+void AppFormularios::pasar_a_modo_libre() {
+    planca::PlantillaFormulario& p = proyecto.plantilla;
+    p.visual.modo_lienzo = planca::ModoLienzoFormulario::Libre;
+    sin_guardar = true;
+    const std::vector<std::size_t> sin_lugar = componentes_sin_lugar(p.campos);
+    if (sin_lugar.empty()) return;
+    colocar_como_cuadricula(p.campos, sin_lugar, p.visual.columnas_cuadricula);
+    fijar_estado(fmt::format("{} componentes sin posición colocados como en la cuadrícula.", sin_lugar.size()));
 }
 
 void AppFormularios::auto_organizar_libre() {

@@ -61,6 +61,7 @@ void AppFormularios::aplicar_solicitudes_paleta_componentes(const SolicitudesPal
 
 void AppFormularios::aplicar_solicitudes_lienzo_disenador(const SolicitudesLienzoDisenador& s) {
     if (s.modificado) sin_guardar = true;
+    if (s.modo_libre) pasar_a_modo_libre();
     if (s.auto_organizar) auto_organizar_libre();
     if (s.accion_seleccionado) aplicar_accion_componente(*s.accion_seleccionado, campo_seleccionado);
     if (s.seleccionar) seleccionar_componente(*s.seleccionar);

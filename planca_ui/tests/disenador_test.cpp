@@ -365,6 +365,110 @@ TEST(Geometria, LienzosLibreYCuadricula) {
               std::tuple(64.0f, 82.0f, 46.0f, 54.0f));
 }
 
+// Whether two boxes share an area.
+bool se_traslapan(const CajaCampo& a, const CajaCampo& b) {
+    return a.x < b.x + b.ancho && b.x < a.x + a.ancho && a.y < b.y + b.alto && b.y < a.y + a.alto;
+}
+// The pairs of components whose cards overlap on the designer's free canvas or in the
+// capture view's free layout, as "i-j".
+std::vector<std::string> traslapes(const std::vector<CampoFormulario>& campos) {
+    std::vector<std::string> r;
+    for (std::size_t i = 0; i < campos.size(); ++i) {
+        for (std::size_t j = i + 1; j < campos.size(); ++j) {
+            if (se_traslapan(caja_tarjeta_libre(campos[i]), caja_tarjeta_libre(campos[j])) ||
+                se_traslapan(caja_libre(campos[i]), caja_libre(campos[j]))) {
+                r.push_back(fmt::format("{}-{}", i, j));
+            }
+        }
+    }
+    return r;
+}
+using Caja = std::tuple<float, float, float, float>;
+std::vector<Caja> cajas_de(const std::vector<CampoFormulario>& campos) {
+    std::vector<Caja> r;
+    for (const CampoFormulario& c : campos) r.emplace_back(c.pos_x, c.pos_y, c.ancho_px, c.alto_px);
+    return r;
+}
+
+// Components drawn at one corner hide each other: those are the ones without a place of their
+// own, whatever stored numbers put them there.
+TEST(Geometria, ComponentesSinLugarPropio) {
+    auto en = [](float x, float y) {
+        CampoFormulario c = campo("c", T::TextoCorto);
+        c.pos_x = x;
+        c.pos_y = y;
+        return c;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Caso {
+        const char* nombre;
+        std::vector<CampoFormulario> campos;
+        std::vector<std::size_t> sin_lugar;
+    };
+    const std::vector<Caso> casos = {
+        {"un documento sin posiciones", {en(0, 0), en(0, 0), en(0, 0)}, {0, 1, 2}},
+        {"el formulario en blanco", {en(20, 20), en(20, 20), en(20, 20)}, {0, 1, 2}},
+        {"cada uno en su lugar", {en(20, 20), en(380, 20), en(20, 120)}, {}},
+        {"traslapados sin compartir esquina", {en(20, 20), en(120, 60)}, {}},
+        {"dos añadidos a mano entre colocados", {en(20, 20), en(0, 0), en(380, 20), en(0, 0)}, {1, 3}},
+        {"dos grupos", {en(0, 0), en(20, 20), en(0, 0), en(20, 20), en(20, 120)}, {0, 1, 2, 3}},
+        {"dibujados en la misma esquina", {en(0, 0), en(4, 4), en(-5, nan)}, {0, 1, 2}},
+        {"uno solo", {en(0, 0)}, {}},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(componentes_sin_lugar(c.campos), c.sin_lugar) << c.nombre;
+}
+
+// The grid's rows given to the free canvas: its columns and full-width cards, in list order,
+// below what already has its place.
+TEST(Geometria, CuadriculaEnElLienzoLibre) {
+    const std::vector<CampoFormulario> base = {campo("s", T::Seccion),   campo("a", T::TextoCorto),
+                                               campo("b", T::Numero),    campo("c", T::Fecha),
+                                               campo("p", T::TextoLargo), campo("e", T::Escala),
+                                               campo("d", T::Casilla)};
+    struct Caso {
+        std::uint8_t columnas;
+        std::vector<Caja> cajas;
+    };
+    // Two columns: the date is left alone before the paragraph and takes the full width, as
+    // on the grid. Three: cells of 220, the last row's two cards keep the cell width.
+    const std::vector<Caso> casos = {
+        {2,
+         {{20, 20, 700, 52}, {20, 86, 340, 86}, {380, 86, 340, 86}, {20, 186, 700, 86}, {20, 286, 700, 122},
+          {20, 422, 340, 96}, {380, 422, 340, 86}}},
+        {3,
+         {{20, 20, 700, 52}, {20, 86, 220, 86}, {260, 86, 220, 86}, {500, 86, 220, 86}, {20, 186, 700, 122},
+          {20, 322, 220, 96}, {260, 322, 220, 86}}},
+        {0,
+         {{20, 20, 700, 52}, {20, 86, 700, 86}, {20, 186, 700, 86}, {20, 286, 700, 86}, {20, 386, 700, 122},
+          {20, 522, 700, 96}, {20, 632, 700, 86}}},
+    };
+    for (const Caso& c : casos) {
+        std::vector<CampoFormulario> campos = base;
+        colocar_como_cuadricula(campos, {0, 1, 2, 3, 4, 5, 6}, c.columnas);
+        EXPECT_EQ(cajas_de(campos), c.cajas) << int(c.columnas);
+        EXPECT_TRUE(traslapes(campos).empty()) << int(c.columnas);
+    }
+    // Two components added by hand at 0, 0 to a laid-out form go below it, the rest stays.
+    planca::PlantillaFormulario p;
+    p.campos = base;
+    p.auto_organizar();
+    std::vector<CampoFormulario> campos = p.campos;
+    campos.push_back(campo("x", T::Correo));
+    campos.push_back(campo("y", T::Telefono));
+    campos[7].pos_x = campos[7].pos_y = campos[8].pos_x = campos[8].pos_y = 0.0f;
+    const std::vector<std::size_t> sin_lugar = componentes_sin_lugar(campos);
+    ASSERT_EQ(sin_lugar, (std::vector<std::size_t>{7, 8}));
+    colocar_como_cuadricula(campos, sin_lugar, 2);
+    const std::vector<Caja> antes = cajas_de(p.campos);
+    const std::vector<Caja> despues = cajas_de(campos);
+    EXPECT_EQ(std::vector<Caja>(despues.begin(), despues.begin() + 7), antes);
+    // The lowest box, the scale's, ends at 422 + 96 = 518: the palette's next row is 540.
+    EXPECT_EQ(antes[5], (Caja{20, 422, 340, 96}));
+    EXPECT_EQ(despues[7], (Caja{20, 540, 340, 86}));
+    EXPECT_EQ(despues[8], (Caja{380, 540, 340, 86}));
+    EXPECT_TRUE(traslapes(campos).empty()) << fmt::format("{}", fmt::join(traslapes(campos), ", "));
+}
+
 TEST_F(Disenador, AutoOrganizar) {
     AppFormularios& a = con({campo("a", T::TextoCorto), campo("b", T::Numero), campo("c", T::TextoLargo)});
     a.auto_organizar_libre();
@@ -743,6 +847,51 @@ TEST_F(DisenadorVentana, MenuDelLienzoLibre) {
     elegir(3, 250.0f, "Eliminar componente");
     EXPECT_EQ(etiquetas(a), (std::vector<std::string>{"A", "A (copia)", "B"}));
     EXPECT_EQ(a.campo_seleccionado, 2u);
+}
+
+// A form written without positions (all fourteen components read at 0, 0) switched to
+// "Modo Libre": each component gets a place of its own as the grid lays it out, none over
+// another on the designer's canvas or in the capture view; the grid keeps its looks, and a
+// second click moves nothing.
+TEST_F(DisenadorVentana, ModoLibreColocaLoQueNoTienePosicion) {
+    AppFormularios& a = lista();
+    abrir(a, dato_planca("prueba.vplc"));
+    ASSERT_FALSE(a.estado_es_error) << a.estado;
+    auto& campos = a.proyecto.plantilla.campos;
+    ASSERT_EQ(campos.size(), 14u);
+    for (const CampoFormulario& c : campos) ASSERT_EQ(std::pair(c.pos_x, c.pos_y), std::pair(0.0f, 0.0f)) << c.etiqueta;
+    a.modo_diseno = true;
+    a.sin_guardar = false;
+    cuadro();
+    cuadro();
+    auto pulsar_modo = [&](const char* modo) {
+        clicador.olvidar();
+        ASSERT_TRUE(clicador.pulsar("planca_columna_lienzo", id_en(ventana_llamada("planca_columna_lienzo"), modo)))
+            << modo;
+        cuadro();
+    };
+    pulsar_modo("Modo Libre");
+    EXPECT_EQ(a.proyecto.plantilla.visual.modo_lienzo, planca::ModoLienzoFormulario::Libre);
+    EXPECT_TRUE(a.sin_guardar);
+    EXPECT_EQ(a.estado, "14 componentes sin posición colocados como en la cuadrícula.");
+    EXPECT_TRUE(componentes_sin_lugar(campos).empty());
+    EXPECT_TRUE(traslapes(campos).empty()) << fmt::format("{}", fmt::join(traslapes(campos), ", "));
+    // The grid's two columns: the section alone, then folio and date side by side.
+    EXPECT_EQ(cajas_de(campos)[0], (Caja{20, 20, 700, 52}));
+    EXPECT_EQ(cajas_de(campos)[1], (Caja{20, 86, 340, 86}));
+    EXPECT_EQ(cajas_de(campos)[2], (Caja{380, 86, 340, 86}));
+    const std::vector<Caja> colocadas = cajas_de(campos);
+    // Back to the grid and free again: every component has its place now.
+    pulsar_modo("Cuadrícula");
+    EXPECT_EQ(a.proyecto.plantilla.visual.modo_lienzo, planca::ModoLienzoFormulario::Cuadricula);
+    a.estado.clear();
+    pulsar_modo("Modo Libre");
+    EXPECT_EQ(cajas_de(campos), colocadas);
+    EXPECT_EQ(a.estado, "");
+    // The capture view draws the free layout from the same boxes.
+    a.ir_a_captura();
+    cuadro();
+    EXPECT_NE(ventana_llamada("planca_lienzo_libre"), nullptr);
 }
 
 TEST_F(DisenadorVentana, MenuDeTarjetaYVistasEnAmbosModos) {

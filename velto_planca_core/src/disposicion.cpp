@@ -1,4 +1,4 @@
-// The automatic free-canvas layout of a template's fields.
+// The automatic free-canvas layout of a template's fields, and its box heights by kind.
 #include "velto_planca_core/modelo.hpp"
 
 #include <algorithm>
@@ -14,7 +14,15 @@ constexpr float kMedioAncho = 340.0F;
 constexpr float kSeparacion = 14.0F;
 constexpr float kPrimeraFila = 20.0F;
 
-float altura(TipoCampo tipo) {
+bool ancho_completo(const CampoFormulario& c) {
+    return c.ancho_completo || c.ancho_cols > 1 || c.tipo == TipoCampo::TextoLargo ||
+           c.tipo == TipoCampo::SeleccionMultiple || c.tipo == TipoCampo::Seccion ||
+           c.tipo == TipoCampo::NotaInformativa;
+}
+
+}  // namespace
+
+float alto_libre_de_tipo(TipoCampo tipo) {
     switch (tipo) {
         case TipoCampo::TextoLargo: return 122.0F;
         case TipoCampo::Escala: return 96.0F;
@@ -25,20 +33,12 @@ float altura(TipoCampo tipo) {
     }
 }
 
-bool ancho_completo(const CampoFormulario& c) {
-    return c.ancho_completo || c.ancho_cols > 1 || c.tipo == TipoCampo::TextoLargo ||
-           c.tipo == TipoCampo::SeleccionMultiple || c.tipo == TipoCampo::Seccion ||
-           c.tipo == TipoCampo::NotaInformativa;
-}
-
-}  // namespace
-
 void PlantillaFormulario::auto_organizar() {
     float y = kPrimeraFila;
     float alto_fila = 0.0F;
     bool izquierda_abierta = false;
     for (CampoFormulario& c : campos) {
-        const float h = altura(c.tipo);
+        const float h = alto_libre_de_tipo(c.tipo);
         if (ancho_completo(c)) {
             if (izquierda_abierta) {
                 y += alto_fila + kSeparacion;

@@ -167,6 +167,9 @@ public:
     // A card menu's or toolbar button's action on component `indice`; nothing when its
     // condition does not hold.
     void aplicar_accion_componente(AccionComponente accion, std::size_t indice);
+    // "Modo Libre": the free canvas, with the components that have no place of their own on
+    // it laid out as the grid lays them out.
+    void pasar_a_modo_libre();
     // "Auto-organizar" of the free canvas.
     void auto_organizar_libre();
     // What the property panel's edits asked for, once it is drawn.

@@ -1,7 +1,8 @@
 // The rules behind the form designer, without drawing: the names of the field kinds, the
 // mask presets, the component palette and what an inserted component looks like, the
 // component menu's entries, the three columns' widths, the canvases' geometry with its
-// snapping, and the property panel's edits of one field with the follow-up they ask for.
+// snapping and the grid's layout given to the free canvas, and the property panel's edits
+// of one field with the follow-up they ask for.
 #pragma once
 
 #include <array>
@@ -117,6 +118,17 @@ std::pair<float, float> tam_lienzo_disenador(const std::vector<planca::CampoForm
 // The grid canvas's full width and cell width.
 std::pair<float, float> anchos_cuadricula_disenador(float disponible, std::size_t columnas);
 float alto_tarjeta_cuadricula(planca::TipoCampo tipo);
+// Components with no place of their own on the free canvas, in list order: every one whose
+// card is drawn at the same corner as another's, so that one hides the other (a document
+// without positions reads all of them at 0, 0; the blank form has its three at 20, 20).
+std::vector<std::size_t> componentes_sin_lugar(const std::vector<planca::CampoFormulario>& campos);
+// Gives the listed components boxes as the grid of `columnas` lays them out: its rows in list
+// order, 700 wide from x 20 with columns 20 apart, a card alone in its row at full width,
+// rows 14 apart and as tall as their tallest card at its free-canvas height. The first row
+// is where the palette would put a new component below the components not listed: y 20 when
+// every one is listed.
+void colocar_como_cuadricula(std::vector<planca::CampoFormulario>& campos, const std::vector<std::size_t>& indices,
+                             std::uint8_t columnas);
 
 // ---- property edits of one field
 // What the property panel's edits ask for once it is drawn (its fields are edited in place).

@@ -86,10 +86,11 @@ struct SolicitudesPaletaComponentes {
 };
 
 // The designer's canvas column: its toolbar and canvas edit the layout in place (`modificado`),
-// "Auto-organizar", a button of the selected component, the card clicked, then a card menu's
-// choice.
+// "Modo Libre", "Auto-organizar", a button of the selected component, the card clicked, then a
+// card menu's choice.
 struct SolicitudesLienzoDisenador {
     bool modificado = false;
+    bool modo_libre = false;
     bool auto_organizar = false;
     std::optional<AccionComponente> accion_seleccionado;
     std::optional<std::size_t> seleccionar;

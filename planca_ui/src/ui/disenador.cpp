@@ -360,10 +360,7 @@ void barra_lienzo(AppFormularios& app, const velto::PaletaSuite& paleta, Solicit
         s.modificado = true;
     }
     ImGui::SameLine();
-    if (seleccionable("Modo Libre", libre)) {
-        v.modo_lienzo = ModoLienzoFormulario::Libre;
-        s.modificado = true;
-    }
+    if (seleccionable("Modo Libre", libre)) s.modo_libre = true;
     separador_vertical();
     if (libre) {
         if (ImGui::Checkbox("Rejilla", &v.mostrar_rejilla_libre)) s.modificado = true;

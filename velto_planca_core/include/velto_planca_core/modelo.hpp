@@ -148,6 +148,9 @@ struct PlantillaFormulario {
     friend bool operator==(const PlantillaFormulario&, const PlantillaFormulario&) = default;
 };
 
+// The height of a field's box on the free canvas by its kind, as the automatic layout gives it.
+float alto_libre_de_tipo(TipoCampo tipo);
+
 using Registro = std::vector<std::string>;
 
 struct ErrorCampo {
