@@ -61,11 +61,30 @@ velto::ColorRgba color_texto_sobre(velto::ColorRgba fondo) {
     return luminancia > 145.0 ? velto::rgb(0x11161D) : velto::rgb(0xFFFFFF);
 }
 
+double razon_contraste(velto::ColorRgba a, velto::ColorRgba b) {
+    auto luminancia = [](velto::ColorRgba c) {
+        auto lineal = [](std::uint8_t v) {
+            const double x = static_cast<double>(v) / 255.0;
+            return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lineal(c.r) + 0.7152 * lineal(c.g) + 0.0722 * lineal(c.b);
+    };
+    const double la = luminancia(a);
+    const double lb = luminancia(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 velto::ColorRgba acento_texto(velto::ColorRgba acento, velto::ColorRgba fondo) {
-    if (color_texto_sobre(fondo) == velto::rgb(0xFFFFFF)) return acento;
-    velto::ColorRgba oscuro = escalar_color(acento, 0.55f);
-    oscuro.a = acento.a;
-    return oscuro;
+    const bool fondo_oscuro = color_texto_sobre(fondo) == velto::rgb(0xFFFFFF);
+    velto::ColorRgba base = fondo_oscuro ? acento : escalar_color(acento, 0.55f);
+    base.a = acento.a;
+    const velto::ColorRgba hacia = fondo_oscuro ? velto::rgb(0xFFFFFF) : velto::rgb(0x000000);
+    velto::ColorRgba c = base;
+    for (int paso = 1; paso <= 20 && razon_contraste(c, fondo) < 4.5; ++paso) {
+        c = mezclar_color(base, hacia, 0.05f * static_cast<float>(paso));
+        c.a = acento.a;
+    }
+    return c;
 }
 
 PaletaCaptura PaletaCaptura::desde_visual(const planca::ConfigVisualForm& visual, const velto::PaletaSuite& paleta) {
@@ -364,6 +383,15 @@ std::vector<planca::PlantillaFormulario> plantillas_de_categoria(std::string_vie
 std::size_t campos_de_captura(const planca::PlantillaFormulario& plantilla) {
     return static_cast<std::size_t>(std::count_if(plantilla.campos.begin(), plantilla.campos.end(),
                                                   [](const CampoFormulario& c) { return !es_decorativo(c.tipo); }));
+}
+
+ColoresTarjetaPlantilla colores_tarjeta_plantilla(const planca::PlantillaFormulario& plantilla,
+                                                  velto::ColorRgba relleno) {
+    const velto::ColorRgba acento = color_desde_hex(plantilla.visual.color_acento_hex, kAcentoPlanca);
+    const velto::ColorRgba insignia{acento.r, acento.g, acento.b, 46};
+    // The badge's fill as it shows over the card.
+    const velto::ColorRgba bajo_insignia = mezclar_color(relleno, acento, 46.0f / 255.0f);
+    return {acento, acento_texto(acento, relleno), insignia, acento_texto(acento, bajo_insignia)};
 }
 
 // ---- file names

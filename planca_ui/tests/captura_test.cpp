@@ -2,6 +2,7 @@
 // boxes, the widgets' readings of a text, the records filter and copied row, the gallery's
 // categories and the proposed HTML name, each as a table of cases.
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include "planca_ui/captura.hpp"
 #include "tablas_prueba.hpp"
@@ -53,6 +54,21 @@ TEST(CapturaColores, RejillaYAcentoSeVenEnAmbosTemas) {
     }
     EXPECT_EQ(acento_texto(velto::rgb(0x9CCC65), velto::rgb(0x12161C)), velto::rgb(0x9CCC65));
     EXPECT_EQ(acento_texto(velto::rgb(0x9CCC65), velto::rgb(0xF4F6F8)), velto::rgb(0x567038));
+    // A shade still under 4.5:1 goes on towards white on a dark background and towards black
+    // on a light one, as far as it must.
+    struct Caso {
+        const char* nombre;
+        velto::ColorRgba acento;
+        velto::ColorRgba fondo;
+    };
+    for (const Caso c : {Caso{"violeta en oscuro", velto::rgb(0x7C6AF0), velto::rgb(0x12161C)},
+                         Caso{"azul noche en oscuro", velto::rgb(0x202840), velto::rgb(0x12161C)},
+                         Caso{"casi blanco en blanco", velto::rgb(0xF0F0F0), velto::rgb(0xFFFFFF)},
+                         Caso{"ámbar en gris", velto::rgb(0xE5A93B), velto::rgb(0xA0A0A0)}}) {
+        const velto::ColorRgba t = acento_texto(c.acento, c.fondo);
+        EXPECT_GE(razon_contraste(t, c.fondo), 4.5) << c.nombre;
+        EXPECT_LT(razon_contraste(t, c.fondo), 5.5) << c.nombre;
+    }
 }
 
 CampoFormulario campo(TipoCampo tipo, std::uint8_t ancho_cols = 1, bool completo = false) {
@@ -203,6 +219,37 @@ TEST(CapturaGaleria, CategoriasYNombres) {
     EXPECT_FALSE(plantilla_en_categoria(p, "Marketing"));
     EXPECT_EQ(nombre_html_propuesto("Formulario Nuevo — Vudiv Velto"), "Formulario_Nuevo___Vudiv_Velto.html");
     EXPECT_EQ(nombre_html_propuesto("Año 2026"), "A_o_2026.html");
+}
+
+// Every built-in template's card reads in both themes: its category line and its mask badge
+// reach 4.5:1 on the fill they are drawn on, the card's fill being the theme's widget fill,
+// while the bar keeps the accent. The light theme's green on its fill was 1.7:1.
+TEST(CapturaGaleria, LaLineaDeCategoriaSeLeeEnAmbosTemas) {
+    EXPECT_NEAR(razon_contraste(velto::rgb(0x000000), velto::rgb(0xFFFFFF)), 21.0, 1e-9);
+    EXPECT_NEAR(razon_contraste(velto::rgb(0x9CCC65), velto::rgb(0xF2F4F7)), 1.70, 0.01);
+    EXPECT_EQ(razon_contraste(velto::rgb(0x1565C0), velto::rgb(0x1565C0)), 1.0);
+    for (const velto::TemaSuite tema : {velto::TemaSuite::Claro, velto::TemaSuite::Oscuro}) {
+        const ImU32 u = ImGui::ColorConvertFloat4ToU32(velto::estilo_suite(tema).Colors[ImGuiCol_FrameBg]);
+        const velto::ColorRgba relleno{static_cast<std::uint8_t>(u >> IM_COL32_R_SHIFT),
+                                       static_cast<std::uint8_t>(u >> IM_COL32_G_SHIFT),
+                                       static_cast<std::uint8_t>(u >> IM_COL32_B_SHIFT), 255};
+        EXPECT_EQ(relleno, velto::PaletaSuite::para_tema(tema).fondo_base);
+        for (const planca::PlantillaFormulario& p : planca::plantillas_formulario_integradas()) {
+            SCOPED_TRACE(p.nombre + (tema == velto::TemaSuite::Claro ? " (claro)" : " (oscuro)"));
+            const ColoresTarjetaPlantilla c = colores_tarjeta_plantilla(p, relleno);
+            EXPECT_EQ(c.barra, color_desde_hex(p.visual.color_acento_hex, kAcentoPlanca));
+            EXPECT_EQ(c.fondo_insignia, (velto::ColorRgba{c.barra.r, c.barra.g, c.barra.b, 46}));
+            EXPECT_GE(razon_contraste(c.linea, relleno), 4.5);
+            EXPECT_GE(razon_contraste(c.texto_insignia, mezclar_color(relleno, c.barra, 46.0f / 255.0f)), 4.5);
+        }
+    }
+    // The requisition's green on the light fill: the darker shade the status line uses.
+    const velto::ColorRgba claro = velto::PaletaSuite::para_tema(velto::TemaSuite::Claro).fondo_base;
+    EXPECT_EQ(colores_tarjeta_plantilla(planca::plantilla_requisicion_compra(), claro).linea, velto::rgb(0x567038));
+    // An accent that cannot be read: the fixed green.
+    planca::PlantillaFormulario ilegible;
+    ilegible.visual.color_acento_hex = "verde";
+    EXPECT_EQ(colores_tarjeta_plantilla(ilegible, claro).barra, kAcentoPlanca);
 }
 
 }  // namespace

@@ -37,9 +37,13 @@ velto::ColorRgba escalar_color(velto::ColorRgba color, float factor);
 velto::ColorRgba mezclar_color(velto::ColorRgba de, velto::ColorRgba hacia, float t);
 // Dark text on a bright fill, white on a dark one.
 velto::ColorRgba color_texto_sobre(velto::ColorRgba fondo);
+// The contrast ratio of two colours by their relative luminance, from 1 to 21; alpha is not
+// looked at.
+double razon_contraste(velto::ColorRgba a, velto::ColorRgba b);
 // The accent as the colour of a text on `fondo`: itself on a dark background; on a light
 // one a darker shade of it, as a pale accent such as the fixed green cannot be read there.
-// Fills keep the accent itself.
+// A colour still under 4.5:1 against `fondo` goes on towards white on a dark background
+// and towards black on a light one until it reaches it. Fills keep the accent itself.
 velto::ColorRgba acento_texto(velto::ColorRgba acento, velto::ColorRgba fondo);
 
 struct PaletaCaptura {
@@ -146,6 +150,17 @@ bool plantilla_en_categoria(const planca::PlantillaFormulario& plantilla, std::s
 std::vector<planca::PlantillaFormulario> plantillas_de_categoria(std::string_view categoria);
 // Fields that capture data (all kinds but sections and notes).
 std::size_t campos_de_captura(const planca::PlantillaFormulario& plantilla);
+// The accent colours of a template's gallery card on its fill: the bar and the mask badge's
+// fill (at 18 %) in the template's accent, #9CCC65 when it cannot be read; the category line
+// and the badge's text in the accent's shade for text on the fill and on the badge.
+struct ColoresTarjetaPlantilla {
+    velto::ColorRgba barra;
+    velto::ColorRgba linea;
+    velto::ColorRgba fondo_insignia;
+    velto::ColorRgba texto_insignia;
+};
+ColoresTarjetaPlantilla colores_tarjeta_plantilla(const planca::PlantillaFormulario& plantilla,
+                                                  velto::ColorRgba relleno);
 
 // ---- file names
 // Every character that is not an ASCII letter or digit as '_', then ".html".

@@ -95,23 +95,25 @@ SolicitudesPlantillas mostrar_ventana_plantillas(AppFormularios& app, const velt
     for (std::size_t i = 0; i < plantillas.size(); ++i) {
         const planca::PlantillaFormulario& p = plantillas[i];
         ImGui::PushID(static_cast<int>(i));
-        const velto::ColorRgba acento = color_desde_hex(p.visual.color_acento_hex, kAcentoPlanca);
         bool con_mascaras = false;
         for (const planca::CampoFormulario& c : p.campos)
             con_mascaras = con_mascaras || !tabro::recortar(c.mascara).empty();
         velto::MarcoTarjeta marco;
         const ImGuiStyle& estilo = ImGui::GetStyle();
         marco.margen_interior = 6.0f;
-        marco.relleno = velto::ColorRgba{static_cast<std::uint8_t>(estilo.Colors[ImGuiCol_FrameBg].x * 255.0f),
-                                         static_cast<std::uint8_t>(estilo.Colors[ImGuiCol_FrameBg].y * 255.0f),
-                                         static_cast<std::uint8_t>(estilo.Colors[ImGuiCol_FrameBg].z * 255.0f), 255};
+        const ImU32 relleno = ImGui::ColorConvertFloat4ToU32(estilo.Colors[ImGuiCol_FrameBg]);
+        marco.relleno = velto::ColorRgba{static_cast<std::uint8_t>(relleno >> IM_COL32_R_SHIFT),
+                                         static_cast<std::uint8_t>(relleno >> IM_COL32_G_SHIFT),
+                                         static_cast<std::uint8_t>(relleno >> IM_COL32_B_SHIFT), 255};
+        const ColoresTarjetaPlantilla colores = colores_tarjeta_plantilla(p, marco.relleno);
         marco.color_borde = paleta.borde;
         marco.radio = estilo.FrameRounding;
         // The card's right edge, inside the list's scrollbar: the button keeps the card's margin.
         const float derecha = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
         velto::comenzar_marco(marco, ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
         const ImVec2 barra = ImGui::GetCursorScreenPos();
-        ImGui::GetWindowDrawList()->AddRectFilled(barra, ImVec2(barra.x + 6.0f, barra.y + 44.0f), acento.u32(), 3.0f);
+        ImGui::GetWindowDrawList()->AddRectFilled(barra, ImVec2(barra.x + 6.0f, barra.y + 44.0f), colores.barra.u32(),
+                                                  3.0f);
         ImGui::Dummy(ImVec2(6.0f, 44.0f));
         ImGui::SameLine(0.0f, 10.0f);
         const float ancho_boton = ImGui::CalcTextSize("Usar plantilla").x + 2.0f * estilo.FramePadding.x;
@@ -123,17 +125,17 @@ SolicitudesPlantillas mostrar_ventana_plantillas(AppFormularios& app, const velt
         if (con_mascaras) {
             ImGui::SameLine();
             velto::MarcoTarjeta insignia;
-            insignia.relleno = velto::ColorRgba{acento.r, acento.g, acento.b, 46};
+            insignia.relleno = colores.fondo_insignia;
             insignia.grosor_borde = 0.0f;
             insignia.radio = 4.0f;
             insignia.margen_interior = 5.0f;
             insignia.margen_vertical = 1.0f;
             velto::comenzar_marco(insignia);
-            velto::texto_estilo("Máscaras", 10.0f, EstiloFuente::Normal, acento, false);
+            velto::texto_estilo("Máscaras", 10.0f, EstiloFuente::Normal, colores.texto_insignia, false);
             velto::terminar_marco();
         }
         velto::texto_estilo(fmt::format("{} • {} campos de captura", p.categoria, campos_de_captura(p)), 11.5f,
-                            EstiloFuente::Normal, acento);
+                            EstiloFuente::Normal, colores.linea);
         velto::texto_estilo(p.descripcion, 11.5f, EstiloFuente::Normal, paleta.texto_suave);
         ImGui::PopTextWrapPos();
         ImGui::EndGroup();
