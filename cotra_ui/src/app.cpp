@@ -96,9 +96,9 @@ void AppComparador::cargar_tabla_lado(fs::path ruta, bool es_base) {
 
 void AppComparador::ejecutar_comparacion() {
     const std::uint64_t g = ++generacion;
-    // A side whose table could not be loaded has nothing to compare: every row of the
-    // other side would read as removed or new.
-    if (error_carga_base || error_carga_comparada) {
+    // A side whose table could not be loaded, or that holds none yet, has nothing to compare:
+    // every row of the other side would read as removed or new, and its columns as missing.
+    if (error_carga_base || error_carga_comparada || !lados_con_tabla()) {
         guardar_resultado({});
         generacion_resultado = g;
         nota_decisiones_.clear();
@@ -168,14 +168,14 @@ AppComparador::TablaInstalada AppComparador::aplicar_tabla_cargada(const fs::pat
     return r;
 }
 
-bool AppComparador::lados_con_tabla() const {
+bool AppComparador::lado_con_tabla(bool es_base) const {
     // The blank placeholder of a new comparison has neither a source nor rows.
-    const auto con_tabla = [](const std::optional<std::string>& ruta, const tabro::TablaDatos& t) {
-        return ruta.has_value() || !t.filas.empty();
-    };
-    return con_tabla(proyecto.ruta_base, proyecto.tabla_base) &&
-           con_tabla(proyecto.ruta_comparada, proyecto.tabla_comparada);
+    const auto& ruta = es_base ? proyecto.ruta_base : proyecto.ruta_comparada;
+    const tabro::TablaDatos& tabla = es_base ? proyecto.tabla_base : proyecto.tabla_comparada;
+    return ruta.has_value() || !tabla.filas.empty();
 }
+
+bool AppComparador::lados_con_tabla() const { return lado_con_tabla(true) && lado_con_tabla(false); }
 
 void AppComparador::guardar_resultado(cotra::ResultadoComparacion nuevo) {
     // Decisions follow their rows (same base and compared row) into the new result.
@@ -183,11 +183,9 @@ void AppComparador::guardar_resultado(cotra::ResultadoComparacion nuevo) {
     for (std::size_t i = 0; i < resultado.filas.size() && i < decisiones.size(); ++i) {
         if (decisiones[i] != cotra::DecisionConciliacion::UsarA) previas.emplace(clave_par(resultado.filas[i]), decisiones[i]);
     }
-    // Until both sides hold a table (a hand-off brings Base A alone) there is nothing to pair:
-    // the pairing's notices wait for the second table.
-    if (!lados_con_tabla()) {
-        std::erase_if(nuevo.avisos, [](const std::string& aviso) { return !cotra::es_aviso_de_esquema(aviso); });
-    }
+    // Until both sides hold a table (a hand-off brings Base A alone) there is nothing to pair
+    // and no schema to set against the other: a document read so keeps no result either.
+    if (!lados_con_tabla()) nuevo = {};
     resultado = std::move(nuevo);
     decisiones.assign(resultado.filas.size(), cotra::DecisionConciliacion::UsarA);
     if (!previas.empty()) {

@@ -177,6 +177,68 @@ TEST_F(CotraVistas, NombresDeColumnaConAlmohadillasEnteros) {
     EXPECT_EQ(vertices({"Ventas##2024", "Ventas##2025", "Total###x"}), vertices({"VentasXX2024", "VentasXX2025", "TotalXXXx"}));
 }
 
+// The side panel's texts in one frame, as the toolkit logs them.
+std::string textos_panel(velto::ArnesImGui& arnes, AppComparador& a) {
+    std::string log;
+    arnes.raton_fuera();
+    arnes.cuadro_en_ventana([&] {
+        ImGui::LogToBuffer();
+        mostrar_panel_lateral(a, velto::PaletaSuite::para_tema(velto::TemaSuite::Claro));
+        log = GImGui->LogBuffer.c_str();
+        ImGui::LogFinish();
+    });
+    return log;
+}
+
+// Opened with Base A alone (a hand-off), Comparada B is the new comparison's placeholder: the
+// panel says no table is there, not its name and single column, and nothing is set against
+// it, neither rows nor schema. Swapped, Base A says so; a blank comparison says it of both.
+TEST_F(CotraVistas, LadoSinTablaNoMuestraElRelleno) {
+    escribir_archivo(raiz / "ventas.csv", "Codigo,Monto\nA,1\nB,2\nC,3\n");
+    AppComparador& a = crear(raiz / "ventas.csv");
+    esperar_trabajo(a);
+    a.splash.activo = false;
+    ASSERT_EQ(a.proyecto.tabla_base.filas.size(), 3u) << a.mensaje_estado;
+    EXPECT_TRUE(a.resultado.columnas_solo_base.empty());
+    EXPECT_TRUE(a.resultado.columnas_solo_comparada.empty());
+    EXPECT_TRUE(a.resultado.columnas_comparadas.empty());
+    EXPECT_TRUE(a.resultado.avisos.empty());
+    EXPECT_TRUE(a.resultado.filas.empty());
+    std::string t = textos_panel(arnes, a);
+    EXPECT_NE(t.find("ventas.csv"), std::string::npos) << t;
+    EXPECT_NE(t.find("3 filas • 2 columnas"), std::string::npos) << t;
+    EXPECT_NE(t.find("Sin tabla cargada"), std::string::npos) << t;
+    for (const char* relleno : {"Comparada_B", "0 filas", "1 columnas", "Columna 1", "Diferencias de Esquema",
+                                "Nuevas en B", "Solo en Base A"}) {
+        EXPECT_EQ(t.find(relleno), std::string::npos) << relleno << "\n" << t;
+    }
+    a.intercambiar_tablas();
+    EXPECT_TRUE(a.resultado.columnas_solo_comparada.empty());
+    t = textos_panel(arnes, a);
+    EXPECT_LT(t.find("Sin tabla cargada"), t.find("ventas.csv")) << t;
+    EXPECT_EQ(t.find("Base_A"), std::string::npos) << t;
+    EXPECT_EQ(t.find("Nuevas en B"), std::string::npos) << t;
+    // A real Comparada B: the schema is compared at once.
+    a.intercambiar_tablas();
+    escribir_archivo(raiz / "otra.csv", "Codigo,Fecha\nA,x\n");
+    a.cargar_tabla_lado(raiz / "otra.csv", false);
+    esperar_trabajo(a);
+    EXPECT_EQ(a.resultado.columnas_solo_base, std::vector<std::string>{"Monto"});
+    EXPECT_EQ(a.resultado.columnas_solo_comparada, std::vector<std::string>{"Fecha"});
+    t = textos_panel(arnes, a);
+    EXPECT_EQ(t.find("Sin tabla cargada"), std::string::npos) << t;
+    EXPECT_NE(t.find("Nuevas en B: Fecha"), std::string::npos) << t;
+    EXPECT_NE(t.find("Solo en Base A: Monto"), std::string::npos) << t;
+    // A blank comparison holds no table on either side.
+    a.sin_guardar = false;
+    a.comparacion_en_blanco(false);
+    t = textos_panel(arnes, a);
+    const std::size_t primero = t.find("Sin tabla cargada");
+    ASSERT_NE(primero, std::string::npos) << t;
+    EXPECT_NE(t.find("Sin tabla cargada", primero + 1), std::string::npos) << t;
+    EXPECT_EQ(t.find("Columna 1"), std::string::npos) << t;
+}
+
 TEST_F(CotraVistas, ListaVisibleSigueAFiltroYBusqueda) {
     AppComparador& a = crear();
     a.comparacion_en_blanco(true);

@@ -159,8 +159,9 @@ public:
     };
     TablaInstalada aplicar_tabla_cargada(const fs::path& ruta, tabro::TablaDatos tabla, bool es_base);
     void guardar_resultado(cotra::ResultadoComparacion resultado);
-    // Both sides hold a table: one loaded or read from a document, not a new comparison's
-    // blank placeholder.
+    // The side holds a table: one loaded or read from a document, not a new comparison's
+    // blank placeholder (neither a source nor rows), which is no table chosen yet.
+    bool lado_con_tabla(bool es_base) const;
     bool lados_con_tabla() const;
     void aplicar_resultado_trabajo(ResultadoTrabajo mensaje);
     // Polls the job once; true when the job ended in this call (with or without a result).

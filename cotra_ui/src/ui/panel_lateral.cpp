@@ -29,12 +29,19 @@ std::string cuenta(const tabro::TablaDatos& t) {
     return std::to_string(t.filas.size()) + " filas • " + std::to_string(t.encabezados.size()) + " columnas";
 }
 
-// A side whose table could not be loaded: the reason, in place of the table.
-void fuente_de_lado(const tabro::TablaDatos& tabla, const std::optional<std::string>& error,
-                    const velto::PaletaSuite& paleta) {
+// A side whose table could not be loaded: the reason, in place of the table; one that holds
+// none yet says so, not the placeholder's name and single column.
+void fuente_de_lado(const AppComparador& app, bool es_base, const velto::PaletaSuite& paleta) {
+    const tabro::TablaDatos& tabla = es_base ? app.proyecto.tabla_base : app.proyecto.tabla_comparada;
+    const std::optional<std::string>& error = es_base ? app.error_carga_base : app.error_carga_comparada;
     if (error) {
         velto::texto_estilo("Sin tabla: no se pudo cargar.", 12.0f, velto::EstiloFuente::Normal, kColorError);
         velto::texto_estilo(*error, 11.0f, velto::EstiloFuente::Normal, kColorError);
+        return;
+    }
+    if (!app.lado_con_tabla(es_base)) {
+        velto::texto_estilo("Sin tabla cargada", 12.0f, velto::EstiloFuente::Normal, paleta.texto);
+        velto::texto_estilo("Abre CSV / Excel / .vtbr", 11.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
         return;
     }
     velto::texto_estilo(tabla.nombre_archivo, 12.0f, velto::EstiloFuente::Normal, paleta.texto);
@@ -45,13 +52,13 @@ void tarjeta_fuentes(const AppComparador& app, const velto::PaletaSuite& paleta,
     velto::texto_estilo("Fuentes de Comparación", 13.0f, velto::EstiloFuente::Negrita, paleta.texto);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     velto::texto_estilo("Tabla Base (A)", 11.5f, velto::EstiloFuente::Negrita, kAzulBase);
-    fuente_de_lado(app.proyecto.tabla_base, app.error_carga_base, paleta);
+    fuente_de_lado(app, true, paleta);
     if (ImGui::Button("Cambiar Base A...")) s.dialogo = DialogoPendiente::TablaBase;
     ImGui::Dummy(ImVec2(0.0f, 3.0f));
     ImGui::Separator();
     ImGui::Dummy(ImVec2(0.0f, 3.0f));
     velto::texto_estilo("Tabla Comparada (B)", 11.5f, velto::EstiloFuente::Negrita, kRosaB);
-    fuente_de_lado(app.proyecto.tabla_comparada, app.error_carga_comparada, paleta);
+    fuente_de_lado(app, false, paleta);
     if (ImGui::Button("Cambiar Comparada B...")) s.dialogo = DialogoPendiente::TablaComparada;
 }
 
