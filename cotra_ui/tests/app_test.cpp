@@ -311,7 +311,8 @@ TEST_F(CotraApp, RecargarTablaDiceCuantasDecisionesDescarta) {
 }
 
 // A missing file named alone on the command line reads as the suite says a file it cannot
-// read: the sentence of the shared file reading, for delimited text and for projects.
+// read, naming it as the sheet program does: the sentence of the shared file reading, for
+// delimited text and for projects.
 TEST_F(CotraApp, ArchivoQueNoExisteEnLaLineaDeOrdenes) {
     for (const char* nombre : {"falta.csv", "falta.vtbr"}) {
         const fs::path ruta = raiz / nombre;
@@ -319,11 +320,10 @@ TEST_F(CotraApp, ArchivoQueNoExisteEnLaLineaDeOrdenes) {
         esperar_trabajo(a);
         const auto compartido = tabro::leer_archivo(ruta);
         ASSERT_FALSE(compartido);
-        EXPECT_EQ(a.mensaje_estado, "No se pudo leer archivo: " + compartido.error().mensaje()) << nombre;
-        EXPECT_TRUE(a.mensaje_estado.starts_with("No se pudo leer archivo: Error de entrada/salida: ")) << nombre;
-        EXPECT_EQ(a.mensaje_estado,
-                  "No se pudo leer archivo: Error de entrada/salida: No existe el archivo o la carpeta (No such file or "
-                  "directory, os error 2)")
+        EXPECT_EQ(a.mensaje_estado, "No se pudo leer archivo: " + tabro::error_de_lectura(compartido.error(), ruta))
+            << nombre;
+        EXPECT_EQ(a.mensaje_estado, "No se pudo leer archivo: Error de entrada/salida: '" + ruta.string() +
+                                        "': No existe el archivo o la carpeta (No such file or directory, os error 2)")
             << nombre;
         EXPECT_TRUE(a.estado_es_error);
     }

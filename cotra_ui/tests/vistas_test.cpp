@@ -239,6 +239,21 @@ TEST_F(CotraVistas, LadoSinTablaNoMuestraElRelleno) {
     EXPECT_EQ(t.find("Columna 1"), std::string::npos) << t;
 }
 
+// A side whose file is missing names the file under "Sin tabla: no se pudo cargar.".
+TEST_F(CotraVistas, ArchivoQueFaltaSeNombraEnSuLado) {
+    escribir_csv(raiz / "buena.csv", 3);
+    const fs::path falta = raiz / "falta.csv";
+    AppComparador& a = crear(raiz / "buena.csv", falta);
+    esperar_trabajo(a);
+    a.splash.activo = false;
+    const std::string t = textos_panel(arnes, a);
+    const std::size_t aviso = t.find("Sin tabla: no se pudo cargar.");
+    ASSERT_NE(aviso, std::string::npos) << t;
+    EXPECT_NE(t.find("Error de entrada/salida: '" + falta.string() + "': No existe el archivo o la carpeta", aviso),
+              std::string::npos)
+        << t;
+}
+
 TEST_F(CotraVistas, ListaVisibleSigueAFiltroYBusqueda) {
     AppComparador& a = crear();
     a.comparacion_en_blanco(true);

@@ -2,6 +2,7 @@
 #include "tabro_core/archivo.hpp"
 
 #include "comunes.hpp"
+#include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
 
 #include <algorithm>
@@ -131,6 +132,16 @@ std::string texto_error_sistema(int numero) {
     s.append(buf, r.ptr);
     s += ')';
     return s;
+}
+
+std::string error_de_lectura(const ErrorTabla& error, const std::filesystem::path& ruta) {
+    std::error_code ec;
+    const bool falta = !std::filesystem::exists(ruta, ec) && !ec;
+    if (error.tipo != ErrorTabla::Tipo::Io && !falta) return error.mensaje();
+    const std::string nombre = ruta_como_texto(ruta);
+    if (error.detalle.find(nombre) != std::string::npos) return error.mensaje();
+    const std::string detalle = error.tipo == ErrorTabla::Tipo::Io ? error.detalle : texto_error_sistema(ENOENT);
+    return ErrorTabla::io("'" + nombre + "': " + detalle).mensaje();
 }
 
 bool SalidaArchivo::vaciar() {

@@ -1,7 +1,9 @@
-// Atomic writes: the previous file survives any failure and no temporary file stays.
+// Atomic writes: the previous file survives any failure and no temporary file stays; whole-file
+// reads and the errors they show.
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/archivo_memoria.hpp"
 
+#include "carpeta_temporal.hpp"
 #include "json_python.hpp"
 
 #include <gtest/gtest.h>
@@ -109,6 +111,33 @@ TEST(Archivo, ErroresDelSistema) {
         {9999, "Error del sistema (Unknown error 9999, os error 9999)"},
     };
     for (const auto& [numero, texto] : casos) EXPECT_EQ(tabro::texto_error_sistema(numero), texto);
+}
+
+// A read that failed names its file when the failure is the file's: an input/output error,
+// or any reader's error on a file that is not there. Other errors, and one that names the file
+// already, are left as they are.
+TEST(Archivo, ErrorDeLecturaNombraElArchivo) {
+    const prueba::CarpetaPrueba carpeta;
+    const std::filesystem::path existe = carpeta.escribir("existe.csv", "a\n");
+    const std::filesystem::path falta = carpeta / "falta.csv";
+    const std::string no_existe = tabro::texto_error_sistema(ENOENT);
+    struct Caso {
+        const char* nombre;
+        ErrorTabla error;
+        std::filesystem::path ruta;
+        std::string mensaje;
+    };
+    const Caso casos[] = {
+        {"falta", ErrorTabla::io(no_existe), falta, "Error de entrada/salida: '" + falta.string() + "': " + no_existe},
+        {"otro lector sobre un archivo que falta", ErrorTabla::excel("Cannot detect file format"), falta,
+         "Error de entrada/salida: '" + falta.string() + "': " + no_existe},
+        {"no se lee", ErrorTabla::io("Permiso denegado"), existe,
+         "Error de entrada/salida: '" + existe.string() + "': Permiso denegado"},
+        {"ya nombrado", ErrorTabla::excel(falta.string() + ": " + no_existe), falta,
+         "Error al procesar archivo Excel: " + falta.string() + ": " + no_existe},
+        {"su contenido", ErrorTabla::csv("comilla sin cerrar"), existe, "Error al procesar CSV: comilla sin cerrar"},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(tabro::error_de_lectura(c.error, c.ruta), c.mensaje) << c.nombre;
 }
 
 }  // namespace

@@ -3,14 +3,12 @@
 // to another program.
 #include "tabro_ui/trabajos.hpp"
 
-#include <cerrno>
 #include <span>
 #include <utility>
 
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/carga_archivo.hpp"
 #include "tabro_core/cargadores.hpp"
-#include "tabro_core/rutas.hpp"
 #include "tabro_core/xlsx.hpp"
 #include "velto_servicios/lanzador.hpp"
 #include "velto_ui_common/puente.hpp"
@@ -27,19 +25,6 @@ void terminar(EmisorTrabajoHoja& emisor, ResultadoTrabajoHoja resultado) {
     velto::enviar_fin<ResultadoTrabajoHoja>(emisor, std::move(resultado));
 }
 
-// A file that cannot be read is named in the error ("'/datos/falta.csv': No such file
-// or directory"): the system's text alone does not say which file of a recent list or
-// a command line was missing.
-std::string error_de_lectura(const tabro::ErrorTabla& error, const std::filesystem::path& ruta) {
-    std::error_code ec;
-    const bool falta = !std::filesystem::exists(ruta, ec) && !ec;
-    if (error.tipo != tabro::ErrorTabla::Tipo::Io && !falta) return error.mensaje();
-    const std::string nombre = tabro::ruta_como_texto(ruta);
-    if (error.detalle.find(nombre) != std::string::npos) return error.mensaje();
-    const std::string detalle = error.tipo == tabro::ErrorTabla::Tipo::Io ? error.detalle : tabro::texto_error_sistema(ENOENT);
-    return tabro::ErrorTabla::io("'" + nombre + "': " + detalle).mensaje();
-}
-
 }  // namespace
 
 void trabajo_cargar_csv(const std::filesystem::path& ruta, tabro::SeparadorPorDefecto separador,
@@ -49,7 +34,7 @@ void trabajo_cargar_csv(const std::filesystem::path& ruta, tabro::SeparadorPorDe
     if (auto tabla = tabro::cargar_tabla_csv(ruta, separador)) {
         r.resultado = std::move(*tabla);
     } else {
-        r.resultado = error_de_lectura(tabla.error(), ruta);
+        r.resultado = tabro::error_de_lectura(tabla.error(), ruta);
     }
     terminar(emisor, std::move(r));
 }
@@ -77,7 +62,7 @@ void trabajo_cargar_proyecto(const std::filesystem::path& ruta, EmisorTrabajoHoj
     ProyectoCargado r{std::string(), ruta};
     auto bytes = tabro::leer_archivo(ruta);
     if (!bytes) {
-        r.resultado = error_de_lectura(bytes.error(), ruta);
+        r.resultado = tabro::error_de_lectura(bytes.error(), ruta);
     } else if (auto proyecto = tabro::ProyectoVtbr::desde_json(*bytes)) {
         r.resultado = std::move(*proyecto);
     } else {
@@ -90,7 +75,7 @@ void trabajo_cargar_libro(const std::filesystem::path& ruta, const std::optional
                           EmisorTrabajoHoja& emisor) {
     auto hojas = tabro::listar_hojas_excel(ruta);
     if (!hojas) {
-        terminar(emisor, ErrorLibroExcel{"Error al leer libro Excel: " + error_de_lectura(hojas.error(), ruta)});
+        terminar(emisor, ErrorLibroExcel{"Error al leer libro Excel: " + tabro::error_de_lectura(hojas.error(), ruta)});
         return;
     }
     std::optional<std::string> elegida = hoja;
@@ -100,7 +85,7 @@ void trabajo_cargar_libro(const std::filesystem::path& ruta, const std::optional
     if (auto tabla = tabro::cargar_tabla_hoja_excel(ruta, elegida)) {
         r.resultado = std::move(*tabla);
     } else {
-        r.resultado = error_de_lectura(tabla.error(), ruta);
+        r.resultado = tabro::error_de_lectura(tabla.error(), ruta);
     }
     terminar(emisor, std::move(r));
 }
@@ -118,7 +103,7 @@ void trabajo_cargar_enlazada(const std::filesystem::path& ruta, const std::optio
     if (tabla) {
         r.resultado = std::move(*tabla);
     } else {
-        r.resultado = error_de_lectura(tabla.error(), ruta);
+        r.resultado = tabro::error_de_lectura(tabla.error(), ruta);
     }
     terminar(emisor, std::move(r));
 }

@@ -42,7 +42,7 @@ tabro::ErrorTabla error_de_libro(const std::filesystem::path& ruta, tabro::Error
 
 std::expected<tabro::TablaDatos, std::string> cargar_proyecto(const std::filesystem::path& ruta) {
     auto bytes = tabro::leer_archivo(ruta);
-    if (!bytes) return std::unexpected(bytes.error().mensaje());
+    if (!bytes) return std::unexpected(tabro::error_de_lectura(bytes.error(), ruta));
     auto proyecto = tabro::ProyectoVtbr::desde_json(*bytes);
     if (!proyecto) return std::unexpected(proyecto.error().mensaje());
     if (!proyecto->tabla) return std::unexpected(std::string(kProyectoSinTabla));
@@ -61,8 +61,12 @@ std::expected<tabro::TablaDatos, std::string> cargar_tabla_archivo(const std::fi
     if (tipo == tabro::TipoArchivoTabla::Proyecto) return cargar_proyecto(ruta);
     auto tabla = tabro::cargar_tabla_archivo(ruta, kOpciones);
     if (!tabla) {
-        if (tipo == tabro::TipoArchivoTabla::Libro) return std::unexpected(error_de_libro(ruta, tabla.error()).mensaje());
-        return std::unexpected(tabla.error().mensaje());
+        // A file that cannot be read is named: the message alone does not say which side's
+        // file, or which of the command line's, was missing.
+        if (tipo == tabro::TipoArchivoTabla::Libro) {
+            return std::unexpected(tabro::error_de_lectura(error_de_libro(ruta, tabla.error()), ruta));
+        }
+        return std::unexpected(tabro::error_de_lectura(tabla.error(), ruta));
     }
     tabla->nombre_archivo = nombre_de_tabla(ruta);
     return std::move(*tabla);

@@ -110,11 +110,20 @@ TEST(CargaTabla, Errores) {
         EXPECT_TRUE(d.error().starts_with(c.error)) << c.nombre << ": " << d.error();
     }
     EXPECT_EQ(cargar_tabla_archivo(carpeta / "sin.vtbr").error(), "El proyecto .vtbr no contiene una tabla activa.");
-    for (const char* falta : {"falta.csv", "falta.vtbr"}) {
-        auto d = cargar_tabla_archivo(carpeta / falta);
+    // A missing file is named, whatever its kind: either side, or either argument of the
+    // command line, may be the one that is missing.
+    const std::string no_existe = "No existe el archivo o la carpeta (No such file or directory, os error 2)";
+    for (const char* falta : {"falta.csv", "falta.vtbr", "falta.txt", "FALTA.XLSX"}) {
+        const auto ruta = carpeta / falta;
+        auto d = cargar_tabla_archivo(ruta);
         ASSERT_FALSE(d);
-        EXPECT_TRUE(d.error().starts_with("Error de entrada/salida: ")) << d.error();
+        EXPECT_EQ(d.error(), "Error de entrada/salida: '" + ruta.string() + "': " + no_existe) << falta;
     }
+    // A workbook's reader names it itself.
+    auto libro = cargar_tabla_archivo(carpeta / "falta.xlsx");
+    ASSERT_FALSE(libro);
+    EXPECT_TRUE(libro.error().starts_with("Error al procesar archivo Excel: ")) << libro.error();
+    EXPECT_NE(libro.error().find((carpeta / "falta.xlsx").string()), std::string::npos) << libro.error();
 }
 
 TEST(CargaTabla, ProyectoDaSuTablaPrincipal) {

@@ -61,4 +61,11 @@ std::expected<std::string, ErrorTabla> leer_archivo_utf8(const std::filesystem::
 // os error 2)"; "Error del sistema (...)" for a number it has no words for.
 std::string texto_error_sistema(int numero);
 
+// The error of reading the file at `ruta` as the user sees it, with the file named
+// ("Error de entrada/salida: '/datos/falta.csv': No existe el archivo o la carpeta (...)"):
+// the system's text alone does not say which file of a recent list or a command line was
+// missing. A file that does not exist is an input/output failure whatever reader failed on
+// it; any other error, or one that names the file already, stays as it is.
+std::string error_de_lectura(const ErrorTabla& error, const std::filesystem::path& ruta);
+
 }  // namespace tabro
