@@ -11,7 +11,8 @@
 # closing with a decision unsaved, hands the reconciled table to velto_tabro and discards at
 # the window manager's close. Last, with
 # tables large enough to be compared in the background, it starts with a table that cannot
-# be read and types the comparison rules at a person's pace. The files written are checked
+# be read and types the comparison rules at a person's pace; it is then handed a table with no
+# Comparada B to set against it, and switched to the light theme. The files written are checked
 # with openpyxl, Python's HTML parser and json; a screenshot of every screen is left in the
 # output folder.
 #   paseo.sh <velto_cotra> <output folder>
@@ -238,7 +239,7 @@ esperar "! kill -0 $pid 2>/dev/null" 60 "la ventana no se cerró tras descartar"
 wait "$pid" || falla "el programa terminó con error"
 
 # 10. Large tables named on the command line, Comparada B missing: its error stays on the
-# status line and its side shows the reason, no row is reported removed.
+# status line and its side shows the reason, naming the file; no row is reported removed.
 abrir_programa grande_base.csv falta.csv
 esperar_calma
 captura 23_carga_fallida
@@ -262,6 +263,36 @@ captura 26_clave_repetida
 clic $GUARDAR; elegir_en_dialogo "grande.vctr"
 esperar_archivo grande.vctr
 cerrar_programa
+
+# 11. A hand-off before any Comparada B is chosen (the sheet's bridge document as the one
+# argument): Comparada B says it holds no table, nothing is compared against it and no schema
+# difference is shown. Then, after the theme switch, Comparada B named but missing: its side
+# names the file. Each closes by discarding.
+py "$datos/velto_suite_puente.vtbr" <<'PY' || falla "no se pudo escribir el puente"
+import json, sys
+filas = [[{"Texto": f"A-{1000 + i}"}, {"Numero": 12.5 * i}] for i in range(1, 6)]
+tabla = {"nombre_archivo": "ventas.csv", "encabezados": ["Codigo", "Monto"], "filas": filas,
+         "tipos_columnas": ["Texto", "Numero"], "simbolo_moneda": "$"}
+json.dump({"version": 1, "nombre": "", "tabla": tabla}, open(sys.argv[1], "w", encoding="utf-8"))
+PY
+cerrar_descartando() {
+  pulsar 1246 21
+  esperar_cuadros 4
+  pulsar $DESCARTAR
+  esperar "! kill -0 $pid 2>/dev/null" 60 "la ventana no se cerró tras descartar"
+  wait "$pid" || falla "el programa terminó con error"
+}
+abrir_programa velto_suite_puente.vtbr
+esperar_calma
+captura 27_entrega_sin_comparada
+clic 1109 20                                      # the theme switch: light
+mover 1270 700                                    # away from the switch and its hover text
+captura 28_entrega_sin_comparada_clara
+cerrar_descartando
+abrir_programa grande_base.csv no_esta.csv
+esperar_calma
+captura 29_archivo_que_falta_claro
+cerrar_descartando
 
 ! grep -E "AddressSanitizer|runtime error|LeakSanitizer" "$salida/salida.txt" || falla "el programa informó un fallo de memoria"
 

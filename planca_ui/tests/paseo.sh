@@ -12,7 +12,8 @@
 # captured with it, the light theme, and the window closed
 # with unsaved work: the question holds the window on "Cancelar" and saves before closing on
 # "Guardar formulario .vplc y continuar". Then forms of 63, 200 and 1,000 fields opened from CSV
-# tables of as many columns, the last one closed over a typed, unsaved working record.
+# tables of as many columns, the last one closed over a typed, unsaved working record. Last, a
+# form written without positions laid out on the free canvas, and the gallery in both themes.
 # Screenshots of every screen stay in the output folder.
 #   planca_ui/tests/paseo.sh build/test/bin/velto_planca /tmp/paseo_planca
 set -euo pipefail
@@ -313,6 +314,51 @@ for n in 63 200 1000; do
   wait "$pid_programa" || fallo "velto_planca con $n campos terminó con error"
   pid_programa=""
 done
+
+# ---- A form written by hand without positions (prueba.vplc, fourteen components that all read
+# at 0, 0 on the free canvas), in the light theme the walk left: the designer's grid, then
+# "Modo Libre", which lays them out as the grid does; saved and read back, every box is its
+# own and none covers another. The gallery's category lines in the light theme and, after the
+# theme switch, in the dark one, with the designer's free canvas again.
+cp "$(dirname "$0")/data/prueba.vplc" "$res/prueba.vplc"
+"$programa" "$res/prueba.vplc" >>"$salida/salida.txt" 2>&1 &
+pid_programa=$!
+ventana_principal "^Velto Planca" >/dev/null || fallo "la ventana con prueba.vplc no apareció"
+esperar_calma
+clic 190 55
+captura 21_prueba_cuadricula
+clic 396 140
+captura 22_prueba_libre
+rueda 580 500 10
+captura 23_prueba_libre_abajo
+clic 885 55
+en_dialogo "$res/prueba_libre.vplc"
+esperar_archivo "$res/prueba_libre.vplc"
+py "$res/prueba_libre.vplc" <<'PY' || fallo "el lienzo libre de prueba.vplc deja componentes encimados"
+import json, sys
+d = json.load(open(sys.argv[1], encoding="utf-8"))
+p = d["plantilla"]
+assert p["visual"]["modo_lienzo"] == "Libre", p["visual"]
+cajas = [(c["pos_x"], c["pos_y"], max(c["ancho_px"], 160), max(c["alto_px"], 46)) for c in p["campos"]]
+assert len(cajas) == 14, cajas
+for i, a in enumerate(cajas):
+    for j, b in enumerate(cajas[i + 1:], i + 1):
+        encima = a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+        assert not encima, (i, a, j, b)
+assert cajas[0] == (20, 20, 700, 52) and cajas[1] == (20, 86, 340, 86) and cajas[2] == (380, 86, 340, 86), cajas[:3]
+PY
+clic 414 55
+captura 24_galeria_clara
+clic 345 620
+clic 1112 21
+clic 414 55
+captura 25_galeria_oscura
+clic 345 620
+captura 26_prueba_libre_oscuro
+wmctrl -c "Velto Planca"
+esperar "! kill -0 $pid_programa 2>/dev/null" 30 "PASEO: velto_planca con prueba.vplc no se cerró"
+wait "$pid_programa" || fallo "velto_planca con prueba.vplc terminó con error"
+pid_programa=""
 
 for f in "${capturas[@]}"; do
   colores=$(identify -format '%k' "$salida/$f.png")
