@@ -27,6 +27,133 @@ void recoger_agregados(const ExpresionSql& e, std::vector<const ExpresionSql::Fu
     por_cada_hijo(e.nodo, [&](const ExpresionSql& h) { recoger_agregados(h, salida); });
 }
 
+namespace {
+
+// A number into a sum's words: the count, then the total's bits.
+inline void sumar_numero(std::uint64_t* palabras, double n) {
+    palabras[1] = std::bit_cast<std::uint64_t>(std::bit_cast<double>(palabras[1]) + n);
+    ++palabras[0];
+}
+// A value that is not empty into a sum's words: a cell's number when finite, a text as it
+// converts.
+inline void sumar_a_suma(std::uint64_t* palabras, const ValorCelda& v) {
+    std::optional<double> n;
+    if (!v.es_numero()) n = valor_a_numero(v);
+    else if (std::isfinite(v.como_numero())) n = v.como_numero();
+    if (n) sumar_numero(palabras, *n);
+}
+
+}  // namespace
+
+void Agregacion::sumar_valor(const Llamada& l, std::uint64_t* palabras, ValorCelda* valores, const ValorCelda& v) {
+    switch (l.clase) {
+        case Llamada::Clase::Cuenta: ++palabras[0]; break;
+        case Llamada::Clase::Suma: sumar_a_suma(palabras, v); break;
+        case Llamada::Clase::Extremo: {
+            ValorCelda& mejor = valores[l.lugar];
+            // Replaced only by a value strictly beyond it: among equal values the first stays.
+            if (mejor.es_vacia()) mejor = v;
+            else if (const auto c = comparar_valores(v, mejor); l.minimo ? c < 0 : c > 0) mejor = v;
+            break;
+        }
+        default: break;
+    }
+}
+
+// A thread's share of the groups of agregar_todas: each group's words and values laid as
+// palabras_ and valores_ lay them.
+struct Agregacion::EstadoBloque {
+    // A call with an argument as each row meets it, side by side with the others (a call
+    // itself spans two cache lines).
+    struct Paso {
+        std::uint32_t lugar;
+        std::uint32_t guardada;
+        std::uint32_t columna;
+        const Llamada* llamada;
+    };
+
+    std::size_t palabras_por_grupo = 0, valores_por_grupo = 0;
+    // The calls by kind, as a row meets them: the row counts (their words' places), the sums
+    // and the rest. Each call keeps to its own words and values, so the order among kinds is
+    // not the calls' own.
+    std::vector<std::uint32_t> cuentas;
+    std::vector<Paso> sumas, otras;
+    // Per group: its words and values laid as palabras_ and valores_ lay them.
+    VectorPaginado<std::uint64_t> palabras;
+    VectorPaginado<ValorCelda> valores;
+
+    explicit EstadoBloque(const Agregacion& agregacion)
+        : palabras_por_grupo(agregacion.palabras_por_grupo_), valores_por_grupo(agregacion.valores_por_grupo_) {
+        for (const Llamada& l : agregacion.llamadas_) {
+            if (l.clase == Llamada::Clase::Filas) {
+                cuentas.push_back(static_cast<std::uint32_t>(l.lugar));
+            } else if (l.clase != Llamada::Clase::SinArgumento) {
+                (l.clase == Llamada::Clase::Suma ? sumas : otras)
+                    .push_back({static_cast<std::uint32_t>(l.lugar), static_cast<std::uint32_t>(l.guardada),
+                                static_cast<std::uint32_t>(l.columna->second), &l});
+            }
+        }
+    }
+
+    bool cuenta(tabro::VistaFila) const noexcept { return true; }
+    // Room for as many groups as may come, taken from memory only as they do.
+    void reservar(std::size_t grupos) {
+        palabras.reserve(grupos * palabras_por_grupo);
+        valores.reserve(grupos * valores_por_grupo);
+    }
+    void nuevo() {
+        palabras.resize(palabras.size() + palabras_por_grupo, 0);
+        // Most queries keep no values (MIN, MAX): a group then costs no call here.
+        if (valores_por_grupo != 0) valores.resize(valores.size() + valores_por_grupo);
+    }
+    // Each call of a row into group g: palabra(paso) gives the word of the call's cell,
+    // celda(paso) the cell itself, wanted only for a longer text, whose word is not the text.
+    template <class Palabra, class Celda>
+    void sumar_llamadas(std::uint32_t g, const Palabra& palabra, const Celda& celda) {
+        std::uint64_t* p = palabras.data() + std::size_t{g} * palabras_por_grupo;
+        ValorCelda* v = valores.data() + std::size_t{g} * valores_por_grupo;
+        // Hands usar the cell of word x of step s, unless it is empty.
+        const auto con_celda = [&](const Paso& s, std::uint64_t x, const auto& usar) {
+            if (ValorCelda::palabra_de_texto_largo(x)) {
+                usar(celda(s));
+            } else if (x != ValorCelda().palabra()) {
+                usar(ValorCelda::de_palabra_propia(x));
+            }
+        };
+        for (const std::uint32_t l : cuentas) ++p[l];
+        for (const Paso& s : sumas) {
+            const std::uint64_t x = palabra(s);
+            if (ValorCelda::palabra_de_numero(x)) {
+                // A number, the common cell, added from its word without a cell made of it.
+                if (const double d = ValorCelda::numero_de_palabra(x); std::isfinite(d)) sumar_numero(p + s.lugar, d);
+            } else {
+                con_celda(s, x, [&](const ValorCelda& c) { sumar_a_suma(p + s.lugar, c); });
+            }
+        }
+        for (const Paso& s : otras)
+            con_celda(s, palabra(s), [&](const ValorCelda& c) { sumar_valor(*s.llamada, p + s.lugar, v, c); });
+    }
+    void sumar(std::uint32_t g, tabro::VistaFila fila) {
+        sumar_llamadas(
+            g, [&](const Paso& s) { return s.columna < fila.size() ? fila[s.columna].palabra() : ValorCelda().palabra(); },
+            [&](const Paso& s) -> const ValorCelda& { return fila[s.columna]; });
+    }
+    // The same from the words of the calls' columns, kept by the grouping.
+    static constexpr bool kSumaGuardadas = true;
+    template <class Fila>
+    void sumar_guardadas(std::uint32_t g, const std::uint64_t* w, const Fila& fila) {
+        sumar_llamadas(
+            g, [&](const Paso& s) { return w[s.guardada]; },
+            [&](const Paso& s) -> const ValorCelda& { return fila()[s.columna]; });
+    }
+};
+
+struct Agregacion::Bloque {
+    tabro::Agrupacion<EstadoBloque> a;
+};
+
+Agregacion::~Agregacion() = default;
+
 Agregacion::Agregacion(std::span<const FuenteConsulta> fuentes, CacheColumnas& cache,
                        const std::vector<ExpresionSql>& claves, std::vector<const ExpresionSql::Funcion*> llamadas,
                        std::size_t cota)
@@ -179,133 +306,6 @@ void Agregacion::acumular(std::size_t k, std::size_t g, FilaCombinada fila) {
     if (l.nodo->distinto && !l.vistos.insert(Visto{static_cast<std::uint32_t>(g), *v}).second) return;
     sumar_valor(l, palabras, valores_.data() + g * valores_por_grupo_, *v);
 }
-
-namespace {
-
-// A number into a sum's words: the count, then the total's bits.
-inline void sumar_numero(std::uint64_t* palabras, double n) {
-    palabras[1] = std::bit_cast<std::uint64_t>(std::bit_cast<double>(palabras[1]) + n);
-    ++palabras[0];
-}
-// A value that is not empty into a sum's words: a cell's number when finite, a text as it
-// converts.
-inline void sumar_a_suma(std::uint64_t* palabras, const ValorCelda& v) {
-    std::optional<double> n;
-    if (!v.es_numero()) n = valor_a_numero(v);
-    else if (std::isfinite(v.como_numero())) n = v.como_numero();
-    if (n) sumar_numero(palabras, *n);
-}
-
-}  // namespace
-
-void Agregacion::sumar_valor(const Llamada& l, std::uint64_t* palabras, ValorCelda* valores, const ValorCelda& v) {
-    switch (l.clase) {
-        case Llamada::Clase::Cuenta: ++palabras[0]; break;
-        case Llamada::Clase::Suma: sumar_a_suma(palabras, v); break;
-        case Llamada::Clase::Extremo: {
-            ValorCelda& mejor = valores[l.lugar];
-            // Replaced only by a value strictly beyond it: among equal values the first stays.
-            if (mejor.es_vacia()) mejor = v;
-            else if (const auto c = comparar_valores(v, mejor); l.minimo ? c < 0 : c > 0) mejor = v;
-            break;
-        }
-        default: break;
-    }
-}
-
-// A thread's share of the groups of agregar_todas: each group's words and values laid as
-// palabras_ and valores_ lay them.
-struct Agregacion::EstadoBloque {
-    // A call with an argument as each row meets it, side by side with the others (a call
-    // itself spans two cache lines).
-    struct Paso {
-        std::uint32_t lugar;
-        std::uint32_t guardada;
-        std::uint32_t columna;
-        const Llamada* llamada;
-    };
-
-    std::size_t palabras_por_grupo = 0, valores_por_grupo = 0;
-    // The calls by kind, as a row meets them: the row counts (their words' places), the sums
-    // and the rest. Each call keeps to its own words and values, so the order among kinds is
-    // not the calls' own.
-    std::vector<std::uint32_t> cuentas;
-    std::vector<Paso> sumas, otras;
-    // Per group: its words and values laid as palabras_ and valores_ lay them.
-    VectorPaginado<std::uint64_t> palabras;
-    VectorPaginado<ValorCelda> valores;
-
-    explicit EstadoBloque(const Agregacion& agregacion)
-        : palabras_por_grupo(agregacion.palabras_por_grupo_), valores_por_grupo(agregacion.valores_por_grupo_) {
-        for (const Llamada& l : agregacion.llamadas_) {
-            if (l.clase == Llamada::Clase::Filas) {
-                cuentas.push_back(static_cast<std::uint32_t>(l.lugar));
-            } else if (l.clase != Llamada::Clase::SinArgumento) {
-                (l.clase == Llamada::Clase::Suma ? sumas : otras)
-                    .push_back({static_cast<std::uint32_t>(l.lugar), static_cast<std::uint32_t>(l.guardada),
-                                static_cast<std::uint32_t>(l.columna->second), &l});
-            }
-        }
-    }
-
-    bool cuenta(tabro::VistaFila) const noexcept { return true; }
-    // Room for as many groups as may come, taken from memory only as they do.
-    void reservar(std::size_t grupos) {
-        palabras.reserve(grupos * palabras_por_grupo);
-        valores.reserve(grupos * valores_por_grupo);
-    }
-    void nuevo() {
-        palabras.resize(palabras.size() + palabras_por_grupo, 0);
-        // Most queries keep no values (MIN, MAX): a group then costs no call here.
-        if (valores_por_grupo != 0) valores.resize(valores.size() + valores_por_grupo);
-    }
-    // Each call of a row into group g: palabra(paso) gives the word of the call's cell,
-    // celda(paso) the cell itself, wanted only for a longer text, whose word is not the text.
-    template <class Palabra, class Celda>
-    void sumar_llamadas(std::uint32_t g, const Palabra& palabra, const Celda& celda) {
-        std::uint64_t* p = palabras.data() + std::size_t{g} * palabras_por_grupo;
-        ValorCelda* v = valores.data() + std::size_t{g} * valores_por_grupo;
-        // Hands usar the cell of word x of step s, unless it is empty.
-        const auto con_celda = [&](const Paso& s, std::uint64_t x, const auto& usar) {
-            if (ValorCelda::palabra_de_texto_largo(x)) {
-                usar(celda(s));
-            } else if (x != ValorCelda().palabra()) {
-                usar(ValorCelda::de_palabra_propia(x));
-            }
-        };
-        for (const std::uint32_t l : cuentas) ++p[l];
-        for (const Paso& s : sumas) {
-            const std::uint64_t x = palabra(s);
-            if (ValorCelda::palabra_de_numero(x)) {
-                // A number, the common cell, added from its word without a cell made of it.
-                if (const double d = ValorCelda::numero_de_palabra(x); std::isfinite(d)) sumar_numero(p + s.lugar, d);
-            } else {
-                con_celda(s, x, [&](const ValorCelda& c) { sumar_a_suma(p + s.lugar, c); });
-            }
-        }
-        for (const Paso& s : otras)
-            con_celda(s, palabra(s), [&](const ValorCelda& c) { sumar_valor(*s.llamada, p + s.lugar, v, c); });
-    }
-    void sumar(std::uint32_t g, tabro::VistaFila fila) {
-        sumar_llamadas(
-            g, [&](const Paso& s) { return s.columna < fila.size() ? fila[s.columna].palabra() : ValorCelda().palabra(); },
-            [&](const Paso& s) -> const ValorCelda& { return fila[s.columna]; });
-    }
-    // The same from the words of the calls' columns, kept by the grouping.
-    static constexpr bool kSumaGuardadas = true;
-    template <class Fila>
-    void sumar_guardadas(std::uint32_t g, const std::uint64_t* w, const Fila& fila) {
-        sumar_llamadas(
-            g, [&](const Paso& s) { return w[s.guardada]; },
-            [&](const Paso& s) -> const ValorCelda& { return fila()[s.columna]; });
-    }
-};
-
-struct Agregacion::Bloque {
-    tabro::Agrupacion<EstadoBloque> a;
-};
-
-Agregacion::~Agregacion() = default;
 
 bool Agregacion::en_bloque() const noexcept {
     if (fuentes_.size() != 1 || !fuentes_[0].tabla || !en_sitio_) return false;
