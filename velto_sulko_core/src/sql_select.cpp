@@ -731,10 +731,13 @@ struct Origenes {
     const AgregadosPrevios* agregados = nullptr;
 
     ValorSql evaluar(Contexto& ctx, const ExpresionSql& e, std::size_t r) const {
-        // The one group of no rows has no sources to evaluate over.
-        if (agregados && filas.empty()) return evaluar_expresion(e, ContextoFila{});
-        return evaluar_expresion_vudiv(e, ctx.fuentes, filas, std::span<const std::size_t>(&de[r], 1), &ctx.cache,
-                                       agregados, de[r]);
+        // The one group of no rows is evaluated as a group of no rows, over the query's
+        // sources: its aggregates are what they are over no rows and a column is empty,
+        // as they are in the result's columns (not against no sources, where every
+        // column, even one inside an aggregate, would be unknown).
+        const bool sin_filas = agregados && filas.empty();
+        return evaluar_expresion_vudiv(e, ctx.fuentes, filas, std::span<const std::size_t>(&de[r], sin_filas ? 0 : 1),
+                                       &ctx.cache, agregados, de[r]);
     }
 };
 

@@ -216,8 +216,9 @@ inline std::expected<TablaDatos, std::string> select_de_referencia(const MapaTab
                     claves[r].emplace_back(resultado[r][*columna], o.descendente);
                     continue;
                 }
-                auto v = origen[r].empty() ? evaluar_expresion(o.expresion, ContextoFila{})
-                                           : evaluar_expresion_vudiv(o.expresion, fuentes, todas, origen[r]);
+                // Over the group's rows: for the one group of no rows, aggregates over no rows
+                // and empty columns, as in the result's columns.
+                auto v = evaluar_expresion_vudiv(o.expresion, fuentes, todas, origen[r]);
                 if (!v) return Error(v.error());
                 claves[r].emplace_back(std::move(*v), o.descendente);
             }
