@@ -758,6 +758,7 @@ Res<TablaDatos> ordenar_y_cortar(Contexto& ctx, const Plan& plan, TablaDatos t,
     if (!ordenado && !q.ordenar_por.empty() && n > 0) {
         OrdenResultado orden(n, q.ordenar_por);
         for (std::size_t r = 0; r < n; ++r) {
+            if (auto d = ctx.detenida(); !d) return std::unexpected(d.error());
             for (std::size_t i = 0; i < q.ordenar_por.size(); ++i) {
                 if (columna_de[i]) {
                     orden.poner(r, i, &t.filas[r][*columna_de[i]]);
@@ -918,6 +919,7 @@ Res<TablaDatos> select_agrupada(Contexto& ctx, const Plan& plan, Origen origen,
         }
     } else {
         for (std::size_t g = 0; g < grupos; ++g) {
+            if (auto d = ctx.detenida(); !d) return std::unexpected(d.error());
             if (q.having) {
                 const std::size_t numero[1] = {g};
                 const std::span<const std::size_t> grupo(numero, primeras.empty() ? 0 : 1);

@@ -95,6 +95,8 @@ public:
     // A joined row: `previa`'s entries (none: kSinFila in each) and `ultima`. False once
     // the join has every row it needs.
     std::expected<bool, std::string> agregar(const FilaCombinada* previa, std::size_t ultima) {
+        // An outer row may match millions: the stop request is looked at as rows are made too.
+        if (vigia_.detenida()) return std::unexpected(std::string(kTextoSqlDetenido));
         fila_.clear();
         for (std::size_t k = 0; k + 1 < fuentes_.size(); ++k) fila_.push_back(previa ? (*previa)[k] : kSinFila);
         fila_.push_back(ultima);

@@ -168,6 +168,38 @@ TEST(RobustezSql, ConsultasDesmedidas) {
     }
 }
 
+// A stop asked while a grouped join runs ends it before the next hundredth of its work,
+// however its rows are made (by key, each outer row with 3000 matches, or by nested loops)
+// or its groups gathered. The request comes from the progress itself, so nothing here
+// depends on how fast the machine is.
+TEST(RobustezSql, ParadaDuranteUnaUnionAgrupada) {
+    MapaTablas m;
+    TablaDatos t = TablaDatos::con_filas_vacias("t", {"g", "d", "e"}, 0, TipoColumna::Automatico, "$");
+    for (int i = 0; i < 3000; ++i) t.filas.push_back({N(1), N(0.5), N(i % 7)});
+    m["t"] = std::move(t);
+    for (const char* consulta : {"SELECT a.g, SUM(b.d) FROM t a JOIN t b ON a.g = b.g GROUP BY a.g",
+                                 "SELECT a.g, SUM(b.d) FROM t a JOIN t b ON a.g <= b.g GROUP BY a.g",
+                                 "SELECT a.g, SUM(b.e) FROM t a JOIN t b ON a.g = b.g GROUP BY a.g"}) {
+        const auto s = parsear_sql(consulta);
+        ASSERT_TRUE(s.has_value()) << consulta;
+        const auto& q = std::get<SentenciaSql::Seleccionar>(s->front().sentencia).consulta;
+        std::stop_source fuente;
+        LimitesSql limites;
+        limites.parada = fuente.get_token();
+        std::size_t avisos = 0, tras_pedirla = 0;
+        limites.progreso = [&](double) {
+            ++avisos;
+            if (fuente.stop_requested()) ++tras_pedirla;
+            fuente.request_stop();
+        };
+        const auto r = ejecutar_select(m, q, limites);
+        ASSERT_FALSE(r.has_value()) << consulta;
+        EXPECT_EQ(r.error(), "Ejecución detenida por el usuario.") << consulta;
+        EXPECT_EQ(avisos, 1u) << consulta;
+        EXPECT_EQ(tras_pedirla, 0u) << consulta;
+    }
+}
+
 // A stop request ends a statement between rows, and a script between statements, with its
 // own message; what ran before it stays.
 TEST(RobustezSql, ParadaPedida) {
