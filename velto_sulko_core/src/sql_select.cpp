@@ -390,6 +390,34 @@ struct Origen {
     const JoinSql* pendiente = nullptr;
 };
 
+// What each working row of a plain query costs once it is a result row: its cells and
+// where it came from, its ORDER BY keys and place in the order, its entry among the
+// DISTINCT rows seen. Under ORDER BY and LIMIT only the first rows may be built: then only
+// the rows' own stage is counted here, and the result is sized when it is built.
+std::size_t bytes_de_resultado(const ConsultaSelect& q, std::span<const FuenteConsulta> fuentes) {
+    if (q.limite && !q.ordenar_por.empty()) return 0;
+    std::size_t columnas = 0;
+    for (const auto& c : q.columnas) {
+        if (std::holds_alternative<ElementoSelect::Todas>(c.elemento)) {
+            for (const auto& f : fuentes) columnas += f.encabezados.size();
+        } else if (const auto* td = std::get_if<ElementoSelect::TodasDeTabla>(&c.elemento)) {
+            for (const auto& f : fuentes)
+                if (tabro::iguales_sin_mayusculas_ascii(f.alias, td->tabla) ||
+                    tabro::iguales_sin_mayusculas_ascii(f.clave, td->tabla)) {
+                    columnas += f.encabezados.size();
+                    break;
+                }
+        } else {
+            ++columnas;
+        }
+    }
+    std::size_t bytes = columnas * sizeof(ValorCelda) + sizeof(std::size_t);
+    if (!q.ordenar_por.empty())
+        bytes += q.ordenar_por.size() * (sizeof(ValorCelda) + sizeof(void*)) + 2 * sizeof(std::size_t);
+    if (q.distinto) bytes += 4 * sizeof(std::size_t);
+    return bytes;
+}
+
 // What a join of the statement does with its rows: the last one keeps only those WHERE
 // keeps (when the query has both) and, for plain rows in join order under LIMIT, stops once
 // it has those the result keeps.
@@ -406,6 +434,7 @@ interno::ReglasUnion reglas_de_union(Contexto& ctx, const Plan& plan, bool ultim
         }
         if (plan.primeras && !plan.agrupada && !q.distinto && q.ordenar_por.empty())
             reglas.primeras = static_cast<std::size_t>(std::min<std::uint64_t>(*plan.primeras, SIZE_MAX));
+        if (!plan.agrupada) reglas.bytes_despues = bytes_de_resultado(q, ctx.fuentes);
     }
     return reglas;
 }

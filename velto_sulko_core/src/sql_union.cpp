@@ -69,6 +69,9 @@ public:
         if (reglas_.donde || reglas_.destino) return {};
         const std::size_t kept = std::min(total, reglas_.primeras.value_or(SIZE_MAX));
         if (kept > kFilasSinPreguntar && kept > maximo()) return std::unexpected(demasiadas(kept, ""));
+        // Room for the very rows it keeps: an array that grows holds its old room and the
+        // new one at once.
+        filas_.reservar(kept);
         return {};
     }
 
@@ -140,8 +143,10 @@ private:
     // Rows kept before the memory is asked about.
     static constexpr std::size_t kFilasSinPreguntar = 4096;
 
-    // What one kept row takes, with room for its array's growth.
-    std::size_t bytes_por_fila() const { return 2 * std::max<std::size_t>(fuentes_.size(), 1) * sizeof(std::size_t); }
+    // What one kept row takes, with room for its array's growth, and what it costs after the join.
+    std::size_t bytes_por_fila() const {
+        return 2 * std::max<std::size_t>(fuentes_.size(), 1) * sizeof(std::size_t) + reglas_.bytes_despues;
+    }
     std::size_t memoria() const { return reglas_.memoria ? (*reglas_.memoria)() : SIZE_MAX; }
     std::size_t maximo() {
         if (!maximo_) maximo_ = memoria() / bytes_por_fila();

@@ -54,6 +54,9 @@ struct ReglasUnion {
     // Told now and then the share of the join's rows made so far (of the pairs of rows it
     // has looked at, for the nested loops).
     std::function<void(double)> progreso;
+    // What each kept row costs the stage after the join (the result's row it becomes): a
+    // join that knows its size ahead is refused when its rows and theirs cannot fit.
+    std::size_t bytes_despues = 0;
 };
 
 // `fuentes` already ends with the joined source; `filas` has one entry per earlier source.

@@ -104,6 +104,11 @@ TEST(RobustezSql, ConsultasDesmedidas) {
                      std::to_string(db.valores[k].size());
     }
     const std::string union_repetida = " FROM millon JOIN m2 ON millon.grupo = m2.grupo";
+    // 640 x 640 rows of two columns: the join's rows fit in the memory given, and so would
+    // the result's, but not both.
+    TablaDatos par = TablaDatos::con_filas_vacias("par", {"x", "y"}, 0, TipoColumna::Automatico, "$");
+    for (int i = 0; i < 640; ++i) par.filas.push_back({N(i), N(-i)});
+    m["par"] = std::move(par);
     struct Caso {
         std::string script;
         std::string esperado;  // a piece of the message, or "<rows> filas" of a result
@@ -130,6 +135,9 @@ TEST(RobustezSql, ConsultasDesmedidas) {
         {"SELECT a.grupo, COUNT(*), SUM(b.v), MIN(b.v), COUNT(DISTINCT b.v) FROM diez_a a JOIN diez_b b "
          "ON a.grupo = b.grupo GROUP BY a.grupo",
          "97 filas", por_grupo},
+        // Sized with the result's rows it would become, before either is built.
+        {"SELECT * FROM par a JOIN par b ON 1 = 1", "El JOIN con 'par' daría 409600 filas: necesitaría unos 29 MB"},
+        {"SELECT * FROM par a JOIN par b ON 1 = 1 LIMIT 2", "2 filas"},
         {"SELECT x, x, x, x FROM grande", "El resultado de 1000000 filas y 4 columnas"},
         {"SELECT x, x, x, x FROM grande LIMIT 5", "5 filas"},
         {seiscientos, "1 filas", "n:20"},
