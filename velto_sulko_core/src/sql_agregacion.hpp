@@ -64,6 +64,9 @@ public:
     ValorSql valor_de(std::size_t llamada, std::size_t grupo) const;
 
 private:
+    // Gathers the groups and calls of a join from each side's rows by key (sql_union_agrupada).
+    friend class AgrupacionPorClaves;
+
     using Columna = std::optional<std::pair<std::size_t, std::size_t>>;
 
     // How a GROUP BY expression is read on a row: a column or a literal in place, anything

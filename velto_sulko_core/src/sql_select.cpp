@@ -7,6 +7,7 @@
 
 #include "sql_agregacion.hpp"
 #include "sql_union.hpp"
+#include "sql_union_agrupada.hpp"
 
 #include "tabro_core/paralelo.hpp"
 #include "tabro_core/texto.hpp"
@@ -746,9 +747,10 @@ Res<void> filas_planas(Contexto& ctx, const Plan& plan, const FilasCombinadas& f
 }
 
 // A grouped query: its groups and their aggregates gathered row by row (see
-// Agregacion), the last join's rows taken as they are made, then one row per group HAVING
-// keeps, in group order. The faults come in the order the stages give them: a join's and
-// WHERE's own, the result columns', GROUP BY's keys', then each group's.
+// Agregacion), the last join's rows taken as they are made, or from each side's rows by key
+// (see agrupar_por_claves), then one row per group HAVING keeps, in group order. The faults
+// come in the order the stages give them: a join's and WHERE's own, the result columns',
+// GROUP BY's keys', then each group's.
 Res<TablaDatos> select_agrupada(Contexto& ctx, const Plan& plan, Origen origen,
                                 Res<std::vector<ColumnaSalida>> columnas);
 
@@ -837,15 +839,33 @@ Res<TablaDatos> select_agrupada(Contexto& ctx, const Plan& plan, Origen origen,
     const std::size_t cota = origen.pendiente ? 0 : std::min<std::size_t>(origen.filas.size(), std::size_t{1} << 22);
     interno::Agregacion agregacion(ctx.fuentes, ctx.cache, q.agrupar_por, std::move(llamadas), cota);
     if (origen.pendiente) {
-        interno::ReglasUnion reglas = reglas_de_union(ctx, plan, true);
-        reglas.destino = [&](FilaCombinada f) -> Res<bool> {
-            if (columnas) agregacion.agregar(f);
-            return true;
-        };
-        if (columnas && agregacion.solo_cuenta() && !reglas.donde)
-            reglas.resto = [&](std::size_t n) { agregacion.contar(n); };
-        if (auto hecha = interno::unir(ctx.fuentes, origen.filas, *origen.pendiente, reglas); !hecha)
-            return std::unexpected(hecha.error());
+        // One equality join: gathered from each side's rows by key where that gives what
+        // its rows give one by one (a count of its rows alone is counted below).
+        bool reunida = false;
+        const bool contada = agregacion.solo_cuenta() && !q.donde;
+        if (ctx.fuentes.size() == 2 && (!contada || !columnas))
+            if (const auto pares = interno::ParesPorValor::de(ctx.fuentes, origen.filas, *origen.pendiente)) {
+                // Such a join fails on no row: without WHERE nothing else can come first.
+                if (!columnas && !q.donde) return std::unexpected(columnas.error());
+                if (columnas) {
+                    const interno::ConsultaPorClaves consulta{
+                        ctx.fuentes, origen.filas, q.donde ? &*q.donde : nullptr, q.agrupar_por,
+                        ctx.cache,   ctx.parada,   ctx.progreso};
+                    const auto hecha = interno::agrupar_por_claves(agregacion, *pares, consulta);
+                    if (!hecha) return std::unexpected(hecha.error());
+                    reunida = *hecha;
+                }
+            }
+        if (!reunida) {
+            interno::ReglasUnion reglas = reglas_de_union(ctx, plan, true);
+            reglas.destino = [&](FilaCombinada f) -> Res<bool> {
+                if (columnas) agregacion.agregar(f);
+                return true;
+            };
+            if (columnas && contada) reglas.resto = [&](std::size_t n) { agregacion.contar(n); };
+            if (auto hecha = interno::unir(ctx.fuentes, origen.filas, *origen.pendiente, reglas); !hecha)
+                return std::unexpected(hecha.error());
+        }
         if (!columnas) return std::unexpected(columnas.error());
     } else {
         if (q.donde) {

@@ -242,7 +242,7 @@ public:
     template <class Valor>
     LadoIndexado(std::size_t n, Valor&& valor) {
         IndiceGrupos distintos;
-        VectorPaginado<std::uint32_t> de_fila(n, kNinguno);  // kNinguno: an empty cell, which matches nothing
+        de_fila_.assign(n, kNinguno);
         for (std::size_t i = 0; i < n; ++i) {
             const ValorCelda& v = valor(i);
             if (v.es_vacia()) continue;
@@ -251,17 +251,17 @@ public:
             const std::size_t g = distintos.grupo(
                 hash_de_clave(uno), [&](std::size_t d) { return iguales_exactos(*valores_[d], v); }, nuevo);
             if (nuevo) valores_.push_back(&v);
-            de_fila[i] = static_cast<std::uint32_t>(g);
+            de_fila_[i] = static_cast<std::uint32_t>(g);
         }
         distintos.soltar();
         inicio_.assign(valores_.size() + 1, 0);
-        for (const std::uint32_t d : de_fila)
+        for (const std::uint32_t d : de_fila_)
             if (d != kNinguno) ++inicio_[d + 1];
         for (std::size_t d = 0; d < valores_.size(); ++d) inicio_[d + 1] += inicio_[d];
         filas_.resize(inicio_.back());
         VectorPaginado<std::size_t> siguiente(inicio_.begin(), inicio_.end() - 1);
         for (std::size_t i = 0; i < n; ++i)
-            if (de_fila[i] != kNinguno) filas_[siguiente[de_fila[i]]++] = i;
+            if (de_fila_[i] != kNinguno) filas_[siguiente[de_fila_[i]]++] = i;
         indice_.reservar(valores_.size());
         for (std::size_t d = 0; d < valores_.size(); ++d) indice_.agregar(*valores_[d], d);
         indice_.terminar();
@@ -274,6 +274,11 @@ public:
         salida.clear();
         for (const std::size_t d : candidatos_)
             if (coincide(*valores_[d])) salida.push_back(d);
+    }
+    std::size_t distintos() const noexcept { return valores_.size(); }
+    // Row i's value, or SIZE_MAX for an empty cell.
+    std::size_t valor_de_fila(std::size_t i) const noexcept {
+        return de_fila_[i] == kNinguno ? SIZE_MAX : std::size_t{de_fila_[i]};
     }
     // How many rows those values hold.
     std::size_t cuantas(std::span<const std::size_t> valores) const {
@@ -296,6 +301,7 @@ private:
     static constexpr std::uint32_t kNinguno = UINT32_MAX;
 
     std::vector<const ValorCelda*> valores_;  // each distinct value, by first appearance
+    VectorPaginado<std::uint32_t> de_fila_;    // per row, its value; kNinguno: an empty cell, which matches nothing
     VectorPaginado<std::size_t> inicio_;       // value d's rows are filas_[inicio_[d], inicio_[d + 1])
     VectorPaginado<std::size_t> filas_;
     Indice indice_;
@@ -436,6 +442,10 @@ public:
                                            [&](std::size_t j) -> const ValorCelda& { return e.valor_nuevo(j); })) {}
 
     std::size_t externas() const { return derecha_ ? e_.nueva->filas.size() : filas_.size(); }
+    std::size_t internas() const { return derecha_ ? filas_.size() : e_.nueva->filas.size(); }
+    bool derecha() const noexcept { return derecha_; }
+    bool rellenar() const noexcept { return rellenar_; }
+    const LadoIndexado& interno() const noexcept { return interno_; }
 
     // The values of the inner side that outer row `o` matches: remembered from counting
     // the rows, when that was done and found at most one.
@@ -509,6 +519,35 @@ std::optional<std::size_t> filas_de_union(const std::vector<FuenteConsulta>& fue
     const auto e = igualdad_de(fuentes, join);
     if (!e) return std::nullopt;
     return UnionPorIgualdad(*e, filas, join.tipo).total();
+}
+
+namespace {
+
+class ParesDeIgualdad final : public ParesPorValor {
+public:
+    ParesDeIgualdad(const Igualdad& igualdad, const FilasCombinadas& filas, TipoJoin tipo)
+        : e_(igualdad), u_(e_, filas, tipo) {}
+
+    bool derecha() const noexcept override { return u_.derecha(); }
+    bool rellenar() const noexcept override { return u_.rellenar(); }
+    std::size_t externas() const noexcept override { return u_.externas(); }
+    std::size_t internas() const noexcept override { return u_.internas(); }
+    std::size_t valores() const noexcept override { return u_.interno().distintos(); }
+    std::span<const std::size_t> coincidentes(std::size_t o) override { return u_.coincidentes(o); }
+    std::size_t valor_de_fila(std::size_t j) const noexcept override { return u_.interno().valor_de_fila(j); }
+
+private:
+    Igualdad e_;
+    UnionPorIgualdad u_;  // reads e_
+};
+
+}  // namespace
+
+std::unique_ptr<ParesPorValor> ParesPorValor::de(const std::vector<FuenteConsulta>& fuentes,
+                                                 const FilasCombinadas& filas, const JoinSql& join) {
+    const auto e = igualdad_de(fuentes, join);
+    if (!e) return nullptr;
+    return std::make_unique<ParesDeIgualdad>(*e, filas, join.tipo);
 }
 
 }  // namespace sulko::interno

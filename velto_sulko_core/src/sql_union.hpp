@@ -6,6 +6,8 @@
 #include "velto_sulko_core/sql_motor.hpp"
 
 #include <functional>
+#include <memory>
+#include <span>
 
 namespace sulko::interno {
 
@@ -76,6 +78,30 @@ std::optional<ResultadoUnion> unir_por_igualdad(const std::vector<FuenteConsulta
 // counted from the values on each side without making them; nothing for any other join.
 std::optional<std::size_t> filas_de_union(const std::vector<FuenteConsulta>& fuentes, const FilasCombinadas& filas,
                                           const JoinSql& join);
+
+// The rows an equality of two columns (as unir_por_igualdad takes) makes, by value and
+// without making them: the outer side's rows in order (the working rows, or the joined
+// table's rows for a RIGHT JOIN), each with the distinct values of the inner side it
+// matches, and the value of each inner row (a row of the joined table, or a working row for
+// a RIGHT JOIN). The join's rows are, for each outer row in order, the inner rows of its
+// values in order; an outer row without any is padded once unless the join is INNER.
+class ParesPorValor {
+public:
+    // Nothing for any other join.
+    static std::unique_ptr<ParesPorValor> de(const std::vector<FuenteConsulta>& fuentes, const FilasCombinadas& filas,
+                                             const JoinSql& join);
+    virtual ~ParesPorValor() = default;
+
+    virtual bool derecha() const noexcept = 0;
+    virtual bool rellenar() const noexcept = 0;
+    virtual std::size_t externas() const noexcept = 0;
+    virtual std::size_t internas() const noexcept = 0;
+    virtual std::size_t valores() const noexcept = 0;  // distinct values of the inner side, numbered from 0
+    // The values outer row `o` matches, ascending; valid until the next call.
+    virtual std::span<const std::size_t> coincidentes(std::size_t o) = 0;
+    // Inner row j's value; SIZE_MAX for an empty cell, which matches nothing.
+    virtual std::size_t valor_de_fila(std::size_t j) const noexcept = 0;
+};
 
 inline ResultadoUnion unir(const std::vector<FuenteConsulta>& fuentes, const FilasCombinadas& filas,
                            const JoinSql& join, const ReglasUnion& reglas = {}) {

@@ -370,8 +370,11 @@ public:
         std::vector<std::string> claves;
         if (agrupada) {
             static const char* const kClaves[] = {"a.k", "a.s", "a.k || ''", "a.x > 0", "a.x"};
+            // Over a join, keys of the joined side too (grouped by key, by either side).
+            static const char* const kClavesUnidas[] = {"b.k", "b.t", "b.y", "b.t || ''"};
             if (g_() % 4 != 0)
-                for (unsigned n = 1 + g_() % 2; n > 0; --n) claves.push_back(uno(kClaves));
+                for (unsigned n = 1 + g_() % 2; n > 0; --n)
+                    claves.push_back(uniones_ > 0 && g_() % 3 == 0 ? uno(kClavesUnidas) : uno(kClaves));
             static const char* const kAgregados[] = {
                 "COUNT(*)", "COUNT(a.x)", "SUM(a.x)", "AVG(a.x)", "MIN(a.s)", "MAX(a.x)", "COUNT(DISTINCT a.k)",
                 "SUM(DISTINCT a.x)", "SUM(a.x * 2)", "AVG(CASE WHEN a.x > 0 THEN a.x END)", "ROUND(AVG(a.x), 2)",
@@ -379,7 +382,11 @@ public:
             for (const auto& c : claves)
                 if (g_() % 2) items.push_back(c);
             for (unsigned n = 1 + g_() % 3; n > 0; --n) items.push_back(uno(kAgregados));
-            if (uniones_ > 0 && g_() % 2) items.push_back(g_() % 2 ? "MIN(b.y)" : "COUNT(b.k)");
+            if (uniones_ > 0 && g_() % 2) {
+                static const char* const kAgregadosUnidos[] = {"MIN(b.y)", "COUNT(b.k)", "SUM(b.y)", "AVG(b.y)",
+                                                               "MAX(b.t)", "MIN(b.t)", "COUNT(b.y)"};
+                items.push_back(uno(kAgregadosUnidos));
+            }
             // COUNT(*) alone over the rows, which need only be counted.
             if (claves.empty() && g_() % 3 == 0) {
                 static const char* const kJunto[] = {"a.x", "COUNT(*) * 2", "COUNT()", "'c'"};
