@@ -746,6 +746,10 @@ Res<void> filas_planas(Contexto& ctx, const Plan& plan, const FilasCombinadas& f
     return {};
 }
 
+// The most rows of a join a grouped query takes one by one, where the join knows ahead how
+// many it makes: at some ten million rows a second, about a minute.
+constexpr std::size_t kFilasAgrupadasUnaAUna = 500'000'000;
+
 // A grouped query: its groups and their aggregates gathered row by row (see
 // Agregacion), the last join's rows taken as they are made, or from each side's rows by key
 // (see agrupar_por_claves), then one row per group HAVING keeps, in group order. The faults
@@ -863,6 +867,7 @@ Res<TablaDatos> select_agrupada(Contexto& ctx, const Plan& plan, Origen origen,
                 return true;
             };
             if (columnas && contada) reglas.resto = [&](std::size_t n) { agregacion.contar(n); };
+            reglas.entregadas_maximas = kFilasAgrupadasUnaAUna;
             if (auto hecha = interno::unir(ctx.fuentes, origen.filas, *origen.pendiente, reglas); !hecha)
                 return std::unexpected(hecha.error());
         }

@@ -66,7 +66,14 @@ public:
     // now when those it would keep cannot fit, and its progress follows the rows made.
     std::expected<void, std::string> estimar(std::size_t total) {
         total_ = total;
-        if (reglas_.donde || reglas_.destino) return {};
+        if (reglas_.destino) {
+            // Rows counted rather than handed on cost nothing each.
+            const bool contadas = reglas_.resto && !reglas_.donde;
+            if (!contadas && reglas_.entregadas_maximas && total > *reglas_.entregadas_maximas)
+                return std::unexpected(demasiadas_una_a_una(total));
+            return {};
+        }
+        if (reglas_.donde) return {};
         const std::size_t kept = std::min(total, reglas_.primeras.value_or(SIZE_MAX));
         if (kept > kFilasSinPreguntar && kept > maximo()) return std::unexpected(demasiadas(kept, ""));
         // Room for the very rows it keeps: an array that grows holds its old room and the
@@ -166,6 +173,12 @@ private:
         return "El JOIN con '" + fuentes_.back().clave + "' daría " + std::string(mas_de) + std::to_string(filas) +
                " filas: necesitaría " + std::string(mas_de.empty() ? "unos " : mas_de) + megabytes(bytes) +
                " MB de memoria y solo hay " + megabytes(memoria()) + " MB disponibles.";
+    }
+
+    std::string demasiadas_una_a_una(std::size_t filas) const {
+        return "El JOIN con '" + fuentes_.back().clave + "' daría " + std::to_string(filas) +
+               " filas: agruparlas una a una tardaría demasiado (el máximo es " +
+               std::to_string(*reglas_.entregadas_maximas) + ").";
     }
 
     const std::vector<FuenteConsulta>& fuentes_;

@@ -56,6 +56,10 @@ struct ReglasUnion {
     // Told now and then the share of the join's rows made so far (of the pairs of rows it
     // has looked at, for the nested loops).
     std::function<void(double)> progreso;
+    // With a destination: the most rows it may be handed one by one. A join that knows
+    // ahead it would make more (an equality, by the counts of its keys) is refused before
+    // it makes any; one whose rows are counted (`resto`) is not.
+    std::optional<std::size_t> entregadas_maximas;
     // What each kept row costs the stage after the join (the result's row it becomes): a
     // join that knows its size ahead is refused when its rows and theirs cannot fit.
     std::size_t bytes_despues = 0;

@@ -104,6 +104,14 @@ TEST(RobustezSql, ConsultasDesmedidas) {
                      std::to_string(db.valores[k].size());
     }
     const std::string union_repetida = " FROM millon JOIN m2 ON millon.grupo = m2.grupo";
+    // A table joined to itself on one key: 30k x 30k make 9e8 rows.
+    TablaDatos treinta = TablaDatos::con_filas_vacias("treinta", {"g", "d", "e"}, 0, TipoColumna::Automatico, "$");
+    double suma_e = 0;
+    for (int i = 0; i < 30'000; ++i) {
+        treinta.filas.push_back({N(1), N(0.5), N(i % 7)});
+        suma_e += i % 7;
+    }
+    m["treinta"] = std::move(treinta);
     // 640 x 640 rows of two columns: the join's rows fit in the memory given, and so would
     // the result's, but not both.
     TablaDatos par = TablaDatos::con_filas_vacias("par", {"x", "y"}, 0, TipoColumna::Automatico, "$");
@@ -135,6 +143,13 @@ TEST(RobustezSql, ConsultasDesmedidas) {
         {"SELECT a.grupo, COUNT(*), SUM(b.v), MIN(b.v), COUNT(DISTINCT b.v) FROM diez_a a JOIN diez_b b "
          "ON a.grupo = b.grupo GROUP BY a.grupo",
          "97 filas", por_grupo},
+        // Grouped by key from each side's rows, or refused before any row is made when its
+        // rows would be taken one by one (a sum with a fraction).
+        {"SELECT a.g, COUNT(*), SUM(b.e), AVG(b.e) FROM treinta a JOIN treinta b ON a.g = b.g GROUP BY a.g", "1 filas",
+         "n:1,n:900000000,n:" + N(30'000 * suma_e).a_texto() + ",n:" + N(30'000 * suma_e / 9e8).a_texto()},
+        {"SELECT a.g, COUNT(*), SUM(b.d) FROM treinta a JOIN treinta b ON a.g = b.g GROUP BY a.g",
+         "El JOIN con 'treinta' daría 900000000 filas: agruparlas una a una tardaría demasiado "
+         "(el máximo es 500000000)."},
         // Sized with the result's rows it would become, before either is built.
         {"SELECT * FROM par a JOIN par b ON 1 = 1", "El JOIN con 'par' daría 409600 filas: necesitaría unos 29 MB"},
         {"SELECT * FROM par a JOIN par b ON 1 = 1 LIMIT 2", "2 filas"},
