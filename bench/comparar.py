@@ -657,6 +657,25 @@ def filas_union_por_claves(a, b):
     ca, cb = cuenta(a), cuenta(b)
     return float(sum(n * cb[k] for k, n in ca.items()))
 
+def suma_union_por_claves(a, b):
+    """The sum of the second column of `b` over the join of two CSV files on their first
+    column: for each key, its count in `a` times its sum in `b`."""
+    cuentas, sumas = collections.Counter(), collections.Counter()
+    with open(a, newline="", encoding="utf-8") as f:
+        filas = csv.reader(f)
+        next(filas)
+        cuentas.update(fila[0] for fila in filas)
+    with open(b, newline="", encoding="utf-8") as f:
+        filas = csv.reader(f)
+        next(filas)
+        for fila in filas:
+            sumas[fila[0]] += int(fila[1])
+    return float(sum(n * sumas[k] for k, n in cuentas.items()))
+
+# The repeated-key join grouped by its key, the other side's sum last.
+AGRUPADA_REPETIDA = (f"SELECT millon.grupo, COUNT(*) AS n, AVG(millon.v) AS m, SUM(m2.v) AS s {UNION_REPETIDA} "
+                     "GROUP BY millon.grupo")
+
 TABLAS_REPETIDAS_10K = (
     "CREATE TABLE millon(grupo INTEGER, v INTEGER);\nCREATE TABLE m2(grupo INTEGER, v INTEGER);\n"
     f".import --csv --skip 1 {REPETIDA_A_10K} millon\n.import --csv --skip 1 {REPETIDA_B_10K} m2\n"
@@ -1284,6 +1303,25 @@ CASOS = [
         f"SELECT COUNT(*) AS n {UNION_REPETIDA}",
         [f"millon={REPETIDA_A_10K}", f"m2={REPETIDA_B_10K}"], TABLAS_REPETIDAS_10K, "n",
         "COUNT(*) de millon JOIN m2 por una clave de 97 valores, 10k x 10k (1.03e6 filas), frente a sqlite3 :memory:",
+    ),
+    # The same join grouped by its key, with a count, an average and a sum of either side:
+    # 1M x 1M from each side's rows by key, the sum checked against the one the keys give
+    # apart; 10k x 10k beside sqlite3, which makes the rows one by one.
+    Caso(
+        "sql_join_repetida_1M_1M_agrupada", "operacion",
+        [SULKO, "consultar", f"{AGRUPADA_REPETIDA};", f"millon={REPETIDA_A_1M}", f"m2={REPETIDA_B_1M}"],
+        None, 1.0, "GROUP BY de la clave con COUNT(*), AVG y SUM de cada lado sobre millon JOIN m2 por 97 valores,"
+        " 1M x 1M (1.03e10 filas); sin par: sqlite3 haría las filas una a una; la suma, frente a la de las claves"
+        " contadas aparte",
+        control=0, esperado=lambda: {"control": suma_union_por_claves(REPETIDA_A_1M, REPETIDA_B_1M)},
+        memoria=Memoria("memoria_join_repetida_1M_1M_agrupada", lambda c: (c.pico, 300e6), "de meta", 1.0,
+                        "pico residente del proceso (con las dos tablas) / 300 MB"),
+    ),
+    caso_consulta(
+        "sql_join_repetida_10k_10k_agrupada", AGRUPADA_REPETIDA,
+        [f"millon={REPETIDA_A_10K}", f"m2={REPETIDA_B_10K}"], TABLAS_REPETIDAS_10K, "s",
+        "GROUP BY de la clave con COUNT(*), AVG y SUM sobre millon JOIN m2, 10k x 10k (1.03e6 filas), frente a sqlite3"
+        " :memory:",
     ),
     # GROUP BY of a text key beside DuckDB, timed alone after each side's load and as the
     # whole process; sqlite3 beside them.
