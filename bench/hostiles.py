@@ -42,6 +42,8 @@ CASOS = [
     ("ZIP de 1 MB con un CSV de 1 GiB, conector", [HOSTIL, "conector", DATOS / "zip_csv_1gib.zip"],
      [("mensaje", DEMASIADO_GRANDE), ("control", 268173312)]),
     (".vslk de 16.384 columnas y 20.000 filas vacías", [HOSTIL, "vslk", DATOS / "vacias_20000.vslk"], ("mensaje", VACIAS)),
+    ("SELECT * de 10k x 10k filas (ON 1 = 1)", [HOSTIL, "vslk", DATOS / "cruce_10k.vslk"],
+     [("mensaje", "daría 100000000 filas"), ("control", 100000000)]),
     ("flujo de 100.000 pasos en la ventana", [RIVEL_UI, "flujo", "100000"], ("control", 100000)),
 ]
 

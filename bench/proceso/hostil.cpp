@@ -9,14 +9,17 @@
 //                     claves_3009.json (8,845 records of a key each among 3,009) and
 //                     vacias_20000.vslk (a workspace of 16,384 headers over 20,000 empty
 //                     rows, and a script SELECT * FROM t;), zip_csv_1gib.zip (1 MB: one CSV
-//                     member of 1 GiB, 268 million rows of "1,2", deflated a block at a time)
+//                     member of 1 GiB, 268 million rows of "1,2", deflated a block at a time),
+//                     cruce_10k.vslk (two tables of 10,000 rows of two numbers, and a script
+//                     of their 1e8-row SELECT * over ON 1 = 1)
 //   formula F         the formula in F on the first row of a one-row table      value
 //   duplicar N F      a flow of N steps [X] = [X] + [X] over the table F (as the window
 //                     runs it: previews of 180 rows, kept for the last node)   failing step
 //   conector F        the connector's converter over F                           rows, and
 //                     what the table still holds resident (bytes_resultado)
 //   sql_json F        the SQL engine's file import of F                          rows
-//   vslk F            the SQL workspace F opened, then its script run            rows
+//   vslk F            the SQL workspace F opened, then its script run            rows, and
+//                     what the workspace and result hold resident (bytes_resultado)
 #include "informe.hpp"
 
 #include "../../velto_ferzo_core/tests/bombas_prueba.hpp"
@@ -90,6 +93,16 @@ int datos(const char* carpeta) {
     for (int f = 0; f < 20000; ++f) vslk += f ? ",[]" : "[]";
     vslk += R"(]}}, "script_sql": "SELECT * FROM t;"})";
     escribir(d / "vacias_20000.vslk", vslk);
+    // Each table's rows fit; their product as a result does not, and neither do its join rows.
+    sulko::ProyectoVslk cruce = sulko::ProyectoVslk::nuevo();
+    for (const char* nombre : {"a", "b"}) {
+        auto t = tabro::TablaDatos::con_filas_vacias(nombre, {"k", "v"}, 0, tabro::TipoColumna::Automatico, "$");
+        for (int f = 0; f < 10000; ++f)
+            t.filas.push_back({tabro::ValorCelda::numero(f % 97), tabro::ValorCelda::numero(f)});
+        cruce.tablas.insert_or_assign(nombre, std::move(t));
+    }
+    cruce.script_sql = "SELECT * FROM a JOIN b ON 1 = 1;";
+    if (!cruce.guardar_archivo(d / "cruce_10k.vslk")) return fallar("no se escribió cruce_10k.vslk");
     // 1 GiB of short rows, each 1 MiB block deflated once: a table of 6.4 GB with the
     // archive's column, weighed before it is built.
     prueba::escribir_zip(d / "zip_csv_1gib.zip", {"grande.csv"},
@@ -156,9 +169,13 @@ int sql_json(const char* ruta) {
 }
 
 int vslk(const char* ruta) {
+    const double inicio = velto_bench::residente();
     auto p = sulko::ProyectoVslk::cargar_archivo(ruta);
     if (!p) return rechazado(p.error().mensaje());
     const auto r = sulko::ejecutar_script_sql(p->tablas, p->script_sql);
+    // What was freed goes back first: the rest is what the workspace and the result hold.
+    malloc_trim(0);
+    informar("bytes_resultado", std::max(0.0, velto_bench::residente() - inicio));
     if (!r) return rechazado(r.error());
     informar("control", r->tabla_resultado ? static_cast<double>(r->tabla_resultado->filas.size()) : -1);
     return 0;
