@@ -3,6 +3,7 @@
 #pragma once
 
 #include "velto_servicios/config.hpp"
+#include "velto_servicios/version.hpp"
 
 #include <chrono>
 #include <cstddef>
@@ -17,7 +18,6 @@
 
 namespace velto {
 
-inline constexpr std::string_view kVersionSuite = "2.1.0";
 inline constexpr std::size_t kMaxLineasTelemetria = 1500;
 
 struct EventoTelemetria {
