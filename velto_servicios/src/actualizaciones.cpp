@@ -2,6 +2,8 @@
 // client as data: nothing typed in the source is ever part of a command or a script.
 #include "velto_servicios/actualizaciones.hpp"
 
+#include "mensaje_idioma.hpp"
+
 #include "velto_servicios/http.hpp"
 
 #include "tabro_core/archivo.hpp"
@@ -20,7 +22,6 @@ namespace {
 
 using Tipo = EstadoVerificacionVersion::Tipo;
 
-constexpr std::string_view kSinConexion = "Sin conexión o servidor de actualizaciones inaccesible";
 constexpr std::uint32_t kEsperaVersion = 6;  // seconds
 
 // The organisation that publishes the suite, at the end of the template's channel.
@@ -49,15 +50,20 @@ std::expected<std::string, std::string> leer_manifiesto_url(const std::string& d
     if (!respuesta) {
         const FalloHttp& f = respuesta.error();
         if (f.tipo == FalloHttp::Tipo::SinCliente)
-            return std::unexpected("No se pudo consultar la URL de actualización: " + f.detalle);
+            return std::unexpected(mensaje_idioma("No se pudo consultar la URL de actualización: {}",
+                                                  "The update address could not be queried: {}", f.detalle));
         detalle = f.tipo == FalloHttp::Tipo::UrlNoHttp ? f.mensaje() : f.detalle;
     } else if (respuesta->codigo < 200 || respuesta->codigo > 299) {
         detalle = "HTTP " + std::to_string(respuesta->codigo);
     } else {
         return std::move(respuesta->cuerpo);
     }
-    if (tabro::recortar(detalle).empty()) detalle = kSinConexion;
-    return std::unexpected("No se pudo consultar '" + direccion + "': " + detalle);
+    if (tabro::recortar(detalle).empty()) {
+        detalle = mensaje_idioma("Sin conexión o servidor de actualizaciones inaccesible",
+                                 "No connection, or the update server cannot be reached");
+    }
+    return std::unexpected(mensaje_idioma("No se pudo consultar '{}': {}", "'{}' could not be queried: {}", direccion,
+                                          detalle));
 }
 
 // The manifest file a path source names: the folder's version.json, a .json file, whatever
@@ -135,19 +141,24 @@ EstadoVerificacionVersion verificar_actualizacion(std::string_view version_actua
         const fs::path ruta = ruta_manifiesto(fs::path(std::string(fuente)));
         auto leido = tabro::leer_archivo_utf8(ruta, kLimiteDocumentoRed);
         if (!leido) {
-            return EstadoVerificacionVersion::error("No se pudo leer '" + tabro::ruta_como_texto(ruta) +
-                                                    "': " + leido.error().detalle +
-                                                    ". Comprueba tu acceso a la carpeta compartida o unidad.");
+            return EstadoVerificacionVersion::error(
+                mensaje_idioma("No se pudo leer '{}': {}. Comprueba tu acceso a la carpeta compartida o unidad.",
+                               "'{}' could not be read: {}. Check your access to the shared folder or drive.",
+                               tabro::ruta_como_texto(ruta), leido.error().detalle));
         }
         texto = std::move(*leido);
     }
 
     auto manifiesto = leer_manifiesto_version(texto);
     if (!manifiesto)
-        return EstadoVerificacionVersion::error("El archivo version.json no tiene formato válido (" +
-                                                manifiesto.error() + ").");
-    if (tabro::recortar(manifiesto->version).empty())
-        return EstadoVerificacionVersion::error("El manifiesto version.json no especifica un número de versión.");
+        return EstadoVerificacionVersion::error(mensaje_idioma("El archivo version.json no tiene formato válido ({}).",
+                                                               "The version.json file is not in a valid form ({}).",
+                                                               manifiesto.error()));
+    if (tabro::recortar(manifiesto->version).empty()) {
+        return EstadoVerificacionVersion::error(
+            mensaje_idioma("El manifiesto version.json no especifica un número de versión.",
+                           "The version.json manifest gives no version number."));
+    }
 
     EstadoVerificacionVersion r;
     r.tipo = comparar_versiones(version_actual, manifiesto->version) < 0 ? Tipo::NuevaVersion : Tipo::AlDia;

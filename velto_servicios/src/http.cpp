@@ -2,6 +2,8 @@
 // that request headers (credentials, tokens) never travel to another host.
 #include "velto_servicios/http.hpp"
 
+#include "mensaje_idioma.hpp"
+
 #include "lector_documento_red.hpp"
 
 #include "tabro_core/archivo_memoria.hpp"
@@ -145,17 +147,22 @@ bool es_redireccion(long codigo) {
 std::string FalloHttp::mensaje() const {
     switch (tipo) {
         case Tipo::UrlNoHttp:
-            return "La URL debe iniciar con http:// o https://";
+            return mensaje_idioma("La URL debe iniciar con http:// o https://",
+                                  "The address must begin with http:// or https://");
         case Tipo::SinCliente:
-            return "No se pudo invocar cliente HTTP local: " + detalle;
+            return mensaje_idioma("No se pudo invocar cliente HTTP local: {}", "The local HTTP client could not be started: {}",
+                                  detalle);
         case Tipo::RespuestaNoReconocida:
-            return "Respuesta HTTP no reconocida al consultar '" + url + "': " + detalle;
+            return mensaje_idioma("Respuesta HTTP no reconocida al consultar '{}': {}",
+                                  "Unrecognised HTTP reply from '{}': {}", url, detalle);
         case Tipo::Conexion:
             break;
     }
-    if (tabro::recortar(detalle).empty())
-        return "Error al conectar con '" + url + "': Servidor inaccesible o tiempo de espera agotado";
-    return "Error al conectar con '" + url + "': " + detalle;
+    if (tabro::recortar(detalle).empty()) {
+        return mensaje_idioma("Error al conectar con '{}': Servidor inaccesible o tiempo de espera agotado",
+                              "Error connecting to '{}': server unreachable or timed out", url);
+    }
+    return mensaje_idioma("Error al conectar con '{}': {}", "Error connecting to '{}': {}", url, detalle);
 }
 
 std::string metodo_http_normalizado(std::string_view metodo) {
@@ -204,7 +211,7 @@ std::expected<RespuestaHttp, FalloHttp> realizar_peticion_http(const PeticionHtt
 
     iniciar_curl_una_vez();
     std::unique_ptr<CURL, BorrarCurl> curl(curl_easy_init());
-    if (!curl) return std::unexpected(fallo(FalloHttp::Tipo::SinCliente, url, "no se pudo crear la conexión"));
+    if (!curl) return std::unexpected(fallo(FalloHttp::Tipo::SinCliente, url, mensaje_idioma("no se pudo crear la conexión", "the connection could not be made")));
     CURL* h = curl.get();
 
     std::string actual = codificar_url(url);
@@ -218,7 +225,7 @@ std::expected<RespuestaHttp, FalloHttp> realizar_peticion_http(const PeticionHtt
         const auto restante = std::chrono::duration_cast<std::chrono::milliseconds>(
             limite - std::chrono::steady_clock::now());
         if (restante.count() <= 0)
-            return std::unexpected(error_conexion(url, "Se agotó el tiempo de espera"));
+            return std::unexpected(error_conexion(url, mensaje_idioma("Se agotó el tiempo de espera", "Timed out")));
 
         curl_easy_setopt(h, CURLOPT_URL, actual.c_str());
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -271,8 +278,9 @@ std::expected<RespuestaHttp, FalloHttp> realizar_peticion_http(const PeticionHtt
         const CURLcode rc = curl_easy_perform(h);
         if (rc == CURLE_WRITE_ERROR && respuesta.excedido)
             return std::unexpected(
-                error_conexion(url, "La respuesta supera el tamaño máximo de " + megabytes(respuesta.limite)));
-        if (rc == CURLE_ABORTED_BY_CALLBACK) return std::unexpected(error_conexion(url, "Petición cancelada"));
+                error_conexion(url, mensaje_idioma("La respuesta supera el tamaño máximo de {}", "The reply is larger than the limit of {}",
+                                                       megabytes(respuesta.limite))));
+        if (rc == CURLE_ABORTED_BY_CALLBACK) return std::unexpected(error_conexion(url, mensaje_idioma("Petición cancelada", "Request cancelled")));
         if (rc != CURLE_OK) return std::unexpected(error_conexion(url, error[0] ? error : curl_easy_strerror(rc)));
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &codigo);
 
@@ -281,10 +289,11 @@ std::expected<RespuestaHttp, FalloHttp> realizar_peticion_http(const PeticionHtt
             siguiente == nullptr)
             break;
         if (redirecciones == kMaxRedirecciones)
-            return std::unexpected(error_conexion(url, "Se superó el máximo de 5 redirecciones"));
+            return std::unexpected(error_conexion(url, mensaje_idioma("Se superó el máximo de 5 redirecciones", "More than 5 redirects")));
         const std::string destino = siguiente;
         if (!es_url_http(destino))
-            return std::unexpected(error_conexion(url, "Redirección a una dirección que no es http ni https"));
+            return std::unexpected(error_conexion(url, mensaje_idioma("Redirección a una dirección que no es http ni https",
+                                                                  "Redirect to an address that is neither http nor https")));
         if (origen(destino) != origen(actual)) con_encabezados = false;
         if ((codigo == 303 && metodo != "HEAD") || ((codigo == 301 || codigo == 302) && metodo == "POST")) {
             metodo = "GET";
@@ -295,7 +304,8 @@ std::expected<RespuestaHttp, FalloHttp> realizar_peticion_http(const PeticionHtt
 
     if (codigo < 0 || codigo > 65535) {
         return std::unexpected(
-            fallo(FalloHttp::Tipo::RespuestaNoReconocida, url, "número de estado fuera de rango"));
+            fallo(FalloHttp::Tipo::RespuestaNoReconocida, url,
+                  mensaje_idioma("número de estado fuera de rango", "status number out of range")));
     }
     RespuestaHttp r;
     r.codigo = static_cast<std::uint16_t>(codigo);

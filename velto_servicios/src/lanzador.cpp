@@ -1,6 +1,8 @@
 // Program launcher, help, bridge path, file-manager view and file kinds.
 #include "velto_servicios/lanzador.hpp"
 
+#include "mensaje_idioma.hpp"
+
 #include "velto_servicios/config.hpp"
 #include "velto_servicios/plataforma.hpp"
 
@@ -88,10 +90,13 @@ std::expected<void, std::string> lanzar_modulo_en(const std::optional<fs::path>&
     std::vector<std::string> args;
     if (argumento) args.push_back(argumento_ruta_seguro(*argumento));
     auto r = es_id_modulo_valido(id_modulo) ? iniciar_programa(programa, args)
-                                            : std::unexpected(std::string("nombre de módulo no válido"));
+                                            : std::unexpected(mensaje_idioma("nombre de módulo no válido",
+                                                                             "not a valid module name"));
     if (!r) {
-        return std::unexpected("No se pudo iniciar '" + programa.string() + "' (" + r.error() +
-                               "). Compila o instala el módulo correspondiente en la carpeta de la suite.");
+        return std::unexpected(mensaje_idioma(
+            "No se pudo iniciar '{}' ({}). Compila o instala el módulo correspondiente en la carpeta de la suite.",
+            "'{}' could not be started ({}). Build or install that module in the suite's folder.", programa.string(),
+            r.error()));
     }
     return {};
 }
@@ -122,8 +127,9 @@ std::expected<void, std::string> abrir_ayuda_centro_control_en(const std::option
     }
     auto r = iniciar_programa(programa, args);
     if (!r) {
-        return std::unexpected("No se pudo abrir la ayuda en Velto Marvo '" + programa.string() + "' (" +
-                               r.error() + ").");
+        return std::unexpected(mensaje_idioma("No se pudo abrir la ayuda en Velto Marvo '{}' ({}).",
+                                              "The help could not be opened in Velto Marvo '{}' ({}).",
+                                              programa.string(), r.error()));
     }
     return {};
 }
@@ -159,20 +165,30 @@ fs::path destino_explorador(const fs::path& ruta) {
 
 std::expected<void, std::string> mostrar_en_explorador(const fs::path& ruta) {
     auto r = abrir_con_aplicacion_predeterminada(destino_explorador(ruta));
-    if (!r) return std::unexpected("No se pudo abrir el gestor de archivos: " + r.error());
+    if (!r) {
+        return std::unexpected(mensaje_idioma("No se pudo abrir el gestor de archivos: {}",
+                                              "The file manager could not be opened: {}", r.error()));
+    }
     return {};
 }
 
 std::expected<void, std::string> abrir_ruta_o_url(std::string_view texto) {
     const std::string_view recortado = tabro::recortar(texto);
-    if (recortado.empty()) return std::unexpected(std::string("No hay ruta o URL configurada para abrir."));
+    if (recortado.empty()) {
+        return std::unexpected(mensaje_idioma("No hay ruta o URL configurada para abrir.",
+                                              "No path or address is set to open."));
+    }
     const fs::path destino{std::string(recortado)};
     std::error_code ec;
     const bool carpeta = fs::is_directory(destino, ec);
     auto r = abrir_con_aplicacion_predeterminada(destino);
     if (r) return {};
-    if (carpeta) return std::unexpected("No se pudo abrir la carpeta '" + destino.string() + "': " + r.error());
-    return std::unexpected("No se pudo abrir '" + destino.string() + "': " + r.error());
+    if (carpeta) {
+        return std::unexpected(mensaje_idioma("No se pudo abrir la carpeta '{}': {}", "The folder '{}' could not be opened: {}",
+                                              destino.string(), r.error()));
+    }
+    return std::unexpected(mensaje_idioma("No se pudo abrir '{}': {}", "'{}' could not be opened: {}", destino.string(),
+                                          r.error()));
 }
 
 TipoModuloSuite modulo_para_extension(std::string_view extension_minuscula) {

@@ -14,28 +14,38 @@ struct DatosModulo {
     std::string_view palabra;
     std::string_view id;
     std::string_view descripcion;
+    std::string_view descripcion_en;
 };
 
 // Indexed by the kind's value.
 constexpr DatosModulo kModulos[] = {
     {{124, 106, 240}, "Velto Marvo", "marvo", "velto_marvo",
-     "Centro de control, plantillas, manuales, paquetes y red"},
+     "Centro de control, plantillas, manuales, paquetes y red",
+     "Control centre, templates, manuals, packages and network"},
     {{40, 180, 114}, "Velto Tabro", "tabro", "velto_tabro",
-     "Hoja de cálculo tabular, SKUs intactos y 100 fórmulas fx"},
+     "Hoja de cálculo tabular, SKUs intactos y 100 fórmulas fx",
+     "Tabular spreadsheet, intact SKUs and 100 fx formulas"},
     {{56, 152, 236}, "Velto Vanta", "vanta", "velto_vanta",
-     "Dashboards BI v2.0, lienzo libre, Pareto 80/20 y Web HTML"},
+     "Dashboards BI v2.0, lienzo libre, Pareto 80/20 y Web HTML",
+     "BI dashboards v2.0, free canvas, Pareto 80/20 and HTML web"},
     {{229, 169, 59}, "Velto Rivel", "rivel", "velto_rivel",
-     "Automatización visual, DSL, lotes y tareas programadas en cron"},
+     "Automatización visual, DSL, lotes y tareas programadas en cron",
+     "Visual automation, DSL, batches and tasks scheduled in cron"},
     {{224, 100, 122}, "Velto Dossa", "dossa", "velto_dossa",
-     "Compilador de PDF nativo, HTML, Excel multi-hoja y respaldos"},
+     "Compilador de PDF nativo, HTML, Excel multi-hoja y respaldos",
+     "Native PDF compiler, HTML, multi-sheet Excel and backups"},
     {{38, 198, 218}, "Velto Ferzo", "ferzo", "velto_ferzo",
-     "Extractor PDF, OCR offline para imágenes, JSON/XML/ZIP"},
+     "Extractor PDF, OCR offline para imágenes, JSON/XML/ZIP",
+     "PDF extractor, offline OCR for images, JSON/XML/ZIP"},
     {{245, 124, 0}, "Velto Sulko", "sulko", "velto_sulko",
-     "SQL local + Sulko+ HTTP/JSON cuando las funciones de red están activas"},
+     "SQL local + Sulko+ HTTP/JSON cuando las funciones de red están activas",
+     "Local SQL + Sulko+ HTTP/JSON when the network functions are on"},
     {{156, 204, 101}, "Velto Planca", "planca", "velto_planca",
-     "Estudio Visual de formularios, máscaras y captura guiada"},
+     "Estudio Visual de formularios, máscaras y captura guiada",
+     "Visual form studio, input masks and guided capture"},
     {{236, 64, 122}, "Velto Cotra", "cotra", "velto_cotra",
-     "Comparación por clave/posición con tolerancias y reporte HTML"},
+     "Comparación por clave/posición con tolerancias y reporte HTML",
+     "Comparison by key/position with tolerances and HTML report"},
 };
 static_assert(std::size(kModulos) == std::size(kTiposModuloSuite));
 
@@ -51,13 +61,15 @@ std::string_view palabra(TipoModuloSuite tipo) { return datos(tipo).palabra; }
 
 std::string_view id_programa(TipoModuloSuite tipo) { return datos(tipo).id; }
 
-std::string_view descripcion(TipoModuloSuite tipo) { return datos(tipo).descripcion; }
+std::string_view descripcion(TipoModuloSuite tipo, bool ingles) {
+    return ingles ? datos(tipo).descripcion_en : datos(tipo).descripcion;
+}
 
 std::span<const ModuloSuite> tabla_modulos() {
     static const auto tabla = [] {
         std::array<ModuloSuite, std::size(kTiposModuloSuite)> t{};
         for (std::size_t i = 0; i < t.size(); ++i)
-            t[i] = {kModulos[i].id, kModulos[i].titulo, kModulos[i].descripcion, kTiposModuloSuite[i]};
+            t[i] = {kModulos[i].id, kModulos[i].titulo, kModulos[i].descripcion, kTiposModuloSuite[i], kModulos[i].descripcion_en};
         return t;
     }();
     return tabla;

@@ -2,6 +2,7 @@
 #include "velto_servicios/red.hpp"
 
 #include "velto_servicios/http.hpp"
+#include "mensaje_idioma.hpp"
 
 #include "tabro_core/texto.hpp"
 
@@ -24,10 +25,17 @@ constexpr Consulta kTelemetria{"/api/telemetria", 8};
 constexpr Consulta kCatalogo{"/api/catalogo", 8};
 
 // When the address is not http(s): each request has its own message.
-constexpr std::string_view kDireccionSalud = "La URL del servidor debe iniciar con http:// o https://";
-constexpr std::string_view kDireccionTelemetria = "Configura primero la URL del servidor LAN en Configuración.";
+std::string direccion_salud() {
+    return mensaje_idioma("La URL del servidor debe iniciar con http:// o https://",
+                          "The server address must begin with http:// or https://");
+}
+std::string direccion_telemetria() {
+    return mensaje_idioma("Configura primero la URL del servidor LAN en Configuración.",
+                          "Set the LAN server address in Settings first.");
+}
 std::string direccion_catalogo() {
-    return "Configura una URL válida del servidor local (ej. " + std::string(kServidorEjemplo) + ").";
+    return mensaje_idioma("Configura una URL válida del servidor local (ej. {}).",
+                          "Set a valid address of the local server (e.g. {}).", kServidorEjemplo);
 }
 
 bool es_exito(std::uint16_t codigo) { return codigo >= 200 && codigo <= 299; }
@@ -86,38 +94,44 @@ std::optional<T> sondear_ranura(Receptor<T>& ranura, bool& esperando, bool& sin_
 }  // namespace
 
 ResultadoMensajeRed probar_conexion_servidor(std::string_view servidor, std::stop_token parada) {
-    auto r = consultar(servidor, kSalud, std::string(kDireccionSalud), std::move(parada));
+    auto r = consultar(servidor, kSalud, direccion_salud(), std::move(parada));
     if (!r) return std::unexpected(std::move(r.error()));
-    const std::string codigo = std::to_string(r->codigo);
     if (!es_exito(r->codigo)) {
-        return std::unexpected("El servidor respondió con estado HTTP " + codigo + " (" +
-                               std::string(tabro::primeros_caracteres(r->cuerpo, 120)) + ").");
+        return std::unexpected(mensaje_idioma("El servidor respondió con estado HTTP {} ({}).",
+                                              "The server answered with HTTP status {} ({}).", r->codigo,
+                                              tabro::primeros_caracteres(r->cuerpo, 120)));
     }
-    return "Conexión exitosa con servidor Velto LAN (HTTP " + codigo + " en " + std::to_string(r->duracion_ms) +
-           " ms).";
+    return mensaje_idioma("Conexión exitosa con servidor Velto LAN (HTTP {} en {} ms).",
+                          "Connected to the Velto LAN server (HTTP {} in {} ms).", r->codigo, r->duracion_ms);
 }
 
 ResultadoCatalogoRed consultar_catalogo_servidor(std::string_view servidor, std::stop_token parada) {
     auto r = consultar(servidor, kCatalogo, direccion_catalogo(), std::move(parada), false);
     if (!r) return std::unexpected(std::move(r.error()));
     if (!es_exito(r->codigo)) {
-        return std::unexpected("El servidor respondió código HTTP " + std::to_string(r->codigo) +
-                               " al consultar /api/catalogo.");
+        return std::unexpected(mensaje_idioma("El servidor respondió código HTTP {} al consultar /api/catalogo.",
+                                              "The server answered HTTP code {} to /api/catalogo.", r->codigo));
     }
     auto catalogo = leer_cuerpo_json(r->cuerpo, leer_estado_servidor_lan);
-    if (!catalogo) return std::unexpected("El servidor respondió JSON de catálogo inválido (" + catalogo.error() + ").");
+    if (!catalogo) {
+        return std::unexpected(mensaje_idioma("El servidor respondió JSON de catálogo inválido ({}).",
+                                              "The server answered a catalogue of invalid JSON ({}).", catalogo.error()));
+    }
     return std::move(*catalogo);
 }
 
 ResultadoResumenRed consultar_telemetria_red(std::string_view servidor, std::stop_token parada) {
-    auto r = consultar(servidor, kTelemetria, std::string(kDireccionTelemetria), std::move(parada), false);
+    auto r = consultar(servidor, kTelemetria, direccion_telemetria(), std::move(parada), false);
     if (!r) return std::unexpected(std::move(r.error()));
     if (!es_exito(r->codigo)) {
-        return std::unexpected("El servidor devolvió HTTP " + std::to_string(r->codigo) +
-                               " al consultar telemetría LAN.");
+        return std::unexpected(mensaje_idioma("El servidor devolvió HTTP {} al consultar telemetría LAN.",
+                                              "The server returned HTTP {} to the LAN telemetry request.", r->codigo));
     }
     auto resumen = leer_cuerpo_json(r->cuerpo, leer_resumen_telemetria_red);
-    if (!resumen) return std::unexpected("Respuesta de telemetría LAN con formato inválido: " + resumen.error());
+    if (!resumen) {
+        return std::unexpected(mensaje_idioma("Respuesta de telemetría LAN con formato inválido: {}",
+                                              "LAN telemetry reply of an invalid form: {}", resumen.error()));
+    }
     return std::move(*resumen);
 }
 
@@ -159,7 +173,10 @@ SondeoRed TrabajosRed::sondear() {
     s.catalogo = sondear_ranura(catalogo, s.esperando, sin_resultado);
     sin_resultado = false;
     s.version = sondear_ranura(version, s.esperando, sin_resultado);
-    if (sin_resultado) s.version = EstadoVerificacionVersion::error(std::string(kVersionTerminoSinResultado));
+    if (sin_resultado) {
+        s.version = EstadoVerificacionVersion::error(
+            mensaje_idioma(kVersionTerminoSinResultado, "The version check ended unexpectedly."));
+    }
     return s;
 }
 

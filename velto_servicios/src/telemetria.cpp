@@ -1,6 +1,8 @@
 // Telemetry events: the local log with its line cap and the send to the LAN server.
 #include "velto_servicios/telemetria.hpp"
 
+#include "mensaje_idioma.hpp"
+
 #include "lector_documento_red.hpp"
 #include "telemetria_fecha.hpp"
 #include "velto_servicios/http.hpp"
@@ -212,7 +214,9 @@ std::expected<void, std::string> exportar_telemetria_csv(std::span<const EventoT
         tabro::anexar_registro_csv(csv, campos, ',');
     }
     if (auto r = tabro::escribir_archivo_atomico(destino, csv); !r)
-        return std::unexpected("No se pudo exportar telemetría CSV en '" + destino.string() + "': " + r.error().detalle);
+        return std::unexpected(mensaje_idioma("No se pudo exportar telemetría CSV en '{}': {}",
+                                              "The telemetry CSV could not be exported to '{}': {}", destino.string(),
+                                              r.error().detalle));
     return {};
 }
 
@@ -221,7 +225,9 @@ std::expected<void, std::string> limpiar_telemetria(const fs::path& ruta) {
     // A log whose metadata cannot be read is taken as absent.
     if (fs::symlink_status(ruta, ec).type() == fs::file_type::not_found || ec) return {};
     if (!fs::remove(ruta, ec) && ec)
-        return std::unexpected("No se pudo limpiar la telemetría local: " + tabro::texto_error_sistema(ec.value()));
+        return std::unexpected(mensaje_idioma("No se pudo limpiar la telemetría local: {}",
+                                              "The local telemetry could not be cleared: {}",
+                                              tabro::texto_error_sistema(ec.value())));
     return {};
 }
 
@@ -232,7 +238,10 @@ std::expected<std::string, std::string> enviar_evento_telemetria_red(std::string
                                                                      std::stop_token parada) {
     const std::string base = normalizar_url_servidor(servidor);
     auto cuerpo = evento_a_json(evento);
-    if (!cuerpo) return std::unexpected("No se pudo codificar evento de telemetría: " + cuerpo.error());
+    if (!cuerpo) {
+        return std::unexpected(mensaje_idioma("No se pudo codificar evento de telemetría: {}",
+                                              "The telemetry event could not be encoded: {}", cuerpo.error()));
+    }
     PeticionHttp peticion;
     peticion.url = base + "/api/telemetria";
     peticion.metodo = "POST";
@@ -240,10 +249,12 @@ std::expected<std::string, std::string> enviar_evento_telemetria_red(std::string
     peticion.tiempo_espera = 6;
     auto respuesta = ejecutar_peticion_http(peticion, std::move(parada));
     if (!respuesta) return std::unexpected(respuesta.error());
-    const std::string codigo = std::to_string(respuesta->codigo);
-    if (respuesta->codigo >= 200 && respuesta->codigo <= 299)
-        return "Evento enviado correctamente al servidor LAN (HTTP " + codigo + ").";
-    return std::unexpected("El servidor LAN devolvió HTTP " + codigo + " al recibir telemetría.");
+    if (respuesta->codigo >= 200 && respuesta->codigo <= 299) {
+        return mensaje_idioma("Evento enviado correctamente al servidor LAN (HTTP {}).",
+                              "Event sent to the LAN server (HTTP {}).", respuesta->codigo);
+    }
+    return std::unexpected(mensaje_idioma("El servidor LAN devolvió HTTP {} al recibir telemetría.",
+                                          "The LAN server returned HTTP {} on receiving telemetry.", respuesta->codigo));
 }
 
 EventoTelemetria registrar_evento_telemetria(std::string_view modulo, std::string_view accion,

@@ -43,16 +43,18 @@ std::string_view palabra(TipoModuloSuite tipo);
 std::string_view id_programa(TipoModuloSuite tipo);
 // The kind whose word is exactly `palabra`; none for any other text.
 std::optional<TipoModuloSuite> tipo_por_palabra(std::string_view palabra);
-// One line about what the program is for (Spanish in both languages).
-std::string_view descripcion(TipoModuloSuite tipo);
+// One line about what the program is for, in Spanish or in English.
+std::string_view descripcion(TipoModuloSuite tipo, bool ingles = false);
 
 // One row of the suite's table of programs, as the control centre and the installer list
-// them: id, display name, description and kind, in kind order.
+// them: id, display name, description (and its English twin) and kind, in kind order.
 struct ModuloSuite {
     std::string_view id;
     std::string_view nombre;
     std::string_view descripcion;
     TipoModuloSuite indice;
+    std::string_view descripcion_en;
+    std::string_view descripcion_en_idioma(bool ingles) const { return ingles ? descripcion_en : descripcion; }
 };
 // The nine rows, static.
 std::span<const ModuloSuite> tabla_modulos();
