@@ -1,6 +1,9 @@
 # Writes a C++ source holding the control centre's built-in texts (the files given in
-# the folder CARPETA, by file name) as byte strings: cmake -DCARPETA=dir -DSALIDA=x.cpp -P
-# this file.
+# the folder CARPETA, by file name) as byte strings, with @VERSION_SUITE@ written as the
+# suite's version: cmake -DCARPETA=dir -DSALIDA=x.cpp -DVERSION=2.1.0 -P this file.
+if(NOT VERSION)
+  message(FATAL_ERROR "incrustar_textos.cmake: falta -DVERSION")
+endif()
 file(GLOB TEXTOS ${CARPETA}/*.md)
 list(SORT TEXTOS)
 set(cuerpo "// Generated from marvo_ui/textos by incrustar_textos.cmake; do not edit.\n")
@@ -9,7 +12,9 @@ set(tabla "")
 set(i 0)
 foreach(archivo ${TEXTOS})
   get_filename_component(nombre ${archivo} NAME)
-  file(READ ${archivo} hex HEX)
+  file(READ ${archivo} texto)
+  string(REPLACE "@VERSION_SUITE@" "${VERSION}" texto "${texto}")
+  string(HEX "${texto}" hex)
   string(LENGTH "${hex}" largo_hex)
   math(EXPR largo "${largo_hex} / 2")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" escapado "${hex}")

@@ -33,9 +33,16 @@ done
 ((programas > 0)) || { echo "No hay programas construidos en $build/bin."; exit 1; }
 [[ -x "$paquete/velto_colvo" ]] || { echo "Falta el instalador velto_colvo en $build/bin."; exit 1; }
 
+# The manuals name the suite's version where they say @VERSION_SUITE@: the one line of
+# velto_servicios/version.hpp, as the built-in copies in velto_marvo do.
+version=$(sed -n 's/.*kVersionSuite = "\([0-9.]*\)".*/\1/p' "$raiz/velto_servicios/include/velto_servicios/version.hpp")
+[[ -n "$version" ]] || { echo "No se encontró la versión de la suite en velto_servicios/version.hpp."; exit 1; }
 textos="$raiz/marvo_ui/textos"
 for t in "$textos"/*.md; do
-  [[ "$(basename "$t")" == CHANGELOG.md ]] || install -m 644 "$t" "$paquete/docs/"
+  nombre=$(basename "$t")
+  [[ "$nombre" == CHANGELOG.md ]] && continue
+  sed "s/@VERSION_SUITE@/$version/g" "$t" > "$paquete/docs/$nombre"
+  chmod 644 "$paquete/docs/$nombre"
 done
 install -m 644 "$textos/CHANGELOG.md" "$paquete/CHANGELOG.md"
 demo="$raiz/velto_ui_common/demo/plantillas"

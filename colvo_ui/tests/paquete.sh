@@ -28,6 +28,11 @@ textos="$raiz/marvo_ui/textos"
 cmp -s "$textos/CHANGELOG.md" "$paquete/CHANGELOG.md" || fallo "falta CHANGELOG.md"
 esperado=$(cd "$textos" && ls *.md | grep -v '^CHANGELOG.md$')
 [[ "$(cd "$paquete/docs" && ls)" == "$esperado" ]] || fallo "docs/ no tiene los manuales y guías: $(ls "$paquete/docs")"
+version=$(sed -n 's/.*kVersionSuite = "\([0-9.]*\)".*/\1/p' "$raiz/velto_servicios/include/velto_servicios/version.hpp")
+! grep -rl "@VERSION_SUITE@" "$paquete/docs" >/dev/null || fallo "docs/ conserva @VERSION_SUITE@ sin la versión"
+for m in "$paquete"/docs/0*.md; do
+  [[ "$(head -n1 "$m")" == *"— Suite Velto $version" ]] || fallo "$(basename "$m") no se titula con la versión $version"
+done
 diff -r "$raiz/velto_ui_common/demo/plantillas" "$paquete/plantillas" >/dev/null || fallo "plantillas/ difiere de la galería"
 diff -r "$raiz/colvo_ui/paquete/legal" "$paquete/legal" >/dev/null || fallo "legal/ difiere"
 [[ -n "$(ls "$paquete/ejemplos")" ]] || fallo "ejemplos/ está vacía"

@@ -123,7 +123,8 @@ SolicitudesBarraSuperior mostrar_barra_superior(AppCentro& app, velto::ContextoV
     velto::dibujar_texto(lista, ImVec2(logo.x + 32.0f, a.y + (kAltoBarraTitulo - alto_nombre) * 0.5f), "Velto Marvo",
                          15.0f, EstiloFuente::Negrita, paleta.texto);
     const float x_sub = logo.x + 32.0f + velto::medir_texto("Velto Marvo", 15.0f, EstiloFuente::Negrita).x + 10.0f;
-    const char* subtitulo = app.tr("Centro de control • Suite Velto 2.1.0", "Control centre • Suite Velto 2.1.0");
+    const std::string subtitulo =
+        fmt::format("{} • Suite Velto {}", app.tr("Centro de control", "Control centre"), velto::kVersionSuite);
     if (x_sub + velto::medir_texto(subtitulo, 11.5f).x < fila.x() - 12.0f) {
         velto::dibujar_texto(lista, ImVec2(x_sub, a.y + (kAltoBarraTitulo - velto::medir_texto("Ag", 11.5f).y) * 0.5f),
                              subtitulo, 11.5f, EstiloFuente::Normal, kAcentoMarvo);

@@ -9,6 +9,7 @@
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
+#include "velto_servicios/version.hpp"
 
 #include <algorithm>
 #include <array>
@@ -271,7 +272,8 @@ std::vector<DocumentoAyuda> cargar_biblioteca_documentos(std::span<const fs::pat
     }
 
     const auto changelog = buscar_en_candidatas(candidatas, kArchivoChangelog, false);
-    r.push_back(DocumentoAyuda{"doc_changelog_suite", "Novedades y Changelog v2.1.0", "Historial oficial Suite Velto",
+    r.push_back(DocumentoAyuda{"doc_changelog_suite", "Novedades y Changelog v" + std::string(velto::kVersionSuite),
+                               "Historial oficial Suite Velto",
                                changelog.value_or(fs::path(kArchivoChangelog)), cargar_changelog(candidatas),
                                std::nullopt, CategoriaDocumento::Manuales});
 

@@ -1,6 +1,7 @@
 #include "marvo_ui/visor_docs.hpp"
 
 #include "carpeta_temporal.hpp"
+#include "velto_servicios/version.hpp"
 
 #include <gtest/gtest.h>
 
@@ -39,12 +40,12 @@ TEST(BibliotecaDocumentos, SinNadaInstaladoSonTreceDocumentosIncluidos) {
         EXPECT_FALSE(b[i].programa_sugerido);
     }
     EXPECT_EQ(b[4].id, "doc_embebido_01_Manual_General_e_Inicio_Rapido.md");
-    EXPECT_EQ(b[4].titulo, "Manual General e Inicio Rápido — Suite Velto 2.0");
+    EXPECT_EQ(b[4].titulo, "Manual General e Inicio Rápido — Suite Velto " + std::string(velto::kVersionSuite));
     EXPECT_EQ(b[4].descripcion, "01 Manual General e Inicio Rapido (Incluido)");
     EXPECT_EQ(b[4].ruta, fs::path("docs/01_Manual_General_e_Inicio_Rapido.md"));
-    EXPECT_EQ(b[8].titulo, "Manual de Velto Marvo, Plantillas y Versiones — Suite Velto 2.0.0");
+    EXPECT_EQ(b[8].titulo, "Manual de Velto Marvo, Plantillas y Versiones — Suite Velto " + std::string(velto::kVersionSuite));
     EXPECT_EQ(b[12].id, "doc_changelog_suite");
-    EXPECT_EQ(b[12].titulo, "Novedades y Changelog v2.1.0");
+    EXPECT_EQ(b[12].titulo, "Novedades y Changelog v" + std::string(velto::kVersionSuite));
     EXPECT_EQ(b[12].ruta, fs::path("CHANGELOG.md"));
     EXPECT_EQ(b[12].contenido, texto_incluido("CHANGELOG.md"));
     EXPECT_EQ(cargar_changelog(candidatas), texto_incluido("CHANGELOG.md"));

@@ -3,6 +3,8 @@
 #include "marvo_ui/visor_docs.hpp"
 
 #include "carpeta_temporal.hpp"
+#include "velto_servicios/version.hpp"
+#include "visor_docs/textos_incluidos.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,11 @@ std::vector<std::string> estructura(std::string_view texto) {
     return r;
 }
 
+// A manual's title line: its name and the suite's version.
+std::string titulo(std::string_view nombre) {
+    return "H1 " + std::string(nombre) + " — Suite Velto " + std::string(velto::kVersionSuite);
+}
+
 struct Esperado {
     std::string_view archivo;
     std::vector<std::string> estructura;
@@ -50,7 +57,7 @@ const std::vector<Esperado>& esperados() {
           "H2 1. Análisis por día, semana, mes o año", "H2 2. Pasar datos entre programas sin archivos intermedios",
           "H2 3. El indicador de progreso al cargar archivos pesados"}},
         {"01_Manual_General_e_Inicio_Rapido.md",
-         {"H1 Manual General e Inicio Rápido — Suite Velto 2.0", "REGLA",
+         {titulo("Manual General e Inicio Rápido"), "REGLA",
           "H2 1. Arquitectura: nueve programas y el centro de control", "TABLA", "REGLA",
           "H2 2. Instalación, uso portable y desinstalación limpia", "H3 Instalador gráfico velto_colvo",
           "H3 Modificar paquetes y agregar módulos", "H3 Desinstalación", "H3 Uso portable", "REGLA",
@@ -58,34 +65,34 @@ const std::vector<Esperado>& esperados() {
           "H2 4. Galería de plantillas y centro de documentación de Velto Marvo", "REGLA", "H2 5. Atajos globales",
           "TABLA"}},
         {"02_Manual_Velto_Tabro.md",
-         {"H1 Manual de Velto Tabro — Suite Velto 2.0", "REGLA", "H2 1. Carga segura de archivos", "REGLA",
+         {titulo("Manual de Velto Tabro"), "REGLA", "H2 1. Carga segura de archivos", "REGLA",
           "H2 2. Barra de fórmulas", "REGLA", "H2 3. Fórmulas vivas y congeladas", "REGLA",
           "H2 4. Tipos de datos y limpieza", "REGLA", "H2 5. Uniones multi-tabla y biblioteca de funciones", "REGLA",
           "H2 6. Salida y envío a otros programas"}},
         {"03_Manual_Velto_Rivel_Vanta_y_Dossa.md",
-         {"H1 Manual de Velto Rivel, Velto Vanta y Velto Dossa — Suite Velto 2.0",
+         {titulo("Manual de Velto Rivel, Velto Vanta y Velto Dossa"),
           "H2 Parte 1: Velto Rivel — automatización visual", "H3 1.1 Diagrama de nodos", "H3 1.2 Script equivalente",
           "CODIGO", "H3 1.3 Lotes y tareas programadas", "H2 Parte 2: Velto Vanta — dashboards",
           "H3 2.1 Páginas y widgets", "H3 2.2 Asistente y segmentadores", "H3 2.3 Exportación HTML",
           "H2 Parte 3: Velto Dossa — reportes", "H3 3.1 Secciones del reporte", "H3 3.2 Velto-TeX",
           "H3 3.3 Exportación"}},
         {"04_Referencia_Funciones_y_Comandos.md",
-         {"H1 Referencia de Funciones, DSL y SQL — Suite Velto 2.0", "H2 1. Sintaxis de fórmulas",
+         {titulo("Referencia de Funciones, DSL y SQL"), "H2 1. Sintaxis de fórmulas",
           "H2 2. Catálogo de funciones", "H3 Matemáticas y trigonometría", "H3 Estadística", "H3 Lógica y control",
           "H3 Texto y conversión", "H3 Fecha y hora", "H3 Financieras", "H3 Búsqueda y multi-tabla",
           "H2 3. Comandos de automatización", "H2 4. SQL local", "H2 5. Parámetros de línea de comandos"}},
         {"05_Manual_Velto_Marvo_y_Plantillas.md",
-         {"H1 Manual de Velto Marvo, Plantillas y Versiones — Suite Velto 2.0.0", "H2 1. Vista de aplicaciones",
+         {titulo("Manual de Velto Marvo, Plantillas y Versiones"), "H2 1. Vista de aplicaciones",
           "H2 2. Galería de plantillas", "H2 3. Centro de documentación", "H2 4. Visor y verificador de versiones",
           "H2 5. Paquetes e instalación modular", "H2 6. Configuración"}},
         {"06_Manual_Velto_Ferzo_y_OCR.md",
-         {"H1 Manual de Velto Ferzo y OCR Offline — Suite Velto 2.0", "H2 1. Extractor de PDF a tabla",
+         {titulo("Manual de Velto Ferzo y OCR Offline"), "H2 1. Extractor de PDF a tabla",
           "H2 2. OCR sin conexión", "H2 3. Conversor y utilidades de carpetas"}},
         {"07_Manual_Velto_Sulko.md",
-         {"H1 Manual de Velto Sulko (SQL Local y JSON) — Suite Velto 2.0", "H2 1. Tablas locales",
+         {titulo("Manual de Velto Sulko (SQL Local y JSON)"), "H2 1. Tablas locales",
           "H2 2. SQL soportado", "H2 3. Aplanado de JSON", "H2 4. Exportación y volcados SQL"}},
         {"08_Manual_Velto_Planca_y_Cotra.md",
-         {"H1 Manual de Velto Planca y Velto Cotra — Suite Velto 2.0", "H2 Parte 1: Velto Planca — formularios",
+         {titulo("Manual de Velto Planca y Velto Cotra"), "H2 Parte 1: Velto Planca — formularios",
           "H3 1.1 Diseño de formularios", "H3 1.2 Captura y exportación",
           "H2 Parte 2: Velto Cotra — comparación de tablas", "H3 2.1 Comparar por clave",
           "H3 2.2 Conciliación y auditoría"}},
@@ -104,6 +111,23 @@ TEST(TextosIncluidos, PandocLeeLosEncabezadosYTablasEsperados) {
         ASSERT_FALSE(texto.empty()) << e.archivo;
         EXPECT_EQ(estructura(texto), e.estructura) << e.archivo;
     }
+}
+
+// The manuals are titled with the suite's version, the one of version.hpp, and the change
+// log's newest entry is that version: no text keeps the version's mark or another version.
+TEST(TextosIncluidos, LosManualesYElRegistroNombranLaVersionDeLaSuite) {
+    const std::string version(velto::kVersionSuite);
+    for (const TextoIncluido& t : textos_incluidos()) {
+        SCOPED_TRACE(t.nombre);
+        EXPECT_EQ(t.contenido.find("@VERSION_SUITE@"), std::string_view::npos);
+        if (!t.nombre.starts_with("0")) continue;
+        const std::string_view primera = t.contenido.substr(0, t.contenido.find('\n'));
+        EXPECT_TRUE(primera.ends_with(" — Suite Velto " + version)) << primera;
+    }
+    const std::string_view registro = texto_incluido("CHANGELOG.md");
+    const std::size_t entrada = registro.find("\n## [");
+    ASSERT_NE(entrada, std::string_view::npos);
+    EXPECT_EQ(registro.substr(entrada + 4, version.size() + 2), "[" + version + "]");
 }
 
 // Only the forms the viewer draws: headings of one to three hashes followed by a space; no
