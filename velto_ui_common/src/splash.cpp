@@ -8,6 +8,7 @@
 
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/iconos.hpp"
+#include "velto_ui_common/tema.hpp"
 #include "velto_servicios/telemetria.hpp"
 
 namespace velto {
@@ -18,9 +19,9 @@ float progreso_splash(double inicio, double ahora, double duracion) {
 }
 
 std::string_view mensaje_progreso_splash(float progreso) {
-    if (progreso < 0.35f) return "Inicializando núcleo...";
-    if (progreso < 0.7f) return "Cargando preferencias de usuario...";
-    return "Preparando espacio de trabajo...";
+    if (progreso < 0.35f) return TextoBilingue{"Inicializando núcleo...", "Starting the core..."}();
+    if (progreso < 0.7f) return TextoBilingue{"Cargando preferencias de usuario...", "Loading user preferences..."}();
+    return TextoBilingue{"Preparando espacio de trabajo...", "Preparing the workspace..."}();
 }
 
 namespace {
@@ -113,7 +114,8 @@ void mostrar_splash(ContextoVentana& ventana, EstadoSplash& estado, const Paleta
     espacio(8.0f);
     std::string pie = "v";
     pie += kVersionSuite;
-    pie += " • Vudiv Velto S.A. de C.V. • Clic o tecla para continuar";
+    pie += " • Vudiv Velto S.A. de C.V. • ";
+    pie += TextoBilingue{"Clic o tecla para continuar", "Click or press a key to continue"}();
     texto_centrado(pie, 11.0f, EstiloFuente::Normal, paleta.texto_suave);
 
     ImGui::End();
