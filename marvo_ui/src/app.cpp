@@ -121,7 +121,8 @@ void AppCentro::fijar_estado(std::string texto) { estado = std::move(texto); }
 
 bool AppCentro::guardar_config_centro() {
     if (auto r = config.guardar(); !r) {
-        fijar_estado(fmt::format("No se pudo guardar configuración: {}", r.error().mensaje()));
+        fijar_estado(fmt::format(fmt::runtime(tr("No se pudo guardar configuración: {}", "The settings could not be saved: {}")),
+                                 r.error().mensaje()));
         return false;
     }
     return true;
@@ -146,8 +147,8 @@ bool AppCentro::lanzar_programa(std::string_view id_modulo, std::optional<std::s
         if (m.id == id_modulo) nombre = std::string(m.nombre);
     registrar_evento_centro(kNombreCentro, "lanzar_modulo",
                             documento ? fmt::format("{} ({})", id_modulo, *documento) : std::string(id_modulo));
-    fijar_estado(documento ? fmt::format("{} iniciado con '{}'.", nombre, *documento)
-                           : fmt::format("{} iniciado.", nombre));
+    fijar_estado(documento ? fmt::format(fmt::runtime(tr("{} iniciado con '{}'.", "{} started with '{}'.")), nombre, *documento)
+                           : fmt::format(fmt::runtime(tr("{} iniciado.", "{} started.")), nombre));
     if (config->marvo_cerrar_al_abrir_app) cerrar_pedido = true;
     return true;
 }
@@ -210,7 +211,7 @@ void AppCentro::eliminar_plantilla(const marvo::PlantillaGaleria& plantilla) {
         return;
     }
     recargar_galeria();
-    fijar_estado(fmt::format("Plantilla '{}' eliminada.", plantilla.nombre));
+    fijar_estado(fmt::format(fmt::runtime(tr("Plantilla '{}' eliminada.", "Template '{}' deleted.")), plantilla.nombre));
 }
 
 void AppCentro::responder_eliminar_plantilla(bool eliminar) {
@@ -298,7 +299,8 @@ void AppCentro::guardar_nueva_plantilla() {
     }
     recargar_galeria();
     filtro_categoria = marvo::FiltroCategoriaPlantilla::MisPlantillas;
-    fijar_estado(fmt::format("Plantilla '{}' guardada en Mis Plantillas.", r->nombre));
+    fijar_estado(fmt::format(
+        fmt::runtime(tr("Plantilla '{}' guardada en Mis Plantillas.", "Template '{}' saved to My Templates.")), r->nombre));
     n.abierto = false;
     n.nombre.clear();
     n.descripcion.clear();
@@ -321,7 +323,7 @@ void AppCentro::aplicar_solicitudes_documentacion(const SolicitudesDocumentacion
 void AppCentro::recargar_changelog() {
     changelog.contenido = marvo::cargar_changelog();
     visor_changelog.invalidar();
-    fijar_estado("CHANGELOG.md recargado.");
+    fijar_estado(tr("CHANGELOG.md recargado.", "CHANGELOG.md reloaded."));
 }
 
 // ---- packages
@@ -360,7 +362,7 @@ void AppCentro::aplicar_solicitudes_paquetes(const marvo::SolicitudesPaquetes& p
 void AppCentro::recargar_telemetria() {
     eventos = velto::leer_telemetria_local();
     num_crashes = velto::listar_reportes_fallo().size();
-    fijar_estado("Catálogo local de telemetría actualizado.");
+    fijar_estado(tr("Catálogo local de telemetría actualizado.", "Local telemetry catalogue refreshed."));
 }
 
 void AppCentro::limpiar_historial() {
@@ -369,15 +371,15 @@ void AppCentro::limpiar_historial() {
         return;
     }
     eventos = velto::leer_telemetria_local();
-    fijar_estado("Historial local de telemetría limpiado.");
+    fijar_estado(tr("Historial local de telemetría limpiado.", "Local telemetry history cleared."));
 }
 
 void AppCentro::exportar_telemetria() {
     velto::PeticionDialogo p;
     p.tipo = velto::TipoDialogo::Guardar;
-    p.titulo = "Exportar telemetría local de Suite Velto";
+    p.titulo = tr("Exportar telemetría local de Suite Velto", "Export Suite Velto local telemetry");
     p.nombre_propuesto = "telemetria_velto_local.csv";
-    p.filtros = {{"Archivo CSV", {"csv"}}};
+    p.filtros = {{tr("Archivo CSV", "CSV file"), {"csv"}}};
     pedir_dialogo(DialogoPendiente::ExportarTelemetria, std::move(p));
 }
 
@@ -401,7 +403,7 @@ void AppCentro::abrir_carpeta_crashes() {
 
 void AppCentro::fijar_telemetria_red(bool activa) {
     config->telemetria_red_activa = activa;
-    if (guardar_config_centro()) fijar_estado(std::string(marvo::texto_cambio_telemetria_red(activa)));
+    if (guardar_config_centro()) fijar_estado(std::string(marvo::texto_cambio_telemetria_red(activa, ingles())));
 }
 
 void AppCentro::aplicar_solicitudes_telemetria(const marvo::SolicitudesTelemetria& p) {
@@ -432,6 +434,7 @@ marvo::EntradaVistaTelemetria AppCentro::entrada_telemetria() const {
     e.ultimo_pulso = ultimo_pulso ? &*ultimo_pulso : nullptr;
     e.resumen_red = resumen_red ? &*resumen_red : nullptr;
     e.preguntar_limpiar = limpieza_por_confirmar;
+    e.ingles = ingles();
     return e;
 }
 
@@ -469,7 +472,7 @@ void AppCentro::aplicar_solicitudes_configuracion(const SolicitudesConfiguracion
 }
 
 void AppCentro::elegir_origen_plantilla() {
-    pedir_dialogo(DialogoPendiente::OrigenPlantilla, marvo::peticion_archivo_origen());
+    pedir_dialogo(DialogoPendiente::OrigenPlantilla, marvo::peticion_archivo_origen(ingles()));
 }
 
 void AppCentro::aplicar_solicitudes_editor_plantilla(const marvo::SolicitudesEditorPlantilla& p) {
@@ -494,16 +497,21 @@ void AppCentro::atender_dialogos() {
             if (auto e = velto::exportar_telemetria_csv(eventos, ruta); !e) {
                 fijar_estado(std::move(e.error()));
             } else {
-                fijar_estado(fmt::format("Telemetría local exportada en '{}'.", tabro::ruta_como_texto(ruta)));
+                fijar_estado(fmt::format(fmt::runtime(tr("Telemetría local exportada en '{}'.", "Local telemetry exported to '{}'.")),
+                                         tabro::ruta_como_texto(ruta)));
             }
             break;
         case DialogoPendiente::PlantillaManifiesto: {
             const std::string texto =
                 velto::guardar_plantilla_manifiesto(velto::kVersionSuite, texto_origen_actualizaciones);
             if (auto e = tabro::escribir_archivo_atomico(ruta, texto); !e) {
-                fijar_estado(fmt::format("No se pudo guardar plantilla version.json: {}", e.error().mensaje()));
+                fijar_estado(fmt::format(fmt::runtime(tr("No se pudo guardar plantilla version.json: {}",
+                                                         "The version.json template could not be saved: {}")),
+                                         e.error().mensaje()));
             } else {
-                fijar_estado(fmt::format("Plantilla version.json guardada en '{}'.", tabro::ruta_como_texto(ruta)));
+                fijar_estado(fmt::format(fmt::runtime(tr("Plantilla version.json guardada en '{}'.",
+                                                         "version.json template saved to '{}'.")),
+                                         tabro::ruta_como_texto(ruta)));
             }
             break;
         }

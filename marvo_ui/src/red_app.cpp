@@ -19,23 +19,36 @@ namespace {
 
 using Tipo = velto::EstadoVerificacionVersion::Tipo;
 
+using marvo::vistas::Bilingue;
+
 // The status line while a job runs. When its outcome arrives and the line still says so,
 // the outcome takes its place, so the line never tells of a job that has ended.
-constexpr std::string_view kEnviandoPulso = "Enviando pulso de telemetría al servidor LAN...";
-constexpr std::string_view kConsultandoResumen = "Consultando telemetría de red en servidor LAN...";
-constexpr std::string_view kConsultandoCatalogo = "Consultando catálogo de software en servidor LAN...";
-constexpr std::string_view kVerificandoVersion = "Verificando versión de Suite Velto en segundo plano...";
+constexpr Bilingue kProbandoConexion{"Probando conexión con servidor Velto LAN...",
+                                     "Testing the connection with the Velto LAN server..."};
+constexpr Bilingue kEnviandoPulso{"Enviando pulso de telemetría al servidor LAN...",
+                                  "Sending a telemetry heartbeat to the LAN server..."};
+constexpr Bilingue kConsultandoResumen{"Consultando telemetría de red en servidor LAN...",
+                                       "Querying the network telemetry on the LAN server..."};
+constexpr Bilingue kConsultandoCatalogo{"Consultando catálogo de software en servidor LAN...",
+                                        "Querying the software catalogue on the LAN server..."};
+constexpr Bilingue kVerificandoVersion{"Verificando versión de Suite Velto en segundo plano...",
+                                       "Checking the Suite Velto version in the background..."};
 
 template <typename T, typename F>
 std::string texto_resultado(const std::expected<T, std::string>& r, F&& exito) {
     return r.has_value() ? exito(*r) : r.error();
 }
 
-std::string texto_version(const velto::EstadoVerificacionVersion& e) {
+std::string texto_version(const velto::EstadoVerificacionVersion& e, bool en) {
+    using marvo::vistas::con_valores;
     switch (e.tipo) {
         case Tipo::NuevaVersion:
-            return fmt::format("Nueva versión de Suite Velto disponible: {}.", marvo::vistas::con_v(e.manifiesto.version));
-        case Tipo::AlDia: return fmt::format("Suite Velto está al día ({}).", marvo::vistas::con_v(e.version_actual));
+            return con_valores(Bilingue{"Nueva versión de Suite Velto disponible: {}.",
+                                        "A new Suite Velto version is available: {}."}(en),
+                               marvo::vistas::con_v(e.manifiesto.version));
+        case Tipo::AlDia:
+            return con_valores(Bilingue{"Suite Velto está al día ({}).", "Suite Velto is up to date ({})."}(en),
+                               marvo::vistas::con_v(e.version_actual));
         case Tipo::Error: return e.mensaje;
         case Tipo::SinOrigen:
         case Tipo::Verificando: break;
@@ -66,7 +79,7 @@ void AppCentro::probar_conexion() {
     guardar_config_centro();
     ultima_prueba.reset();
     trabajos_red.prueba_conexion = velto::iniciar_prueba_conexion(config->servidor_red_url);
-    fijar_estado("Probando conexión con servidor Velto LAN...");
+    fijar_estado(kProbandoConexion(ingles()));
 }
 
 void AppCentro::enviar_pulso() {
@@ -82,19 +95,19 @@ void AppCentro::enviar_pulso() {
     e.sincronizado_red = true;
     ultimo_pulso.reset();
     trabajos_red.pulso = velto::iniciar_envio_pulso(servidor_normalizado(), std::move(e));
-    fijar_estado(std::string(kEnviandoPulso));
+    fijar_estado(kEnviandoPulso(ingles()));
 }
 
 void AppCentro::consultar_resumen_red() {
     if (!config->funciones_red_activas) return;
     trabajos_red.resumen = velto::iniciar_consulta_telemetria_red(servidor_normalizado());
-    fijar_estado(std::string(kConsultandoResumen));
+    fijar_estado(kConsultandoResumen(ingles()));
 }
 
 void AppCentro::consultar_catalogo() {
     if (!config->funciones_red_activas) return;
     trabajos_red.catalogo = velto::iniciar_consulta_catalogo(servidor_normalizado());
-    fijar_estado(std::string(kConsultandoCatalogo));
+    fijar_estado(kConsultandoCatalogo(ingles()));
 }
 
 void AppCentro::verificar_version() {
@@ -113,7 +126,7 @@ void AppCentro::verificar_version() {
     estado_version = {};
     estado_version.tipo = Tipo::Verificando;
     trabajos_red.version = velto::iniciar_verificacion_version(std::string(velto::kVersionSuite), origen);
-    fijar_estado(std::string(kVerificandoVersion));
+    fijar_estado(kVerificandoVersion(ingles()));
 }
 
 void AppCentro::usar_servidor_como_origen() {
@@ -124,9 +137,9 @@ void AppCentro::usar_servidor_como_origen() {
 void AppCentro::exportar_plantilla_manifiesto() {
     velto::PeticionDialogo p;
     p.tipo = velto::TipoDialogo::Guardar;
-    p.titulo = "Guardar plantilla version.json";
+    p.titulo = tr("Guardar plantilla version.json", "Save version.json template");
     p.nombre_propuesto = "version.json";
-    p.filtros = {{"Manifiesto JSON", {"json"}}};
+    p.filtros = {{tr("Manifiesto JSON", "JSON manifest"), {"json"}}};
     pedir_dialogo(DialogoPendiente::PlantillaManifiesto, std::move(p));
 }
 
@@ -134,7 +147,7 @@ void AppCentro::abrir_instalador_version() {
     if (estado_version.tipo != Tipo::AlDia && estado_version.tipo != Tipo::NuevaVersion) return;
     const std::string ruta(tabro::recortar(estado_version.manifiesto.ruta_instalador));
     if (ruta.empty()) {
-        fijar_estado("El manifiesto no indica ruta del instalador.");
+        fijar_estado(tr("El manifiesto no indica ruta del instalador.", "The manifest gives no installer path."));
         return;
     }
     std::string destino;
@@ -151,8 +164,10 @@ void AppCentro::abrir_instalador_version() {
         }
     }
     if (destino.empty()) {
-        fijar_estado(fmt::format(
-            "Ruta del instalador no admitida: '{}'. Solo se abren direcciones http(s) o carpetas existentes.", ruta));
+        fijar_estado(marvo::vistas::con_valores(
+            tr("Ruta del instalador no admitida: '{}'. Solo se abren direcciones http(s) o carpetas existentes.",
+               "Installer path not accepted: '{}'. Only http(s) addresses or existing folders are opened."),
+            ruta));
         return;
     }
     if (auto r = velto::abrir_ruta_o_url(destino); !r) fijar_estado(std::move(r.error()));
@@ -160,8 +175,9 @@ void AppCentro::abrir_instalador_version() {
 
 void AppCentro::descargar_direccion(std::string_view direccion) {
     if (!velto::es_url_http(direccion)) {
-        fijar_estado(fmt::format("Dirección de descarga no admitida: '{}'. Solo se abren direcciones http(s).",
-                                 direccion));
+        fijar_estado(marvo::vistas::con_valores(tr("Dirección de descarga no admitida: '{}'. Solo se abren direcciones http(s).",
+                                                   "Download address not accepted: '{}'. Only http(s) addresses are opened."),
+                                                direccion));
         return;
     }
     if (auto r = velto::abrir_ruta_o_url(direccion); !r) fijar_estado(std::move(r.error()));
@@ -197,19 +213,24 @@ void AppCentro::aplicar_sondeo(velto::SondeoRed s) {
     const auto al_terminar = [&](std::string_view en_curso, std::string texto) {
         if (estado == en_curso && !texto.empty()) fijar_estado(std::move(texto));
     };
-    if (s.pulso) al_terminar(kEnviandoPulso, texto_resultado(*s.pulso, [](const std::string& t) { return t; }));
+    const bool en = ingles();
+    if (s.pulso) al_terminar(kEnviandoPulso(en), texto_resultado(*s.pulso, [](const std::string& t) { return t; }));
     if (s.resumen) {
-        al_terminar(kConsultandoResumen, texto_resultado(*s.resumen, [](const velto::ResumenTelemetriaRed& r) {
-                        return fmt::format("Telemetría de red actualizada: {} equipos.", r.total_equipos);
+        al_terminar(kConsultandoResumen(en), texto_resultado(*s.resumen, [&](const velto::ResumenTelemetriaRed& r) {
+                        return marvo::vistas::con_valores(tr("Telemetría de red actualizada: {} equipos.",
+                                                             "Network telemetry refreshed: {} computers."),
+                                                          r.total_equipos);
                     }));
     }
     if (s.catalogo) {
-        al_terminar(kConsultandoCatalogo, texto_resultado(*s.catalogo, [](const velto::EstadoServidorLan& c) {
-                        return fmt::format("Catálogo de software del servidor LAN actualizado: {} elementos.",
-                                           c.paquetes.size());
+        al_terminar(kConsultandoCatalogo(en), texto_resultado(*s.catalogo, [&](const velto::EstadoServidorLan& c) {
+                        return marvo::vistas::con_valores(
+                            tr("Catálogo de software del servidor LAN actualizado: {} elementos.",
+                               "LAN server software catalogue refreshed: {} items."),
+                            c.paquetes.size());
                     }));
     }
-    if (s.version) al_terminar(kVerificandoVersion, texto_version(*s.version));
+    if (s.version) al_terminar(kVerificandoVersion(en), texto_version(*s.version, en));
     if (s.prueba_conexion) {
         fijar_estado(s.prueba_conexion->has_value() ? **s.prueba_conexion : s.prueba_conexion->error());
         ultima_prueba = std::move(s.prueba_conexion);

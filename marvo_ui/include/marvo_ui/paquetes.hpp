@@ -74,6 +74,44 @@ struct TextosPaquetes {
     }
 };
 inline constexpr TextosPaquetes kTextosPaquetes{};
+inline constexpr TextosPaquetes kTextosPaquetesEn{
+    .marcado = "'{}' ticked to be installed. Check the source folder and press 'Apply changes now'.",
+    .sin_binarios = "No source binaries (velto_*) were found. Choose the package folder (bin/ or unzipped folder).",
+    .carpeta_supuesta =
+        "Velto Marvo's installation folder could not be determined ('{}' was assumed); nothing was copied or removed.",
+    .falta = "! '{}' is missing from '{}'.",
+    .instalado = "+ Installed {} ({}).",
+    .error_instalando = "! Error installing {}: {}",
+    .centro_permanece = "• Velto Marvo stays installed while it is open (use Uninstall Suite Velto to remove the whole "
+                        "suite).",
+    .retirado = "- Removed {} ({}).",
+    .no_retirado = "! {} could not be removed (close it if it is open): {}",
+    .no_listado = "! {} ({}) was not removed: {}",
+    .sin_manifiesto = "it is not listed in the installation's manifest",
+    .conservados = "• The user's files in {} were kept: {}",
+    .docs_sin_origen = "! No docs/ was found in the package's source folder.",
+    .docs_instalados = "+ Manuals installed ({} files in docs/).",
+    .docs_error_copia = "! Error copying manuals: {}",
+    .docs_retirados = "- User manuals (docs/) removed.",
+    .docs_error_retiro = "! docs/ could not be removed: {}",
+    .ejemplos_sin_origen = "! No ejemplos/ was found in the package's source folder.",
+    .ejemplos_instalados = "+ Examples installed ({} files in ejemplos/).",
+    .ejemplos_error_copia = "! Error copying examples: {}",
+    .ejemplos_retirados = "- Sample files (ejemplos/) removed.",
+    .ejemplos_error_retiro = "! ejemplos/ could not be removed: {}",
+    .galeria_copiada = "+ Template gallery copied ({} files in plantillas/).",
+    .sin_cambios = "There were no pending changes from the current state.",
+    .aplicados = "Changes applied: +{} added, -{} removed. To make the desktop and applications-menu shortcuts again "
+                 "you can open the wizard.",
+    .con_advertencias = "Finished with {} warning(s): +{} added, -{} removed.",
+    .sin_asistente = "Neither velto_uninstall nor velto_colvo was found to open the wizard.",
+    .sin_instalacion = "The modify wizard opens only on a Suite Velto installation: {} To install the suite, run "
+                       "velto_colvo from the package.",
+    .asistente_no_abierto = "'{}' could not be opened: {}",
+    .asistente_abierto = "Modify wizard opened ({}).",
+};
+// The texts in the interface language of the process-wide flag (velto::fijar_idioma_global).
+const TextosPaquetes& textos_paquetes();
 
 // Developer builds (without NDEBUG) also look in the working folder for a package and
 // for the installer (build outputs); a release build never copies or starts a program

@@ -38,8 +38,8 @@ inline constexpr std::size_t kNumMiniaturas = 12;
 
 // "Tabla": the name the catalogue stores.
 std::string_view nombre_miniatura(MiniaturaPlantilla m);
-// "Tabla tabular": the label the control centre shows.
-std::string_view etiqueta_miniatura(MiniaturaPlantilla m);
+// "Tabla tabular" ("Table" in English): the label the control centre shows.
+std::string_view etiqueta_miniatura(MiniaturaPlantilla m, bool ingles = false);
 
 struct RegistroCatalogoJson {
     std::string nombre;
@@ -89,7 +89,7 @@ enum class FiltroCategoriaPlantilla : std::uint8_t {
     MisPlantillas,
     RedCompartidaFiltro,
 };
-std::string_view etiqueta_filtro(FiltroCategoriaPlantilla f);
+std::string_view etiqueta_filtro(FiltroCategoriaPlantilla f, bool ingles = false);
 
 struct PlantillaGaleria {
     std::string nombre;
@@ -125,10 +125,19 @@ std::string clave_busqueda_plantillas(std::string_view busqueda);
 bool coincide_filtro_textos(const PlantillaGaleria& p, const TextosBusquedaPlantilla& textos,
                             FiltroCategoriaPlantilla categoria, std::uint8_t modulo, std::string_view buscado);
 
+// A category as shown: the ones the suite writes (the editor's, the origins') in English
+// when asked, any other as the catalogue has it.
+std::string_view categoria_mostrada(std::string_view categoria, bool ingles);
+// The description as shown: the one made for a file no catalogue names, in English when
+// asked; a catalogue's own as it is.
+std::string descripcion_mostrada(const PlantillaGaleria& p, bool ingles);
+
 struct OpcionDocumentoEnBlanco {
     std::string_view id_modulo;
     TipoModuloSuite indice_modulo;
     std::string_view titulo;
+    std::string_view titulo_en;
+    std::string_view titulo_en_idioma(bool ingles) const { return ingles ? titulo_en : titulo; }
     friend bool operator==(const OpcionDocumentoEnBlanco&, const OpcionDocumentoEnBlanco&) = default;
 };
 // The eight blank documents, in the gallery's order.

@@ -17,8 +17,9 @@
 namespace marvo {
 
 enum class CategoriaDocumento : std::uint8_t { Guias, Manuales, Ejemplos, Legales };
-// "Guías Paso a Paso", "Manuales de Usuario", "Ejemplos Prácticos", "Documentos Legales".
-std::string_view etiqueta_categoria(CategoriaDocumento c);
+// "Guías Paso a Paso", "Manuales de Usuario", "Ejemplos Prácticos", "Documentos Legales", or
+// their English twins.
+std::string_view etiqueta_categoria(CategoriaDocumento c, bool ingles = false);
 // seleccionar_documentos's value for every category.
 inline constexpr std::uint8_t kTodasLasCategorias = 255;
 
@@ -36,11 +37,20 @@ struct DocumentoAyuda {
     std::string contenido;
     std::optional<ProgramaSugerido> programa_sugerido;
     CategoriaDocumento categoria = CategoriaDocumento::Guias;
+    // The English twins of the title and description the library itself writes (empty:
+    // the document's own, the same in both languages).
+    std::string titulo_en;
+    std::string descripcion_en;
+    const std::string& titulo_en_idioma(bool ingles) const { return ingles && !titulo_en.empty() ? titulo_en : titulo; }
+    const std::string& descripcion_en_idioma(bool ingles) const {
+        return ingles && !descripcion_en.empty() ? descripcion_en : descripcion;
+    }
 };
 
 // An example shows this many lines of its file.
 inline constexpr std::size_t kLineasEjemplo = 60;
 inline constexpr std::string_view kEjemploNoTextual = "(Archivo binario o vista no textual)";
+inline constexpr std::string_view kEjemploNoTextualEn = "(Binary file or no text view)";
 // Manuals, legal texts and the change log are read whole up to this size; a larger file
 // counts as unreadable (an empty body, or the built-in change log).
 inline constexpr std::size_t kLimiteDocumento = std::size_t{32} << 20;
@@ -50,6 +60,7 @@ struct GuiaIncluida {
     std::string_view id;
     std::string_view titulo;
     std::string_view descripcion;
+    std::string_view descripcion_en;
     std::string_view ruta;  // guia://...
     velto::TipoModuloSuite programa;
     std::string_view archivo;  // its text among the built-in files

@@ -2,6 +2,7 @@
 #include "marvo_ui/paquetes.hpp"
 
 #include "velto_servicios/instalacion.hpp"
+#include "velto_servicios/lanzador.hpp"
 #include "velto_servicios/manifiesto.hpp"
 #include "velto_servicios/plataforma.hpp"
 
@@ -18,8 +19,6 @@ namespace marvo {
 namespace fs = std::filesystem;
 
 namespace {
-
-const TextosPaquetes& kT = kTextosPaquetes;
 
 template <class... A>
 std::string texto(std::string_view plantilla, const A&... valores) {
@@ -120,7 +119,7 @@ void marcar_modulo_para_instalar(EstadoPaquetes& estado, std::string_view id) {
     for (std::size_t i = 0; i < kNumModulos; ++i) {
         if (tabla_modulos()[i].id != id) continue;
         estado.seleccion.modulos[i] = true;
-        estado.mensaje = MensajePaquetes{true, texto(kT.marcado, tabla_modulos()[i].nombre)};
+        estado.mensaje = MensajePaquetes{true, texto(textos_paquetes().marcado, tabla_modulos()[i].nombre)};
         return;
     }
 }
@@ -254,7 +253,7 @@ std::optional<std::string> retirar_listado(Ejecucion& ej, const std::string& com
     const bool listado = std::ranges::any_of(ej.manifiesto->entradas, [&](const velto::EntradaManifiesto& e) {
         return e.raiz == RaizManifiesto::Instalacion && e.componente == componente;
     });
-    if (!listado) return std::string(kT.sin_manifiesto);
+    if (!listado) return std::string(textos_paquetes().sin_manifiesto);
     const velto::InformeRetiro inf =
         velto::retirar_entradas(*ej.manifiesto, velto::RaicesManifiesto::actuales(ej.carpeta),
                                 [&](const velto::EntradaManifiesto& e) {
@@ -264,7 +263,7 @@ std::optional<std::string> retirar_listado(Ejecucion& ej, const std::string& com
     if (!inf.ajenos.empty()) {
         std::string lista;
         for (const std::string& a : inf.ajenos) lista += (lista.empty() ? "" : ", ") + a;
-        ej.anotar(texto(kT.conservados, nombre, lista));
+        ej.anotar(texto(textos_paquetes().conservados, nombre, lista));
     }
     return std::nullopt;
 }
@@ -300,25 +299,25 @@ void aplicar_programas(Ejecucion& ej, const EstadoPaquetes& estado, const Selecc
             // The refusal before this leaves no wanted program without a source folder.
             const fs::path origen = *fuentes.binarios / archivo;
             if (!es_archivo_regular(origen)) {
-                ej.advertir(texto(kT.falta, archivo, fuentes.binarios->string()));
+                ej.advertir(texto(textos_paquetes().falta, archivo, fuentes.binarios->string()));
                 continue;
             }
             if (auto r = velto::copiar_archivo_completo(origen, destino); !r) {
-                ej.advertir(texto(kT.error_instalando, m.nombre, r.error()));
+                ej.advertir(texto(textos_paquetes().error_instalando, m.nombre, r.error()));
                 continue;
             }
             if (ej.manifiesto)
                 ej.manifiesto->anotar(RaizManifiesto::Instalacion, archivo, TipoListado::Archivo, std::string(m.id));
-            ej.anotar(texto(kT.instalado, m.nombre, archivo));
+            ej.anotar(texto(textos_paquetes().instalado, m.nombre, archivo));
             ++ej.agregados;
         } else if (!quiere && hay) {
             if (i == 0) {
-                ej.anotar(std::string(kT.centro_permanece));
+                ej.anotar(std::string(textos_paquetes().centro_permanece));
                 continue;
             }
             if (!ej.manifiesto || !ej.manifiesto->contiene(RaizManifiesto::Instalacion, archivo)) {
-                ej.advertir(texto(kT.no_listado, m.nombre, archivo,
-                                  ej.manifiesto ? std::string(kT.sin_manifiesto) : ej.no_reconocida));
+                ej.advertir(texto(textos_paquetes().no_listado, m.nombre, archivo,
+                                  ej.manifiesto ? std::string(textos_paquetes().sin_manifiesto) : ej.no_reconocida));
                 continue;
             }
             const velto::InformeRetiro inf = velto::retirar_entradas(
@@ -326,22 +325,26 @@ void aplicar_programas(Ejecucion& ej, const EstadoPaquetes& estado, const Selecc
                     return e.raiz == RaizManifiesto::Instalacion && e.ruta == archivo;
                 });
             if (!inf.errores.empty() || !inf.omitidos.empty()) {
-                ej.advertir(texto(kT.no_retirado, m.nombre, inf.errores.empty() ? inf.omitidos.front() : inf.errores.front()));
+                ej.advertir(texto(textos_paquetes().no_retirado, m.nombre, inf.errores.empty() ? inf.omitidos.front() : inf.errores.front()));
                 continue;
             }
-            ej.anotar(texto(kT.retirado, m.nombre, archivo));
+            ej.anotar(texto(textos_paquetes().retirado, m.nombre, archivo));
             ++ej.retirados;
         }
     }
 }
 
 MensajePaquetes resultado(const Ejecucion& ej) {
-    if (ej.registro.empty()) return {true, std::string(kT.sin_cambios)};
-    if (ej.advertencias == 0) return {true, texto(kT.aplicados, ej.agregados, ej.retirados)};
-    return {false, texto(kT.con_advertencias, ej.advertencias, ej.agregados, ej.retirados)};
+    if (ej.registro.empty()) return {true, std::string(textos_paquetes().sin_cambios)};
+    if (ej.advertencias == 0) return {true, texto(textos_paquetes().aplicados, ej.agregados, ej.retirados)};
+    return {false, texto(textos_paquetes().con_advertencias, ej.advertencias, ej.agregados, ej.retirados)};
 }
 
 }  // namespace
+
+const TextosPaquetes& textos_paquetes() {
+    return velto::idioma_global_ingles() ? kTextosPaquetesEn : kTextosPaquetes;
+}
 
 MensajePaquetes aplicar_cambios_paquetes(EstadoPaquetes& estado, const EntornoPaquetes& entorno) {
     const auto terminar = [&](std::vector<std::string> registro, MensajePaquetes mensaje) {
@@ -353,7 +356,7 @@ MensajePaquetes aplicar_cambios_paquetes(EstadoPaquetes& estado, const EntornoPa
     // A guessed installation folder is not the suite's: unticking manuals there would
     // delete some other folder's docs.
     if (estado.carpeta_supuesta)
-        return terminar({}, {false, texto(kT.carpeta_supuesta, estado.carpeta_instalada.string())});
+        return terminar({}, {false, texto(textos_paquetes().carpeta_supuesta, estado.carpeta_instalada.string())});
 
     const std::optional<std::string> preferida = origen_escrito(estado);
     const SeleccionPaquetes seleccion = estado.seleccion;
@@ -362,7 +365,7 @@ MensajePaquetes aplicar_cambios_paquetes(EstadoPaquetes& estado, const EntornoPa
 
     bool falta_programa = false;
     for (std::size_t i = 0; i < kNumModulos; ++i) falta_programa |= seleccion.modulos[i] && !hay.modulos[i];
-    if (falta_programa && !fuentes.binarios) return terminar({}, {false, std::string(kT.sin_binarios)});
+    if (falta_programa && !fuentes.binarios) return terminar({}, {false, std::string(textos_paquetes().sin_binarios)});
 
     Ejecucion ej;
     {
@@ -377,15 +380,15 @@ MensajePaquetes aplicar_cambios_paquetes(EstadoPaquetes& estado, const EntornoPa
     }
     aplicar_programas(ej, estado, seleccion, fuentes);
     aplicar_recurso(ej, "docs", seleccion.docs, hay.docs, fuentes.docs,
-                    {kT.docs_sin_origen, kT.docs_instalados, kT.docs_error_copia, kT.docs_retirados,
-                     kT.docs_error_retiro});
+                    {textos_paquetes().docs_sin_origen, textos_paquetes().docs_instalados, textos_paquetes().docs_error_copia, textos_paquetes().docs_retirados,
+                     textos_paquetes().docs_error_retiro});
     aplicar_recurso(ej, "ejemplos", seleccion.ejemplos, hay.ejemplos, fuentes.ejemplos,
-                    {kT.ejemplos_sin_origen, kT.ejemplos_instalados, kT.ejemplos_error_copia,
-                     kT.ejemplos_retirados, kT.ejemplos_error_retiro});
+                    {textos_paquetes().ejemplos_sin_origen, textos_paquetes().ejemplos_instalados, textos_paquetes().ejemplos_error_copia,
+                     textos_paquetes().ejemplos_retirados, textos_paquetes().ejemplos_error_retiro});
     if (fuentes.plantillas && !es_carpeta(estado.carpeta_instalada / "plantillas")) {
         auto r = velto::copiar_directorio_recursivo(*fuentes.plantillas, estado.carpeta_instalada / "plantillas");
         anotar_arbol(ej, "plantillas");
-        if (r) ej.anotar(texto(kT.galeria_copiada, *r));
+        if (r) ej.anotar(texto(textos_paquetes().galeria_copiada, *r));
     }
     // A failure to write the record is not reported: the next start finds the source again.
     if (fuentes.binarios &&
@@ -404,8 +407,8 @@ std::expected<std::string, std::string> abrir_asistente_modificacion(const Estad
                                                                      const EntornoPaquetes& entorno) {
     // The wizard refuses a folder that is not an installation: it is not offered one.
     if (estado.carpeta_supuesta || estado.no_reconocida) {
-        return std::unexpected(texto(kT.sin_instalacion, estado.no_reconocida.value_or(
-                                                              texto(kT.carpeta_supuesta, estado.carpeta_instalada.string()))));
+        return std::unexpected(texto(textos_paquetes().sin_instalacion, estado.no_reconocida.value_or(
+                                                              texto(textos_paquetes().carpeta_supuesta, estado.carpeta_instalada.string()))));
     }
     const std::optional<std::string> origen = origen_escrito(estado);
     const std::string colvo = nombre_archivo("velto_colvo");
@@ -428,7 +431,7 @@ std::expected<std::string, std::string> abrir_asistente_modificacion(const Estad
             break;
         }
     }
-    if (elegido == nullptr) return std::unexpected(std::string(kT.sin_asistente));
+    if (elegido == nullptr) return std::unexpected(std::string(textos_paquetes().sin_asistente));
 
     // Folders that begin with "-" go as "./-…", so the installer cannot read them as options.
     std::vector<std::string> argumentos = {"--modificar", "--ruta",
@@ -440,8 +443,8 @@ std::expected<std::string, std::string> abrir_asistente_modificacion(const Estad
     // A relative path is started as a path, never looked up in the search path.
     const fs::path programa = elegido->has_parent_path() ? *elegido : fs::path(".") / *elegido;
     if (auto r = velto::iniciar_programa(programa, argumentos); !r)
-        return std::unexpected(texto(kT.asistente_no_abierto, elegido->string(), r.error()));
-    return texto(kT.asistente_abierto, tabro::nombre_archivo_unicode(*elegido).value_or(colvo));
+        return std::unexpected(texto(textos_paquetes().asistente_no_abierto, elegido->string(), r.error()));
+    return texto(textos_paquetes().asistente_abierto, tabro::nombre_archivo_unicode(*elegido).value_or(colvo));
 }
 
 }  // namespace marvo

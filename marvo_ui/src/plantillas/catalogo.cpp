@@ -18,21 +18,22 @@ namespace {
 struct DatosMiniatura {
     std::string_view nombre;
     std::string_view etiqueta;
+    std::string_view etiqueta_en;
 };
 
 constexpr DatosMiniatura kMiniaturas[] = {
-    {"Tabla", "Tabla tabular"},
-    {"Presupuesto", "Presupuesto / Gráfica"},
-    {"Finanzas", "Control financiero"},
-    {"Factura", "Factura / Cotización"},
-    {"Calendario", "Calendario / Planificador"},
-    {"Formulario", "Formulario guiado"},
-    {"Auditoria", "Auditoría comparativa"},
-    {"Dashboard", "Dashboard BI"},
-    {"Sql", "Consulta SQL"},
-    {"Reporte", "Reporte ejecutivo"},
-    {"Flujo", "Flujo ETL"},
-    {"DocumentoEnBlanco", "En blanco"},
+    {"Tabla", "Tabla tabular", "Table"},
+    {"Presupuesto", "Presupuesto / Gráfica", "Budget / Chart"},
+    {"Finanzas", "Control financiero", "Financial control"},
+    {"Factura", "Factura / Cotización", "Invoice / Quote"},
+    {"Calendario", "Calendario / Planificador", "Calendar / Planner"},
+    {"Formulario", "Formulario guiado", "Guided form"},
+    {"Auditoria", "Auditoría comparativa", "Comparative audit"},
+    {"Dashboard", "Dashboard BI", "BI dashboard"},
+    {"Sql", "Consulta SQL", "SQL query"},
+    {"Reporte", "Reporte ejecutivo", "Executive report"},
+    {"Flujo", "Flujo ETL", "ETL flow"},
+    {"DocumentoEnBlanco", "En blanco", "Blank"},
 };
 static_assert(std::size(kMiniaturas) == kNumMiniaturas);
 
@@ -46,8 +47,9 @@ constexpr auto kNombresMiniatura = [] {
 
 std::string_view nombre_miniatura(MiniaturaPlantilla m) { return kMiniaturas[static_cast<std::size_t>(m)].nombre; }
 
-std::string_view etiqueta_miniatura(MiniaturaPlantilla m) {
-    return kMiniaturas[static_cast<std::size_t>(m)].etiqueta;
+std::string_view etiqueta_miniatura(MiniaturaPlantilla m, bool ingles) {
+    const DatosMiniatura& d = kMiniaturas[static_cast<std::size_t>(m)];
+    return ingles ? d.etiqueta_en : d.etiqueta;
 }
 
 // The kind as its variant name, or {"Name": null}; the case of the name counts.

@@ -54,34 +54,54 @@ const TipoArchivo* tipo_archivo(std::string_view extension_minuscula) {
 }
 
 constexpr OpcionDocumentoEnBlanco kDocumentosEnBlanco[] = {
-    {"velto_tabro", TipoModuloSuite::Tabro, "Hoja en blanco"},
-    {"velto_vanta", TipoModuloSuite::Vanta, "Dashboard en blanco"},
-    {"velto_planca", TipoModuloSuite::Planca, "Formulario en blanco"},
-    {"velto_sulko", TipoModuloSuite::Sulko, "Espacio SQL en blanco"},
-    {"velto_rivel", TipoModuloSuite::Rivel, "Flujo en blanco"},
-    {"velto_dossa", TipoModuloSuite::Dossa, "Reporte en blanco"},
-    {"velto_cotra", TipoModuloSuite::Cotra, "Auditoría Cotra"},
-    {"velto_ferzo", TipoModuloSuite::Ferzo, "Conector / OCR"},
+    {"velto_tabro", TipoModuloSuite::Tabro, "Hoja en blanco", "Blank sheet"},
+    {"velto_vanta", TipoModuloSuite::Vanta, "Dashboard en blanco", "Blank dashboard"},
+    {"velto_planca", TipoModuloSuite::Planca, "Formulario en blanco", "Blank form"},
+    {"velto_sulko", TipoModuloSuite::Sulko, "Espacio SQL en blanco", "Blank SQL workspace"},
+    {"velto_rivel", TipoModuloSuite::Rivel, "Flujo en blanco", "Blank flow"},
+    {"velto_dossa", TipoModuloSuite::Dossa, "Reporte en blanco", "Blank report"},
+    {"velto_cotra", TipoModuloSuite::Cotra, "Auditoría Cotra", "Cotra audit"},
+    {"velto_ferzo", TipoModuloSuite::Ferzo, "Conector / OCR", "Connector / OCR"},
 };
 
 struct DatosFiltro {
     std::string_view etiqueta;
+    std::string_view etiqueta_en;
     std::array<std::string_view, 6> palabras;  // looked for in the lower-cased category
 };
 
 constexpr DatosFiltro kFiltros[] = {
-    {"Todas", {}},
-    {"En blanco", {}},
-    {"Finanzas", {"finanza", "presupuesto"}},
-    {"Inventarios y Compras", {"inventario", "compra", "almac", "logíst", "producción"}},
-    {"Seguimiento y Calendarios", {"seguimiento", "calendario", "operaci", "cliente", "aeroespacial"}},
-    {"BI y Reportes", {"bi", "reporte", "flujo", "anal", "marketing", "encuesta"}},
-    {"SQL y Auditoría", {"sql", "auditor", "ciberseguridad"}},
-    {"Mis Plantillas", {}},
-    {"Red Compartida", {}},
+    {"Todas", "All", {}},
+    {"En blanco", "Blank", {}},
+    {"Finanzas", "Finance", {"finanza", "presupuesto"}},
+    {"Inventarios y Compras", "Inventory & Purchasing", {"inventario", "compra", "almac", "logíst", "producción"}},
+    {"Seguimiento y Calendarios", "Tracking & Calendars",
+     {"seguimiento", "calendario", "operaci", "cliente", "aeroespacial"}},
+    {"BI y Reportes", "BI & Reports", {"bi", "reporte", "flujo", "anal", "marketing", "encuesta"}},
+    {"SQL y Auditoría", "SQL & Audit", {"sql", "auditor", "ciberseguridad"}},
+    {"Mis Plantillas", "My Templates", {}},
+    {"Red Compartida", "Shared Network", {}},
+};
+
+// The categories the suite itself writes: the template editor's and the origins'.
+struct CategoriaConocida {
+    std::string_view es;
+    std::string_view en;
+};
+constexpr CategoriaConocida kCategoriasConocidas[] = {
+    {"Finanzas y Presupuestos", "Finance & Budgets"},
+    {"Inventarios y Compras", "Inventory & Purchasing"},
+    {"Seguimiento y Calendarios", "Tracking & Calendars"},
+    {"BI y Reportes", "BI & Reports"},
+    {"SQL y Auditoría", "SQL & Audit"},
+    {"Personalizado", "Custom"},
+    {"Corporativa", "Corporate"},
+    {"Mis Plantillas", "My Templates"},
+    {"Red Compartida", "Shared Network"},
 };
 
 constexpr std::string_view kDescripcionGenerada = "Plantilla de archivo compatible con ";
+constexpr std::string_view kDescripcionGeneradaEn = "File template for ";
 
 ModuloPlantilla modulo_de(TipoModuloSuite t) { return {velto::id_programa(t), t}; }
 
@@ -179,7 +199,25 @@ std::string_view etiqueta_origen(OrigenPlantilla o) {
     return "Corporativa";
 }
 
-std::string_view etiqueta_filtro(FiltroCategoriaPlantilla f) { return kFiltros[static_cast<std::size_t>(f)].etiqueta; }
+std::string_view etiqueta_filtro(FiltroCategoriaPlantilla f, bool ingles) {
+    const DatosFiltro& d = kFiltros[static_cast<std::size_t>(f)];
+    return ingles ? d.etiqueta_en : d.etiqueta;
+}
+
+std::string_view categoria_mostrada(std::string_view categoria, bool ingles) {
+    if (!ingles) return categoria;
+    for (const CategoriaConocida& c : kCategoriasConocidas)
+        if (c.es == categoria) return c.en;
+    return categoria;
+}
+
+std::string descripcion_mostrada(const PlantillaGaleria& p, bool ingles) {
+    const std::string_view programa = velto::titulo(p.indice_modulo);
+    if (ingles && p.descripcion.size() == kDescripcionGenerada.size() + programa.size() &&
+        p.descripcion.starts_with(kDescripcionGenerada) && p.descripcion.ends_with(programa))
+        return std::string(kDescripcionGeneradaEn) + std::string(programa);
+    return p.descripcion;
+}
 
 std::span<const OpcionDocumentoEnBlanco> opciones_documento_en_blanco() { return kDocumentosEnBlanco; }
 

@@ -8,6 +8,7 @@
 #include "tabro_core/texto.hpp"
 #include "velto_servicios/archivo_compartido.hpp"
 #include "velto_servicios/instalacion.hpp"
+#include "velto_servicios/lanzador.hpp"
 #include "velto_servicios/plataforma.hpp"
 
 #include <algorithm>
@@ -24,6 +25,13 @@ namespace {
 constexpr int kIntentosNombre = 10000;
 
 std::string texto_sistema(const std::error_code& ec) { return tabro::texto_error_sistema(ec.value()); }
+
+// A message in the interface language of the process-wide flag, the detail after it.
+std::string mensaje(std::string_view es, std::string_view en, std::string_view detalle = {}) {
+    std::string r(velto::idioma_global_ingles() ? en : es);
+    r += detalle;
+    return r;
+}
 
 std::int64_t segundos_unix() {
     const auto s = std::chrono::duration_cast<std::chrono::seconds>(
@@ -97,10 +105,14 @@ std::expected<PlantillaGaleria, std::string> guardar_como_plantilla_personal(
     std::string_view categoria, std::string_view descripcion, MiniaturaPlantilla miniatura) {
     std::error_code ec;
     if (archivo_origen.empty() || !fs::is_regular_file(archivo_origen, ec))
-        return std::unexpected(std::string("Selecciona un archivo de origen válido para convertir en plantilla."));
+        return std::unexpected(mensaje("Selecciona un archivo de origen válido para convertir en plantilla.",
+                                       "Choose a valid source file to turn into a template."));
     const std::string ext = extension_o_csv(archivo_origen);
     fs::create_directories(carpeta_personal, ec);
-    if (ec) return std::unexpected("No se pudo crear carpeta de plantillas: " + texto_sistema(ec));
+    if (ec) {
+        return std::unexpected(mensaje("No se pudo crear carpeta de plantillas: ",
+                                       "The templates folder could not be made: ", texto_sistema(ec)));
+    }
 
     const std::string base = sanear_nombre_archivo(nombre);
     std::int64_t n = segundos_unix();
@@ -108,7 +120,10 @@ std::expected<PlantillaGaleria, std::string> guardar_como_plantilla_personal(
     auto copia = copiar_con_nombre_libre(archivo_origen, carpeta_personal, [&](int i) {
         return i == 0 ? base + "." + ext : numerado(base, n + i - 1, ext);
     });
-    if (!copia) return std::unexpected("Error al copiar archivo a plantillas: " + copia.error());
+    if (!copia) {
+        return std::unexpected(mensaje("Error al copiar archivo a plantillas: ", "Error copying the file to the templates: ",
+                                       copia.error()));
+    }
     const fs::path& ruta = *copia;
     const std::string archivo = ruta.filename().string();
 
@@ -119,7 +134,8 @@ std::expected<PlantillaGaleria, std::string> guardar_como_plantilla_personal(
         if (auto leido = leer_catalogo_carpeta(carpeta_personal)) {
             catalogo = std::move(*leido);
         } else if (auto aparte = velto::apartar_archivo_danado(ruta_catalogo); !aparte) {
-            return std::unexpected("No se pudo actualizar catalogo.json personal: " + aparte.error());
+            return std::unexpected(mensaje("No se pudo actualizar catalogo.json personal: ",
+                                           "The personal catalogo.json could not be updated: ", aparte.error()));
         }
     }
 
@@ -130,9 +146,14 @@ std::expected<PlantillaGaleria, std::string> guardar_como_plantilla_personal(
                                  std::string(tabro::recortar(categoria)), archivo, miniatura, std::string(sugerido)};
     catalogo.plantillas.push_back(entrada);
     auto texto = catalogo.serializar();
-    if (!texto) return std::unexpected("Error serializando catálogo de plantillas: " + texto.error());
-    if (auto w = tabro::escribir_archivo_atomico(ruta_catalogo, *texto); !w)
-        return std::unexpected("No se pudo actualizar catalogo.json personal: " + w.error().detalle);
+    if (!texto) {
+        return std::unexpected(mensaje("Error serializando catálogo de plantillas: ",
+                                       "Error writing the templates catalogue: ", texto.error()));
+    }
+    if (auto w = tabro::escribir_archivo_atomico(ruta_catalogo, *texto); !w) {
+        return std::unexpected(mensaje("No se pudo actualizar catalogo.json personal: ",
+                                       "The personal catalogo.json could not be updated: ", w.error().detalle));
+    }
 
     return PlantillaGaleria{std::move(entrada.nombre), std::move(entrada.descripcion), std::move(entrada.categoria),
                             ruta.native(), std::string(m.id_modulo), OrigenPlantilla::Personal, m.indice_modulo,
@@ -142,7 +163,8 @@ std::expected<PlantillaGaleria, std::string> guardar_como_plantilla_personal(
 std::expected<void, std::string> eliminar_plantilla_personal(const fs::path& carpeta_personal,
                                                              const PlantillaGaleria& plantilla) {
     if (plantilla.origen != OrigenPlantilla::Personal)
-        return std::unexpected(std::string("Solo se pueden eliminar plantillas personales."));
+        return std::unexpected(mensaje("Solo se pueden eliminar plantillas personales.",
+                                       "Only personal templates can be deleted."));
     const fs::path ruta(plantilla.ruta);
     if (auto nombre = tabro::nombre_archivo_unicode(ruta)) {
         if (auto catalogo = leer_catalogo_carpeta(carpeta_personal)) {
@@ -157,7 +179,8 @@ std::expected<void, std::string> eliminar_plantilla_personal(const fs::path& car
     std::error_code ec;
     if (!fs::is_regular_file(ruta, ec)) return {};
     if (!fs::remove(ruta, ec) && ec)
-        return std::unexpected("No se pudo eliminar archivo de plantilla: " + texto_sistema(ec));
+        return std::unexpected(mensaje("No se pudo eliminar archivo de plantilla: ",
+                                       "The template's file could not be deleted: ", texto_sistema(ec)));
     return {};
 }
 
@@ -170,10 +193,15 @@ std::expected<fs::path, std::string> crear_copia_de_trabajo(const PlantillaGaler
         // A place the user chose in the save dialog, which asked before replacing.
         if (destino->has_parent_path()) {
             fs::create_directories(destino->parent_path(), ec);
-            if (ec) return std::unexpected("No se pudo preparar carpeta destino: " + texto_sistema(ec));
+            if (ec) {
+                return std::unexpected(mensaje("No se pudo preparar carpeta destino: ",
+                                               "The target folder could not be prepared: ", texto_sistema(ec)));
+            }
         }
-        if (auto r = velto::copiar_archivo_completo(ruta, *destino); !r)
-            return std::unexpected("No se pudo crear copia de trabajo desde la plantilla: " + r.error());
+        if (auto r = velto::copiar_archivo_completo(ruta, *destino); !r) {
+            return std::unexpected(mensaje("No se pudo crear copia de trabajo desde la plantilla: ",
+                                           "A working copy of the template could not be made: ", r.error()));
+        }
         return *destino;
     }
 
@@ -184,18 +212,27 @@ std::expected<fs::path, std::string> crear_copia_de_trabajo(const PlantillaGaler
         carpeta = documentos / "Vudiv Velto" / "Trabajos";
     } else {
         auto temporal = velto::carpeta_temporal_privada();
-        if (!temporal) return std::unexpected("No se pudo crear carpeta de trabajo: " + temporal.error());
+        if (!temporal) {
+            return std::unexpected(mensaje("No se pudo crear carpeta de trabajo: ",
+                                           "The working folder could not be made: ", temporal.error()));
+        }
         carpeta = *temporal / "VudivVelto_Trabajos";
     }
     fs::create_directories(carpeta, ec);
-    if (ec) return std::unexpected("No se pudo crear carpeta de trabajo: " + texto_sistema(ec));
+    if (ec) {
+        return std::unexpected(mensaje("No se pudo crear carpeta de trabajo: ", "The working folder could not be made: ",
+                                       texto_sistema(ec)));
+    }
 
     const std::string raiz = tabro::raiz_nombre_unicode(ruta).value_or("copia");
     const std::string ext = extension_o_csv(ruta);
     const std::int64_t segundos = std::max<std::int64_t>(segundos_unix(), 0);
     auto copia = copiar_con_nombre_libre(ruta, carpeta,
                                          [&](int i) { return numerado(raiz, segundos + i, ext); });
-    if (!copia) return std::unexpected("No se pudo crear copia de trabajo desde la plantilla: " + copia.error());
+    if (!copia) {
+        return std::unexpected(mensaje("No se pudo crear copia de trabajo desde la plantilla: ",
+                                       "A working copy of the template could not be made: ", copia.error()));
+    }
     return std::move(*copia);
 }
 

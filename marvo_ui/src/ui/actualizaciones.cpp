@@ -51,11 +51,11 @@ void pestana_versiones(AppCentro& app, const velto::PaletaSuite& paleta, Solicit
     }
     velto::terminar_marco();
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
-    if (ImGui::Button("Recargar CHANGELOG.md")) s.recargar_changelog = true;
+    if (ImGui::Button(app.tr("Recargar CHANGELOG.md", "Reload CHANGELOG.md"))) s.recargar_changelog = true;
     // The change log read again opens at its top.
     if (!marvo::visor_muestra(app.visor_changelog, app.changelog)) ImGui::SetNextWindowScroll(ImVec2(0.0f, 0.0f));
     ImGui::BeginChild("##marvo_changelog", ImVec2(0.0f, 0.0f), true);
-    marvo::dibujar_visor_documentos(app.visor_changelog, app.changelog, paleta, kAcentoMarvo);
+    marvo::dibujar_visor_documentos(app.visor_changelog, app.changelog, paleta, kAcentoMarvo, app.ingles());
     ImGui::EndChild();
 }
 
@@ -88,7 +88,8 @@ SolicitudesActualizaciones seccion_actualizaciones(AppCentro& app, const velto::
                                 banderas(PestanaVersiones::ServidorLan))) {
             mostrada(PestanaVersiones::ServidorLan);
             const marvo::EntradaServidorLan entrada{app.config->funciones_red_activas, app.config->servidor_red_url,
-                                                    app.catalogo_servidor ? &*app.catalogo_servidor : nullptr};
+                                                    app.catalogo_servidor ? &*app.catalogo_servidor : nullptr,
+                                                    app.ingles()};
             s.servidor_lan = marvo::mostrar_catalogo_servidor_lan(entrada, app.vista_servidor_lan, paleta);
             ImGui::EndTabItem();
         }

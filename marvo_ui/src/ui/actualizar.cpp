@@ -39,8 +39,9 @@ void mostrar_seccion(AppCentro& app, const velto::PaletaSuite& paleta) {
 void AppCentro::actualizar(velto::ContextoVentana& ventana) { marco.cuadro(ventana, *this); }
 
 velto::SplashPrograma AppCentro::splash_programa() {
-    return {splash, velto::TipoModuloSuite::Marvo, "Centro de Control, Plantillas y Documentación",
-            "Cargando catálogo y manuales..."};
+    return {splash, velto::TipoModuloSuite::Marvo,
+            tr("Centro de Control, Plantillas y Documentación", "Control Centre, Templates & Documentation"),
+            tr("Cargando catálogo y manuales...", "Loading catalogue and manuals...")};
 }
 
 velto::ColorRgba AppCentro::color_carga() const { return kAcentoMarvo; }
@@ -87,7 +88,7 @@ void AppCentro::dibujar_programa(velto::ContextoVentana& ventana, const velto::P
         const ImGuiViewport* vp = ImGui::GetMainViewport();
         ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y * 0.5f),
                                 ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-        aplicar_solicitudes_editor_plantilla(marvo::mostrar_ventana_nueva_plantilla(nueva_plantilla, paleta));
+        aplicar_solicitudes_editor_plantilla(marvo::mostrar_ventana_nueva_plantilla(nueva_plantilla, paleta, ingles()));
     }
 }
 

@@ -39,7 +39,7 @@ void tarjeta_programa(const AppCentro& app, const velto::ModuloSuite& m, float a
                         EstiloFuente::Normal, instalado ? paleta.verde : paleta.ambar, false);
     ImGui::EndGroup();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ancho - 2.0f * marco.margen_interior);
-    velto::texto_estilo(m.descripcion, 11.5f, EstiloFuente::Normal, paleta.texto_suave);
+    velto::texto_estilo(m.descripcion_en_idioma(app.ingles()), 11.5f, EstiloFuente::Normal, paleta.texto_suave);
     ImGui::PopTextWrapPos();
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     if (instalado) {

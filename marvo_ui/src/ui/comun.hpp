@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include <fmt/format.h>
 #include <imgui.h>
 
 #include "velto_ui_common/color.hpp"
@@ -14,11 +15,18 @@ namespace marvo::vistas {
 
 inline constexpr velto::ColorRgba kVioleta = velto::rgb(0x7C6AF0);
 
+// A label and its English twin: the views keep theirs in one table each.
 struct Bilingue {
     const char* es;
     const char* en;
     const char* operator()(bool ingles) const { return ingles ? en : es; }
 };
+
+// A label of the table with its values put in ("{}" marks each).
+template <class... A>
+std::string con_valores(const char* plantilla, const A&... valores) {
+    return fmt::format(fmt::runtime(plantilla), valores...);
+}
 
 // Single-line field on a string; true when edited in this frame.
 bool campo_texto(const char* id, const char* pista, std::string& texto, float ancho);

@@ -125,7 +125,7 @@ SolicitudesConfiguracion seccion_configuracion(AppCentro& app, const velto::Pale
     casilla(app.tr("Cerrar Velto Marvo al abrir una aplicación", "Close Velto Marvo after opening an application"),
             c.marvo_cerrar_al_abrir_app);
     if (campo(app.tr("Carpeta de plantillas en red", "Shared templates folder"), "##carpeta_red",
-              c.carpeta_plantillas_red, "/mnt/red/plantillas")) {
+              c.carpeta_plantillas_red, app.tr("/mnt/red/plantillas", "/mnt/share/templates"))) {
         solicitudes.recargar_galeria = true;
     }
     campo(app.tr("Carpeta de copias de trabajo", "Working copies folder"), "##carpeta_trabajos",
@@ -143,7 +143,7 @@ SolicitudesConfiguracion seccion_configuracion(AppCentro& app, const velto::Pale
     ImGui::TextUnformatted(app.tr("Servidor Velto LAN", "Velto LAN server"));
     ImGui::SameLine(260.0f);
     ImGui::SetNextItemWidth(ancho_hasta_borde(ancho_boton_ajuste(app.tr("Probar conexión", "Test connection"))));
-    ImGui::InputTextWithHint("##servidor_red_url", "http://servidor:8080", &app.texto_servidor);
+    ImGui::InputTextWithHint("##servidor_red_url", app.tr("http://servidor:8080", "http://server:8080"), &app.texto_servidor);
     ImGui::SameLine();
     if (ImGui::Button(app.tr("Probar conexión", "Test connection"))) solicitudes.probar_conexion = true;
     resultado(app.ultima_prueba, paleta);
@@ -165,8 +165,10 @@ SolicitudesConfiguracion seccion_configuracion(AppCentro& app, const velto::Pale
     if (ImGui::Button(app.tr("Exportar plantilla version.json...", "Export version.json template...")))
         solicitudes.exportar_manifiesto = true;
     if (ImGui::IsItemHovered()) {
-        ImGui::SetTooltip("Genera un archivo version.json listo para publicar en la carpeta compartida o servidor de "
-                          "Vudiv Velto");
+        ImGui::SetTooltip("%s", app.tr("Genera un archivo version.json listo para publicar en la carpeta compartida o "
+                                       "servidor de Vudiv Velto",
+                                       "Makes a version.json file ready to publish in the shared folder or on the Vudiv "
+                                       "Velto server"));
     }
     ImGui::SameLine();
     if (ImGui::Button(app.tr("Usar servidor LAN como origen", "Use LAN server as source")))

@@ -36,16 +36,19 @@ SolicitudesDocumentacion seccion_documentacion(AppCentro& app, const velto::Pale
         const std::vector<std::size_t> grupo = marvo::documentos_de_categoria(indices, app.biblioteca, categoria);
         if (grupo.empty()) continue;
         ImGui::Dummy(ImVec2(0.0f, 4.0f));
-        velto::texto_estilo(marvo::etiqueta_categoria(categoria), 12.0f, EstiloFuente::Negrita, kAcentoMarvo);
+        velto::texto_estilo(marvo::etiqueta_categoria(categoria, app.ingles()), 12.0f, EstiloFuente::Negrita,
+                            kAcentoMarvo);
         for (std::size_t i : grupo) {
             const marvo::DocumentoAyuda& d = app.biblioteca[i];
+            const std::string& titulo = d.titulo_en_idioma(app.ingles());
             ImGui::PushID(static_cast<int>(i));
             // A title longer than the list ends in "…"; the tooltip gives it whole.
             const std::string visible =
-                velto::cortar_texto_a_ancho(d.titulo, ImGui::GetContentRegionAvail().x, ImGui::GetFontSize());
+                velto::cortar_texto_a_ancho(titulo, ImGui::GetContentRegionAvail().x, ImGui::GetFontSize());
             if (velto::seleccionable_entero("##doc", visible, app.documento_seleccionado == i))
                 app.documento_seleccionado = i;
-            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s\n%s", d.titulo.c_str(), d.descripcion.c_str());
+            if (ImGui::IsItemHovered())
+                ImGui::SetTooltip("%s\n%s", titulo.c_str(), d.descripcion_en_idioma(app.ingles()).c_str());
             ImGui::PopID();
         }
     }
@@ -54,8 +57,8 @@ SolicitudesDocumentacion seccion_documentacion(AppCentro& app, const velto::Pale
     ImGui::BeginChild("##marvo_documento", ImVec2(0.0f, alto), true);
     if (app.documento_seleccionado && *app.documento_seleccionado < app.biblioteca.size()) {
         const marvo::DocumentoAyuda& d = app.biblioteca[*app.documento_seleccionado];
-        velto::texto_estilo(d.titulo, 17.0f, EstiloFuente::Negrita, paleta.texto);
-        velto::texto_estilo(d.descripcion, 12.0f, EstiloFuente::Normal, paleta.texto_suave);
+        velto::texto_estilo(d.titulo_en_idioma(app.ingles()), 17.0f, EstiloFuente::Negrita, paleta.texto);
+        velto::texto_estilo(d.descripcion_en_idioma(app.ingles()), 12.0f, EstiloFuente::Normal, paleta.texto_suave);
         if (d.programa_sugerido) {
             if (ImGui::Button(app.tr("Abrir programa sugerido", "Open suggested program")))
                 s.lanzar = std::string(d.programa_sugerido->id);
@@ -65,7 +68,7 @@ SolicitudesDocumentacion seccion_documentacion(AppCentro& app, const velto::Pale
         // document opens at its top.
         if (!marvo::visor_muestra(app.visor_docs, d)) ImGui::SetNextWindowScroll(ImVec2(0.0f, 0.0f));
         ImGui::BeginChild("##cuerpo_documento", ImVec2(0.0f, 0.0f), false);
-        marvo::dibujar_visor_documentos(app.visor_docs, d, paleta, kAcentoMarvo);
+        marvo::dibujar_visor_documentos(app.visor_docs, d, paleta, kAcentoMarvo, app.ingles());
         ImGui::EndChild();
     } else {
         velto::texto_estilo(app.tr("Elige un documento de la lista.", "Choose a document from the list."), 12.5f,

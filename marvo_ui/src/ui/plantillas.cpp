@@ -42,12 +42,13 @@ void tarjeta_plantilla(const AppCentro& app, std::size_t indice, float ancho, co
     marvo::miniatura_de_tarjeta(p.miniatura, velto::color_modulo(p.indice_modulo), kAltoMiniatura, interior);
     velto::texto_estilo(velto::cortar_texto_a_ancho(p.nombre, interior, 13.0f, EstiloFuente::Negrita), 13.0f,
                         EstiloFuente::Negrita, paleta.texto, false);
-    velto::texto_estilo(velto::cortar_texto_a_ancho(p.descripcion, interior, 11.0f), 11.0f, EstiloFuente::Normal,
-                        paleta.texto_suave, false);
+    velto::texto_estilo(velto::cortar_texto_a_ancho(marvo::descripcion_mostrada(p, app.ingles()), interior, 11.0f),
+                        11.0f, EstiloFuente::Normal, paleta.texto_suave, false);
     // A catalogue entry may leave its category empty: then the program alone.
-    const std::string pie = tabro::recortar(p.categoria).empty()
-                                ? std::string(velto::titulo(p.indice_modulo))
-                                : fmt::format("{} • {}", p.categoria, velto::titulo(p.indice_modulo));
+    const std::string pie =
+        tabro::recortar(p.categoria).empty()
+            ? std::string(velto::titulo(p.indice_modulo))
+            : fmt::format("{} • {}", marvo::categoria_mostrada(p.categoria, app.ingles()), velto::titulo(p.indice_modulo));
     velto::texto_estilo(velto::cortar_texto_a_ancho(pie, interior, 10.5f),
                         10.5f, EstiloFuente::Normal, velto::color_modulo(p.indice_modulo), false);
     if (ImGui::Button(app.tr("Usar plantilla", "Use template"))) s.usar = p;
@@ -62,11 +63,11 @@ void tarjeta_plantilla(const AppCentro& app, std::size_t indice, float ancho, co
 
 void filtros(AppCentro& app, const velto::PaletaSuite& paleta) {
     ImGui::SetNextItemWidth(210.0f);
-    if (velto::combo_entero("##marvo_filtro_categoria", marvo::etiqueta_filtro(app.filtro_categoria))) {
+    if (velto::combo_entero("##marvo_filtro_categoria", marvo::etiqueta_filtro(app.filtro_categoria, app.ingles()))) {
         for (std::uint8_t i = 0; i <= static_cast<std::uint8_t>(FiltroCategoriaPlantilla::RedCompartidaFiltro); ++i) {
             const auto f = static_cast<FiltroCategoriaPlantilla>(i);
             ImGui::PushID(i);
-            if (velto::seleccionable_entero("##cat", marvo::etiqueta_filtro(f), f == app.filtro_categoria))
+            if (velto::seleccionable_entero("##cat", marvo::etiqueta_filtro(f, app.ingles()), f == app.filtro_categoria))
                 app.filtro_categoria = f;
             ImGui::PopID();
         }
@@ -149,7 +150,8 @@ SolicitudesPlantillas seccion_plantillas(AppCentro& app, const velto::PaletaSuit
             const float interior = ancho - 2.0f * marco.margen_interior;
             marvo::miniatura_de_tarjeta(marvo::MiniaturaPlantilla::DocumentoEnBlanco, velto::color_modulo(o.indice_modulo),
                                         kAltoMiniaturaBlanco, interior);
-            if (velto::boton_entero("##blanco", o.titulo, ImVec2(interior, 0.0f))) s.lanzar = std::string(o.id_modulo);
+            if (velto::boton_entero("##blanco", o.titulo_en_idioma(app.ingles()), ImVec2(interior, 0.0f)))
+                s.lanzar = std::string(o.id_modulo);
             velto::terminar_marco();
             ImGui::EndGroup();
             ImGui::PopID();

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "tabro_core/rutas.hpp"
+#include "ui/comun.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/iconos.hpp"
 
@@ -46,15 +47,18 @@ float alto_linea(float tam, EstiloFuente estilo = EstiloFuente::Normal) {
 
 // A code box: "Copiar" at the right end of its top row, then the text in a sideways
 // scrolling area that never wraps.
-void caja_con_copiar(const char* id_desplazable, const std::string& texto, const velto::PaletaSuite& paleta) {
+constexpr vistas::Bilingue kCopiar{"Copiar", "Copy"};
+constexpr vistas::Bilingue kLineaEjemplo{"Ruta: {}  •  Formato listo para {}", "Path: {}  •  Ready for {}"};
+
+void caja_con_copiar(const char* id_desplazable, const std::string& texto, const velto::PaletaSuite& paleta, bool en) {
     const float ancho = ImGui::GetContentRegionAvail().x;
     velto::comenzar_marco(caja_codigo(paleta), ImVec2(ancho, 0.0f));
     const float interior = ancho - 20.0f;
     const float x0 = ImGui::GetCursorPosX();
-    const float boton = ImGui::CalcTextSize("Copiar").x + ImGui::GetStyle().FramePadding.x * 2.0f;
+    const float boton = ImGui::CalcTextSize(kCopiar(en)).x + ImGui::GetStyle().FramePadding.x * 2.0f;
     ImGui::SetCursorPosX(x0 + std::max(0.0f, interior - boton));
     ImGui::PushID(id_desplazable);
-    if (ImGui::Button("Copiar")) ImGui::SetClipboardText(texto.c_str());
+    if (ImGui::Button(kCopiar(en))) ImGui::SetClipboardText(texto.c_str());
     ImGui::PopID();
     const ImVec2 medida = velto::medir_texto(texto, kTamCodigo, EstiloFuente::Mono);
     const float alto = std::max(medida.y, alto_linea(kTamCodigo, EstiloFuente::Mono)) +
@@ -137,10 +141,10 @@ void separador() {
 }
 
 void dibujar_elemento(const ElementoDoc& e, std::vector<float>& anchos_tabla, const velto::PaletaSuite& paleta,
-                      velto::ColorRgba acento) {
+                      velto::ColorRgba acento, bool en) {
     switch (e.tipo) {
         case T::Codigo:
-            caja_con_copiar(fmt::format("doc_cod{}", e.bloque).c_str(), e.texto, paleta);
+            caja_con_copiar(fmt::format("doc_cod{}", e.bloque).c_str(), e.texto, paleta, en);
             espacio(6.0f);
             break;
         case T::Espacio: espacio(4.0f); break;
@@ -212,7 +216,7 @@ float estimar_alto(const ElementoDoc& e) {
 
 // Draws the elements that meet the visible band of the current window and steps over the
 // others by their heights; an element drawn at this width keeps its measured height.
-void dibujar_en_vista(EstadoVisorDocs& estado, const velto::PaletaSuite& paleta, velto::ColorRgba acento) {
+void dibujar_en_vista(EstadoVisorDocs& estado, const velto::PaletaSuite& paleta, velto::ColorRgba acento, bool en) {
     // At another width the wrapped elements change height: each is measured again when it
     // is next drawn, and its last height stands for it until then.
     const float arriba = ImGui::GetScrollY();
@@ -226,7 +230,7 @@ void dibujar_en_vista(EstadoVisorDocs& estado, const velto::PaletaSuite& paleta,
             continue;
         }
         ImGui::SetCursorPosY(y);
-        dibujar_elemento(estado.elementos[i], estado.anchos_tablas[i], paleta, acento);
+        dibujar_elemento(estado.elementos[i], estado.anchos_tablas[i], paleta, acento, en);
         ++estado.dibujados;
         const float medido = ImGui::GetCursorPosY() - y;
         estado.alturas[i] = medido;
@@ -252,7 +256,8 @@ void preparar(EstadoVisorDocs& estado, const DocumentoAyuda& d) {
 
 // The legal layout: every line inside one card, whose frame spans the whole text while
 // only the lines in view are drawn.
-void dibujar_texto_legal(EstadoVisorDocs& estado, const velto::PaletaSuite& paleta, velto::ColorRgba acento) {
+void dibujar_texto_legal(EstadoVisorDocs& estado, const velto::PaletaSuite& paleta, velto::ColorRgba acento,
+                         bool ingles) {
     const velto::MarcoTarjeta marco = velto::marco_tarjeta(paleta);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     ImDrawListSplitter capas;
@@ -263,7 +268,7 @@ void dibujar_texto_legal(EstadoVisorDocs& estado, const velto::PaletaSuite& pale
     ImGui::Indent(marco.margen_interior);
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + marco.margen_interior);
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ancho - 2.0f * marco.margen_interior);
-    dibujar_en_vista(estado, paleta, acento);
+    dibujar_en_vista(estado, paleta, acento, ingles);
     ImGui::PopTextWrapPos();
     ImGui::Unindent(marco.margen_interior);
     const float fin = ImGui::GetCursorScreenPos().y + marco.margen_interior;
@@ -275,7 +280,7 @@ void dibujar_texto_legal(EstadoVisorDocs& estado, const velto::PaletaSuite& pale
     ImGui::Dummy(ImVec2(0.0f, marco.margen_interior));
 }
 
-void dibujar_ejemplo(const DocumentoAyuda& d, const velto::PaletaSuite& paleta) {
+void dibujar_ejemplo(const DocumentoAyuda& d, const velto::PaletaSuite& paleta, bool en) {
     if (d.programa_sugerido) {
         velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
         const ImVec2 logo = ImGui::GetCursorScreenPos();
@@ -285,14 +290,16 @@ void dibujar_ejemplo(const DocumentoAyuda& d, const velto::PaletaSuite& paleta) 
         ImGui::SameLine();
         ImGui::BeginGroup();
         velto::texto_estilo(d.titulo, kTamDefecto, EstiloFuente::Negrita, paleta.texto);
-        velto::texto_estilo(fmt::format("Ruta: {}  •  Formato listo para {}", tabro::ruta_como_texto(d.ruta),
-                                        velto::titulo(d.programa_sugerido->tipo)),
+        velto::texto_estilo(vistas::con_valores(kLineaEjemplo(en), tabro::ruta_como_texto(d.ruta),
+                                                velto::titulo(d.programa_sugerido->tipo)),
                             kTamCodigo, EstiloFuente::Normal, paleta.texto_suave);
         ImGui::EndGroup();
         velto::terminar_marco();
         espacio(8.0f);
     }
-    caja_con_copiar("vista_previa_ejemplo", d.contenido, paleta);
+    // The library's own text for a file it cannot show reads in the interface language.
+    const bool no_textual = en && d.contenido == kEjemploNoTextual;
+    caja_con_copiar("vista_previa_ejemplo", no_textual ? std::string(kEjemploNoTextualEn) : d.contenido, paleta, en);
 }
 
 }  // namespace
@@ -303,16 +310,16 @@ bool visor_muestra(const EstadoVisorDocs& estado, const DocumentoAyuda& d) {
 }
 
 void dibujar_visor_documentos(EstadoVisorDocs& estado, const DocumentoAyuda& documento,
-                              const velto::PaletaSuite& paleta, velto::ColorRgba acento) {
+                              const velto::PaletaSuite& paleta, velto::ColorRgba acento, bool ingles) {
     ImGui::PushID("visor_documentos");
     if (documento.categoria == CategoriaDocumento::Ejemplos) {
-        dibujar_ejemplo(documento, paleta);
+        dibujar_ejemplo(documento, paleta, ingles);
     } else {
         preparar(estado, documento);
         if (documento.categoria == CategoriaDocumento::Legales) {
-            dibujar_texto_legal(estado, paleta, acento);
+            dibujar_texto_legal(estado, paleta, acento, ingles);
         } else {
-            dibujar_en_vista(estado, paleta, acento);
+            dibujar_en_vista(estado, paleta, acento, ingles);
         }
     }
     ImGui::PopID();

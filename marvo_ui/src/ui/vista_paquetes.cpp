@@ -60,10 +60,9 @@ struct TextosPanel {
     Bilingue aplicar{"Aplicar cambios ahora", "Apply changes now"};
     Bilingue pendientes{"Cambios pendientes: +{} a instalar, -{} a retirar", "Pending changes: +{} to install, -{} to remove"};
     Bilingue sin_pendientes{"Sin cambios pendientes en la selección actual.", "No pending changes in current selection."};
+    Bilingue pista{"Ej. ~/Descargas/Suite_Velto_Portable", "E.g. ~/Downloads/Suite_Velto_Portable"};
 };
 constexpr TextosPanel kTextos{};
-
-constexpr std::string_view kPista = "Ej. ~/Descargas/Suite_Velto_Portable";
 
 // Searches again only when the text changed, an action ran or the result is a second old.
 void actualizar_fuentes(const EstadoPaquetes& estado, EstadoVistaPaquetes& vista, const EntradaVistaPaquetes& entrada) {
@@ -98,7 +97,7 @@ void tarjeta_ubicacion(EstadoPaquetes& estado, const EstadoVistaPaquetes& vista,
     ImGui::AlignTextToFramePadding();
     velto::texto_estilo(kTextos.origen(en), 13.0f, EstiloFuente::Normal, paleta.texto, false);
     ImGui::SameLine();
-    vistas::campo_texto("##texto_origen", kPista.data(), estado.texto_origen, 360.0f);
+    vistas::campo_texto("##texto_origen", kTextos.pista(en), estado.texto_origen, 360.0f);
     ImGui::SameLine();
     if (velto::boton_icono_texto(velto::IconoSuite(1), kTextos.elegir(en), paleta.acento, paleta).clic)
         p.elegir_carpeta = true;
@@ -155,7 +154,7 @@ void tarjeta_programa(EstadoPaquetes& estado, std::size_t i, float ancho, const 
         estado.seleccion.modulos[i] = valor;
     }
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
-    velto::texto_estilo(m.descripcion, 11.0f, EstiloFuente::Normal, paleta.texto_suave, true);
+    velto::texto_estilo(m.descripcion_en_idioma(en), 11.0f, EstiloFuente::Normal, paleta.texto_suave, true);
     velto::terminar_marco();
     ImGui::PopID();
 }

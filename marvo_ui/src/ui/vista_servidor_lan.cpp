@@ -19,6 +19,28 @@ namespace {
 using velto::EstiloFuente;
 using velto::espacio;
 using velto::texto_estilo;
+using vistas::Bilingue;
+
+// The tab's labels.
+struct TextosServidorLan {
+    Bilingue titulo{"Servidor Local LAN — Descarga de Software y Herramientas",
+                    "Local LAN Server — Software & Tools Download"};
+    Bilingue conectado{"Conectado a: {}", "Connected to: {}"};
+    Bilingue sin_conexion{"Modo Offline o sin URL configurada. Activa Funciones de Red en Configuración.",
+                          "Offline mode or no address set. Turn the network functions on in Settings."};
+    Bilingue configurar{"Configurar Red ->", "Network settings ->"};
+    Bilingue actualizar{"Actualizar catálogo", "Refresh catalogue"};
+    Bilingue portal{"Abrir portal web LAN", "Open LAN web portal"};
+    Bilingue pulsa{"Pulsa 'Actualizar catálogo' para consultar el software disponible en el servidor LAN.",
+                   "Press 'Refresh catalogue' to see the software available on the LAN server."};
+    Bilingue resumen{"Servidor: {}  |  Última versión de Suite publicada: {}  |  {} elementos",
+                     "Server: {}  |  Latest Suite version published: {}  |  {} items"};
+    Bilingue vacio{"El repositorio del servidor aún no tiene paquetes cargados. Súbelos desde el portal web LAN.",
+                   "The server's repository holds no packages yet. Upload them from the LAN web portal."};
+    Bilingue oficial{"Actualización oficial Suite Velto", "Official Suite Velto update"};
+    Bilingue descargar{"Descargar", "Download"};
+};
+constexpr TextosServidorLan kTextosLan{};
 
 // Not blank after trimming; a text that starts with a visible ASCII character is not, without
 // looking further (a catalogue's hundreds of thousands of rows are looked at in one frame).
@@ -46,11 +68,11 @@ void linea(std::string_view texto, float ancho, float tam, EstiloFuente estilo, 
     }
 }
 
-void fila_paquete(const velto::PaqueteServidorLan& paquete, std::string_view servidor, const velto::PaletaSuite& paleta,
-                  SolicitudesServidorLan& p) {
+void fila_paquete(const velto::PaqueteServidorLan& paquete, std::string_view servidor, bool en,
+                  const velto::PaletaSuite& paleta, SolicitudesServidorLan& p) {
     velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
     const std::string direccion = velto::direccion_descarga_paquete(servidor, paquete);
-    const float boton = direccion.empty() ? 0.0f : vistas::ancho_boton("Descargar") + 12.0f;
+    const float boton = direccion.empty() ? 0.0f : vistas::ancho_boton(kTextosLan.descargar(en)) + 12.0f;
     const float derecha = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x - 28.0f;
     const float ancho = std::max(ImGui::GetContentRegionAvail().x - boton, 40.0f);
     const float y = ImGui::GetCursorScreenPos().y;
@@ -68,7 +90,7 @@ void fila_paquete(const velto::PaqueteServidorLan& paquete, std::string_view ser
     }
     if (paquete.es_actualizacion_suite) {
         ImGui::SameLine();
-        linea("Actualización oficial Suite Velto", resto(), 11.5f, EstiloFuente::Normal, paleta.verde);
+        linea(kTextosLan.oficial(en), resto(), 11.5f, EstiloFuente::Normal, paleta.verde);
     }
     linea(fmt::format("{} • {} • {}", paquete.archivo.vista(), texto_tamano_bytes(paquete.tamano_bytes),
                       paquete.fecha_subida.vista()),
@@ -82,8 +104,8 @@ void fila_paquete(const velto::PaqueteServidorLan& paquete, std::string_view ser
     const ImVec2 fin = ImGui::GetCursorScreenPos();
     if (!direccion.empty()) {
         velto::DesdeLaDerecha fila(derecha, y);
-        fila.siguiente(vistas::ancho_boton("Descargar"));
-        if (ImGui::Button("Descargar")) p.descargar = direccion;
+        fila.siguiente(vistas::ancho_boton(kTextosLan.descargar(en)));
+        if (ImGui::Button(kTextosLan.descargar(en))) p.descargar = direccion;
         if (ImGui::IsItemHovered()) {
             ImGui::BeginTooltip();
             ImGui::TextUnformatted(direccion.data(), direccion.data() + direccion.size());
@@ -130,7 +152,7 @@ void calcular_inicios(EstadoVistaServidorLan& e) {
 // The rows that meet the scroll area's visible band, each at its start; the list's height
 // is kept whole so the scroll bar spans every row.
 void lista_paquetes(EstadoVistaServidorLan& e, const std::vector<velto::PaqueteServidorLan>& paquetes,
-                    std::string_view servidor, const velto::PaletaSuite& paleta, SolicitudesServidorLan& p) {
+                    std::string_view servidor, bool en, const velto::PaletaSuite& paleta, SolicitudesServidorLan& p) {
     preparar_filas(e, paquetes);
     if (!e.medido) calcular_inicios(e);
     const float origen = ImGui::GetCursorPosY();
@@ -145,7 +167,7 @@ void lista_paquetes(EstadoVistaServidorLan& e, const std::vector<velto::PaqueteS
         const float y = origen + static_cast<float>(e.inicios[i]);
         ImGui::SetCursorPosY(y);
         ImGui::PushID(static_cast<int>(i));
-        fila_paquete(paquetes[i], servidor, paleta, p);
+        fila_paquete(paquetes[i], servidor, en, paleta, p);
         ImGui::PopID();
         espacio(6.0f);
         ++e.dibujados;
@@ -179,27 +201,27 @@ SolicitudesServidorLan mostrar_catalogo_servidor_lan(const EntradaServidorLan& e
     ImGui::PushID("servidor_lan");
     const std::string servidor = velto::normalizar_url_servidor(e.servidor_red_url);
     const bool conectado = e.funciones_red_activas && velto::es_url_http(servidor);
+    const bool en = e.ingles;
 
     velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
     const float derecha = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x - 28.0f;
     const float y = ImGui::GetCursorScreenPos().y;
     ImGui::BeginGroup();
-    texto_estilo("Servidor Local LAN — Descarga de Software y Herramientas", 14.5f, EstiloFuente::Negrita, paleta.texto,
-                 false);
-    texto_estilo(conectado ? fmt::format("Conectado a: {}", servidor)
-                           : std::string("Modo Offline o sin URL configurada. Activa Funciones de Red en Configuración."),
+    texto_estilo(kTextosLan.titulo(en), 14.5f, EstiloFuente::Negrita, paleta.texto, false);
+    texto_estilo(conectado ? vistas::con_valores(kTextosLan.conectado(en), servidor)
+                           : std::string(kTextosLan.sin_conexion(en)),
                  12.0f, EstiloFuente::Normal, paleta.texto_suave, false);
     ImGui::EndGroup();
     const ImVec2 fin = ImGui::GetCursorScreenPos();
     velto::DesdeLaDerecha fila(derecha, y);
     if (!conectado) {
-        fila.siguiente(vistas::ancho_boton("Configurar Red ->"));
-        if (ImGui::Button("Configurar Red ->")) p.ir_configuracion = true;
+        fila.siguiente(vistas::ancho_boton(kTextosLan.configurar(en)));
+        if (ImGui::Button(kTextosLan.configurar(en))) p.ir_configuracion = true;
     } else {
-        fila.siguiente(vistas::ancho_boton("Actualizar catálogo"));
-        if (ImGui::Button("Actualizar catálogo")) p.actualizar_catalogo = true;
-        fila.siguiente(vistas::ancho_boton("Abrir portal web LAN"));
-        if (ImGui::Button("Abrir portal web LAN")) p.abrir_portal = true;
+        fila.siguiente(vistas::ancho_boton(kTextosLan.actualizar(en)));
+        if (ImGui::Button(kTextosLan.actualizar(en))) p.actualizar_catalogo = true;
+        fila.siguiente(vistas::ancho_boton(kTextosLan.portal(en)));
+        if (ImGui::Button(kTextosLan.portal(en))) p.abrir_portal = true;
     }
     ImGui::SetCursorScreenPos(fin);
     ImGui::Dummy(ImVec2(0.0f, 0.0f));
@@ -209,23 +231,22 @@ SolicitudesServidorLan mostrar_catalogo_servidor_lan(const EntradaServidorLan& e
     if (conectado) {
         ImGui::BeginChild("catalogo_lan", ImVec2(0.0f, 0.0f), false);
         if (e.catalogo == nullptr) {
-            texto_estilo("Pulsa 'Actualizar catálogo' para consultar el software disponible en el servidor LAN.", 13.0f,
+            texto_estilo(kTextosLan.pulsa(en), 13.0f,
                          EstiloFuente::Normal, paleta.texto_suave, true);
         } else if (!e.catalogo->has_value()) {
             texto_estilo(e.catalogo->error(), 13.0f, EstiloFuente::Normal, paleta.ambar, true);
         } else {
             const velto::EstadoServidorLan& c = **e.catalogo;
             if (!tabro::recortar(c.version_suite_actual).empty()) {
-                texto_estilo(fmt::format("Servidor: {}  |  Última versión de Suite publicada: {}  |  {} elementos",
-                                         c.nombre_servidor, vistas::con_v(c.version_suite_actual), c.paquetes.size()),
+                texto_estilo(vistas::con_valores(kTextosLan.resumen(en), c.nombre_servidor,
+                                                 vistas::con_v(c.version_suite_actual), c.paquetes.size()),
                              13.0f, EstiloFuente::Normal, paleta.verde, true);
                 espacio(8.0f);
             }
             if (c.paquetes.empty()) {
-                texto_estilo("El repositorio del servidor aún no tiene paquetes cargados. Súbelos desde el portal web LAN.",
-                             13.0f, EstiloFuente::Normal, paleta.texto_suave, true);
+                texto_estilo(kTextosLan.vacio(en), 13.0f, EstiloFuente::Normal, paleta.texto_suave, true);
             }
-            if (!c.paquetes.empty()) lista_paquetes(estado, c.paquetes, servidor, paleta, p);
+            if (!c.paquetes.empty()) lista_paquetes(estado, c.paquetes, servidor, en, paleta, p);
         }
         ImGui::EndChild();
     }

@@ -29,18 +29,21 @@ using velto::TipoModuloSuite;
 
 namespace {
 
+// A guide's title is its own (the guides are written in Spanish); its line in the list has
+// an English twin.
 constexpr GuiaIncluida kGuias[] = {
     {"guia_que_app_usar", "1. ¿Qué app de Suite Velto usar según mi objetivo?",
-     "Mapa rápido de decisiones para empezar en 1 minuto", "guia://que-app-usar", TipoModuloSuite::Tabro,
-     "guia_que_app_usar.md"},
+     "Mapa rápido de decisiones para empezar en 1 minuto", "A quick decision map to start in one minute",
+     "guia://que-app-usar", TipoModuloSuite::Tabro, "guia_que_app_usar.md"},
     {"guia_pareto_y_rutas", "2. Caso Pareto 80/20 y Producto Más/Menos Vendido por Ruta",
-     "Análisis comercial paso a paso en Velto Vanta", "guia://pareto-y-rutas", TipoModuloSuite::Vanta,
-     "guia_pareto_y_rutas.md"},
+     "Análisis comercial paso a paso en Velto Vanta", "Step-by-step sales analysis in Velto Vanta",
+     "guia://pareto-y-rutas", TipoModuloSuite::Vanta, "guia_pareto_y_rutas.md"},
     {"guia_margen_y_baja_rotacion", "3. Caso Margen por Marca y Productos de Baja Rotación",
-     "Cálculo rápido sin abrir Tabro + ranking Bottom N", "guia://margen-baja-rotacion", TipoModuloSuite::Vanta,
-     "guia_margen_y_baja_rotacion.md"},
+     "Cálculo rápido sin abrir Tabro + ranking Bottom N", "A quick calculation without opening Tabro + Bottom N ranking",
+     "guia://margen-baja-rotacion", TipoModuloSuite::Vanta, "guia_margen_y_baja_rotacion.md"},
     {"guia_tiempo_flujos_y_carga", "4. Línea de Tiempo, Conexión entre Apps y Archivos Grandes",
-     "Tendencias cronológicas, flujos y qué pasa al cargar archivos pesados", "guia://tiempo-flujos-carga",
+     "Tendencias cronológicas, flujos y qué pasa al cargar archivos pesados",
+     "Trends over time, flows between programs and what happens when heavy files load", "guia://tiempo-flujos-carga",
      TipoModuloSuite::Rivel, "guia_tiempo_flujos_y_carga.md"},
 };
 
@@ -53,9 +56,12 @@ constexpr std::string_view kManuales[] = {
 
 constexpr std::string_view kCategorias[] = {"Guías Paso a Paso", "Manuales de Usuario", "Ejemplos Prácticos",
                                             "Documentos Legales"};
+constexpr std::string_view kCategoriasEn[] = {"Step-by-Step Guides", "User Manuals", "Practical Examples",
+                                              "Legal Documents"};
 
 constexpr std::string_view kArchivoChangelog = "CHANGELOG.md";
 constexpr std::string_view kDescripcionLegal = "Documento oficial de Vudiv Velto";
+constexpr std::string_view kDescripcionLegalEn = "Official document of Vudiv Velto";
 
 // Split at line feeds, a carriage return before one dropped; a final line feed ends the
 // last line rather than starting an empty one.
@@ -163,7 +169,9 @@ private:
 
 }  // namespace
 
-std::string_view etiqueta_categoria(CategoriaDocumento c) { return kCategorias[static_cast<std::size_t>(c)]; }
+std::string_view etiqueta_categoria(CategoriaDocumento c, bool ingles) {
+    return (ingles ? kCategoriasEn : kCategorias)[static_cast<std::size_t>(c)];
+}
 
 std::span<const GuiaIncluida> guias_incluidas() { return kGuias; }
 std::span<const std::string_view> manuales_incluidos() { return kManuales; }
@@ -246,7 +254,7 @@ std::vector<DocumentoAyuda> cargar_biblioteca_documentos(std::span<const fs::pat
         r.push_back(DocumentoAyuda{std::string(g.id), std::string(g.titulo), std::string(g.descripcion),
                                    fs::path(std::string(g.ruta)), std::string(texto_incluido(g.archivo)),
                                    ProgramaSugerido{std::string(velto::id_programa(g.programa)), g.programa},
-                                   CategoriaDocumento::Guias});
+                                   CategoriaDocumento::Guias, {}, std::string(g.descripcion_en)});
 
     std::set<std::string, std::less<>> vistos;
     if (auto docs = buscar_en_candidatas(candidatas, "docs", true)) {
@@ -257,7 +265,7 @@ std::vector<DocumentoAyuda> cargar_biblioteca_documentos(std::span<const fs::pat
             const std::string raiz = espaciado(tabro::raiz_nombre_unicode(ruta).value_or("Manual"));
             std::string titulo = primer_titulo(contenido).value_or(raiz);
             r.push_back(DocumentoAyuda{"doc_" + texto_ruta(ruta), std::move(titulo), raiz, ruta, std::move(contenido),
-                                       std::nullopt, CategoriaDocumento::Manuales});
+                                       std::nullopt, CategoriaDocumento::Manuales, {}, {}});
         }
     }
     for (std::string_view nombre : kManuales) {
@@ -268,23 +276,26 @@ std::vector<DocumentoAyuda> cargar_biblioteca_documentos(std::span<const fs::pat
         const std::string_view texto = texto_incluido(nombre);
         r.push_back(DocumentoAyuda{"doc_embebido_" + std::string(nombre), primer_titulo(texto).value_or(espaciada),
                                    espaciada + " (Incluido)", fs::path("docs") / nombre, std::string(texto),
-                                   std::nullopt, CategoriaDocumento::Manuales});
+                                   std::nullopt, CategoriaDocumento::Manuales, {}, espaciada + " (Built-in)"});
     }
 
     const auto changelog = buscar_en_candidatas(candidatas, kArchivoChangelog, false);
-    r.push_back(DocumentoAyuda{"doc_changelog_suite", "Novedades y Changelog v" + std::string(velto::kVersionSuite),
-                               "Historial oficial Suite Velto",
+    const std::string version(velto::kVersionSuite);
+    r.push_back(DocumentoAyuda{"doc_changelog_suite", "Novedades y Changelog v" + version, "Historial oficial Suite Velto",
                                changelog.value_or(fs::path(kArchivoChangelog)), cargar_changelog(candidatas),
-                               std::nullopt, CategoriaDocumento::Manuales});
+                               std::nullopt, CategoriaDocumento::Manuales, "What's New & Changelog v" + version,
+                               "Official Suite Velto history"});
 
     if (auto ejemplos = buscar_en_candidatas(candidatas, "ejemplos", true)) {
         for (const fs::path& ruta : archivos_de(*ejemplos)) {
             const ModuloPlantilla m = resolver_modulo_plantilla(ruta, std::nullopt);
-            r.push_back(DocumentoAyuda{"ej_" + texto_ruta(ruta), tabro::nombre_archivo_unicode(ruta).value_or("Ejemplo"),
-                                       "Ejemplo compatible con " + std::string(velto::titulo(m.indice_modulo)), ruta,
-                                       vista_previa_ejemplo(ruta),
+            const auto nombre = tabro::nombre_archivo_unicode(ruta);
+            const std::string programa(velto::titulo(m.indice_modulo));
+            r.push_back(DocumentoAyuda{"ej_" + texto_ruta(ruta), nombre.value_or("Ejemplo"),
+                                       "Ejemplo compatible con " + programa, ruta, vista_previa_ejemplo(ruta),
                                        ProgramaSugerido{std::string(m.id_modulo), m.indice_modulo},
-                                       CategoriaDocumento::Ejemplos});
+                                       CategoriaDocumento::Ejemplos, nombre ? std::string() : std::string("Example"),
+                                       "Example for " + programa});
         }
     }
     if (auto legal = buscar_en_candidatas(candidatas, "legal", true)) {
@@ -292,7 +303,7 @@ std::vector<DocumentoAyuda> cargar_biblioteca_documentos(std::span<const fs::pat
             r.push_back(DocumentoAyuda{"leg_" + texto_ruta(ruta),
                                        espaciado(tabro::raiz_nombre_unicode(ruta).value_or("Legal")),
                                        std::string(kDescripcionLegal), ruta, leer_utf8_o_vacio(ruta), std::nullopt,
-                                       CategoriaDocumento::Legales});
+                                       CategoriaDocumento::Legales, {}, std::string(kDescripcionLegalEn)});
         }
     }
     return r;

@@ -1,6 +1,7 @@
 #include "marvo_ui/paquetes.hpp"
 
 #include "velto_servicios/instalacion.hpp"
+#include "velto_servicios/lanzador.hpp"
 #include "velto_servicios/manifiesto.hpp"
 
 #include "ordenes_prueba.hpp"
@@ -585,6 +586,33 @@ TEST(Paquetes, TextosDeEstaPlataforma) {
             EXPECT_EQ(t.find(windows), std::string_view::npos) << t;
     }
     for (const auto& m : tabla_modulos()) EXPECT_EQ(m.descripcion.find("Windows"), std::string_view::npos) << m.descripcion;
+}
+
+// Every text has an English twin that takes the same values in the same number, and the
+// process-wide language chooses between them.
+TEST(Paquetes, CadaTextoTieneSuGemeloIngles) {
+    const auto huecos = [](std::string_view t) {
+        std::size_t n = 0;
+        for (std::size_t i = t.find("{}"); i != std::string_view::npos; i = t.find("{}", i + 2)) ++n;
+        return n;
+    };
+    const auto es = kTextosPaquetes.todos();
+    const auto en = kTextosPaquetesEn.todos();
+    for (std::size_t i = 0; i < es.size(); ++i) {
+        SCOPED_TRACE(es[i]);
+        EXPECT_FALSE(en[i].empty());
+        EXPECT_NE(en[i], es[i]);
+        EXPECT_EQ(huecos(en[i]), huecos(es[i])) << en[i];
+    }
+    EXPECT_EQ(&textos_paquetes(), &kTextosPaquetes);
+    velto::fijar_idioma_global(true);
+    EXPECT_EQ(&textos_paquetes(), &kTextosPaquetesEn);
+    EstadoPaquetes estado = estado_en(carpeta_nueva());
+    marcar_modulo_para_instalar(estado, "velto_rivel");
+    ASSERT_TRUE(estado.mensaje);
+    EXPECT_EQ(estado.mensaje->texto, "'Velto Rivel' ticked to be installed. Check the source folder and press 'Apply "
+                                     "changes now'.");
+    velto::fijar_idioma_global(false);
 }
 
 }  // namespace

@@ -222,7 +222,7 @@ TEST(GaleriaPlantillas, DocumentosEnBlancoPorPrograma) {
     EXPECT_EQ(sql[0].titulo, "Espacio SQL en blanco");
     const auto cotra = filtrar_documentos_en_blanco(8);
     ASSERT_EQ(cotra.size(), 1u);
-    EXPECT_EQ(cotra[0], (OpcionDocumentoEnBlanco{"velto_cotra", T::Cotra, "Auditoría Cotra"}));
+    EXPECT_EQ(cotra[0], (OpcionDocumentoEnBlanco{"velto_cotra", T::Cotra, "Auditoría Cotra", "Cotra audit"}));
 }
 
 TEST(GaleriaPlantillas, CarpetaDeRedIgualALaPersonalSeCargaUnaVez) {

@@ -173,10 +173,10 @@ TEST(BibliotecaDocumentos, VistaPreviaDeUnEjemploGrandePorPiezas) {
 
 TEST(BibliotecaDocumentos, SeleccionesDeLaLista) {
     std::vector<DocumentoAyuda> b(4);
-    b[0] = {"g", "Guía Ñandú", "d", "x", "cuerpo", std::nullopt, C::Guias};
-    b[1] = {"l1", "Aviso", "Documento oficial", "x", "Cláusula PRIVACIDAD", std::nullopt, C::Legales};
-    b[2] = {"l2", "Términos", "Documento oficial", "x", "uso", std::nullopt, C::Legales};
-    b[3] = {"m", "Manual", "privacidad en la descripción", "x", "", std::nullopt, C::Manuales};
+    b[0] = {"g", "Guía Ñandú", "d", "x", "cuerpo", std::nullopt, C::Guias, {}, {}};
+    b[1] = {"l1", "Aviso", "Documento oficial", "x", "Cláusula PRIVACIDAD", std::nullopt, C::Legales, {}, {}};
+    b[2] = {"l2", "Términos", "Documento oficial", "x", "uso", std::nullopt, C::Legales, {}, {}};
+    b[3] = {"m", "Manual", "privacidad en la descripción", "x", "", std::nullopt, C::Manuales, {}, {}};
     EXPECT_EQ(seleccionar_documentos(b, kTodasLasCategorias, ""), (std::vector<std::size_t>{0, 1, 2, 3}));
     EXPECT_EQ(seleccionar_documentos(b, 3, "privacidad"), (std::vector<std::size_t>{1}));
     EXPECT_EQ(seleccionar_documentos(b, kTodasLasCategorias, "privacidad"), (std::vector<std::size_t>{1, 3}));

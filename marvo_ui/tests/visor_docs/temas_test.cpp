@@ -69,8 +69,8 @@ TEST(TemasAyuda, ElManualDeDocsOElIncluido) {
 // A target no document names falls back to the text search of the topic itself.
 TEST(TemasAyuda, SinDestinoBuscaElTema) {
     std::vector<DocumentoAyuda> b(2);
-    b[0] = {"a", "Primero", "", "x", "", std::nullopt, CategoriaDocumento::Guias};
-    b[1] = {"b", "Sobre Pareto", "", "x", "", std::nullopt, CategoriaDocumento::Guias};
+    b[0] = {"a", "Primero", "", "x", "", std::nullopt, CategoriaDocumento::Guias, {}, {}};
+    b[1] = {"b", "Sobre Pareto", "", "x", "", std::nullopt, CategoriaDocumento::Guias, {}, {}};
     EXPECT_EQ(buscar_documento_por_tema(b, "pareto"), 1u);
     b[0].ruta = "/x/guia_pareto_y_rutas.md";
     EXPECT_EQ(buscar_documento_por_tema(b, "pareto"), 0u);  // found by its path

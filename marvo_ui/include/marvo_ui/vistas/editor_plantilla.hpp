@@ -37,15 +37,16 @@ struct SolicitudesEditorPlantilla {
     bool cancelar = false;
 };
 
-// The form's rows inside a two-column table the caller has opened.
+// The form's rows inside a two-column table the caller has opened; `ingles`: the labels (and
+// the categories and thumbnails shown) in English.
 SolicitudesEditorPlantilla mostrar_campos_nueva_plantilla(std::string& ruta_origen, std::string& nombre,
                                                          std::string& categoria, std::string& descripcion,
-                                                         MiniaturaPlantilla& miniatura);
+                                                         MiniaturaPlantilla& miniatura, bool ingles = false);
 // The source field and "Examinar..." in one row; true when "Examinar..." was pressed.
-bool mostrar_fila_archivo_origen(std::string& ruta_origen);
+bool mostrar_fila_archivo_origen(std::string& ruta_origen, bool ingles = false);
 
 // The file picker of "Examinar...".
-velto::PeticionDialogo peticion_archivo_origen();
+velto::PeticionDialogo peticion_archivo_origen(bool ingles = false);
 // The name a picked file suggests: its file name without the last extension (a name whose
 // only dot is its first character stays whole), underscores as spaces; none when the name
 // cannot be read as text.
@@ -58,6 +59,6 @@ void aplicar_archivo_origen(const std::optional<std::filesystem::path>& elegido,
 // The save-as-template window (520 x 340) while `abierto`: the explanation line, the form
 // and the two buttons. The window's own close button clears `abierto`.
 SolicitudesEditorPlantilla mostrar_ventana_nueva_plantilla(EstadoNuevaPlantilla& estado,
-                                                          const velto::PaletaSuite& paleta);
+                                                          const velto::PaletaSuite& paleta, bool ingles = false);
 
 }  // namespace marvo

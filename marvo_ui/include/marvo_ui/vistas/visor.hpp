@@ -37,9 +37,9 @@ struct EstadoVisorDocs {
 bool visor_muestra(const EstadoVisorDocs& estado, const DocumentoAyuda& documento);
 
 // Draws the body of `documento` inside the current window (the caller's scroll area), with
-// the control centre's palette and accent colour. "Copiar" puts a block's text on the
-// clipboard.
+// the control centre's palette and accent colour, its own labels in English when `ingles`.
+// "Copiar" puts a block's text on the clipboard.
 void dibujar_visor_documentos(EstadoVisorDocs& estado, const DocumentoAyuda& documento,
-                              const velto::PaletaSuite& paleta, velto::ColorRgba acento);
+                              const velto::PaletaSuite& paleta, velto::ColorRgba acento, bool ingles = false);
 
 }  // namespace marvo

@@ -26,6 +26,7 @@ struct EntradaServidorLan {
     bool funciones_red_activas = false;
     std::string_view servidor_red_url{};
     const velto::ResultadoCatalogoRed* catalogo = nullptr;  // none: not asked
+    bool ingles = false;  // the labels in English
 };
 
 struct SolicitudesServidorLan {

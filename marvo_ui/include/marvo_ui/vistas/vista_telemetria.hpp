@@ -24,7 +24,8 @@ struct ModoTelemetria {
     std::string_view etiqueta;
     velto::ColorRgba color;
 };
-ModoTelemetria modo_telemetria(bool funciones_red_activas, bool telemetria_red_activa, const velto::PaletaSuite& paleta);
+ModoTelemetria modo_telemetria(bool funciones_red_activas, bool telemetria_red_activa, const velto::PaletaSuite& paleta,
+                               bool ingles = false);
 
 // The events the list shows: from the newest (the list's start), those of the filter's
 // module (byte for byte; empty: all), at most 150.
@@ -43,6 +44,7 @@ struct EntradaVistaTelemetria {
     const velto::ResultadoResumenRed* resumen_red = nullptr;   // none: not asked
     // "Limpiar historial" was pressed: the question before the log is deleted stands.
     bool preguntar_limpiar = false;
+    bool ingles = false;  // the labels in English
 };
 
 struct SolicitudesTelemetria {
@@ -58,8 +60,9 @@ struct SolicitudesTelemetria {
     std::optional<bool> respuesta_limpiar;  // the question's answer: delete the log, or keep it
 };
 
-// "Telemetría Local + Red activada." / "Telemetría restringida a solo catálogo local."
-std::string_view texto_cambio_telemetria_red(bool activa);
+// "Telemetría Local + Red activada." / "Telemetría restringida a solo catálogo local.", or
+// their English twins.
+std::string_view texto_cambio_telemetria_red(bool activa, bool ingles = false);
 
 // The section, header included, inside the current window.
 SolicitudesTelemetria mostrar_seccion_telemetria(const EntradaVistaTelemetria& entrada,
