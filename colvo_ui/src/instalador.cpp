@@ -529,6 +529,31 @@ bool es_base_mime(const EntradaManifiesto& x) {
     return x.raiz == RaizManifiesto::DatosUsuario && x.tipo == Tipo::Carpeta && (x.ruta == "mime" || x.ruta == "mime/packages");
 }
 
+// The applications cache update-desktop-database writes: when the suite's run made it, it is
+// listed, left by the removal passes (the tool writes it again) and taken away once it holds
+// nothing but its header, as before the suite came.
+constexpr std::string_view kCacheAplicaciones = "applications/mimeinfo.cache";
+
+bool es_cache_aplicaciones(const EntradaManifiesto& x) {
+    return x.raiz == RaizManifiesto::DatosUsuario && x.tipo == Tipo::Archivo && x.ruta == kCacheAplicaciones;
+}
+
+// A cache with no application in it: its group header and blank lines only.
+bool cache_sin_aplicaciones(const fs::path& archivo) {
+    auto t = tabro::leer_archivo(archivo, kLimiteMimeapps);
+    if (!t) return false;
+    std::size_t inicio = 0;
+    while (inicio < t->size()) {
+        std::size_t fin = t->find('\n', inicio);
+        if (fin == std::string::npos) fin = t->size();
+        std::string_view l(t->data() + inicio, fin - inicio);
+        inicio = fin + 1;
+        if (l.ends_with('\r')) l.remove_suffix(1);
+        if (!l.empty() && l != "[MIME Cache]") return false;
+    }
+    return true;
+}
+
 // What update-mime-database writes at the top of a database.
 constexpr std::string_view kGeneradosMime[] = {"XMLnamespaces", "aliases", "generic-icons", "globs",   "globs2",
                                                "icons",         "magic",   "mime.cache",    "subclasses", "treemagic",
@@ -572,14 +597,17 @@ void actualizar_bases(const EntornoInstalador& e, const ManifiestoInstalacion& m
                       float hasta) {
     const fs::path aplicaciones = e.datos_usuario / "applications";
     if (es_carpeta(aplicaciones)) {
+        const fs::path cache = e.datos_usuario / kCacheAplicaciones;
         if (!hay_entradas_escritorio(aplicaciones)) {
-            if (es_archivo(aplicaciones / "mimeinfo.cache")) ::unlink((aplicaciones / "mimeinfo.cache").c_str());
+            if (es_archivo(cache)) ::unlink(cache.c_str());
         } else if (e.actualizar_bases) {
             reg(TextoDoble{"Actualizando la base de datos de aplicaciones del escritorio...",
                            "Updating the desktop's applications database..."},
                 desde);
             ejecutar_herramienta("update-desktop-database", aplicaciones, reg);
         }
+        const bool propia = std::ranges::any_of(m.entradas, es_cache_aplicaciones);
+        if (propia && es_archivo(cache) && cache_sin_aplicaciones(cache)) ::unlink(cache.c_str());
     }
     const fs::path mime = e.datos_usuario / "mime";
     if (!es_carpeta(mime)) return;
@@ -622,7 +650,7 @@ CuentaRetiro retirar_integracion(ManifiestoInstalacion& m, const EntornoInstalad
         }
     }
     const velto::InformeRetiro informe = velto::retirar_entradas(m, e.raices(fs::path(m.carpeta)), [](const EntradaManifiesto& x) {
-        return x.raiz != RaizManifiesto::Instalacion && !es_base_mime(x);
+        return x.raiz != RaizManifiesto::Instalacion && !es_base_mime(x) && !es_cache_aplicaciones(x);
     });
     for (const std::string& o : informe.omitidos) reg(igual("! " + o));
     for (const std::string& o : informe.errores) reg(igual("! " + o));
@@ -673,6 +701,10 @@ std::expected<void, TextoDoble> integrar(ManifiestoInstalacion& m, const fs::pat
                         texto_entrada_desinstalar(*exec_desinstalar), std::string(kSuite)});
 
     for (const ArchivoEscritorio& a : archivos) m.anotar(a.raiz, a.ruta, Tipo::Archivo, a.componente);
+    // The desktop's tool makes the applications cache where there was none: the suite's then.
+    std::error_code ec_cache;
+    if (e.actualizar_bases && !fs::exists(fs::symlink_status(e.datos_usuario / kCacheAplicaciones, ec_cache)))
+        m.anotar(RaizManifiesto::DatosUsuario, std::string(kCacheAplicaciones), Tipo::Archivo, std::string(kSuite));
     for (const std::string& a : asociaciones) {
         const std::string id = a.substr(a.find('=') + 1, a.size() - a.find('=') - 1 - std::string_view(".desktop").size());
         m.anotar(RaizManifiesto::Instalacion, a, Tipo::Asociacion, id);
@@ -783,7 +815,10 @@ Retiro retirar_todo(ManifiestoInstalacion& m, const EntornoInstalador& e, Regist
 // After a complete removal and the databases' update: the folders made outside the
 // installation (above it, and the desktop's) go when they are empty.
 void retirar_carpetas_restantes(ManifiestoInstalacion& m, const EntornoInstalador& e) {
-    std::erase_if(m.entradas, [](const EntradaManifiesto& x) { return x.raiz == RaizManifiesto::Instalacion; });
+    // An applications cache still standing holds other programs' types: it stays theirs.
+    std::erase_if(m.entradas, [](const EntradaManifiesto& x) {
+        return x.raiz == RaizManifiesto::Instalacion || es_cache_aplicaciones(x);
+    });
     (void)velto::retirar_entradas(m, e.raices(fs::path(m.carpeta)));
 }
 

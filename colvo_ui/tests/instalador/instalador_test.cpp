@@ -614,6 +614,34 @@ TEST_F(Instalador, LaDesinstalacionRetiraLoQueLaSuiteCreoAlrededor) {
     }
 }
 
+// The applications cache the desktop's tool made for the suite goes with it once it holds
+// nothing but its header, even where the user keeps desktop entries of their own (the tool
+// runs again for them); a cache that stood before the suite came stays.
+TEST_F(Instalador, LaCacheDeAplicacionesQueHizoLaSuiteNoQuedaVacia) {
+    if (!velto::buscar_programa("update-desktop-database")) GTEST_SKIP() << "sin update-desktop-database";
+    const fs::path casa = raiz / "home";
+    const fs::path cache = datos() / "applications/mimeinfo.cache";
+    escribir_archivo(datos() / "applications/notas.desktop", "[Desktop Entry]\nType=Application\nName=Notas\nExec=true\n");
+    for (const bool cache_previa : {false, true}) {
+        SCOPED_TRACE(cache_previa);
+        if (cache_previa) escribir_archivo(cache, "[MIME Cache]\n");
+        const std::vector<std::string> antes = arbol(casa);
+        const fs::path carpeta = instalar_en(carpeta_instalacion_por_defecto(entorno));
+        EXPECT_NE(leer_archivo(cache).find("velto_tabro.desktop"), std::string::npos);
+        ASSERT_TRUE(desinstalar(carpeta, entorno).exito);
+        EXPECT_EQ(arbol(casa), antes);
+        EXPECT_EQ(fs::exists(cache), cache_previa);
+    }
+    // Without file types the suite's cache holds nothing from the start: it goes at once.
+    fs::remove(cache);
+    SeleccionInstalacion sin_tipos = seleccion_completa();
+    sin_tipos.tipos_archivo = false;
+    const fs::path carpeta = instalar_en(carpeta_instalacion_por_defecto(entorno), sin_tipos);
+    EXPECT_FALSE(fs::exists(cache));
+    ASSERT_TRUE(desinstalar(carpeta, entorno).exito);
+    EXPECT_FALSE(fs::exists(cache));
+}
+
 // A package whose velto_tabro and legal/ are symbolic links, and one of whose manuals is one:
 // the links are counted out and never followed. Chosen, the linked program is refused with
 // why; unticked, the rest installs and the outcome names what was skipped.
