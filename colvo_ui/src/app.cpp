@@ -217,7 +217,7 @@ bool AppInstalador::atender_trabajo() {
         },
         [this](std::string_view texto) {
             resultado = ResultadoInstalador{
-                false, {std::string(texto), "The background operation ended without a result."}, registro, {}, {}};
+                false, {std::string(texto), "The background operation ended without a result."}, registro, {}, {}, {}};
         });
     if (!termino) return cambio;
     compartido = std::make_shared<RegistroCompartido>();
@@ -226,10 +226,17 @@ bool AppInstalador::atender_trabajo() {
 }
 
 void AppInstalador::revisar_carpeta() {
-    if (carpeta_revisada == texto_carpeta) return;
-    carpeta_revisada = texto_carpeta;
-    const fs::path carpeta = carpeta_elegida();
-    instalacion_existente = carpeta.is_absolute() && velto::reconocer_instalacion(carpeta).has_value();
+    if (carpeta_revisada != texto_carpeta) {
+        carpeta_revisada = texto_carpeta;
+        const fs::path carpeta = carpeta_elegida();
+        instalacion_existente = carpeta.is_absolute() && velto::reconocer_instalacion(carpeta).has_value();
+        version_carpeta = instalacion_existente ? version_instalada(carpeta) : std::nullopt;
+    }
+    if (origen_revisado != texto_origen) {
+        origen_revisado = texto_origen;
+        const std::optional<fs::path> origen = origen_elegido();
+        version_paquete = origen && origen->is_absolute() ? version_de_paquete(*origen) : std::nullopt;
+    }
 }
 
 bool AppInstalador::programa_elegible(std::size_t i) const {

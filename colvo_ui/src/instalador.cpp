@@ -34,6 +34,7 @@ constexpr std::string_view kSuite = "suite";
 constexpr std::string_view kSeccionPredeterminadas = "[Default Applications]";
 constexpr std::string_view kMimeapps = "mimeapps.list";
 constexpr std::size_t kLimiteMimeapps = std::size_t{4} << 20;
+constexpr std::size_t kLimiteRegistroCambios = std::size_t{4} << 20;
 
 template <class... A>
 std::string texto(std::string_view plantilla, const A&... valores) {
@@ -76,7 +77,7 @@ struct Registro {
     }
     ResultadoInstalador fin(bool exito, TextoDoble texto_final, std::vector<std::string> conservados = {}) {
         (*this)(texto_final, exito ? std::optional<float>(1.0f) : std::nullopt);
-        return {exito, std::move(texto_final), std::move(lineas), std::move(conservados), {}};
+        return {exito, std::move(texto_final), std::move(lineas), std::move(conservados), {}, {}};
     }
 };
 
@@ -352,7 +353,7 @@ Plan planear(const Paquete& p, const fs::path& carpeta, const SeleccionInstalaci
 // going from `desde` to `hasta`. The number of files copied, or the error.
 std::expected<std::size_t, TextoDoble> copiar_plan(ManifiestoInstalacion& m, const fs::path& carpeta,
                                                    const std::vector<Copia>& plan, Registro& reg, float desde,
-                                                   float hasta) {
+                                                   float hasta, bool actualizando = false) {
     std::vector<EntradaManifiesto> listadas;
     listadas.reserve(plan.size());
     for (const Copia& c : plan)
@@ -365,8 +366,8 @@ std::expected<std::size_t, TextoDoble> copiar_plan(ManifiestoInstalacion& m, con
     const std::size_t total = std::max<std::size_t>(plan.size(), 1);
     auto hecho = [&](std::size_t i) {
         const Copia& c = plan[i];
-        // Programs and replaced files get a line of their own; the resources' new files only
-        // move the bar.
+        // Programs and replaced files get a line of their own, and in an update every file it
+        // adds; a new installation's resource files only move the bar.
         const bool es_programa = c.destino.find('/') == std::string::npos;
         const float fraccion = desde + (hasta - desde) * static_cast<float>(i + 1) / static_cast<float>(total);
         if (c.desinstalador) {
@@ -377,6 +378,8 @@ std::expected<std::size_t, TextoDoble> copiar_plan(ManifiestoInstalacion& m, con
             reg(doble("* {} (reemplazado)", "* {} (replaced)", c.destino), fraccion);
         } else if (es_programa) {
             reg(igual("+ " + c.destino), fraccion);
+        } else if (actualizando && !c.carpeta) {
+            reg(doble("+ {} (agregado)", "+ {} (added)", c.destino), fraccion);
         } else if (reg.aviso) {
             reg.aviso(igual("  " + c.destino), fraccion);
         }
@@ -405,6 +408,33 @@ std::expected<std::size_t, TextoDoble> copiar_plan(ManifiestoInstalacion& m, con
                                      c.origen.string(), destino.string(), r.error().error));
     }
     return *r;
+}
+
+// The newest version a change log names: its first level-2 heading that starts with a
+// number ("## [2.1.0] - ..." or "## 2.1"), up to the bracket or blank after it.
+std::optional<std::string> version_de_registro(std::string_view texto) {
+    std::size_t inicio = 0;
+    while (inicio < texto.size()) {
+        std::size_t fin = texto.find('\n', inicio);
+        if (fin == std::string_view::npos) fin = texto.size();
+        std::string_view linea = texto.substr(inicio, fin - inicio);
+        inicio = fin + 1;
+        if (!linea.starts_with("## ")) continue;
+        linea.remove_prefix(3);
+        if (linea.starts_with('[')) linea.remove_prefix(1);
+        const std::size_t largo = std::min(linea.find_first_of("] \t\r"), linea.size());
+        const std::string_view version = linea.substr(0, largo);
+        const bool valida = !version.empty() && version.size() <= 32 && version.front() >= '0' && version.front() <= '9' &&
+                            std::ranges::all_of(version, [](char c) { return c > 0x20 && c < 0x7F; });
+        if (valida) return std::string(version);
+    }
+    return std::nullopt;
+}
+
+// The version as a run's texts name it.
+TextoDoble texto_version(const std::optional<std::string>& version) {
+    if (version) return igual(*version);
+    return {"desconocida", "unknown"};
 }
 
 TextoDoble texto_guardar_en_disco(const fs::path& carpeta, const std::string& error) {
@@ -942,6 +972,16 @@ std::expected<ManifiestoInstalacion, TextoDoble> instalacion_reconocida(const fs
         TextoDoble{m.error(), texto("'{}' is not a recognised Suite Velto installation: {}", carpeta.string(), porque)});
 }
 
+std::optional<std::string> version_instalada(const fs::path& carpeta) {
+    auto t = tabro::leer_archivo(carpeta / "CHANGELOG.md", kLimiteRegistroCambios);
+    return t ? version_de_registro(*t) : std::nullopt;
+}
+
+std::optional<std::string> version_de_paquete(const fs::path& origen) {
+    const std::optional<Paquete> p = leer_paquete(origen);
+    return p ? version_instalada(p->carpeta) : std::nullopt;
+}
+
 std::size_t ContenidoPaquete::disponibles() const {
     return static_cast<std::size_t>(std::ranges::count(programas, EstadoEnPaquete::Disponible));
 }
@@ -1046,9 +1086,13 @@ ResultadoInstalador cambiar(const fs::path& carpeta, const std::optional<fs::pat
                                     "Close these programs before modifying the installation: {}.", lista(ocupados)));
     }
 
+    // Updating, the version installed and the package's, read before anything is replaced.
+    const TextoDoble version_antes = texto_version(version_instalada(carpeta));
+    const TextoDoble version_nueva = texto_version(paquete ? version_instalada(paquete->carpeta) : std::nullopt);
     if (actualizar) {
-        reg(doble("Actualizando la instalación de '{}' desde '{}'.", "Updating the installation in '{}' from '{}'.",
-                  carpeta.string(), paquete->carpeta.string()),
+        reg(doble("Actualizando la instalación de '{}' (versión {}) desde '{}' (versión {}).",
+                  "Updating the installation in '{}' (version {}) from '{}' (version {}).", carpeta.string(),
+                  version_antes, paquete->carpeta.string(), version_nueva),
             0.0f);
     } else {
         reg(doble("Modificando la instalación de '{}'.", "Modifying the installation in '{}'.", carpeta.string()), 0.0f);
@@ -1079,6 +1123,7 @@ ResultadoInstalador cambiar(const fs::path& carpeta, const std::optional<fs::pat
     }
     std::size_t copiados = 0;
     std::vector<std::string> reemplazados;
+    std::vector<std::string> agregados;  // files, updating
     std::vector<std::string> enlaces;
     // The origin record and the desktop files, flushed with the copies.
     velto::LoteArchivos lote;
@@ -1090,11 +1135,16 @@ ResultadoInstalador cambiar(const fs::path& carpeta, const std::optional<fs::pat
             m.contiene(RaizManifiesto::Instalacion, programa("velto_uninstall")) && distintos(*e.programa, desinstalador)) {
             plan.copias.push_back({programa("velto_uninstall"), *e.programa, std::string(kSuite), false, true, true});
         }
-        for (const Copia& c : plan.copias)
-            if (c.reemplaza) reemplazados.push_back(c.destino);
+        for (const Copia& c : plan.copias) {
+            if (c.reemplaza) {
+                reemplazados.push_back(c.destino);
+            } else if (!c.carpeta) {
+                agregados.push_back(c.destino);
+            }
+        }
         enlaces = std::move(plan.enlaces);
         conservados.insert(conservados.end(), plan.ajenos.begin(), plan.ajenos.end());
-        auto r = copiar_plan(m, carpeta, plan.copias, reg, 0.2f, 0.8f);
+        auto r = copiar_plan(m, carpeta, plan.copias, reg, 0.2f, 0.8f, actualizar);
         if (r) {
             if (auto g = lote.sincronizar_tambien(carpeta); !g) r = std::unexpected(texto_guardar_en_disco(carpeta, g.error()));
         }
@@ -1118,13 +1168,16 @@ ResultadoInstalador cambiar(const fs::path& carpeta, const std::optional<fs::pat
     const TextoDoble notas = anotar_conservados(conservados, reg) + anotar_enlaces(enlaces, reg);
     ResultadoInstalador hecho;
     if (actualizar) {
-        TextoDoble texto = doble("Instalación actualizada: {} archivo(s) reemplazado(s), {} agregado(s), {} componente(s) "
-                                 "retirado(s).",
-                                 "Installation updated: {} file(s) replaced, {} added, {} component(s) removed.",
-                                 reemplazados.size(), copiados - reemplazados.size(), retirados);
+        TextoDoble texto = doble("Instalación actualizada a la versión {} (antes {}): {} archivo(s) reemplazado(s), {} "
+                                 "agregado(s), {} componente(s) retirado(s).",
+                                 "Installation updated to version {} (was {}): {} file(s) replaced, {} added, {} "
+                                 "component(s) removed.",
+                                 version_nueva, version_antes, reemplazados.size(), copiados - reemplazados.size(),
+                                 retirados);
         if (!reemplazados.empty()) {
             texto = texto + doble(" Reemplazados: {}.", " Replaced: {}.", lista_acotada(reemplazados));
         }
+        if (!agregados.empty()) texto = texto + doble(" Agregados: {}.", " Added: {}.", lista_acotada(agregados));
         hecho = reg.fin(true, texto + notas, conservados);
     } else {
         hecho = reg.fin(true,
@@ -1134,6 +1187,7 @@ ResultadoInstalador cambiar(const fs::path& carpeta, const std::optional<fs::pat
                         conservados);
     }
     hecho.reemplazados = std::move(reemplazados);
+    if (actualizar) hecho.agregados = std::move(agregados);
     return hecho;
 }
 

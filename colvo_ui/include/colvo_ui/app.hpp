@@ -102,7 +102,8 @@ public:
     bool actualiza() const { return modo == ModoInstalador::Instalar && instalacion_existente; }
     // The program can be ticked: it is installed, or the package (when read) has it to copy.
     bool programa_elegible(std::size_t i) const;
-    // What the typed folder is, looked at again only when its text changed.
+    // What the typed folder is and the version it holds, and the version the typed package
+    // gives, each looked at again only when its text changed.
     void revisar_carpeta();
 
     // One frame of the window: the shell's order, with the parts below.
@@ -133,6 +134,9 @@ public:
     // The folder typed holds an installation of the suite (found for carpeta_revisada).
     bool instalacion_existente = false;
     std::optional<std::string> carpeta_revisada;
+    std::optional<std::string> version_carpeta;  // the installation's, when the folder holds one
+    std::optional<std::string> origen_revisado;
+    std::optional<std::string> version_paquete;  // the typed package's
     // The installation whose choices `seleccion` was read from.
     std::optional<fs::path> seleccion_leida_de;
     // The package chosen, read when the first page is left.

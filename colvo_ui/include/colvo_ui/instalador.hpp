@@ -81,6 +81,11 @@ std::optional<fs::path> origen_por_defecto(const EntornoInstalador& entorno);
 // folder is none, in both languages.
 std::expected<velto::ManifiestoInstalacion, TextoDoble> instalacion_reconocida(const fs::path& carpeta);
 
+// The suite version an installation holds, or a package gives: the newest version its
+// change log (CHANGELOG.md, which every installation keeps) names; none without one.
+std::optional<std::string> version_instalada(const fs::path& carpeta);
+std::optional<std::string> version_de_paquete(const fs::path& origen);
+
 // ---- what a package offers -----------------------------------------------------------
 
 // A program of the package: a file to copy, absent, or a symbolic link, which the installer
@@ -126,6 +131,7 @@ struct ResultadoInstalador {
     std::vector<TextoDoble> registro;   // every line, in order
     std::vector<std::string> conservados;  // every file of the user's kept (named in the final text)
     std::vector<std::string> reemplazados;  // files of the suite an update replaced, relative
+    std::vector<std::string> agregados;     // files an update added, relative
 };
 
 // Installs into a new or empty folder. Into a recognised installation it updates it: every

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include <fmt/format.h>
+
 #include "ui/vistas.hpp"
 #include "velto_servicios/modulos.hpp"
 #include "velto_ui_common/etiquetas.hpp"
@@ -99,11 +101,18 @@ void pagina_carpeta(AppInstalador& app, const velto::PaletaSuite& paleta, Solici
                                            "package is run."}),
                         11.5f, velto::EstiloFuente::Normal, paleta.texto_suave);
     if (app.actualiza()) {
+        // The version installed and the one the package brings, as their change logs name them.
+        const auto version = [&](const std::optional<std::string>& v) {
+            return v ? *v : std::string(app.t({"(versión desconocida)", "(unknown version)"}));
+        };
         ImGui::Dummy(ImVec2(0.0f, 10.0f));
-        velto::texto_estilo(app.t({"Esta carpeta ya tiene una instalación de Suite Velto: se actualizará con los "
-                                   "archivos del paquete que difieran, y tus archivos se conservan.",
-                                   "This folder already holds a Suite Velto installation: it will be updated with the "
-                                   "package's files that differ, and your files are kept."}),
+        velto::texto_estilo(fmt::format(fmt::runtime(app.t({"Esta carpeta ya tiene Suite Velto {} instalada: se "
+                                                            "actualizará a la versión {} con los archivos del paquete "
+                                                            "que difieran, y tus archivos se conservan.",
+                                                            "This folder already holds Suite Velto {}: it will be "
+                                                            "updated to version {} with the package's files that "
+                                                            "differ, and your files are kept."})),
+                                        version(app.version_carpeta), version(app.version_paquete)),
                             12.5f, velto::EstiloFuente::Negrita, paleta.ambar);
     }
 }

@@ -12,6 +12,7 @@
 #include "velto_servicios/instalacion.hpp"
 #include "velto_servicios/lanzador.hpp"
 #include "velto_ui_common/arnes.hpp"
+#include "velto_ui_common/textos_dibujados.hpp"
 
 namespace colvo::prueba {
 namespace {
@@ -305,7 +306,7 @@ TEST_F(Asistente, ElBotonDeIdiomaCambiaLasEtiquetasDesdeElCuadroSiguiente) {
     EXPECT_EQ(a.idioma, velto::Idioma::Espanol);
 
     // Every page draws in both languages.
-    a.resultado = ResultadoInstalador{false, {"No", "No"}, {{"! una línea", "! a line"}}, {}, {}};
+    a.resultado = ResultadoInstalador{false, {"No", "No"}, {{"! una línea", "! a line"}}, {}, {}, {}};
     a.registro = a.resultado->registro;
     for (velto::Idioma idioma : {velto::Idioma::Espanol, velto::Idioma::Ingles}) {
         a.idioma = idioma;
@@ -324,11 +325,13 @@ TEST_F(Asistente, SobreUnaInstalacionElAsistenteActualiza) {
     const fs::path carpeta = raiz / "home" / "Suite";
     SeleccionInstalacion sin_ejemplos = seleccion_completa();
     sin_ejemplos.ejemplos = false;
+    escribir_archivo(paquete / "CHANGELOG.md", "# Cambios\n\n## [2.0.0] - Antes\n");
     ASSERT_TRUE(instalar(carpeta, paquete, sin_ejemplos, entorno).exito);
     const fs::path nuevo = raiz / "nuevo" / "Suite_Velto_Portable";
     crear_paquete(nuevo);
     escribir_ejecutable(nuevo / "velto_tabro", std::string(kGuion) + "# nuevo\n");
     escribir_archivo(nuevo / "docs" / "01_Manual.md", "# Manual nuevo\n");
+    escribir_archivo(nuevo / "CHANGELOG.md", "# Cambios\n\n## [2.1.0] - Ahora\n\n## [2.0.0] - Antes\n");
 
     AppInstalador& a = crear({"--origen", nuevo.string()});
     a.texto_carpeta = (raiz / "home").string();
@@ -337,6 +340,23 @@ TEST_F(Asistente, SobreUnaInstalacionElAsistenteActualiza) {
     a.texto_carpeta = carpeta.string();
     a.revisar_carpeta();
     EXPECT_TRUE(a.actualiza());
+    // The first page names the version installed and the package's, in each language.
+    EXPECT_EQ(a.version_carpeta, "2.0.0");
+    EXPECT_EQ(a.version_paquete, "2.1.0");
+    for (const auto& [idioma, esperado] :
+         {std::pair{velto::Idioma::Espanol, "Esta carpeta ya tiene Suite Velto 2.0.0 instalada: se actualizará a la "
+                                            "versión 2.1.0"},
+          std::pair{velto::Idioma::Ingles, "This folder already holds Suite Velto 2.0.0: it will be updated to version "
+                                           "2.1.0"}}) {
+        a.idioma = idioma;
+        velto::ArnesImGui arnes(ImVec2(1600.0f, 900.0f));
+        for (int i = 0; i < 2; ++i) arnes.cuadro([&] { a.actualizar(arnes.ventana); });
+        std::string dibujado;
+        for (const std::string& t : velto::textos_dibujados(*arnes.datos_dibujo(), *velto::atlas_compartido()))
+            dibujado += t + " ";
+        EXPECT_NE(dibujado.find(esperado), std::string::npos) << dibujado;
+    }
+    a.idioma = velto::Idioma::Espanol;
     ASSERT_TRUE(a.siguiente());
     EXPECT_EQ(a.seleccion, sin_ejemplos);
     a.seleccion.ejemplos = true;  // an extra the user ticks is kept going back and forth
@@ -348,8 +368,9 @@ TEST_F(Asistente, SobreUnaInstalacionElAsistenteActualiza) {
     esperar(a);
     ASSERT_TRUE(a.resultado);
     ASSERT_TRUE(a.resultado->exito) << a.resultado->texto;
-    EXPECT_EQ(a.resultado->reemplazados, (std::vector<std::string>{"velto_tabro", "docs/01_Manual.md"}));
-    EXPECT_TRUE(a.resultado->texto.es.starts_with("Instalación actualizada: 2 archivo(s) reemplazado(s), "))
+    EXPECT_EQ(a.resultado->reemplazados, (std::vector<std::string>{"velto_tabro", "CHANGELOG.md", "docs/01_Manual.md"}));
+    EXPECT_TRUE(a.resultado->texto.es.starts_with("Instalación actualizada a la versión 2.1.0 (antes 2.0.0): 3 "
+                                                  "archivo(s) reemplazado(s), "))
         << a.resultado->texto;
     EXPECT_EQ(leer_archivo(carpeta / "velto_tabro"), leer_archivo(nuevo / "velto_tabro"));
     EXPECT_TRUE(fs::is_regular_file(carpeta / "ejemplos" / "ventas.csv"));

@@ -483,10 +483,12 @@ TEST_F(Instalador, NoSeRetiraUnProgramaQueEstaEnEjecucion) {
 // Installing a newer package over an installation updates it: every file of the suite that
 // differs is replaced (checked with cmp), the package's new files are added, the user's own
 // files stay (also one where the package has a file of that name) and are named, and the
-// outcome lists what was replaced. The uninstall then takes everything of the suite and names
-// every file kept.
+// log and outcome name the version installed and the new one, what was replaced and what was
+// added. The uninstall then takes everything of the suite and names every file kept.
 TEST_F(Instalador, InstalarSobreUnaInstalacionLaActualizaDesdeElPaquete) {
+    escribir_archivo(paquete / "CHANGELOG.md", "# Cambios\n\n## [2.0.0] - Suite completa\n- todo\n");
     const fs::path carpeta = instalar_en(raiz / "home" / "Suite");
+    EXPECT_EQ(version_instalada(carpeta), "2.0.0");
     escribir_archivo(carpeta / "mi_nota.txt", "nota");
     escribir_archivo(carpeta / "mis_cosas" / "a.txt", "a");
     escribir_archivo(carpeta / "docs" / "mi_manual.md", "mío");
@@ -503,16 +505,31 @@ TEST_F(Instalador, InstalarSobreUnaInstalacionLaActualizaDesdeElPaquete) {
     fs::remove(nuevo / "velto_planca");  // a program this package lacks stays as installed
     entorno.programa = nuevo / "velto_colvo";
 
+    EXPECT_EQ(version_de_paquete(nuevo), "2.1");
     const ResultadoInstalador r = instalar(carpeta, nuevo, seleccion_completa(), entorno);
     ASSERT_TRUE(r.exito) << r.texto;
     const std::vector<std::string> reemplazados = {"velto_tabro", "velto_colvo", "CHANGELOG.md", "docs/01_Manual.md",
                                                    "velto_uninstall"};
     EXPECT_EQ(r.reemplazados, reemplazados);
+    EXPECT_EQ(r.agregados, std::vector<std::string>{"docs/02_Nuevo.md"});
     EXPECT_EQ(r.texto.es.substr(0, r.texto.es.find(" Se conservaron")),
-              "Instalación actualizada: 5 archivo(s) reemplazado(s), 1 agregado(s), 0 componente(s) retirado(s). "
-              "Reemplazados: velto_tabro, velto_colvo, CHANGELOG.md, docs/01_Manual.md, velto_uninstall.");
-    EXPECT_TRUE(r.texto.en.starts_with("Installation updated: 5 file(s) replaced, 1 added, 0 component(s) removed."))
+              "Instalación actualizada a la versión 2.1 (antes 2.0.0): 5 archivo(s) reemplazado(s), 1 agregado(s), 0 "
+              "componente(s) retirado(s). Reemplazados: velto_tabro, velto_colvo, CHANGELOG.md, docs/01_Manual.md, "
+              "velto_uninstall. Agregados: docs/02_Nuevo.md.");
+    EXPECT_TRUE(r.texto.en.starts_with("Installation updated to version 2.1 (was 2.0.0): 5 file(s) replaced, 1 added, "
+                                       "0 component(s) removed."))
         << r.texto;
+    ASSERT_FALSE(r.registro.empty());
+    EXPECT_EQ(r.registro.front().en, "Updating the installation in '" + carpeta.string() + "' (version 2.0.0) from '" +
+                                         nuevo.string() + "' (version 2.1).");
+    // Every file replaced and every file added has its line.
+    for (const std::string& rel : reemplazados) {
+        EXPECT_TRUE(std::ranges::any_of(r.registro, [&](const TextoDoble& l) { return l.es.starts_with("* " + rel + " ("); }))
+            << rel;
+    }
+    EXPECT_TRUE(std::ranges::any_of(r.registro, [](const TextoDoble& l) {
+        return l.es == "+ docs/02_Nuevo.md (agregado)" && l.en == "+ docs/02_Nuevo.md (added)";
+    }));
     con_traduccion(r);
     for (const std::string& rel : reemplazados) {
         const fs::path fuente = rel == "velto_uninstall" ? nuevo / "velto_colvo" : nuevo / rel;
@@ -536,8 +553,10 @@ TEST_F(Instalador, InstalarSobreUnaInstalacionLaActualizaDesdeElPaquete) {
     const ResultadoInstalador otra = instalar(carpeta, nuevo, seleccion_completa(), entorno);
     ASSERT_TRUE(otra.exito) << otra.texto;
     EXPECT_TRUE(otra.reemplazados.empty());
-    EXPECT_TRUE(otra.texto.es.starts_with("Instalación actualizada: 0 archivo(s) reemplazado(s), 0 agregado(s)"))
+    EXPECT_TRUE(otra.texto.es.starts_with(
+        "Instalación actualizada a la versión 2.1 (antes 2.1): 0 archivo(s) reemplazado(s), 0 agregado(s)"))
         << otra.texto;
+    EXPECT_TRUE(otra.agregados.empty());
 
     const ResultadoInstalador d = desinstalar(carpeta, entorno);
     ASSERT_TRUE(d.exito) << d.texto;
