@@ -154,7 +154,8 @@ void pagina_componentes(AppInstalador& app, const velto::PaletaSuite& paleta) {
             ImGui::SameLine();
             velto::texto_estilo(m.nombre, 13.0f, velto::EstiloFuente::Negrita, elegible ? paleta.texto : paleta.texto_suave,
                                 false);
-            velto::texto_estilo(m.descripcion, 11.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
+            velto::texto_estilo(m.descripcion_en_idioma(app.ingles()), 11.0f, velto::EstiloFuente::Normal,
+                                paleta.texto_suave);
             if (const char* nota = nota_programa(app, i)) velto::texto_estilo(nota, 11.0f, velto::EstiloFuente::Normal, paleta.ambar);
             ImGui::Dummy(ImVec2(0.0f, 6.0f));
             ImGui::PopID();

@@ -13,6 +13,7 @@
 #include "velto_servicios/lanzador.hpp"
 #include "velto_ui_common/arnes.hpp"
 #include "velto_ui_common/textos_dibujados.hpp"
+#include "idioma_prueba.hpp"
 
 namespace colvo::prueba {
 namespace {
@@ -316,6 +317,66 @@ TEST_F(Asistente, ElBotonDeIdiomaCambiaLasEtiquetasDesdeElCuadroSiguiente) {
         }
     }
     EXPECT_TRUE(arnes.ventana.comandos.empty());
+}
+
+// With English chosen no page is left in Spanish: each page of each mode drawn once in each
+// language, its texts read back from the glyphs; none of the Spanish walk's own texts (data
+// aside: folders, program names) comes back in English.
+TEST_F(Asistente, EnInglesNingunaPaginaQuedaEnEspanol) {
+    const fs::path instalada = raiz / "home" / "Suite";
+    ASSERT_TRUE(instalar(instalada, paquete, seleccion_completa(), entorno).exito);
+    struct Escena {
+        const char* nombre;
+        std::vector<std::string> args;
+        P pagina;
+        bool ejecutar = false;  // the run first, to its final page
+    };
+    const Escena escenas[] = {
+        {"carpeta", {"--origen", paquete.string()}, P::Carpeta},
+        {"actualización", {"--ruta", instalada.string(), "--origen", paquete.string()}, P::Carpeta},
+        {"componentes", {"--origen", paquete.string()}, P::Componentes},
+        {"accesos", {"--origen", paquete.string()}, P::Accesos},
+        {"modificar", {"--modificar", "--ruta", instalada.string()}, P::Carpeta},
+        {"confirmar", {"--desinstalar", "--ruta", (raiz / "home").string()}, P::Confirmar},
+        {"final de una actualización", {"--ruta", instalada.string(), "--origen", paquete.string()}, P::Final, true},
+        {"error", {"--nada"}, P::Error},
+    };
+    std::vector<std::string> datos = {raiz.string(), instalada.string(), paquete.string(), (raiz / "home").string(),
+                                      carpeta_instalacion_por_defecto(entorno).string(), "Velto Colvo", "Suite Velto", "Velto Marvo", "velto_colvo",
+                                      "velto_uninstall", "--modificar", "--desinstalar", "--ruta", "--origen", "--nada",
+                                      "docs/", "ejemplos/", ".vtbr, .vrcp, .vdss, .vslk, .vrvl, .vdsh, .vplc, .vfrz",
+                                      ".vctr", "EN", "ES", "Error"};
+    for (const velto::ModuloSuite& m : velto::tabla_modulos()) {
+        datos.emplace_back(m.nombre);
+        datos.emplace_back(m.id);
+    }
+    const velto::prueba::ComparacionIdiomas comparacion(datos);
+    for (const Escena& e : escenas) {
+        SCOPED_TRACE(e.nombre);
+        std::vector<std::string> textos[2];
+        for (const bool ingles : {false, true}) {
+            escribir_archivo(raiz / "appdata" / "config.json", ingles ? R"({"idioma": "Ingles"})" : "{}");
+            AppInstalador& a = crear(e.args);
+            if (e.pagina == P::Componentes || e.pagina == P::Accesos) {
+                ASSERT_TRUE(a.siguiente());
+            }
+            if (e.pagina == P::Accesos) {
+                ASSERT_TRUE(a.siguiente());
+            }
+            if (e.ejecutar) {
+                ASSERT_TRUE(a.siguiente());
+                ASSERT_TRUE(a.siguiente());
+                ASSERT_TRUE(a.siguiente());
+                esperar(a);
+            }
+            ASSERT_EQ(a.pagina, e.pagina);
+            velto::ArnesImGui arnes(ImVec2(1400.0f, 1400.0f));
+            for (int i = 0; i < 2; ++i) arnes.cuadro([&] { a.actualizar(arnes.ventana); });
+            textos[ingles] = velto::textos_dibujados(*arnes.datos_dibujo(), *velto::atlas_compartido());
+        }
+        const std::vector<std::string> quedan = comparacion.sin_traducir(textos[0], textos[1]);
+        EXPECT_TRUE(quedan.empty()) << ::testing::PrintToString(quedan);
+    }
 }
 
 // Over an installation the wizard says it will update it, starts from the installed choices

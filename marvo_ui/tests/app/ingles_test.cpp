@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "entorno_prueba.hpp"
+#include "idioma_prueba.hpp"
 #include "velto_servicios/red.hpp"
 #include "velto_ui_common/arnes.hpp"
 #include "velto_ui_common/textos_dibujados.hpp"
@@ -60,64 +60,15 @@ protected:
         d.push_back(velto::resolver_nombre_equipo(a.config->nombre_equipo_telemetria));
         d.insert(d.end(), extra_.begin(), extra_.end());
         d.insert(d.end(), kNeutros.begin(), kNeutros.end());
-        // Longer first, so a name inside another is not taken out of it first.
-        std::ranges::sort(d, [](const std::string& x, const std::string& y) { return x.size() > y.size(); });
         return d;
     }
 
-    // A piece of a drawn line with the data and the shared words taken out. A piece that is
-    // part of some data (a wrapped line of it), or cut to its place ("…") from some data, is
-    // all data.
-    std::string sin_datos(std::string pieza) const {
-        std::string_view entera = pieza;
-        if (entera.ends_with("…")) entera.remove_suffix(std::string_view("…").size());
-        if (std::ranges::any_of(datos_, [&](const std::string& d) { return d.find(entera) != std::string::npos; }))
-            return {};
-        for (const std::string& t : datos_) {
-            if (t.empty()) continue;
-            for (auto i = pieza.find(t); i != std::string::npos; i = pieza.find(t, i)) pieza.erase(i, t.size());
-        }
-        return pieza;
-    }
-
-    static bool con_letras(std::string_view t) {
-        return letra_espanola(t) ||
-               std::ranges::any_of(t, [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
-    }
-    static bool letra_espanola(std::string_view t) {
-        for (std::string_view l : {"á", "é", "í", "ó", "ú", "ñ", "Á", "É", "Í", "Ó", "Ú", "Ñ", "¿", "¡"})
-            if (t.find(l) != std::string_view::npos) return true;
-        return false;
-    }
-    // The line's texts side by side, split where the drawing left a gap of two blanks or more.
-    static std::vector<std::string> piezas(const std::vector<std::string>& lineas) {
-        std::vector<std::string> r;
-        for (const std::string& l : lineas) {
-            std::size_t i = 0;
-            while (i < l.size()) {
-                std::size_t fin = l.find("  ", i);
-                if (fin == std::string::npos) fin = l.size();
-                if (fin > i) r.push_back(l.substr(i, fin - i));
-                i = l.find_first_not_of(' ', fin);
-                if (i == std::string::npos) break;
-            }
-        }
-        return r;
-    }
-
-    // Every piece the English walk drew that the Spanish one drew too, or that holds a
+    // Every fragment the English walk drew that the Spanish one drew too, or that holds a
     // Spanish letter, once the data is taken out of it.
     std::vector<std::string> sin_traducir(const std::function<void(AppCentro&)>& preparar) {
-        const std::vector<std::string> es = piezas(recorrido(velto::Idioma::Espanol, preparar));
-        const std::vector<std::string> en = piezas(recorrido(velto::Idioma::Ingles, preparar));
-        const std::set<std::string> en_espanol(es.begin(), es.end());
-        std::set<std::string> r;
-        for (const std::string& p : en) {
-            const std::string resto = sin_datos(p);
-            if (!con_letras(resto)) continue;
-            if (en_espanol.contains(p) || letra_espanola(resto)) r.insert(p);
-        }
-        return {r.begin(), r.end()};
+        const std::vector<std::string> es = recorrido(velto::Idioma::Espanol, preparar);
+        const std::vector<std::string> en = recorrido(velto::Idioma::Ingles, preparar);
+        return velto::prueba::ComparacionIdiomas(datos_).sin_traducir(es, en);
     }
 
     std::vector<std::string> extra_;  // data a scene adds (server and package names)
@@ -392,7 +343,8 @@ TEST_F(Ingles, CadaAccionDiceSuResultadoEnIngles) {
         }
         EXPECT_FALSE(estados[1].empty());
         EXPECT_NE(estados[1], estados[0]);
-        EXPECT_FALSE(letra_espanola(sin_datos(estados[1]))) << estados[1];
+        EXPECT_FALSE(velto::prueba::letra_espanola(velto::prueba::ComparacionIdiomas(datos_).sin_datos(estados[1])))
+            << estados[1];
     }
 }
 
