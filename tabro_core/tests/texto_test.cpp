@@ -59,6 +59,30 @@ TEST(Caso, MapeoCompletoRaiz) {
     }
 }
 
+// A base letter and its combining marks become the precomposed letter; text already
+// composed, ill-formed bytes and marks with nothing to compose with stay as they are.
+TEST(Caso, ComposicionNfc) {
+    struct Caso {
+        std::string entrada, nfc;
+    };
+    const Caso casos[] = {
+        {"", ""},
+        {"Informe", "Informe"},
+        {"Se\xCC\x81ptimo camio\xCC\x81n", "Séptimo camión"},    // e, o + U+0301
+        {"an\xCC\x83o", "año"},                                  // n + U+0303
+        {"A\xCC\x81\xCC\xA3", "\xE1\xBA\xA0\xCC\x81"},            // marks reordered, the dot below composes
+        {"\xE2\x84\xAB", "\xC3\x85"},                               // angstrom sign to A with ring
+        {"\xE1\x84\x80\xE1\x85\xA1", "\xEA\xB0\x80"},               // Hangul jamo to a syllable
+        {"\xCC\x81x", "\xCC\x81x"},                                // a mark at the start stays
+        {"x\xFF" "e\xCC\x81 \xE2\x80", "x\xFF" "é \xE2\x80"},          // ill-formed and cut bytes kept
+        {"ñ é \xE2\x80\x83", "ñ é \xE2\x80\x83"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(componer_nfc(c.entrada), c.nfc) << c.entrada;
+        EXPECT_EQ(es_nfc(c.entrada), c.entrada == c.nfc) << c.entrada;
+    }
+}
+
 // Latin-1's letters are lowered without the Unicode library (ASCII eight bytes at a time):
 // each of them, alone and among others, in runs of eight and beside the letters around A-Z,
 // must come out as the library lowers it, and cut or ill-formed bytes still become U+FFFD.

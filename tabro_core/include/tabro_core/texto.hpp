@@ -1,6 +1,6 @@
 // Text helpers, each written once for the whole suite.
-// Unicode (ICU, root locale): trimming by White_Space, full case mapping, counting and
-// cutting by code point, byte <-> character offsets, UTF-8 validity.
+// Unicode (ICU, root locale): trimming by White_Space, full case mapping, composition to
+// NFC, counting and cutting by code point, byte <-> character offsets, UTF-8 validity.
 // ASCII: letter case and case-free comparison of protocol words, keys and extensions,
 // digit and letter tests (the rest of the bytes pass through unchanged).
 #pragma once
@@ -18,6 +18,11 @@ std::string a_minusculas(std::string_view texto);
 std::string a_mayusculas(std::string_view texto);
 // Appends a_minusculas(texto) to `destino`.
 void anexar_minusculas(std::string& destino, std::string_view texto);
+// Canonical composition (NFC): a base letter and its combining marks become the
+// precomposed letter ("e" + U+0301 -> U+00E9); ill-formed bytes are kept as they are.
+std::string componer_nfc(std::string_view texto);
+// True when componer_nfc would give the text back unchanged.
+bool es_nfc(std::string_view texto);
 // True when the code point has the White_Space property.
 bool es_espacio_blanco(char32_t cp);
 // Number of code points (each ill-formed sequence counts as one U+FFFD).
