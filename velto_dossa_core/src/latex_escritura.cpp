@@ -80,16 +80,69 @@ EscrituraLetra escritura_de(char32_t cp) {
     return EscrituraLetra::Ninguna;
 }
 
+// Unicode blanks that pdflatex has no glyph for, sorted: a space of their width, glue a line
+// may break at for the breaking ones and a box or kern for the no-break ones. An empty text
+// marks the line and paragraph separators, written as line ends.
+struct BlancoLatex {
+    char32_t cp;
+    std::string_view latex;
+};
+constexpr BlancoLatex kBlancos[] = {
+    {0x0085, ""},                 // next line
+    {0x1680, " "},                // ogham space mark
+    {0x2000, "\\enskip{}"},       // en quad
+    {0x2001, "\\quad{}"},         // em quad
+    {0x2002, "\\enskip{}"},       // en space
+    {0x2003, "\\quad{}"},         // em space
+    {0x2004, "\\hspace{.333em}"}, // three-per-em space
+    {0x2005, "\\hspace{.25em}"},  // four-per-em space
+    {0x2006, "\\hspace{.167em}"}, // six-per-em space
+    {0x2007, "\\phantom{0}"},     // figure space
+    {0x2008, "\\phantom{.}"},     // punctuation space
+    {0x2009, "\\hspace{.2em}"},   // thin space
+    {0x200A, "\\hspace{.1em}"},   // hair space
+    {0x200B, "\\hspace{0pt}"},    // zero width space: only a place to break
+    {0x2028, ""},                 // line separator
+    {0x2029, ""},                 // paragraph separator
+    {0x202F, "\\,"},              // narrow no-break space
+    {0x205F, "\\hspace{.222em}"}, // medium mathematical space
+    {0x3000, "\\quad{}"},         // ideographic space
+};
+
+const BlancoLatex* blanco_de(char32_t cp) {
+    const auto* it = std::lower_bound(std::begin(kBlancos), std::end(kBlancos), cp,
+                                      [](const BlancoLatex& b, char32_t c) { return b.cp < c; });
+    return it != std::end(kBlancos) && it->cp == cp ? it : nullptr;
+}
+
+// A line end: a line feed, but never one that leaves an empty line, which TeX reads as the
+// end of a paragraph and which stops the compile inside a heading, a table cell or a styled
+// run. There the break is \endgraf, which ends the paragraph where one can end and does
+// nothing inside a table cell.
+void anexar_fin_de_linea(std::string& s) {
+    const std::size_t ultimo = s.find_last_not_of(" \t");
+    if (ultimo != npos && s[ultimo] == '\n') s += "\\endgraf";
+    s += '\n';
+}
+
 // The commands of the preamble below that set a run of Greek or Cyrillic letters, and the
 // box of a character that none of the fonts has.
 constexpr std::string_view kComandoGriego = "\\VeltoGriego{";
 constexpr std::string_view kComandoCirilico = "\\VeltoCirilico{";
 constexpr std::string_view kSinLetra = "\\VeltoSinLetra{}";
 
-// Plain text for LaTeX: the special characters escaped, runs of Greek and Cyrillic letters
-// in their commands, and a box for anything else pdflatex cannot set (a CJK character, a
-// control character, a byte that is not UTF-8).
-void anexar_escapado(std::string& s, std::string_view texto) {
+// Plain text for LaTeX, composed to NFC first (a letter typed as a base and a combining
+// accent is one letter of the fonts): the special characters escaped, runs of Greek and
+// Cyrillic letters in their commands, blanks and line ends as TeX spaces and line ends, and
+// a box for anything else pdflatex cannot set (a CJK character, a control character, a byte
+// that is not UTF-8).
+void anexar_escapado(std::string& s, std::string_view entrada) {
+    std::string compuesto;
+    std::string_view texto = entrada;
+    if (!tabro::es_nfc(entrada)) {
+        compuesto = tabro::componer_nfc(entrada);
+        texto = compuesto;
+    }
     EscrituraLetra abierta = EscrituraLetra::Latina;  // the run whose command is open
     const auto cerrar = [&] {
         if (abierta != EscrituraLetra::Latina) s += '}';
@@ -114,9 +167,12 @@ void anexar_escapado(std::string& s, std::string_view texto) {
                 case '\\': s += "\\textbackslash{}"; break;
                 case '^': s += "\\textasciicircum{}"; break;
                 case '~': s += "\\textasciitilde{}"; break;
-                case '\t':
+                case '\t': s += '\t'; break;
+                case '\r':
+                    if (i < texto.size() && texto[i] == '\n') break;  // CR LF is one line end
+                    [[fallthrough]];
                 case '\n':
-                case '\r': s += static_cast<char>(b); break;
+                case '\f': anexar_fin_de_linea(s); break;
                 default:
                     if (b < 0x20 || b == 0x7F) s += kSinLetra;  // TeX reads these as invalid
                     else s += static_cast<char>(b);
@@ -131,7 +187,15 @@ void anexar_escapado(std::string& s, std::string_view texto) {
             continue;
         }
         std::size_t p = i;
-        const EscrituraLetra e = escritura_de(tabro::siguiente_codigo(texto, p));
+        const char32_t cp = tabro::siguiente_codigo(texto, p);
+        if (const BlancoLatex* blanco = blanco_de(cp)) {
+            cerrar();
+            if (blanco->latex.empty()) anexar_fin_de_linea(s);
+            else s += blanco->latex;
+            i += n;
+            continue;
+        }
+        const EscrituraLetra e = escritura_de(cp);
         if (e != abierta) {
             cerrar();
             if (e == EscrituraLetra::Griega) s += kComandoGriego;
@@ -578,7 +642,9 @@ private:
 
 // The Unicode text of a formula with its symbols back as commands, other characters in a
 // text box, and what would end the formula early escaped.
-std::string unicode_en_formula(std::string_view f) {
+std::string unicode_en_formula(std::string_view escrita) {
+    const std::string compuesta = tabro::componer_nfc(escrita);
+    const std::string_view f = compuesta;
     // Braces that pair up are kept (a subscript group); otherwise every brace is escaped.
     long abiertas = 0;
     bool pares = true;
@@ -609,6 +675,27 @@ std::string unicode_en_formula(std::string_view f) {
         }
         anexar_caracter_formula(r, f.substr(i, n));
         i += n;
+    }
+    return r;
+}
+
+// Code composed to NFC, with every Unicode line end (form feed, next line, line and
+// paragraph separators) as a line feed: code keeps its lines as lines.
+std::string lineas_de_codigo(std::string_view escrito) {
+    const std::string compuesto = tabro::componer_nfc(escrito);
+    std::string r;
+    r.reserve(compuesto.size());
+    for (std::size_t i = 0; i < compuesto.size();) {
+        const auto b = static_cast<unsigned char>(compuesto[i]);
+        if (b < 0x80 || tabro::largo_utf8_valido(compuesto, i) == 0) {
+            r += b == '\f' ? '\n' : compuesto[i];
+            ++i;
+            continue;
+        }
+        const std::size_t desde = i;
+        const BlancoLatex* blanco = blanco_de(tabro::siguiente_codigo(compuesto, i));
+        if (blanco && blanco->latex.empty()) r += '\n';
+        else r.append(compuesto, desde, i - desde);
     }
     return r;
 }
@@ -648,7 +735,8 @@ std::string_view preambulo_escrituras_latex() {
 }
 
 std::optional<std::string> fuente_matematica_latex(std::string_view fuente, bool alineada) {
-    return EscritorFormula(fuente, alineada).escribir();
+    const std::string compuesta = tabro::componer_nfc(fuente);
+    return EscritorFormula(compuesta, alineada).escribir();
 }
 
 std::string formula_unicode_a_latex(std::string_view formula) {
@@ -662,7 +750,9 @@ std::string formula_unicode_a_latex(std::string_view formula) {
     return caja;
 }
 
-std::string codigo_a_latex(std::string_view texto) {
+std::string codigo_a_latex(std::string_view escrito) {
+    const std::string lineas = lineas_de_codigo(escrito);
+    const std::string_view texto = lineas;
     if (cabe_en_verbatim(texto)) return "\\begin{verbatim}\n" + std::string(texto) + "\n\\end{verbatim}\n";
     // Typewriter lines with every character escaped: the blanks kept, a line per line.
     std::string s = "\\begin{flushleft}\\ttfamily\n";

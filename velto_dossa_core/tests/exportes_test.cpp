@@ -428,6 +428,43 @@ TEST(Latex, PdflatexCompilaLoQueEscribeElUsuario) {
     }
 }
 
+// Letters typed as a base and a combining accent, Unicode blanks and line separators, in a
+// title, a heading, a note, a table and a markup paragraph: the compiled document shows
+// each letter and no box, and lines separated twice over never end a heading's paragraph.
+TEST(Latex, PdflatexLetrasCompuestasYBlancos) {
+    if (!hay_programa("pdflatex") || !hay_programa("pdftotext")) GTEST_SKIP() << "pdflatex or pdftotext missing";
+    const std::string em = "\xE2\x80\x83", ls = "\xE2\x80\xA8", nel = "\xC2\x85";
+    ReporteCompilado r = reporte({
+        SecCompilada::Nota{"Notas de produccio\xCC\x81n" + ls + ls + "y ventas",
+                           "Cafe\xCC\x81" + em + "con" + ls + "leche" + nel + "y\fpan\n\nsin az\xC3\xBA" "car"},
+        SecCompilada::Muestra{"Muestra", {"Regio\xCC\x81n", "Importe"},
+                              {{"Espan\xCC\x83" "a", "1\xE2\x80\x87" "000\xE2\x80\xAF" "€"}, {"Pe\xCC\x81rez" + ls + "Go\xCC\x81mez", "2" + em + "500"}}, 2},
+    });
+    r.titulo = "Informe de produccio\xCC\x81n" + em + "anual";
+    r.subtitulo = "Sen\xCC\x83" "al" + ls + ls + "doble";
+    r.secciones.push_back({SecCompilada::BloqueLatex{
+        "", {ElementoLatex{ElementoLatex::Parrafo{{FragmentoTexto{"Pa\xCC\x81rrafo" + em + "con" + nel + "salto",
+                                                                  EstiloFragmento::de(TipoEstilo::Negrita)}}}}},
+        false}});
+    CarpetaPrueba carpeta;
+    ASSERT_TRUE(exportar_reporte_latex(carpeta / "reporte.tex", r).has_value());
+    const std::string fuente = leer_archivo(carpeta / "reporte.tex");
+    EXPECT_FALSE(contiene(fuente, "VeltoSinLetra{}")) << fuente;
+    OpcionesOrden en_carpeta;
+    en_carpeta.carpeta = carpeta.ruta();
+    const Salida s = ejecutar(
+        {"/usr/bin/pdflatex", "-interaction=nonstopmode", "-halt-on-error", "-no-shell-escape", "reporte.tex"},
+        en_carpeta);
+    ASSERT_EQ(s.codigo, 0) << fuente << s.texto.substr(s.texto.size() > 3000 ? s.texto.size() - 3000 : 0);
+    const Salida texto = ejecutar({"/usr/bin/pdftotext", "-enc", "UTF-8", (carpeta / "reporte.pdf").string(), "-"});
+    for (const char* esperado : {"Informe de producción", "Señal", "Notas de producción", "Café", "leche", "pan",
+                                 "sin azúcar", "Región", "España", "000", "Pérez", "Gómez", "Párrafo", "salto"})
+        EXPECT_TRUE(contiene(texto.texto, esperado)) << esperado << "\n" << texto.texto;
+    EXPECT_FALSE(contiene(texto.texto, "?")) << texto.texto;
+    if (const char* guardar = std::getenv("VELTO_GUARDAR_PAGINAS"))
+        fs::copy_file(carpeta / "reporte.pdf", fs::path(guardar) / "blancos.pdf", fs::copy_options::overwrite_existing);
+}
+
 // On a machine without the Greek and Cyrillic fonts the same export still compiles with
 // the base packages, and their letters print as framed question marks.
 TEST(Latex, PdflatexSinFuentesGriegasNiCirilicas) {

@@ -179,6 +179,38 @@ TEST(TextoVeltoTex, LetrasQueLatexPuedeEscribir) {
               "\\\\\n\\mbox{}\\ \\ \\VeltoCirilico{Привет}\n\\end{flushleft}\n");
 }
 
+// A letter typed as a base and a combining accent is written as the one letter the fonts
+// have; Unicode blanks become TeX spaces of their kind and line separators line ends, and
+// no text ever writes an empty line, which would end a paragraph inside a heading or a cell.
+TEST(TextoVeltoTex, LetrasCompuestasYBlancosUnicode) {
+    const std::pair<std::string, std::string> casos[] = {
+        {"Cafe\xCC\x81 en Espan\xCC\x83" "a", "Café en España"},
+        {"A\xCC\x8A" "ngstro\xCC\x88m", "Ångström"},
+        {"\xCE\xB1\xCC\x81 \xD0\x98\xCC\x86", "\\VeltoGriego{ά} \\VeltoCirilico{Й}"},
+        {"x\xCC\x81", "x\\VeltoSinLetra{}"},  // no letter to compose with: still a box
+        {"a\xE2\x80\x83" "b\xE2\x80\x82" "c\xE3\x80\x80" "d", "a\\quad{}b\\enskip{}c\\quad{}d"},
+        {"1\xE2\x80\x87" "000 10\xE2\x80\xAF%", "1\\phantom{0}000 10\\,\\%"},
+        {"a\xE2\x80\x89" "b\xE2\x80\x8A" "c\xE2\x80\x8B" "d", "a\\hspace{.2em}b\\hspace{.1em}c\\hspace{0pt}d"},
+        {"\xE1\x9A\x80" "a\xE2\x80\x84" "b\xE2\x80\x85" "c\xE2\x80\x86" "d\xE2\x80\x88" "e\xE2\x81\x9F" "f",
+         " a\\hspace{.333em}b\\hspace{.25em}c\\hspace{.167em}d\\phantom{.}e\\hspace{.222em}f"},
+        {"uno\xE2\x80\xA8" "dos\xC2\x85" "tres\fcuatro\r\ncinco\rseis\xE2\x80\xA9" "siete",
+         "uno\ndos\ntres\ncuatro\ncinco\nseis\nsiete"},
+        {"a\n\nb", "a\n\\endgraf\nb"},
+        {"a\r\n \r\n\r\nb", "a\n \\endgraf\n\\endgraf\nb"},
+        {"a\xE2\x80\xA8\xE2\x80\xA8" "b", "a\n\\endgraf\nb"},
+        {"\n\x0C" "x", "\n\\endgraf\nx"},
+    };
+    for (const auto& [texto, latex] : casos) EXPECT_EQ(escapar_latex(texto), latex) << texto;
+
+    // Formulas and code compose their letters too; code keeps its lines as lines.
+    EXPECT_EQ(fuente_matematica_latex("\\text{Produccio\xCC\x81n} = x", false), "\\text{Producción} = x");
+    EXPECT_EQ(formula_unicode_a_latex("e\xCC\x81 \xE2\x89\xA4 1"), "\\mbox{é} \\leq  1");
+    EXPECT_EQ(codigo_a_latex("a = \"n\xCC\x83\"\fb\xE2\x80\xA8" "c"),
+              "\\begin{verbatim}\na = \"ñ\"\nb\nc\n\\end{verbatim}\n");
+    const std::vector negrita{FragmentoTexto{"Cafe\xCC\x81\xE2\x80\x83" "1", EstiloFragmento::de(TipoEstilo::Negrita)}};
+    EXPECT_EQ(fragmentos_a_latex(negrita), "\\textbf{Café\\quad{}1}");
+}
+
 // A formula's source goes to LaTeX as typed when math mode takes it; a command math mode
 // does not take prints as its name, and a formula that would stop TeX, or could run
 // anything, is refused (the caller then writes its Unicode text).

@@ -82,10 +82,12 @@ std::string matematica_a_unicode(std::string_view formula);
 
 // ---- the way back into LaTeX -----------------------------------------------------------
 
-// Plain text escaped for LaTeX. Letters the T1 fonts lack go through the commands of
-// preambulo_escrituras_latex: runs of Greek and of Cyrillic in the fonts of their own
-// encodings, any other character (CJK, a control character, a byte that is not UTF-8) as a
-// visible box.
+// Plain text escaped for LaTeX, composed to NFC first. Letters the T1 fonts lack go through
+// the commands of preambulo_escrituras_latex: runs of Greek and of Cyrillic in the fonts of
+// their own encodings, any other character (CJK, a control character, a byte that is not
+// UTF-8) as a visible box. Unicode blanks become TeX spaces of their width; form feeds and
+// the Unicode line separators, line ends; and no line is left empty (a paragraph's end,
+// which a heading or a table cell does not take).
 std::string escapar_latex(std::string_view texto);
 std::string fragmentos_a_latex(std::span<const FragmentoTexto> fragmentos);
 // The preamble lines that define those commands: each script set when the machine has its
