@@ -174,6 +174,7 @@ constexpr std::string_view kHojaEstilo = R"(    * { box-sizing: border-box; }
     .barra-meta-bg { height: 7px; border-radius: 4px; background: var(--elev); overflow: hidden; margin-top: 4px; }
     .barra-meta-fill { height: 100%; border-radius: 4px; }
     svg { width: 100%; height: auto; display: block; overflow: visible; }
+    .fondo-valor { fill: var(--card); }
     table.pivot { width: 100%; border-collapse: collapse; font-size: 13px; }
     table.pivot th, table.pivot td { padding: 7px 8px; border-bottom: 1px solid var(--border); text-align: left; }
     table.pivot th { color: var(--muted); font-weight: 600; font-size: 12px; }
@@ -214,19 +215,35 @@ struct Cuerpo {
         if (d.meta_referencia && *d.meta_referencia > S) S = *d.meta_referencia;
         if (d.promedio > S) S = d.promedio;
         S = std::fmax(S, 1e-9);
+        const auto ancho_barra = [&](const auto& f) { return std::max(std::max(f.valor, 0.0) / S * 334, 2.0); };
         h += "<svg viewBox=\"0 0 560 " + fijo(H, 0) + "\">";
         for (std::size_t i = 0; i < n; ++i) {
             const auto& f = d.filas[i];
             const double y = 24.0 * static_cast<double>(i);
-            const double w = std::max(std::max(f.valor, 0.0) / S * 334, 2.0);
             // Ending at 140, a label wider than that would leave the picture at its left edge.
             h += "<text x=\"140\" y=\"" + fijo(y + 18, 1) + "\" text-anchor=\"end\" fill=\"" + color_hex(c.tenue) +
                  "\" font-size=\"11\">" + esc(ajustado_svg(truncar_etiqueta(f.categoria, 21), 11, 136)) + "</text>";
-            h += "<rect x=\"148\" y=\"" + fijo(y + 7, 1) + "\" width=\"" + fijo(w, 1) + "\" height=\"15\" rx=\"3\" fill=\"" +
-                 color_hex(c.acento) + "\"></rect>";
-            h += "<text x=\"" + fijo(154 + w, 1) + "\" y=\"" + fijo(y + 18, 1) + "\" fill=\"" + color_hex(c.texto) +
-                 "\" font-size=\"11\">" + agrupado(f.valor, 2) + "</text>";
+            h += "<rect x=\"148\" y=\"" + fijo(y + 7, 1) + "\" width=\"" + fijo(ancho_barra(f), 1) +
+                 "\" height=\"15\" rx=\"3\" fill=\"" + color_hex(c.acento) + "\"></rect>";
         }
+        lineas_referencia_barras(d, S, H);
+        // The values last, each on a patch of the card's colour: the average and goal lines
+        // pass over the bars but behind every figure, which stays readable.
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto& f = d.filas[i];
+            const double y = 24.0 * static_cast<double>(i);
+            const double x = 154 + ancho_barra(f);
+            const std::string valor = agrupado(f.valor, 2);
+            h += "<rect class=\"fondo-valor\" x=\"" + fijo(x - 3, 1) + "\" y=\"" + fijo(y + 6, 1) + "\" width=\"" +
+                 fijo(ancho_svg(valor, 11) + 6, 1) + "\" height=\"17\" rx=\"3\"></rect>";
+            h += "<text x=\"" + fijo(x, 1) + "\" y=\"" + fijo(y + 18, 1) + "\" fill=\"" + color_hex(c.texto) +
+                 "\" font-size=\"11\">" + valor + "</text>";
+        }
+        h += "</svg>\n";
+    }
+
+    // The dashed average line with its caption under the bars, and the goal line.
+    void lineas_referencia_barras(const DatosWidget::BarrasCategoria& d, double S, double H) const {
         if (d.promedio > 0 && d.mostrar_linea_promedio) {
             const double x = std::min(d.promedio / S, 1.0) * 334 + 148;
             h += "<line x1=\"" + fijo(x, 1) + "\" y1=\"4.0\" x2=\"" + fijo(x, 1) + "\" y2=\"" + fijo(H - 14, 1) +
@@ -239,7 +256,6 @@ struct Cuerpo {
             h += "<line x1=\"" + fijo(x, 1) + "\" y1=\"4.0\" x2=\"" + fijo(x, 1) + "\" y2=\"" + fijo(H - 14, 1) +
                  "\" stroke=\"#28B472\" stroke-dasharray=\"3 3\" stroke-width=\"1.4\"></line>";
         }
-        h += "</svg>\n";
     }
 
     void operator()(const DatosWidget::Pareto& d) const {

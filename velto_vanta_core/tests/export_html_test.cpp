@@ -9,6 +9,8 @@
 #include "tablas_prueba.hpp"
 #include "tableros_prueba.hpp"
 
+#include "tabro_core/archivo.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -429,6 +431,54 @@ TEST(ExportHtml, CapturasDeChromium) {
         // The 20 columns of pixels right of the page's content hold the background alone.
         EXPECT_EQ(medir("%k", " -crop 20x2400+1258+0"), "1") << c.nombre << ": something spills right of the cards";
     }
+}
+
+// A bar chart whose average runs through two of its figures, drawn by Chromium at its own
+// size on the page's style sheet: no pixel of the dashed line lies on a figure's box, and
+// the line still shows beside them.
+TEST(ExportHtml, LineaPromedioDetrasDeLasCifras) {
+    if (!prueba::hay_programa("/usr/bin/chromium") || !prueba::hay_programa("convert"))
+        GTEST_SKIP() << "chromium o imagemagick no están instalados";
+    D::BarrasCategoria b;
+    b.filas = {{"a", 10, 1, 0}, {"b", 4.5, 1, 0}, {"c", 4.4, 1, 0}, {"d", 1.1, 1, 0}};
+    b.promedio = 5;  // the line at x = 315, through "4.50" and "4.40"
+    b.mostrar_linea_promedio = true;
+    const std::string svg = cuerpo({b});
+    const std::string pagina = exportar_dashboard_html(DashboardVanta::nuevo(), prueba::tabla("", {"A"}, {{N(1)}}), {});
+    const std::size_t a = pagina.find("<style>"), z = pagina.find("</style>");
+    ASSERT_TRUE(a != std::string::npos && z != std::string::npos);
+    prueba::CarpetaPrueba carpeta("vanta_promedio");
+    const auto html = carpeta / "barras.html";
+    ASSERT_TRUE(tabro::escribir_archivo_atomico(
+                    html, "<!DOCTYPE html><html><head><meta charset=\"utf-8\">" + pagina.substr(a, z + 8 - a) +
+                              "<style>body { margin: 0; padding: 0; background: var(--card); } .lamina { width: 560px; }"
+                              "</style></head><body><div class=\"lamina\">" + svg + "</div></body></html>")
+                    .has_value());
+    const auto png = carpeta / "barras.png";
+    prueba::ejecutar_shell("/usr/bin/chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=800,600"
+                           " --user-data-dir=" + prueba::citar_shell((carpeta / "perfil").string()) +
+                           " --screenshot=" + prueba::citar_shell(png.string()) + " " +
+                           prueba::citar_shell("file://" + html.string()) + " >/dev/null 2>&1");
+    ASSERT_TRUE(std::filesystem::exists(png));
+    if (const char* destino = std::getenv("VELTO_GUARDAR_CAPTURAS")) {
+        std::error_code ec;
+        std::filesystem::copy_file(png, std::filesystem::path(destino) / "barras_promedio.png",
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+    }
+    // Pixels near the line's colour inside a rectangle of the picture.
+    const auto de_la_linea = [&](int x, int y, int ancho, int alto) {
+        const std::string recorte = std::to_string(ancho) + "x" + std::to_string(alto) + "+" + std::to_string(x) + "+" +
+                                    std::to_string(y);
+        std::string t = prueba::ejecutar_shell("convert " + prueba::citar_shell(png.string()) + " -crop " + recorte +
+                                               " +repage -fuzz 18% -fill black +opaque '#E5A93B' -fill white -opaque "
+                                               "'#E5A93B' -format '%[fx:round(mean*w*h)]' info:")
+                            .texto;
+        return std::stoi(t);
+    };
+    // Rows 1 and 2: the figure starts at 154 + the bar (150.3 and 147.0), 11 high from 24 i + 8.
+    EXPECT_EQ(de_la_linea(303, 24 + 8, 26, 13), 0) << "4.50";
+    EXPECT_EQ(de_la_linea(300, 48 + 8, 26, 13), 0) << "4.40";
+    EXPECT_GT(de_la_linea(312, 4, 6, 100), 20) << "the average line is not drawn";
 }
 
 TEST(ExportHtml, CasosDeLaPagina) {
