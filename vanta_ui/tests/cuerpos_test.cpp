@@ -415,6 +415,72 @@ TEST(Dona, LeyendaCortadaMuestraLaEtiquetaEntera) {
     }
 }
 
+// A total wider than the hole ("4,457,575,850" ran over the ring) shrinks to fit inside it,
+// and past the smallest size is cut with "…" and shown whole under the pointer. Measured on
+// what is drawn: the glyphs of the total's line lie within the hole's diameter.
+TEST(Dona, TotalCabeEnElHueco) {
+    velto::ArnesImGui arnes(ImVec2(1000, 400));
+    const PaletaTablero p = PaletaTablero::para_tema(velto::TemaSuite::Oscuro);
+    struct Caso {
+        double total;
+        float lado;
+        bool reducido, cortado;
+    };
+    const Caso casos[] = {
+        {1234, 110, false, false},
+        {4457575850.0, 185, false, false},
+        {4457575850.0, 144, true, false},
+        {4457575850.0, 110, true, false},
+        {-4457575850.0, 110, true, false},
+        {987654321012345678.0, 110, true, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.total);
+        SCOPED_TRACE(c.lado);
+        const std::string entero = tabro::formatear_numero_miles(c.total, 0);
+        const D::DonaComposicion d{{{"A", c.total / 2, 50, {1, 2, 3}}, {"B", c.total / 2, 50, {4, 5, 6}}}, c.total};
+        const float hueco = 0.54f * c.lado;
+        TotalDona t;
+        arnes.cuadro([&] { t = total_en_hueco(c.total, c.lado); });
+        EXPECT_EQ(t.tam < 13.0f, c.reducido) << t.tam;
+        EXPECT_GE(t.tam, 7.0f);
+        EXPECT_EQ(t.cortado, c.cortado) << t.texto;
+        EXPECT_EQ(t.texto == entero, !c.cortado);
+        // The body is exactly the ring's side high and wide enough for it beside its legend.
+        auto ui = [&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(c.lado / 0.48f + 1.0f, c.lado));
+            ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+            ImGui::Begin("dona", nullptr, ImGuiWindowFlags_NoDecoration);
+            ImGui::PopStyleVar();
+            dona_con_leyenda(d, "w1", p);
+            ImGui::End();
+        };
+        arnes.mover_raton(ImVec2(c.lado * 0.5f, c.lado * 0.5f));  // in the hole
+        arnes.cuadro(ui);
+        arnes.cuadro(ui);
+        // Glyphs are the vertices that sample the font atlas; those of the total's line, over
+        // the ring's square and above "Total", span at most the hole.
+        const ImGuiWindow* w = ImGui::FindWindowByName("dona");
+        ASSERT_NE(w, nullptr);
+        const ImVec2 blanco = ImGui::GetFontTexUvWhitePixel();
+        float izquierda = 1e9f, derecha = -1e9f;
+        const float centro_y = c.lado * 0.5f;
+        for (const ImDrawVert& v : w->DrawList->VtxBuffer) {
+            if (v.uv.x == blanco.x && v.uv.y == blanco.y) continue;
+            if (v.pos.x > c.lado || v.pos.y < centro_y - 16.0f || v.pos.y > centro_y + 1.0f) continue;
+            izquierda = std::min(izquierda, v.pos.x);
+            derecha = std::max(derecha, v.pos.x);
+        }
+        ASSERT_LT(izquierda, derecha) << "the total was not drawn";
+        EXPECT_LE(derecha - izquierda, hueco);
+        EXPECT_GE(izquierda, c.lado * 0.5f - hueco * 0.5f);
+        EXPECT_LE(derecha, c.lado * 0.5f + hueco * 0.5f);
+        const ImGuiWindow* ayuda = ImGui::FindWindowByName("##Tooltip_00");
+        EXPECT_EQ(ayuda != nullptr && ayuda->Active, c.cortado);
+    }
+}
+
 TEST(Dona, SegmentoBajoElPuntero) {
     D::DonaComposicion d;
     d.total = 4;

@@ -82,6 +82,14 @@ void mostrar_grafico_segmentadas(const vanta::DatosWidget::BarrasSegmentadas& d,
 void mostrar_grafico_dispersion(const vanta::DatosWidget::Dispersion& d, std::string_view id,
                                 velto::ColorRgba acento, const PaletaTablero& paleta);
 
+// ---- Figures that fit ------------------------------------------------------------------------
+
+// The largest size from `tam` down to `tam_minimo`, in half points, at which the text is no
+// wider than `ancho`; `tam_minimo` when none is. A figure shrinks to show whole (a KPI's
+// value, a doughnut's total) and only past the smallest size is it cut with "…".
+float tam_que_cabe(std::string_view texto, float ancho, float tam, float tam_minimo,
+                   velto::EstiloFuente estilo = velto::EstiloFuente::Normal);
+
 // ---- Doughnut --------------------------------------------------------------------------------
 
 // The ring's side for the body's height and width: min(H, 0.48 W) within 110 to 185.
@@ -97,6 +105,17 @@ int piezas_segmento(double barrido);
 // ring or up to 4 beyond it; the later one on a boundary.
 std::optional<std::size_t> segmento_bajo_puntero(const vanta::DatosWidget::DonaComposicion& d, float lado,
                                                  ImVec2 relativo);
+// The width the total may take inside the hole of a ring of side d when drawn at `tam`: the
+// hole's chord at the text's edge farthest from the centre, less a margin at each end.
+float ancho_total_dona(float lado, float tam);
+// The total as the hole shows it: 13 points where it fits, smaller down to 7 so the whole
+// figure shows, and past that cut with "…" (then the pointer over the hole shows it whole).
+struct TotalDona {
+    std::string texto;
+    float tam = 13.0f;
+    bool cortado = false;
+};
+TotalDona total_en_hueco(double total, float lado);
 // A hovered segment's colour: each channel brightened by 1.18 in linear light.
 velto::ColorRgba color_segmento_resaltado(vanta::ColorRgb c);
 

@@ -81,6 +81,31 @@ std::optional<std::size_t> segmento_bajo_puntero(const vanta::DatosWidget::DonaC
     return r;
 }
 
+namespace {
+constexpr float kTamTotalDona = 13.0f;
+constexpr float kTamTotalDonaMinimo = 7.0f;
+constexpr float kMargenHueco = 2.0f;
+// The total's line is centred this far above the ring's centre, "Total" under it.
+constexpr float kSubidaTotal = 6.0f;
+}  // namespace
+
+float ancho_total_dona(float lado, float tam) {
+    const float ri = 0.27f * lado;
+    const float lejos = kSubidaTotal + velto::medir_texto("0", tam).y * 0.5f;
+    const float medio = std::sqrt(std::max(ri * ri - lejos * lejos, 0.0f));
+    return std::max(2.0f * (medio - kMargenHueco), 0.0f);
+}
+
+TotalDona total_en_hueco(double total, float lado) {
+    TotalDona r;
+    const std::string entero = tabro::formatear_numero_miles(total, 0);
+    // Sized for the hole's chord at the full size's height: a smaller size only widens it.
+    r.tam = tam_que_cabe(entero, ancho_total_dona(lado, kTamTotalDona), kTamTotalDona, kTamTotalDonaMinimo);
+    r.texto = velto::cortar_texto_a_ancho(entero, ancho_total_dona(lado, r.tam), r.tam);
+    r.cortado = r.texto != entero;
+    return r;
+}
+
 velto::ColorRgba color_segmento_resaltado(vanta::ColorRgb c) {
     return velto::aclarar_lineal(velto::ColorRgba{c.r, c.g, c.b, 255}, 1.18f);
 }
@@ -94,10 +119,12 @@ void dibujar_dona(float d, const vanta::DatosWidget::DonaComposicion& datos, con
     const ImVec2 c(p0.x + d * 0.5f, p0.y + d * 0.5f);
     const double R = 0.45 * d, ri = 0.27 * d;
     std::optional<Polar> puntero;
+    bool en_hueco = false;
     if (encima) {
         const ImVec2 m = ImGui::GetIO().MousePos;
         const Polar p = polar(ImVec2(m.x - c.x, m.y - c.y));
         if (p.rho >= ri && p.rho <= R + 4.0) puntero = p;
+        en_hueco = p.rho < ri;
     }
     ImDrawList* dl = ImGui::GetWindowDrawList();
     std::optional<std::size_t> resaltado;
@@ -133,9 +160,13 @@ void dibujar_dona(float d, const vanta::DatosWidget::DonaComposicion& datos, con
         const ImVec2 m = velto::medir_texto(t, tam);
         velto::dibujar_texto(dl, ImVec2(c.x - m.x * 0.5f, y - m.y * 0.5f), t, tam, velto::EstiloFuente::Normal, col);
     };
-    centrado(tabro::formatear_numero_miles(datos.total, 0), c.y - 6.0f, 13.0f, paleta[kTexto]);
+    // A large total shrinks to stay inside the hole instead of running over the ring.
+    const TotalDona total = total_en_hueco(datos.total, d);
+    centrado(total.texto, c.y - kSubidaTotal, total.tam, paleta[kTexto]);
     centrado("Total", c.y + 9.0f, 10.0f, paleta[kTextoSecundario]);
-    if (resaltado) {
+    if (total.cortado && en_hueco) {
+        ImGui::SetTooltip("Total: %s", tabro::formatear_numero_miles(datos.total, 0).c_str());
+    } else if (resaltado) {
         const vanta::SegmentoDona& seg = datos.segmentos[*resaltado];
         const std::string t = seg.categoria + "\nValor: " + tabro::formatear_numero_miles(seg.valor, 2) +
                               "\nParticipación: " + tabro::numero_fijo(seg.porcentaje, 1) + "%";

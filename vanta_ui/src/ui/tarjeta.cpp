@@ -88,15 +88,19 @@ FiguraKpi figura_kpi(const vanta::DatosWidget::TarjetaKpi& k) {
     return f;
 }
 
-float tam_valor_kpi(std::string_view valor, float ancho) {
-    const float w = velto::medir_texto(valor, kTamValorKpi, velto::EstiloFuente::Negrita).x;
-    if (w <= ancho || w <= 0.0f) return kTamValorKpi;
+float tam_que_cabe(std::string_view texto, float ancho, float tam, float tam_minimo, velto::EstiloFuente estilo) {
+    const float w = velto::medir_texto(texto, tam, estilo).x;
+    if (w <= ancho || w <= 0.0f) return tam;
     // A width follows the size nearly in proportion; the next step down makes up for the
     // rounding of the baked faces.
-    for (float tam = std::floor(kTamValorKpi * ancho / w); tam > kTamValorKpiMinimo; tam -= 0.5f) {
-        if (velto::medir_texto(valor, tam, velto::EstiloFuente::Negrita).x <= ancho) return tam;
+    for (float t = std::floor(tam * ancho / w * 2.0f) * 0.5f; t > tam_minimo; t -= 0.5f) {
+        if (velto::medir_texto(texto, t, estilo).x <= ancho) return t;
     }
-    return kTamValorKpiMinimo;
+    return tam_minimo;
+}
+
+float tam_valor_kpi(std::string_view valor, float ancho) {
+    return tam_que_cabe(valor, ancho, kTamValorKpi, kTamValorKpiMinimo, velto::EstiloFuente::Negrita);
 }
 
 void cuerpo_kpi(const vanta::DatosWidget::TarjetaKpi& k, velto::ColorRgba acento, velto::ColorRgba exito,
