@@ -316,8 +316,15 @@ struct Cuerpo {
                 a0 = a1;
             }
         }
-        h += "<text x=\"90\" y=\"92.0\" text-anchor=\"middle\" fill=\"" + color_hex(c.texto) +
-             "\" font-size=\"13\" font-weight=\"700\">" + agrupado(d.total, 0) + "</text><text x=\"90\" y=\"106.0\" "
+        // A long total shrinks, down to 7, to stay inside the hole (46 round the centre: 82
+        // wide at the figure's top, less a margin) instead of running over the ring; past
+        // that it is shortened. Bold figures are up to 15 % wider than ancho_svg counts.
+        constexpr double kHueco = 82, kNegrita = 1.15;
+        const std::string total = agrupado(d.total, 0);
+        const double tam = std::floor(std::clamp(130 * kHueco / (ancho_svg(total, 13) * kNegrita), 70.0, 130.0)) / 10;
+        h += "<text x=\"90\" y=\"92.0\" text-anchor=\"middle\" fill=\"" + color_hex(c.texto) + "\" font-size=\"" +
+             tabro::numero_texto_plano(tam) + "\" font-weight=\"700\">" + ajustado_svg(total, tam, kHueco / kNegrita) +
+             "</text><text x=\"90\" y=\"106.0\" "
              "text-anchor=\"middle\" fill=\"" + color_hex(c.tenue) + "\" font-size=\"10\">Total</text></svg></div>"
              "<div class=\"dona-leyenda\">";
         for (const auto& sg : d.segmentos)

@@ -433,9 +433,46 @@ TEST(ExportHtml, CapturasDeChromium) {
     }
 }
 
-// A bar chart whose average runs through two of its figures, drawn by Chromium at its own
-// size on the page's style sheet: no pixel of the dashed line lies on a figure's box, and
-// the line still shows beside them.
+// A card body drawn by Chromium at the picture's own size (a 560-wide chart 1:1) on the
+// page's style sheet, over the card's colour; the screenshot's path.
+std::filesystem::path captura_de_cuerpo(const prueba::CarpetaPrueba& carpeta, const std::string& nombre,
+                                        const std::string& cuerpo) {
+    const std::string pagina = exportar_dashboard_html(DashboardVanta::nuevo(), prueba::tabla("", {"A"}, {{N(1)}}), {});
+    const std::size_t a = pagina.find("<style>"), z = pagina.find("</style>");
+    if (a == std::string::npos || z == std::string::npos) return {};
+    const auto html = carpeta / (nombre + ".html");
+    const auto png = carpeta / (nombre + ".png");
+    if (!tabro::escribir_archivo_atomico(
+             html, "<!DOCTYPE html><html><head><meta charset=\"utf-8\">" + pagina.substr(a, z + 8 - a) +
+                       "<style>body { margin: 0; padding: 0; background: var(--card); color: var(--text); }"
+                       " .lamina { width: 560px; }</style></head><body><div class=\"lamina\">" + cuerpo +
+                       "</div></body></html>"))
+        return {};
+    prueba::ejecutar_shell("/usr/bin/chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=800,600"
+                           " --user-data-dir=" + prueba::citar_shell((carpeta / ("perfil_" + nombre)).string()) +
+                           " --screenshot=" + prueba::citar_shell(png.string()) + " " +
+                           prueba::citar_shell("file://" + html.string()) + " >/dev/null 2>&1");
+    if (const char* destino = std::getenv("VELTO_GUARDAR_CAPTURAS")) {
+        std::error_code ec;
+        std::filesystem::copy_file(png, std::filesystem::path(destino) / png.filename(),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+    }
+    return png;
+}
+
+// Pixels near a colour inside a rectangle of a screenshot.
+int pixeles_de_color(const std::filesystem::path& png, const std::string& color, int x, int y, int ancho, int alto) {
+    const std::string recorte = std::to_string(ancho) + "x" + std::to_string(alto) + "+" + std::to_string(x) + "+" +
+                                std::to_string(y);
+    const std::string t = prueba::ejecutar_shell("convert " + prueba::citar_shell(png.string()) + " -crop " + recorte +
+                                                 " +repage -fuzz 18% -fill black +opaque '" + color + "' -fill white -opaque '" +
+                                                 color + "' -format '%[fx:round(mean*w*h)]' info:")
+                              .texto;
+    return std::stoi(t);
+}
+
+// A bar chart whose average runs through two of its figures: no pixel of the dashed line
+// lies on a figure's box, and the line still shows beside them.
 TEST(ExportHtml, LineaPromedioDetrasDeLasCifras) {
     if (!prueba::hay_programa("/usr/bin/chromium") || !prueba::hay_programa("convert"))
         GTEST_SKIP() << "chromium o imagemagick no están instalados";
@@ -443,42 +480,37 @@ TEST(ExportHtml, LineaPromedioDetrasDeLasCifras) {
     b.filas = {{"a", 10, 1, 0}, {"b", 4.5, 1, 0}, {"c", 4.4, 1, 0}, {"d", 1.1, 1, 0}};
     b.promedio = 5;  // the line at x = 315, through "4.50" and "4.40"
     b.mostrar_linea_promedio = true;
-    const std::string svg = cuerpo({b});
-    const std::string pagina = exportar_dashboard_html(DashboardVanta::nuevo(), prueba::tabla("", {"A"}, {{N(1)}}), {});
-    const std::size_t a = pagina.find("<style>"), z = pagina.find("</style>");
-    ASSERT_TRUE(a != std::string::npos && z != std::string::npos);
     prueba::CarpetaPrueba carpeta("vanta_promedio");
-    const auto html = carpeta / "barras.html";
-    ASSERT_TRUE(tabro::escribir_archivo_atomico(
-                    html, "<!DOCTYPE html><html><head><meta charset=\"utf-8\">" + pagina.substr(a, z + 8 - a) +
-                              "<style>body { margin: 0; padding: 0; background: var(--card); } .lamina { width: 560px; }"
-                              "</style></head><body><div class=\"lamina\">" + svg + "</div></body></html>")
-                    .has_value());
-    const auto png = carpeta / "barras.png";
-    prueba::ejecutar_shell("/usr/bin/chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=800,600"
-                           " --user-data-dir=" + prueba::citar_shell((carpeta / "perfil").string()) +
-                           " --screenshot=" + prueba::citar_shell(png.string()) + " " +
-                           prueba::citar_shell("file://" + html.string()) + " >/dev/null 2>&1");
+    const auto png = captura_de_cuerpo(carpeta, "barras_promedio", cuerpo({b}));
     ASSERT_TRUE(std::filesystem::exists(png));
-    if (const char* destino = std::getenv("VELTO_GUARDAR_CAPTURAS")) {
-        std::error_code ec;
-        std::filesystem::copy_file(png, std::filesystem::path(destino) / "barras_promedio.png",
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-    }
-    // Pixels near the line's colour inside a rectangle of the picture.
-    const auto de_la_linea = [&](int x, int y, int ancho, int alto) {
-        const std::string recorte = std::to_string(ancho) + "x" + std::to_string(alto) + "+" + std::to_string(x) + "+" +
-                                    std::to_string(y);
-        std::string t = prueba::ejecutar_shell("convert " + prueba::citar_shell(png.string()) + " -crop " + recorte +
-                                               " +repage -fuzz 18% -fill black +opaque '#E5A93B' -fill white -opaque "
-                                               "'#E5A93B' -format '%[fx:round(mean*w*h)]' info:")
-                            .texto;
-        return std::stoi(t);
-    };
     // Rows 1 and 2: the figure starts at 154 + the bar (150.3 and 147.0), 11 high from 24 i + 8.
-    EXPECT_EQ(de_la_linea(303, 24 + 8, 26, 13), 0) << "4.50";
-    EXPECT_EQ(de_la_linea(300, 48 + 8, 26, 13), 0) << "4.40";
-    EXPECT_GT(de_la_linea(312, 4, 6, 100), 20) << "the average line is not drawn";
+    EXPECT_EQ(pixeles_de_color(png, "#E5A93B", 303, 24 + 8, 26, 13), 0) << "4.50";
+    EXPECT_EQ(pixeles_de_color(png, "#E5A93B", 300, 48 + 8, 26, 13), 0) << "4.40";
+    EXPECT_GT(pixeles_de_color(png, "#E5A93B", 312, 4, 6, 100), 20) << "the average line is not drawn";
+}
+
+// A doughnut's total wider than the hole ("4,457,575,850" ran over the ring) is drawn
+// smaller and stays within the hole (46 round the centre of the 180-wide picture): no
+// pixel of the text's colour on the total's line outside it, for a figure that fits at
+// the smallest size and for one that is shortened.
+TEST(ExportHtml, TotalDeLaDonaDentroDelHueco) {
+    if (!prueba::hay_programa("/usr/bin/chromium") || !prueba::hay_programa("convert"))
+        GTEST_SKIP() << "chromium o imagemagick no están instalados";
+    prueba::CarpetaPrueba carpeta("vanta_dona");
+    for (const double total : {4457575850.0, 987654321012345678.0}) {
+        SCOPED_TRACE(total);
+        const D::DonaComposicion d{{{"A", total / 2, 50, {0x28, 0xB4, 0x72}}, {"B", total / 2, 50, {0xE0, 0x64, 0x7A}}}, total};
+        const std::string h = cuerpo({d});
+        EXPECT_FALSE(contiene(h, "font-size=\"13\" font-weight=\"700\"")) << h;
+        const auto png = captura_de_cuerpo(carpeta, total < 1e10 ? "dona_larga" : "dona_cortada", h);
+        ASSERT_TRUE(std::filesystem::exists(png));
+        EXPECT_GT(pixeles_de_color(png, "#EDF2F7", 44, 78, 92, 18), 20) << "the total is not drawn";
+        EXPECT_EQ(pixeles_de_color(png, "#EDF2F7", 0, 78, 44, 18), 0);
+        EXPECT_EQ(pixeles_de_color(png, "#EDF2F7", 136, 78, 44, 18), 0);
+    }
+    // A short total keeps its size.
+    EXPECT_TRUE(contiene(cuerpo({D::DonaComposicion{{{"A", 1, 50, {1, 2, 3}}, {"B", 1, 50, {4, 5, 6}}}, 4332}}),
+                         "font-size=\"13\" font-weight=\"700\">4,332<"));
 }
 
 TEST(ExportHtml, CasosDeLaPagina) {
