@@ -187,6 +187,9 @@ void AppTablero::agregar_widget(PlantillaWidget plantilla) {
     vanta::WidgetDashboard w = construir(plantilla, roles_columnas(*tabla_efectiva), *tabla_efectiva);
     w.id = dashboard.nuevo_id("w");
     widget_seleccionado = w.id;
+    // Below the page's lowest card, which on a large page lies far out of view: the canvas
+    // scrolls there.
+    widget_por_mostrar = w.id;
     if (vanta::PaginaDashboard* p = pagina_activa_ajustada()) {
         w.pos_x = 16.0f;
         float fondo = 0.0f;

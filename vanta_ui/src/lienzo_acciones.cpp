@@ -133,6 +133,7 @@ void AppTablero::duplicar_widget(const std::string& id) {
     copia.pos_x = posicion(copia.pos_x) + 24.0f;
     copia.pos_y = posicion(copia.pos_y) + 24.0f;
     widget_seleccionado = copia.id;
+    widget_por_mostrar = copia.id;
     p->widgets.push_back(std::move(copia));
     marcar_cambio();
     recalcular = true;
@@ -270,6 +271,7 @@ void AppTablero::aplicar_solicitudes_lienzo(SolicitudesLienzo s) {
         }
     }
     if (s.abrir_reciente) abrir_reciente(*s.abrir_reciente);
+    if (s.widget_mostrado) widget_por_mostrar.reset();
     std::vector<AccionTarjeta> acciones;
     aplicar_interacciones_tarjetas(*this, s.tarjetas, acciones);
     aplicar_acciones_lienzo(*this, acciones, s.accion_lienzo);

@@ -250,6 +250,70 @@ TEST_F(VantaLienzoUi, SoloLasTarjetasALaVista) {
     }
 }
 
+// "+ KPI" on a page of 50,000 cards puts the card below the lowest one, millions of points
+// down: the view goes there in either layout, and the card is drawn within it. On a small
+// page, where the new card already shows, the view stays where it was.
+TEST_F(VantaLienzoUi, TarjetaNuevaALaVista) {
+    for (const vanta::ModoLienzo modo : {vanta::ModoLienzo::Libre, vanta::ModoLienzo::Cuadricula}) {
+        AppTablero& a = crear();
+        a.splash.activo = false;
+        a.tabla_efectiva = tabla_demo();
+        vanta::PaginaDashboard p;
+        p.widgets.resize(50000);
+        for (std::size_t i = 0; i < p.widgets.size(); ++i) p.widgets[i].id = "t" + std::to_string(i);
+        p.reacomodar_lienzo_libre(720.0f);
+        p.modo_lienzo = modo;
+        a.dashboard.paginas = {p};
+        a.dashboard.pagina_activa = 0;
+        a.dashboard.siguiente_secuencia = 1;
+        std::vector<std::string> dibujadas;
+        const auto cuadro_anotado = [&] {
+            arnes.cuadro_en_ventana([&] {
+                SolicitudesLienzo s = mostrar_lienzo_pagina(a, paleta);
+                dibujadas.clear();
+                for (const auto& [id, r] : s.tarjetas) dibujadas.push_back(id);
+                a.aplicar_solicitudes_lienzo(std::move(s));
+            });
+        };
+        const char* nombre = modo == vanta::ModoLienzo::Libre ? "vanta_lienzo_libre" : "vanta_lienzo_cuadricula";
+        SCOPED_TRACE(nombre);
+        cuadro_anotado();
+        cuadro_anotado();
+        a.agregar_widget(PlantillaWidget::Kpi);
+        const vanta::WidgetDashboard nueva = a.dashboard.paginas[0].widgets.back();
+        EXPECT_GT(nueva.pos_y, 1e6f);
+        cuadro_anotado();
+        cuadro_anotado();
+        EXPECT_NE(std::ranges::find(dibujadas, nueva.id), dibujadas.end());
+        EXPECT_FALSE(a.widget_por_mostrar);
+        // The card lies whole inside the canvas's view.
+        ImGuiWindow* lienzo = ventana(nombre);
+        ASSERT_NE(lienzo, nullptr);
+        EXPECT_GT(lienzo->Scroll.y, 1e6f);
+        if (modo == vanta::ModoLienzo::Libre) {
+            const float arriba = lienzo->Pos.y - lienzo->Scroll.y + lienzo->WindowPadding.y + nueva.pos_y;
+            EXPECT_GE(arriba, lienzo->InnerClipRect.Min.y);
+            EXPECT_LE(arriba + nueva.altura_px, lienzo->InnerClipRect.Max.y);
+        }
+        // The view stays where the user left it from then on.
+        const float vista = lienzo->Scroll.y;
+        ImGui::SetScrollY(lienzo, vista - 5000.0f);
+        cuadro_anotado();
+        cuadro_anotado();
+        EXPECT_FLOAT_EQ(lienzo->Scroll.y, vista - 5000.0f);
+    }
+    AppTablero& a = con_pagina(vanta::ModoLienzo::Libre);
+    cuadro();
+    cuadro();
+    const ImVec2 antes = ventana("vanta_lienzo_libre")->Scroll;
+    a.agregar_widget(PlantillaWidget::Kpi);
+    cuadro();
+    cuadro();
+    EXPECT_EQ(ventana("vanta_lienzo_libre")->Scroll.x, antes.x);
+    EXPECT_EQ(ventana("vanta_lienzo_libre")->Scroll.y, antes.y);
+    EXPECT_FALSE(a.widget_por_mostrar);
+}
+
 TEST_F(VantaLienzoUi, LibreArrastraYRedimensiona) {
     AppTablero& a = con_pagina(vanta::ModoLienzo::Libre);
     a.dashboard.paginas[0].ajustar_a_rejilla = false;

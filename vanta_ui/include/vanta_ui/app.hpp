@@ -315,6 +315,9 @@ public:
     // canvas's last frame: they are laid out in the next one even out of view, so a drag
     // goes on while the card is scrolled or dragged out of sight.
     std::vector<std::string> tarjetas_en_uso_lienzo;
+    // A card just added or duplicated: the canvas's next frame scrolls it into view, however
+    // far down a large page puts it.
+    std::optional<std::string> widget_por_mostrar;
     std::vector<std::size_t> filas_activas;
     std::map<std::string, vanta::DatosWidget> resultados_widgets;
     std::map<std::string, std::vector<std::pair<std::string, std::uint64_t>>> cache_categorias;

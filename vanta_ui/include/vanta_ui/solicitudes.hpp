@@ -105,13 +105,16 @@ struct SolicitudesPresentacion {
     std::optional<std::size_t> pagina;
 };
 // The welcome screen's choice, then what the cards reported in drawing order (clicks
-// select, menus act, the free canvas's drags move and resize), then the canvas menu.
+// select, menus act, the free canvas's drags move and resize), then the canvas menu, and
+// whether the page was laid out with AppTablero::widget_por_mostrar brought into view (or
+// without such a card on it).
 struct SolicitudesLienzo {
     enum class Bienvenida : std::uint8_t { Nuevo, Abrir, Demo };
     std::optional<Bienvenida> bienvenida;
     std::optional<std::filesystem::path> abrir_reciente;
     TarjetasDibujadas tarjetas;
     std::optional<AccionLienzo> accion_lienzo;
+    bool widget_mostrado = false;
 };
 
 // ---- the floating windows

@@ -123,6 +123,20 @@ bool banda_visible(float y0, float y1) {
     return y1 >= arriba && y0 <= arriba + ImGui::GetWindowHeight();
 }
 
+// Scrolls the current window so that a card at `a`, in the window's content coordinates,
+// and `tam` big shows whole: along each axis where it does not, its top or left edge goes
+// 16 from the view's. The toolkit applies it in the next frame, after this one has laid the
+// page out with the card in it.
+void traer_a_la_vista(ImVec2 a, ImVec2 tam) {
+    constexpr float kMargen = 16.0f;
+    const ImVec2 ventana = ImGui::GetWindowPos();
+    const ImVec2 p(ventana.x - ImGui::GetScrollX() + a.x, ventana.y - ImGui::GetScrollY() + a.y);
+    const ImDrawList* lista = ImGui::GetWindowDrawList();
+    const ImVec2 min = lista->GetClipRectMin(), max = lista->GetClipRectMax();
+    if (p.x < min.x || p.x + tam.x > max.x) ImGui::SetScrollX(std::max(a.x - kMargen, 0.0f));
+    if (p.y < min.y || p.y + tam.y > max.y) ImGui::SetScrollY(std::max(a.y - kMargen, 0.0f));
+}
+
 // The rows in page order, 12 apart; only the rows that show, or hold a card in use, are laid
 // out and drawn, the others are stepped over by their heights.
 void cuadricula(const AppTablero& app, const vanta::PaginaDashboard& pagina, const velto::PaletaSuite& paleta,
@@ -139,6 +153,11 @@ void cuadricula(const AppTablero& app, const vanta::PaginaDashboard& pagina, con
         const bool con_tarjeta_en_uso =
             !app.tarjetas_en_uso_lienzo.empty() &&
             std::ranges::any_of(tarjetas, [&](const vanta::WidgetDashboard& w) { return en_uso(app, w.id); });
+        if (app.widget_por_mostrar && std::ranges::any_of(tarjetas, [&](const vanta::WidgetDashboard& w) {
+                return w.id == *app.widget_por_mostrar;
+            })) {
+            traer_a_la_vista(ImVec2(origen.x, y), ImVec2(m.ancho_total, alto));
+        }
         if (con_tarjeta_en_uso || banda_visible(y, y + alto)) {
             float x = origen.x;
             for (const vanta::WidgetDashboard& w : tarjetas) {
@@ -152,6 +171,7 @@ void cuadricula(const AppTablero& app, const vanta::PaginaDashboard& pagina, con
         }
         y += alto + kEspacioCuadricula;
     }
+    s.widget_mostrado = app.widget_por_mostrar.has_value();
     ImGui::SetCursorPos(ImVec2(origen.x, y));
     if (edicion) {
         const float alto = std::max(ImGui::GetContentRegionAvail().y, 90.0f);
@@ -170,6 +190,15 @@ void libre(const AppTablero& app, const vanta::PaginaDashboard& pagina, const ve
                       ImGuiWindowFlags_HorizontalScrollbar);
     const ImVec2 disponible = ImGui::GetContentRegionAvail();
     const auto [ancho, alto] = extension_lienzo_libre(pagina, disponible.x, disponible.y);
+    if (app.widget_por_mostrar) {
+        const auto w = std::ranges::find(pagina.widgets, *app.widget_por_mostrar, &vanta::WidgetDashboard::id);
+        if (w != pagina.widgets.end()) {
+            const RectLibre r = rect_libre(*w);
+            const ImVec2 inicio = ImGui::GetCursorPos();
+            traer_a_la_vista(ImVec2(inicio.x + r.x, inicio.y + r.y), ImVec2(r.ancho, r.alto));
+        }
+        s.widget_mostrado = true;
+    }
     const ImVec2 origen = ImGui::GetCursorScreenPos();
     const ImVec2 tam(ancho + kMargenLienzoLibre, alto + kMargenLienzoLibre);
     bool area_bajo_raton = false;
