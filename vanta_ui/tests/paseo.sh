@@ -21,7 +21,9 @@
 # - A second session: the welcome screen's recent files (a report template opens in the
 #   real velto_dossa), the charts' labels, legends, axes, titles and a narrow pivot in both
 #   looks, the theme window's buttons, the exported Pareto's labels and time line's caption
-#   checked and seen in Chromium, and a page of 50,000 cards that answers the pointer.
+#   checked and seen in Chromium, a doughnut's total of ten digits inside its hole, a page
+#   of 50,000 cards that answers the pointer, and a card added to 50,000 on a free canvas
+#   that the view goes to.
 # Screenshots of every screen stay in the output folder.
 #   vanta_ui/tests/paseo.sh build/test/bin/velto_vanta /tmp/paseo_vanta
 # The clicks follow the layout of the main window at 1280x800 with both side panels at
@@ -392,6 +394,7 @@ graficos["paginas"] = [{"id": "pag-1", "nombre": "Gráficos", "columnas_cuadricu
     widget(2, "Pareto 80/20 de los cuarenta productos del catálogo", {"Pareto": {"col_categoria": "Producto", "col_valor": "Importe", "agregacion": "Suma", "max_categorias": 40}}, 2),
     widget(3, "Resumen dinámico por ruta comercial y canal", {"TablaPivot": {"col_fila": "Ruta", "col_valor": "Importe", "agregacion": "Suma", "max_filas": 12}}, 1),
     widget(4, "Importe semanal del año", {"LineaTiempo": {"col_fecha": "Fecha", "col_valor": "Importe", "agregacion": "Suma", "granularidad": "Semana", "mostrar_promedio": True, "mostrar_acumulado": False}}, 2),
+    widget(6, "Importe por producto", {"DonaComposicion": {"col_categoria": "Producto", "col_valor": "Importe", "agregacion": "Suma", "max_segmentos": 6}}, 1),
     widget(5, "Importe por ruta", {"BarrasCategoria": {"col_categoria": "Ruta", "col_valor": "Importe", "agregacion": "Suma", "top_n": 10, "ordenar_desc": True, "mostrar_linea_promedio": True, "meta_referencia": None, "orientacion_horizontal": False}}, 1),
 ]}]
 json.dump(graficos, open(os.path.join(d, "graficos.vdsh"), "w", encoding="utf-8"), ensure_ascii=False, indent=2)
@@ -404,6 +407,14 @@ masivo["paginas"] = [{"id": "pag-1", "nombre": "Indicadores", "columnas_cuadricu
                       "tamano_rejilla": 20, "ajustar_a_rejilla": True, "slicers": [],
                       "widgets": [widget(10 + i, "Indicador %d" % i, kpi, 1, 140.0) for i in range(50000)]}]
 json.dump(masivo, open(os.path.join(d, "masivo.vdsh"), "w", encoding="utf-8"), ensure_ascii=False)
+# The same cards on a free canvas in the light look, three a row 160 apart: the lowest ends
+# 2,666,716 points down, and a card under it, snapped to the 20-point grid, at 2,666,740.
+libre = dict(masivo)
+libre["estilo"] = dict(base["estilo"], tema="EjecutivoClaro")
+libre["paginas"] = [dict(masivo["paginas"][0], modo_lienzo="Libre", widgets=[
+    dict(widget(10 + i, "Indicador %d" % i, kpi, 1, 140.0), pos_x=16.0 + 376.0 * (i % 3), pos_y=16.0 + 160.0 * (i // 3))
+    for i in range(50000)])]
+json.dump(libre, open(os.path.join(d, "masivo_libre.vdsh"), "w", encoding="utf-8"), ensure_ascii=False)
 # A report template of the report designer's, which the dashboard program does not open.
 json.dump({"version": 1, "nombre": "Informe QA", "secciones": []}, open(os.path.join(d, "informe_qa.vdss"), "w"))
 PY
@@ -441,6 +452,12 @@ etiquetas = [(float(x), t) for x, t in re.findall(r'<text x="([0-9.]+)" y="198.0
 assert 3 <= len(etiquetas) <= 15, etiquetas
 for (x0, t0), (x1, t1) in zip(etiquetas, etiquetas[1:]):
     assert x1 - x0 >= (len(t0) + len(t1)) / 2 * 0.66 * 9.5, (t0, t1, x1 - x0)
+# The doughnut's total of more than a thousand million shrinks to stay in its hole; the
+# bars' figures come after the average line, each on a patch of the card's colour.
+total = re.search(r'<text x="90" y="92.0"[^>]* font-size="([0-9.]+)" font-weight="700">([^<]*)</text>', h)
+assert total and len(total.group(2)) >= 13 and float(total.group(1)) < 13, total and total.groups()
+barras = [s for _, s in svgs if "Prom: " in s][0]
+assert barras.index('stroke="#E5A93B"') < barras.index('class="fondo-valor"'), barras[:300]
 tiempo = [s for _, s in svgs if "Eje X: Semana" in s][0]
 pies = re.findall(r'<text x="42" y="([0-9.]+)"[^>]*>([^<]*)</text>', tiempo)
 assert [y for y, _ in pies] == ["193.0", "206.0"], pies
@@ -463,8 +480,18 @@ paso masivo
 puntero_agil 320 260 "50.000 tarjetas"
 rueda 600 500 30
 paso masivo_abajo
-# Nothing unsaved: the window manager's close ends the program at once.
+# The same cards on a free canvas: "+ KPI" puts the new card under the lowest, 2,666,740
+# down, and the view goes there (the card selected, in the inspector).
+tecla ctrl+o
+en_dialogo "$datos/masivo_libre.vdsh"
+esperar_reciente masivo_libre.vdsh
+paso masivo_libre
+clic 44 87
+paso masivo_libre_kpi
+# Work unsaved: the window manager's close asks, and "Descartar cambios" ends the program.
 wmctrl -i -c "$(ventana_de "^Velto Vanta")"
+paso pregunta_masivo_libre
+pulsar 690 439
 esperar "! kill -0 $pid_programa 2>/dev/null" 30 "PASEO: el programa no se cerró"
 
 revisar_capturas "${capturas[@]}"
