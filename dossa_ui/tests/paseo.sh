@@ -3,12 +3,14 @@
 # input (xdotool), on a 1280x800 screen: the demo, a KPI section added and moved up with
 # "^", two KPI cards and a mode chosen in a combo, a row's context menu, code mode with a
 # \groupby snippet and typed markup (a Polish and Greek name, a callout longer than a page,
-# exported as PDF), the report wizard through its three steps, the PDF and HTML exports
-# through the in-window file dialog, then, under a window manager (openbox), the close
-# asked about while the report is unsaved (cancelled from the title bar and from Alt+F4,
-# after which Ctrl+A still works in a text box), the hand-off to velto_tabro beside it, and
-# the window manager's close, answered by discarding. Every step leaves a screenshot in the
-# output folder; the exports are checked with pdfinfo/pdftoppm and for their text.
+# exported as PDF; letters with combining accents and Unicode blanks, exported as LaTeX,
+# compiled by pdflatex and seen in the light look), the report wizard through its three
+# steps, the PDF and HTML exports through the in-window file dialog, then, under a window
+# manager (openbox), the close asked about while the report is unsaved (cancelled from the
+# title bar and from Alt+F4, after which Ctrl+A still works in a text box), the hand-off to
+# velto_tabro beside it, and the window manager's close, answered by discarding. Every step
+# leaves a screenshot in the output folder; the exports are checked with pdfinfo/pdftoppm
+# and for their text.
 #   dossa_ui/tests/paseo.sh build/test/bin/velto_dossa /tmp/paseo_dossa
 set -u
 programa="$(realpath "$1")"
@@ -62,6 +64,20 @@ foto 09b_codigo_unicode_y_aviso
 clic 205 92 1; clic 357 616 1                  # "Exportar PDF", "Guardar"
 esperar "pdfinfo '$salida/trabajo'/*.pdf >/dev/null 2>&1" 60 "no se exportó el PDF del código"
 mv "$salida/trabajo"/*.pdf "$salida/codigo.pdf"
+# Letters pasted as a base and a combining accent, an em space, a figure space, a line
+# separator and a next-line character, exported as LaTeX source, in the light look and back.
+printf '%s' $'Producci\u006f\u0301n: Cafe\u0301\u2003Espan\u0303a\u2028Pe\u0301rez\u0085Go\u0301mez\u2007fin' |
+  xclip -i -selection clipboard
+clic 440 740 1                                 # back in the editor, at its end
+tecla ctrl+End
+tecla ctrl+v
+tecla Return
+foto 09c_letras_compuestas
+clic 709 92 1; clic 357 616 1                  # "LaTeX (.tex)", "Guardar"
+esperar "grep -qs 'end{document}' '$salida/trabajo'/*.tex" 60 "no se exportó el LaTeX del código"
+mv "$salida/trabajo"/*.tex "$salida/codigo_latex.tex"
+clic 1140 19 1; foto 09d_letras_claro          # the light look
+clic 1140 19 1
 clic 85 56 1;   foto 10_asistente_tipo         # "Asistente de Reporte"
 clic 1000 662 1; foto 11_asistente_tema        # "Siguiente ->"
 clic 1000 662 1; foto 12_asistente_secciones   # "Siguiente ->"
@@ -128,4 +144,18 @@ for esperado in $'\u0141ukasz Wi\u015bniewski' $'\u03a3\u03c4\u03b1\u03c4\u03b9\
                 "linea 1 del aviso" "linea 70 del aviso" "(continúa)"; do
   grep -qF "$esperado" <<<"$texto" || { echo "falta '$esperado' en el PDF del código"; exit 1; }
 done
+# The LaTeX source keeps every pasted letter (no box in place of an accent) and compiles;
+# pdftotext reads the letters composed and the blanks as blanks.
+if grep -q 'VeltoSinLetra{}' "$salida/codigo_latex.tex"; then
+  echo "el LaTeX escribe cajas: $(grep -o '.\{20\}VeltoSinLetra{}.\{10\}' "$salida/codigo_latex.tex" | head -3)"; exit 1
+fi
+if command -v pdflatex >/dev/null; then
+  (cd "$salida" && pdflatex -interaction=nonstopmode -halt-on-error -no-shell-escape codigo_latex.tex >codigo_latex.txt 2>&1) ||
+    { echo "pdflatex no compiló codigo_latex.tex: $(tail -5 "$salida/codigo_latex.txt")"; exit 1; }
+  pdftoppm -r 40 -png "$salida/codigo_latex.pdf" "$salida/codigo_latex"
+  texto=$(pdftotext -enc UTF-8 "$salida/codigo_latex.pdf" -)
+  for esperado in "Producción: Café" "España" "Pérez" "Gómez" "fin"; do
+    grep -qF "$esperado" <<<"$texto" || { echo "falta '$esperado' en el PDF del LaTeX"; exit 1; }
+  done
+fi
 echo "paseo completo: $paginas páginas; capturas en $salida"
