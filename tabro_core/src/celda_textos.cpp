@@ -12,6 +12,8 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <span>
+#include <string>
 
 #include <sys/mman.h>
 
@@ -171,9 +173,12 @@ namespace {
 
 constexpr std::uint32_t kUsosMaximos = 0xFFFF'0000u;
 
-std::uint64_t texto_en_el_monton(std::string_view t) {
+// The parts one after another in a block of their own.
+std::uint64_t texto_en_el_monton(std::span<const std::string_view> partes) {
+    std::size_t total = 0;
+    for (const std::string_view parte : partes) total += parte.size();
     // Cell texts beyond 4 GiB cannot be stored; they are cut there.
-    const std::size_t n = std::min<std::size_t>(t.size(), std::numeric_limits<std::uint32_t>::max());
+    const std::size_t n = std::min<std::size_t>(total, std::numeric_limits<std::uint32_t>::max());
     void* bloque = ::operator new(sizeof(detalle::TextoCompartido) + n);
     if ((reinterpret_cast<std::uintptr_t>(bloque) & kFueraDeCelda) != 0) {
         // Where no cell can point: the text cannot be held, as when there is no memory.
@@ -181,9 +186,17 @@ std::uint64_t texto_en_el_monton(std::string_view t) {
         throw std::bad_alloc();
     }
     auto* cabecera = new (bloque) detalle::TextoCompartido{1, static_cast<std::uint32_t>(n)};
-    std::memcpy(static_cast<char*>(bloque) + sizeof(detalle::TextoCompartido), t.data(), n);
+    char* destino = static_cast<char*>(bloque) + sizeof(detalle::TextoCompartido);
+    for (std::size_t quedan = n; const std::string_view parte : partes) {
+        const std::size_t k = std::min(parte.size(), quedan);
+        if (k != 0) std::memcpy(destino, parte.data(), k);
+        destino += k;
+        quedan -= k;
+    }
     return reinterpret_cast<std::uintptr_t>(cabecera);
 }
+
+std::uint64_t texto_en_el_monton(std::string_view t) { return texto_en_el_monton(std::span(&t, 1)); }
 
 }  // namespace
 
@@ -195,6 +208,18 @@ ValorCelda ValorCelda::texto(std::string_view t) {
     }
     if (const std::uint64_t b = TextosEnLote::guardar(t)) return ValorCelda(b);
     return ValorCelda(texto_en_el_monton(t));
+}
+
+ValorCelda ValorCelda::texto_unido(std::span<const std::string_view> partes) {
+    std::size_t total = 0;
+    for (const std::string_view parte : partes) total += parte.size();
+    if (total <= kMaxTextoEnLote) {
+        std::string t;
+        t.reserve(total);
+        for (const std::string_view parte : partes) t += parte;
+        return texto(t);
+    }
+    return ValorCelda(texto_en_el_monton(partes));
 }
 
 std::uint64_t ValorCelda::compartir(std::uint64_t b) {

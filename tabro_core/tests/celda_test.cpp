@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -164,6 +165,28 @@ TEST(ValorCelda, CopiasDeUnTextoCuyaCuentaSeAgoto) {
     EXPECT_EQ(usos_de_texto_propio(X("seis6!")), 0u);
     EXPECT_EQ(usos_de_texto_propio(X(std::string(40, 'z'))), 0u);  // in the batch
     EXPECT_EQ(usos_de_texto_propio(N(1)), 0u);
+}
+
+// Parts joined into one cell are the cell of their concatenation, inside the cell, in a
+// batch or in a block of its own, with a batch open or not.
+TEST(ValorCelda, TextoUnidoComoSuConcatenacion) {
+    const std::size_t largos[] = {0, 3, 6, 7, 128, 250, 255, 256, 5000};
+    for (const bool con_lote : {false, true}) {
+        std::optional<TextosEnLote> lote;
+        if (con_lote) lote.emplace();
+        for (const std::size_t a : largos) {
+            for (const std::size_t b : largos) {
+                const std::string x(a, 'a'), y(b, 'b');
+                const std::string_view partes[] = {x, "", y};
+                const ValorCelda unido = ValorCelda::texto_unido(partes);
+                const ValorCelda esperado = X(x + y);
+                ASSERT_TRUE(unido.es_texto()) << a << " + " << b;
+                EXPECT_EQ(unido, esperado) << a << " + " << b;
+                EXPECT_EQ(usos_de_texto_propio(unido), usos_de_texto_propio(esperado)) << a << " + " << b;
+            }
+        }
+    }
+    EXPECT_EQ(ValorCelda::texto_unido({}), X(""));
 }
 
 // A record's one-word text reads and writes as a JSON string does, of every length (inside the

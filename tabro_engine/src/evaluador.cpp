@@ -14,6 +14,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <span>
+#include <string_view>
+#include <vector>
 
 namespace tabro {
 namespace {
@@ -278,16 +281,33 @@ ResultadoFormula aplicar_operador_unario(OperadorUnario operador, const ValorCel
     return numero(-*x);
 }
 
+namespace {
+
+// A value as + joins it: a text as it is (its bytes shared, not copied), anything else its
+// plain text.
+ValorCelda como_texto_para_unir(const ValorCelda& v) { return v.es_texto() ? v : ValorCelda::texto(v.a_texto()); }
+
+// The texts one after another, or the error of a text longer than the language allows,
+// found before anything is built.
+ResultadoFormula unir_textos(std::span<const ValorCelda> partes) {
+    std::size_t largo = 0;
+    for (const ValorCelda& p : partes) largo += p.como_texto().size();
+    if (largo > kLargoMaximoTexto) return integradas::texto_demasiado_largo("+");
+    std::vector<std::string_view> vistas;
+    vistas.reserve(partes.size());
+    for (const ValorCelda& p : partes) vistas.push_back(p.como_texto());
+    return ValorCelda::texto_unido(vistas);
+}
+
+}  // namespace
+
 ResultadoFormula aplicar_operador_binario(const ValorCelda& l, OperadorBinario operador, const ValorCelda& r) {
     using Op = OperadorBinario;
     switch (operador) {
         case Op::Suma:
             if (l.es_texto() || r.es_texto()) {
-                std::string t = l.a_texto();
-                const std::string derecha = r.a_texto();
-                if (t.size() + derecha.size() > kLargoMaximoTexto) return integradas::texto_demasiado_largo("+");
-                t += derecha;
-                return ValorCelda::texto(t);
+                const ValorCelda partes[] = {como_texto_para_unir(l), como_texto_para_unir(r)};
+                return unir_textos(partes);
             }
             if (l.es_vacia() && r.es_vacia()) return ValorCelda::vacia();
             return numero(valor_como_numero(l).value_or(0.0) + valor_como_numero(r).value_or(0.0));
@@ -347,27 +367,33 @@ ResultadoFormula evaluar_cadena(const ExpresionFormula& e, const ContextoEvaluac
     }
     auto acumulado = evaluar_nodo(e.hijos[0], ctx, directo);
     if (!acumulado) return acumulado;
-    std::string texto;
-    bool en_texto = false;  // the value so far is `texto`, not `acumulado`
+    // While the value so far is a text, it is the texts to join, held as they are.
+    std::vector<ValorCelda> partes;
+    std::size_t largo = 0;
+    const auto anadir = [&](const ValorCelda& v) {
+        partes.push_back(como_texto_para_unir(v));
+        largo += partes.back().como_texto().size();
+    };
     for (std::size_t i = 1; i < e.hijos.size(); ++i) {
         auto b = evaluar_nodo(e.hijos[i], ctx, directo);
         if (!b) return b;
         const OperadorBinario op = e.operadores[i - 1];
-        if (op == OperadorBinario::Suma && (en_texto || acumulado->es_texto() || b->es_texto())) {
-            if (!en_texto) texto = acumulado->a_texto();
-            en_texto = true;
-            const std::string derecha = b->es_texto() ? std::string() : b->a_texto();
-            const std::string_view anexo = b->es_texto() ? b->como_texto() : std::string_view(derecha);
-            if (texto.size() + anexo.size() > kLargoMaximoTexto) return integradas::texto_demasiado_largo("+");
-            texto += anexo;
+        if (op == OperadorBinario::Suma && (!partes.empty() || acumulado->es_texto() || b->es_texto())) {
+            if (partes.empty()) anadir(*acumulado);
+            anadir(*b);
+            if (largo > kLargoMaximoTexto) return integradas::texto_demasiado_largo("+");
             continue;
         }
-        if (en_texto) acumulado = ValorCelda::texto(texto);
-        en_texto = false;
+        if (!partes.empty()) {
+            acumulado = unir_textos(partes);
+            if (!acumulado) return acumulado;
+            partes.clear();
+            largo = 0;
+        }
         acumulado = aplicar_operador_binario(*acumulado, op, *b);
         if (!acumulado) return acumulado;
     }
-    if (en_texto) return ValorCelda::texto(texto);
+    if (!partes.empty()) return unir_textos(partes);
     return acumulado;
 }
 

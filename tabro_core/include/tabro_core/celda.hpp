@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -97,6 +98,9 @@ public:
         return ValorCelda(std::bit_cast<std::uint64_t>(n) ^ kVolteo);
     }
     static ValorCelda texto(std::string_view t);
+    // The parts one after another, as texto() of their concatenation: a long text is built
+    // once in its own block, with no copy of it on the way.
+    static ValorCelda texto_unido(std::span<const std::string_view> partes);
     static ValorCelda booleano(bool b) noexcept { return ValorCelda(b ? kBitsVerdadero : kBitsFalso); }
 
     Tipo tipo() const noexcept {
