@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <map>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -40,9 +41,37 @@ ValorCelda como_tipo(ValorCelda valor, TipoColumna tipo) {
             break;
         case TipoColumna::Texto:
         case TipoColumna::Fecha:
+            // A text that typed input would keep as it is stays the same text, not a copy.
+            if (valor.es_texto() && !valor.como_texto().empty() &&
+                recortar(valor.como_texto()).size() == valor.como_texto().size()) {
+                return valor;
+            }
+            break;
         case TipoColumna::Booleano: break;
     }
+    if (valor.es_texto()) return parsear_valor_celda(valor.como_texto(), tipo);
     return parsear_valor_celda(valor.a_texto(), tipo);
+}
+
+// The cell of every row in the column of that name, each row's own to write, for values to
+// go straight into their cells; none when a row is narrower than the header (its value
+// widens it as the column is written). Every block shared with another table is copied
+// first, so a write never copies a block while other rows are evaluated.
+std::expected<std::vector<ValorCelda*>, ErrorFormula> celdas_en_sitio(TablaDatos& tabla, std::string_view nombre) {
+    const auto columna = tabla.indice_columna(nombre);
+    if (!columna) return {};
+    const std::size_t ancho = tabla.columnas();
+    for (const VistaFila& fila : tabla.filas) {
+        if (fila.size() < ancho) return {};
+    }
+    std::vector<ValorCelda*> celdas;
+    try {
+        celdas.reserve(tabla.filas.size());
+        for (const FilaMutable& fila : tabla.filas.mutables()) celdas.push_back(&fila[*columna]);
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(ErrorFormula::de_tabla(ErrorTabla::operacion_invalida("memoria insuficiente")));
+    }
+    return celdas;
 }
 
 void reunir_columnas(const ExpresionFormula& e, const TablaDatos& tabla, std::vector<std::size_t>& columnas) {
@@ -180,7 +209,7 @@ std::expected<std::size_t, ErrorFormula> agregar_columna_calculada(TablaDatos& t
 std::expected<std::size_t, ErrorFormula> agregar_columna_calculada(TablaDatos& tabla, std::string_view nombre,
                                                                    std::string_view formula, TipoColumna tipo,
                                                                    const TablasEnlazadas& enlaces,
-                                                                   std::size_t disponible) {
+                                                                   std::size_t disponible, TablaSiFalla si_falla) {
     const std::string_view recortado = recortar(nombre);
     if (recortado.empty()) {
         return std::unexpected(
@@ -193,26 +222,49 @@ std::expected<std::size_t, ErrorFormula> agregar_columna_calculada(TablaDatos& t
     // they come, so that a column of texts that keep growing stops before it takes more than
     // the system has (an overcommitted allocation does not fail, the program is ended later).
     const std::size_t filas = tabla.filas.size();
-    std::atomic<std::size_t> bytes{filas > disponible / (2 * sizeof(ValorCelda)) ? disponible + 1
-                                                                                : 2 * filas * sizeof(ValorCelda)};
-    const auto sin_memoria = [&] {
+    const std::size_t celdas =
+        filas > disponible / (2 * sizeof(ValorCelda)) ? disponible + 1 : 2 * filas * sizeof(ValorCelda);
+    const auto sin_memoria = [&](std::size_t necesarios) {
         return ErrorFormula::de_tabla(ErrorTabla::operacion_invalida(
             "la columna calculada '" + std::string(recortado) + "' necesitaría más de " +
-            std::to_string(bytes.load() >> 20) + " MB de memoria y solo hay " + std::to_string(disponible >> 20) +
+            std::to_string(necesarios >> 20) + " MB de memoria y solo hay " + std::to_string(disponible >> 20) +
             " MB disponibles"));
     };
-    if (bytes.load() > disponible) return std::unexpected(sin_memoria());
-    std::vector<ValorCelda> valores(filas);
+    if (celdas > disponible) return std::unexpected(sin_memoria(celdas));
+    std::atomic<std::size_t> textos{0};
+    const auto contar = [&](const ValorCelda& valor) -> std::optional<ErrorFormula> {
+        if (!valor.es_texto() || valor.como_texto().size() <= ValorCelda::kTextoEnCelda) return std::nullopt;
+        const std::size_t largo = valor.como_texto().size();
+        const std::size_t hasta_ahora = textos.fetch_add(largo, std::memory_order_relaxed) + largo;
+        if (hasta_ahora > disponible - celdas) return sin_memoria(celdas + hasta_ahora);
+        return std::nullopt;
+    };
+
+    // Where each value goes: straight into its cell when it may (see celdas_en_sitio), else
+    // into a list written afterwards.
+    std::vector<ValorCelda*> en_sitio;
+    if (si_falla == TablaSiFalla::Desechable && es_local_a_la_fila(*arbol)) {
+        if (auto c = celdas_en_sitio(tabla, recortado)) {
+            en_sitio = std::move(*c);
+        } else {
+            return std::unexpected(std::move(c.error()));
+        }
+    }
+    std::vector<ValorCelda> valores(en_sitio.empty() ? filas : 0);
     const auto evaluado =
         evaluar_cada_fila(*arbol, tabla, enlaces, [&](std::size_t fila, ValorCelda&& v) -> std::optional<ErrorFormula> {
-            ValorCelda& celda = valores[fila] = como_tipo(std::move(v), tipo);
-            if (!celda.es_texto() || celda.como_texto().size() <= ValorCelda::kTextoEnCelda) return std::nullopt;
-            const std::size_t largo = celda.como_texto().size();
-            if (bytes.fetch_add(largo, std::memory_order_relaxed) + largo <= disponible) return std::nullopt;
-            celda = ValorCelda::vacia();
-            return sin_memoria();
+            ValorCelda valor = como_tipo(std::move(v), tipo);
+            if (auto error = contar(valor)) return error;
+            (en_sitio.empty() ? valores[fila] : *en_sitio[fila]) = std::move(valor);
+            return std::nullopt;
         });
     if (!evaluado) return std::unexpected(std::move(evaluado.error().error));
+    if (!en_sitio.empty()) {
+        tabla.normalizar();
+        const std::size_t columna = *tabla.indice_columna(recortado);
+        tabla.tipos_columnas[columna] = tipo;
+        return columna;
+    }
 
     tabla.normalizar();
     const auto existente = tabla.indice_columna(recortado);

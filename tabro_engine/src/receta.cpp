@@ -5,6 +5,7 @@
 
 #include "comunes.hpp"
 
+#include "tabro_core/cargadores.hpp"
 #include "tabro_core/texto.hpp"
 
 #include <array>
@@ -43,6 +44,7 @@ using Resultado = std::expected<std::string, ErrorFormula>;
 struct Aplicar {
     TablaDatos& tabla;
     const TablasEnlazadas& enlaces;
+    TablaSiFalla si_falla;
 
     Resultado operator()(const PasoReceta::EliminarFilasVacias&) const {
         return "Filas vacías eliminadas: " + n(tabla.quitar_filas_vacias()) + ".";
@@ -82,7 +84,8 @@ struct Aplicar {
         return "Columna '" + p.nombre + "' convertida a " + std::string(nombre_visible(p.tipo)) + ".";
     }
     Resultado operator()(const PasoReceta::AgregarColumnaCalculada& p) const {
-        const auto r = agregar_columna_calculada(tabla, p.nombre, p.formula, p.tipo, enlaces);
+        const auto r =
+            agregar_columna_calculada(tabla, p.nombre, p.formula, p.tipo, enlaces, memoria_disponible(), si_falla);
         if (!r) return std::unexpected(r.error());
         return "Columna calculada '" + p.nombre + "' aplicada.";
     }
@@ -210,8 +213,8 @@ std::string PasoReceta::describir() const {
 }
 
 std::expected<std::string, ErrorFormula> aplicar_paso_receta(const PasoReceta& paso, TablaDatos& tabla,
-                                                             const TablasEnlazadas& enlaces) {
-    return std::visit(Aplicar{tabla, enlaces}, paso.paso);
+                                                             const TablasEnlazadas& enlaces, TablaSiFalla si_falla) {
+    return std::visit(Aplicar{tabla, enlaces, si_falla}, paso.paso);
 }
 
 std::expected<ResumenReceta, ErrorFormula> RecetaVrcp::ejecutar(TablaDatos& tabla,

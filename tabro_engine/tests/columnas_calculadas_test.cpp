@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -187,6 +188,51 @@ TEST(ColumnaCalculada, NumerosComoLaEntradaTipadaEnTablaGrande) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().mensaje(), primera.error().mensaje());
     EXPECT_EQ(d, antes);
+}
+
+// A table the step may drop on failure gets the same column, whether each value goes into
+// its cell as it comes (a formula of its own row rewriting a column) or afterwards (a new
+// column, a row narrower than the header, a formula reading other rows); and the tables
+// that share its blocks keep their cells.
+TEST(ColumnaCalculada, DesechableDaLaMismaColumnaSinTocarSusCopias) {
+    const auto construir = [](bool fila_corta) {
+        TablaDatos d;
+        d.encabezados = {"A", "X"};
+        for (int i = 0; i < 40'000; ++i) {
+            const std::string texto = (i % 3 == 0 ? " " : "") + std::string("texto de la fila ") + std::to_string(i);
+            d.filas.push_back(Fila{n(i), t(texto)});
+        }
+        if (fila_corta) d.filas.ajustar_ancho(7, 1);
+        d.normalizar();
+        return d;
+    };
+    const struct {
+        std::string_view nombre, formula;
+        TipoColumna tipo;
+    } casos[] = {
+        {"X", "[X] + [X]", TipoColumna::Automatico},
+        {"x", "[X] + '-' + [A]", TipoColumna::Texto},
+        {"X", "' ' + [X] + ' '", TipoColumna::Texto},
+        {"A", "[A] * 2", TipoColumna::Numero},
+        {"X", "SI([A] > 5, [X], VACIO)", TipoColumna::Fecha},
+        {"Nueva", "[X] + [A]", TipoColumna::Automatico},
+        {"A", "[A] + SUMA([A])", TipoColumna::Numero},
+    };
+    const TablasEnlazadas enlaces;
+    for (const bool fila_corta : {false, true}) {
+        const TablaDatos original = construir(fila_corta);
+        for (const auto& c : casos) {
+            TablaDatos intacta = original;
+            TablaDatos desechable = original;
+            const auto esperado = agregar_columna_calculada(intacta, c.nombre, c.formula, c.tipo, enlaces);
+            const auto r = agregar_columna_calculada(desechable, c.nombre, c.formula, c.tipo, enlaces, SIZE_MAX,
+                                                     TablaSiFalla::Desechable);
+            ASSERT_TRUE(esperado && r) << c.formula;
+            EXPECT_EQ(*r, *esperado) << c.formula;
+            EXPECT_EQ(desechable, intacta) << c.formula << (fila_corta ? ", con una fila corta" : "");
+        }
+        EXPECT_EQ(original, construir(fila_corta));
+    }
 }
 
 TEST(LocalALaFila, Casos) {

@@ -280,8 +280,10 @@ private:
             return ejecutar_bloque_avanzado(*nodo.avanzada, std::move(principal), std::move(secundaria), alias_,
                                             enlazadas_);
         }
+        // The node owns its input and a failed step fails the run: the step may change the
+        // table as it goes instead of keeping it whole beside its result.
         TablaDatos tabla = principal ? std::move(*principal) : std::move(*secundaria);
-        auto texto = tabro::aplicar_paso_receta(nodo.paso, tabla, alias_);
+        auto texto = tabro::aplicar_paso_receta(nodo.paso, tabla, alias_, tabro::TablaSiFalla::Desechable);
         if (!texto) return std::unexpected(texto.error().mensaje());
         ResultadoBloque r;
         r.texto = std::move(*texto);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <string>
@@ -268,6 +270,49 @@ TEST(Ejecucion, LasVistasGuardanElLimiteYLaCuentaEntera) {
     EXPECT_EQ(r.tabla_resultado->filas.size(), 1000U);
     EXPECT_EQ(vista_previa_tabla(grande, 0), grande);
     EXPECT_EQ(vista_previa_tabla(grande, 1000), grande);
+}
+
+// A step that rewrites its own column changes the cells of the table it received as it
+// goes: the input table, and the outputs that other nodes read too, keep theirs, whether the
+// step ends well or fails halfway.
+TEST(Ejecucion, UnPasoQueReescribeSuColumnaNoTocaLaEntradaNiOtrasRamas) {
+    const auto construir = [] {
+        TablaDatos t = prueba::tabla_de_textos("t.csv", {"X", "D"}, {});
+        for (int i = 0; i < 3000; ++i) {
+            t.filas.push_back(tabro::Fila{tabro::ValorCelda::texto("texto de la fila " + std::to_string(i)),
+                                          tabro::ValorCelda::numero(i == 2500 ? 0 : 1)});
+        }
+        return t;
+    };
+    const TablaDatos entrada = construir();
+    FlujoVrvl f;
+    f.nodos = {nodo_paso("a", calculada("X", "=[X] + '!'")), nodo_paso("b", calculada("X", "=[X] + 'b'")),
+               nodo_paso("c", calculada("X", "=[X] + 'c'")), nodo_paso("d", calculada("X", "=[X] + 'd'"))};
+    enlazar(f, "__ENTRADA__", "a");
+    enlazar(f, "a", "b");
+    enlazar(f, "a", "c");
+    enlazar(f, "__ENTRADA__", "d");
+    const ResultadoEjecucion r = correr_flujo(f, entrada);
+    ASSERT_TRUE(r.exito);
+    const std::string sufijos[] = {"!", "!b", "!c", "d"};
+    for (std::size_t k = 0; k < r.registros.size(); ++k) {
+        const RegistroNodo& x = r.registros[k];
+        ASSERT_TRUE(x.vista_previa) << x.id_nodo;
+        for (const std::size_t i : {0, 1500, 2999}) {
+            EXPECT_EQ(x.vista_previa->celda(i, 0).como_texto(), "texto de la fila " + std::to_string(i) + sufijos[k])
+                << x.id_nodo << " " << i;
+        }
+    }
+    EXPECT_EQ(entrada, construir());
+
+    // "b" fails at row 2500, after it changed the rows before it.
+    f.nodos[1].paso = calculada("X", "=[X] + 1 / [D]");
+    const ResultadoEjecucion fallida = correr_flujo(f, entrada);
+    EXPECT_FALSE(fallida.exito);
+    EXPECT_EQ(fallida.registros[1].mensaje, "División por cero en fórmula");
+    ASSERT_TRUE(fallida.registros[0].vista_previa);
+    EXPECT_EQ(fallida.registros[0].vista_previa->celda(0, 0).como_texto(), "texto de la fila 0!");
+    EXPECT_EQ(entrada, construir());
 }
 
 TEST(Ejecucion, LosAliasSeNormalizanYGanaElUltimo) {

@@ -5,6 +5,7 @@
 #include "tabro_engine/evaluador.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <optional>
@@ -30,6 +31,11 @@ using ReceptorFila = std::function<std::optional<ErrorFormula>(std::size_t, Valo
 std::expected<void, ErrorEnFila> evaluar_cada_fila(const ExpresionFormula& formula, const TablaDatos& tabla,
                                                   const TablasEnlazadas& enlaces, const ReceptorFila& recibir);
 
+// What a failed step may leave of its table: the table as it was (`Intacta`), or anything
+// (`Desechable`), for a caller that drops the table when the step fails, as a flow's node
+// does with the input it owns.
+enum class TablaSiFalla : std::uint8_t { Intacta, Desechable };
+
 // Evaluates the formula on every row against the table as it was, then writes the values
 // into the column of that name (appended when absent) with the given type. On any error
 // the table is untouched. Only values are written; the column's formula is left alone.
@@ -38,11 +44,15 @@ std::expected<void, ErrorEnFila> evaluar_cada_fila(const ExpresionFormula& formu
 std::expected<std::size_t, ErrorFormula> agregar_columna_calculada(TablaDatos& tabla, std::string_view nombre,
                                                                    std::string_view formula, TipoColumna tipo,
                                                                    const TablasEnlazadas& enlaces);
-// The same with the memory available given, in bytes.
+// The same with the memory available given, in bytes. With a table that may be dropped on
+// failure, a column rewritten by a formula that reads only its own row takes each value in
+// its cell as it comes, so the column's old and new texts are never all held at once; the
+// column's values are the same.
 std::expected<std::size_t, ErrorFormula> agregar_columna_calculada(TablaDatos& tabla, std::string_view nombre,
                                                                    std::string_view formula, TipoColumna tipo,
                                                                    const TablasEnlazadas& enlaces,
-                                                                   std::size_t memoria);
+                                                                   std::size_t memoria,
+                                                                   TablaSiFalla si_falla = TablaSiFalla::Intacta);
 
 // True when the formula reads nothing but its own row, so an edit of one row needs only
 // that row recomputed.

@@ -3,6 +3,7 @@
 // the recipe document (.vrcp) in which recipes are stored.
 #pragma once
 
+#include "tabro_engine/columnas_calculadas.hpp"
 #include "tabro_engine/evaluador.hpp"
 
 #include "tabro_core/celda.hpp"
@@ -143,8 +144,10 @@ struct RecetaVrcp {
 // lower-cased; any other text, an empty cell and NaN do not.
 bool valor_afirmativo(const ValorCelda& valor);
 
-// One step on the table; its result message or its error (the table is then as before).
+// One step on the table; its result message or its error (the table is then as before,
+// unless the caller drops it on failure: see TablaSiFalla).
 std::expected<std::string, ErrorFormula> aplicar_paso_receta(const PasoReceta& paso, TablaDatos& tabla,
-                                                             const TablasEnlazadas& enlaces);
+                                                             const TablasEnlazadas& enlaces,
+                                                             TablaSiFalla si_falla = TablaSiFalla::Intacta);
 
 }  // namespace tabro
