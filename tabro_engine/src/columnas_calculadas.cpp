@@ -25,6 +25,9 @@ using Tipo = ExpresionFormula::Tipo;
 
 // Rows below this count are written by one thread: starting threads would cost more.
 constexpr std::size_t kFilasPorPieza = 1u << 14;
+// A computed column's texts are projected over all its rows once this fraction of them
+// (one row at least) has given its value.
+constexpr std::size_t kFilasDeMuestra = 64;
 
 // The value as a column of the given type stores it, the rule of typed input. A finite
 // number bound for a numeric column is kept as it is: its shortest text reads back to the
@@ -220,7 +223,9 @@ std::expected<std::size_t, ErrorFormula> agregar_columna_calculada(TablaDatos& t
 
     // The values, then the column's cells, and every text too long for its cell: counted as
     // they come, so that a column of texts that keep growing stops before it takes more than
-    // the system has (an overcommitted allocation does not fail, the program is ended later).
+    // the system has (an overcommitted allocation does not fail, the program is ended later),
+    // and projected over every row once enough rows have come, so that it stops at its first
+    // rows instead of near the end.
     const std::size_t filas = tabla.filas.size();
     const std::size_t celdas =
         filas > disponible / (2 * sizeof(ValorCelda)) ? disponible + 1 : 2 * filas * sizeof(ValorCelda);
@@ -231,13 +236,20 @@ std::expected<std::size_t, ErrorFormula> agregar_columna_calculada(TablaDatos& t
             " MB disponibles"));
     };
     if (celdas > disponible) return std::unexpected(sin_memoria(celdas));
+    const std::size_t muestra = std::max<std::size_t>(filas / kFilasDeMuestra, 1);
+    std::atomic<std::size_t> hechas{0};
     std::atomic<std::size_t> textos{0};
     const auto contar = [&](const ValorCelda& valor) -> std::optional<ErrorFormula> {
+        const std::size_t n = hechas.fetch_add(1, std::memory_order_relaxed) + 1;
         if (!valor.es_texto() || valor.como_texto().size() <= ValorCelda::kTextoEnCelda) return std::nullopt;
         const std::size_t largo = valor.como_texto().size();
         const std::size_t hasta_ahora = textos.fetch_add(largo, std::memory_order_relaxed) + largo;
         if (hasta_ahora > disponible - celdas) return sin_memoria(celdas + hasta_ahora);
-        return std::nullopt;
+        if (n < muestra) return std::nullopt;
+        const double proyectados =
+            static_cast<double>(hasta_ahora) / static_cast<double>(n) * static_cast<double>(filas);
+        if (proyectados <= static_cast<double>(disponible - celdas)) return std::nullopt;
+        return sin_memoria(celdas + static_cast<std::size_t>(std::min(proyectados, 0x1p63)));
     };
 
     // Where each value goes: straight into its cell when it may (see celdas_en_sitio), else

@@ -235,6 +235,38 @@ TEST(ColumnaCalculada, DesechableDaLaMismaColumnaSinTocarSusCopias) {
     }
 }
 
+// A column that cannot fit is refused at its first rows, from the texts of a sixty-fourth
+// of them projected over all: before row 320, whose division by zero a count of the texts
+// as they come would reach first. A table that may not be dropped is left as it was.
+TEST(ColumnaCalculada, UnaColumnaQueNoCabeSeRechazaEnSusPrimerasFilas) {
+    TablaDatos d;
+    d.encabezados = {"X", "D"};
+    for (int i = 0; i < 640; ++i) d.filas.push_back(Fila{t(std::string(1000, 'x')), n(i == 320 ? 0 : 1)});
+    d.normalizar();
+    const TablaDatos antes = d;
+    const TablasEnlazadas enlaces;
+    const std::size_t celdas = 640 * 2 * sizeof(ValorCelda);
+    const std::size_t textos = 640 * 2001;
+    for (const TablaSiFalla si_falla : {TablaSiFalla::Intacta, TablaSiFalla::Desechable}) {
+        TablaDatos copia = d;
+        const auto r = agregar_columna_calculada(copia, "X", "[X] + [X] + 1 / [D]", TipoColumna::Texto, enlaces,
+                                                 celdas + textos * 6 / 10, si_falla);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().mensaje(),
+                  "Operación inválida: la columna calculada 'X' necesitaría más de 1 MB de memoria y solo hay 0 MB "
+                  "disponibles");
+        if (si_falla == TablaSiFalla::Intacta) {
+            EXPECT_EQ(copia, antes);
+        }
+    }
+    EXPECT_EQ(d, antes);
+    TablaDatos copia = d;
+    const auto cabe = agregar_columna_calculada(copia, "X", "[X] + [X] + 1 / [D]", TipoColumna::Texto, enlaces,
+                                                celdas + textos, TablaSiFalla::Desechable);
+    ASSERT_FALSE(cabe);
+    EXPECT_EQ(cabe.error().mensaje(), "División por cero en fórmula");
+}
+
 TEST(LocalALaFila, Casos) {
     struct Caso {
         std::string_view formula;

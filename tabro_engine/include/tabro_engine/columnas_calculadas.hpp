@@ -40,7 +40,9 @@ enum class TablaSiFalla : std::uint8_t { Intacta, Desechable };
 // into the column of that name (appended when absent) with the given type. On any error
 // the table is untouched. Only values are written; the column's formula is left alone.
 // A column whose cells and texts would take more memory than the system has available
-// fails, naming the column, before it takes it.
+// fails, naming the column, before it takes it: its texts are counted as they come, and
+// once a sixty-fourth of the rows has given its value, the texts so far are projected over
+// every row.
 std::expected<std::size_t, ErrorFormula> agregar_columna_calculada(TablaDatos& tabla, std::string_view nombre,
                                                                    std::string_view formula, TipoColumna tipo,
                                                                    const TablasEnlazadas& enlaces);
