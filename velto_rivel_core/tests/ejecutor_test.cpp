@@ -272,6 +272,33 @@ TEST(Ejecucion, LasVistasGuardanElLimiteYLaCuentaEntera) {
     EXPECT_EQ(vista_previa_tabla(grande, 1000), grande);
 }
 
+// Every table a record keeps is cut to the limit, whatever the node (a step, a disabled
+// step, a block of two ports), while the counts are the whole tables'.
+TEST(Ejecucion, CadaVistaDeCadaNodoSeCortaAlLimite) {
+    TablaDatos grande = prueba::tabla_de_textos("g.csv", {"n"}, {});
+    for (int i = 0; i < 1000; ++i) grande.filas.push_back(tabro::Fila{tabro::ValorCelda::numero(i)});
+    NodoRivel apagado = nodo_paso("b", calculada("m", "=[n] * 3"));
+    apagado.habilitado = false;
+    const FlujoVrvl f = cadena({nodo_paso("a", calculada("m", "=[n] * 2")), apagado,
+                                nodo_bloque("si", OperacionAvanzadaRivel{OperacionAvanzadaRivel::CondicionalSi{
+                                                      "=[n] < 600", "", ""}})});
+    const ResultadoEjecucion r = correr_flujo(f, grande, std::nullopt, 180);
+    ASSERT_TRUE(r.exito);
+    const std::vector<std::vector<std::uint64_t>> totales = {{1000}, {1000}, {600, 400}};
+    ASSERT_EQ(r.registros.size(), totales.size());
+    for (std::size_t i = 0; i < r.registros.size(); ++i) {
+        const RegistroNodo& x = r.registros[i];
+        ASSERT_TRUE(x.vista_previa) << x.id_nodo;
+        EXPECT_EQ(x.vista_previa->filas.size(), std::min<std::uint64_t>(x.filas_salida, 180)) << x.id_nodo;
+        ASSERT_EQ(x.salidas.size(), totales[i].size()) << x.id_nodo;
+        for (std::size_t k = 0; k < x.salidas.size(); ++k) {
+            EXPECT_EQ(x.salidas[k].filas_totales, totales[i][k]) << x.id_nodo;
+            ASSERT_TRUE(x.salidas[k].tabla) << x.id_nodo;
+            EXPECT_EQ(x.salidas[k].tabla->filas.size(), std::min<std::uint64_t>(totales[i][k], 180)) << x.id_nodo;
+        }
+    }
+}
+
 // A step that rewrites its own column changes the cells of the table it received as it
 // goes: the input table, and the outputs that other nodes read too, keep theirs, whether the
 // step ends well or fails halfway.
