@@ -26,6 +26,7 @@ RIVEL_UI = BUILD / "velto_bench_rivel_ui"
 TEXTO_LARGO = "supera el máximo de 64 MiB"
 VACIAS = "casi todas vacías"
 DEMASIADO_GRANDE = "es demasiado grande"
+SIN_MEMORIA = "MB de memoria y solo hay"
 HOLGURA_PICO = 256 << 20
 
 # name, argv, what the output must hold: a value of "control", or a text in "mensaje" (or a
@@ -35,6 +36,8 @@ CASOS = [
     ("fórmula de 501 términos", [HOSTIL, "formula", DATOS / "formula_501.txt"], ("control", 501)),
     ("fórmula de 100.000 términos", [HOSTIL, "formula", DATOS / "formula_100k.txt"], ("control", 100000)),
     ("40 pasos [X] + [X] sobre 9 filas", [HOSTIL, "duplicar", "40", DATOS / "doble_9.csv"], ("mensaje", TEXTO_LARGO)),
+    ("40 pasos [X] + [X] sobre 200 filas", [HOSTIL, "duplicar", "40", DATOS / "doble_200.csv"],
+     [("mensaje", SIN_MEMORIA), ("mensaje", TEXTO_LARGO)]),
     ("JSON Lines de 5.076 claves, conector", [HOSTIL, "conector", DATOS / "claves_5076.jsonl"], ("mensaje", VACIAS)),
     ("JSON Lines de 5.076 claves, motor SQL", [HOSTIL, "sql_json", DATOS / "claves_5076.jsonl"], ("mensaje", VACIAS)),
     ("JSON de 3.009 claves, conector", [HOSTIL, "conector", DATOS / "claves_3009.json"], ("mensaje", VACIAS)),

@@ -4,7 +4,8 @@
 // message or a correct result, within the limit.
 //
 //   datos D           writes the inputs into folder D: formula_501.txt and formula_100k.txt
-//                     (501 and 100,000 terms of + 1), doble_9.csv (9 rows of a text X),
+//                     (501 and 100,000 terms of + 1), doble_9.csv and doble_200.csv (9 and
+//                     200 rows of a text X),
 //                     claves_5076.jsonl (80 KB of records of 5,076 distinct keys),
 //                     claves_3009.json (8,845 records of a key each among 3,009) and
 //                     vacias_20000.vslk (a workspace of 16,384 headers over 20,000 empty
@@ -14,7 +15,9 @@
 //                     of their 1e8-row SELECT * over ON 1 = 1)
 //   formula F         the formula in F on the first row of a one-row table      value
 //   duplicar N F      a flow of N steps [X] = [X] + [X] over the table F (as the window
-//                     runs it: previews of 180 rows, kept for the last node)   failing step
+//                     runs it: previews of 180 rows, kept for the last node)   failing step,
+//                     and what the result holds resident (bytes_resultado): when a step
+//                     fails, the result of the flow run up to the step before it
 //   conector F        the connector's converter over F                           rows, and
 //                     what the table still holds resident (bytes_resultado)
 //   sql_json F        the SQL engine's file import of F                          rows
@@ -39,6 +42,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -77,9 +81,11 @@ int datos(const char* carpeta) {
     std::filesystem::create_directories(d);
     escribir(d / "formula_501.txt", suma_de_unos(501));
     escribir(d / "formula_100k.txt", suma_de_unos(100000));
-    std::string doble = "X\n";
-    for (int i = 0; i < 9; ++i) doble += "abc" + std::to_string(i) + "\n";
-    escribir(d / "doble_9.csv", doble);
+    for (const int filas : {9, 200}) {
+        std::string doble = "X\n";
+        for (int i = 0; i < filas; ++i) doble += "abc" + std::to_string(i) + "\n";
+        escribir(d / ("doble_" + std::to_string(filas) + ".csv"), doble);
+    }
     // Each record brings a key of its own: 5,077 rows under 5,075 columns from 80 KB.
     std::string lineas;
     for (int i = 0; i < 5076; ++i) lineas += "{\"k" + std::to_string(i) + "\":" + std::to_string(i) + "}\n";
@@ -140,12 +146,38 @@ int duplicar(const char* pasos, const char* ruta) {
     }
     flujo.reconectar_en_cadena();
     const std::string ultimo[] = {flujo.nodos.back().id};
-    const rivel::ResultadoEjecucion r = rivel::ejecutar_flujo(flujo, *t, {}, std::nullopt, 180, ultimo);
-    for (const rivel::RegistroNodo& x : r.registros) {
-        if (x.estado == rivel::EstadoNodo::Error) return rechazado(x.titulo + ": " + x.mensaje);
+    // What a run's result holds once what it freed has gone back.
+    const auto retenido = [&](std::optional<std::size_t> hasta, rivel::ResultadoEjecucion& r) {
+        malloc_trim(0);
+        const double inicio = velto_bench::residente();
+        r = rivel::ejecutar_flujo(flujo, *t, {}, hasta, 180, ultimo);
+        malloc_trim(0);
+        return std::max(0.0, velto_bench::residente() - inicio);
+    };
+    std::string mensaje;
+    std::size_t fallido = 0;
+    double bytes = 0;
+    {
+        rivel::ResultadoEjecucion r;
+        bytes = retenido(std::nullopt, r);
+        for (std::size_t i = 0; i < r.registros.size() && mensaje.empty(); ++i) {
+            const rivel::RegistroNodo& x = r.registros[i];
+            if (x.estado == rivel::EstadoNodo::Error) {
+                mensaje = x.titulo + ": " + x.mensaje;
+                fallido = i;
+            }
+        }
+        if (mensaje.empty()) {
+            informar("bytes_resultado", bytes);
+            informar("control", r.tabla_resultado ? static_cast<double>(r.tabla_resultado->filas.size()) : -1);
+            return 0;
+        }
     }
-    informar("control", r.tabla_resultado ? static_cast<double>(r.tabla_resultado->filas.size()) : -1);
-    return 0;
+    // A failed run keeps nothing; what it had to hold is what the steps before the failing
+    // one give, which the same flow run up to there keeps.
+    rivel::ResultadoEjecucion hasta_el_fallo;
+    informar("bytes_resultado", fallido == 0 ? 0.0 : retenido(fallido - 1, hasta_el_fallo));
+    return rechazado(mensaje);
 }
 
 int conector(const char* ruta) {
