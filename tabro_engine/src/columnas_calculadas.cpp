@@ -26,8 +26,10 @@ using Tipo = ExpresionFormula::Tipo;
 // Rows below this count are written by one thread: starting threads would cost more.
 constexpr std::size_t kFilasPorPieza = 1u << 14;
 // A computed column's texts are projected over all its rows once this fraction of them
-// (one row at least) has given its value.
+// (one row at least) has given its value and they hold this fraction of the memory left:
+// first rows far longer than the rest then refuse only a column that takes much anyway.
 constexpr std::size_t kFilasDeMuestra = 64;
+constexpr std::size_t kFraccionDeMuestra = 16;
 
 // The value as a column of the given type stores it, the rule of typed input. A finite
 // number bound for a numeric column is kept as it is: its shortest text reads back to the
@@ -245,7 +247,7 @@ std::expected<std::size_t, ErrorFormula> agregar_columna_calculada(TablaDatos& t
         const std::size_t largo = valor.como_texto().size();
         const std::size_t hasta_ahora = textos.fetch_add(largo, std::memory_order_relaxed) + largo;
         if (hasta_ahora > disponible - celdas) return sin_memoria(celdas + hasta_ahora);
-        if (n < muestra) return std::nullopt;
+        if (n < muestra || hasta_ahora < (disponible - celdas) / kFraccionDeMuestra) return std::nullopt;
         const double proyectados =
             static_cast<double>(hasta_ahora) / static_cast<double>(n) * static_cast<double>(filas);
         if (proyectados <= static_cast<double>(disponible - celdas)) return std::nullopt;

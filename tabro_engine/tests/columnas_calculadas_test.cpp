@@ -267,6 +267,21 @@ TEST(ColumnaCalculada, UnaColumnaQueNoCabeSeRechazaEnSusPrimerasFilas) {
     EXPECT_EQ(cabe.error().mensaje(), "División por cero en fórmula");
 }
 
+// First rows far longer than the rest, but small beside the memory left: the projection
+// over all rows would not fit, the column does, and it is built.
+TEST(ColumnaCalculada, PrimerasFilasLargasQueCabenNoSeRechazan) {
+    TablaDatos d;
+    d.encabezados = {"X"};
+    for (int i = 0; i < 6400; ++i) d.filas.push_back(Fila{t(std::string(i < 100 ? 1000 : 30, 'x'))});
+    d.normalizar();
+    const std::size_t celdas = 6400 * 2 * sizeof(ValorCelda);
+    // The first hundred rows project to 12.8 MB; the column takes 0.6 MB of 8 MB.
+    const auto r = agregar_columna_calculada(d, "Y", "[X] + [X]", TipoColumna::Texto, {}, celdas + 8 * 1024 * 1024,
+                                             TablaSiFalla::Desechable);
+    ASSERT_TRUE(r) << r.error().mensaje();
+    EXPECT_EQ(d.filas.back().size(), 2u);
+}
+
 TEST(LocalALaFila, Casos) {
     struct Caso {
         std::string_view formula;
