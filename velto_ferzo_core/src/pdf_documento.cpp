@@ -3,6 +3,12 @@
 // (ToUnicode, encoding and differences by glyph name, the built-in encoding of an embedded
 // Type 1 or CFF program) and widths, and form XObjects with their own resources. Every
 // stream goes through one capped pipe, and all of them together count against one limit.
+//
+// qpdf keeps every object it has parsed until the document is closed, and it parses an
+// object stream whole, links and destinations of later pages with it: the twenty thousand
+// small objects of a 566-page manual took 60 MB. So the page tree is walked a page at a
+// time, never all at once, and once qpdf has parsed a given amount of objects the document
+// is opened again where the walk stands: what the pages before cached goes with the old one.
 #include "pdf_interno.hpp"
 
 #include "tabro_core/texto.hpp"
@@ -11,7 +17,6 @@
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <algorithm>
@@ -139,13 +144,15 @@ std::string clave_de_nombre(std::string_view nombre) {
 
 // The file's bytes as qpdf reads them, every read counted: qpdf's repair of a damaged file
 // may read it again for each of its many trailers or open dictionaries, so past a number of
-// times the file's size the reading stops (and the raw streams are read instead).
+// times the file's size the reading stops (and the raw streams are read instead). The count
+// is the document's, kept over every time it is opened.
 class FuenteAcotada final : public InputSource {
 public:
     struct Agotada : std::runtime_error {
         Agotada() : std::runtime_error("lectura agotada") {}
     };
-    FuenteAcotada(std::string_view datos, std::size_t limite) : datos_(datos), limite_(limite) {}
+    FuenteAcotada(std::string_view datos, std::size_t limite, std::size_t& leidos)
+        : datos_(datos), limite_(limite), leidos_(leidos) {}
 
     qpdf_offset_t findAndSkipNextEOL() override {
         const std::size_t desde = pos_;
@@ -186,8 +193,8 @@ private:
 
     std::string_view datos_;
     std::size_t limite_;
+    std::size_t& leidos_;
     std::size_t pos_ = 0;
-    std::size_t leidos_ = 0;
     std::string nombre_ = "pdf";
 };
 
@@ -214,26 +221,45 @@ private:
     std::unordered_map<std::string, std::pair<TipoObjeto, FormaPdf>> objetos_;
 };
 
+// Objects qpdf may parse (bytes it reads outside the streams we ask for: object streams,
+// dictionaries, the page tree) before the document is opened again, and how deep a page
+// tree may nest.
+constexpr std::size_t kLecturaObjetos = std::size_t{32} << 10;
+constexpr std::size_t kProfundidadArbol = 256;
+// The forms' inflated contents kept for their next drawing, at most.
+constexpr std::size_t kBytesFormasGuardadas = std::size_t{16} << 20;
+
 class DocumentoQpdf final : public DocumentoPdf {
 public:
-    DocumentoQpdf(std::size_t limite_total) : restante_(limite_total) {}
+    DocumentoQpdf(std::string_view datos, std::size_t limite_total)
+        : datos_(datos),
+          // A sound file's objects and streams are read once or twice; a damaged one's
+          // repair that reads it again for every open dictionary stops well before it takes
+          // seconds.
+          lecturas_(std::size_t{8} * datos.size() + (std::size_t{2} << 20)),
+          restante_(limite_total) {}
 
-    bool abrir(std::string_view datos) {
-        qpdf_.setSuppressWarnings(true);
-        qpdf_.setAttemptRecovery(true);
-        // A sound file's objects and streams are read once or twice; a damaged one's repair
-        // that reads it again for every open dictionary stops well before it takes seconds.
-        const std::size_t lecturas = std::size_t{8} * datos.size() + (std::size_t{2} << 20);
-        qpdf_.processInputSource(std::make_shared<FuenteAcotada>(datos, lecturas));
-        for (QPDFPageObjectHelper& p : QPDFPageDocumentHelper(qpdf_).getAllPages()) paginas_.push_back(p);
-        return !paginas_.empty();
+    // The document opened on its first page; false when it has none.
+    bool abrir() {
+        abrir_qpdf();
+        Obj raiz = qpdf_->getRoot().getKey("/Pages");
+        if (!raiz.isDictionary()) return false;
+        camino_.push_back({raiz, raiz.getKey("/Kids"), 0});
+        abierto();
+        return bajar();
     }
 
-    std::size_t paginas() const override { return paginas_.size(); }
+    bool siguiente() override {
+        if (std::exchange(en_primera_, false)) return true;
+        recursos_.reset();
+        if (formas_guardadas_ > kBytesFormasGuardadas) olvidar_formas();
+        if (conviene_reabrir()) reabrir();
+        return bajar();
+    }
 
-    std::expected<std::string, FalloInflado> contenido(std::size_t i, std::size_t limite) override {
+    std::expected<std::string, FalloInflado> contenido(std::size_t limite) override {
         std::string s;
-        Obj c = paginas_.at(i).getObjectHandle().getKey("/Contents");
+        Obj c = pagina_.getKey("/Contents");
         std::vector<Obj> flujos;
         if (c.isStream()) {
             flujos.push_back(c);
@@ -251,20 +277,21 @@ public:
         return s;
     }
 
-    RecursosPdf& recursos(std::size_t i) override {
-        if (recursos_.size() != paginas_.size()) recursos_.resize(paginas_.size());
-        if (!recursos_[i])
-            recursos_[i] = std::make_unique<RecursosQpdf>(*this, paginas_[i].getAttribute("/Resources", false));
-        return *recursos_[i];
+    RecursosPdf& recursos() override {
+        if (!recursos_)
+            recursos_ = std::make_unique<RecursosQpdf>(*this, QPDFPageObjectHelper(pagina_).getAttribute("/Resources", false));
+        return *recursos_;
     }
 
     bool agotado() const override { return agotado_; }
+    std::size_t aperturas() const override { return aperturas_; }
 
     // A stream's decoded bytes appended to `destino` up to `limite` in all: false when it
     // does not decode (its bytes so far stay) or passes the limit.
     bool leer_flujo(Obj flujo, std::string& destino, std::size_t limite) {
         const std::size_t antes = destino.size();
         const std::size_t tope = std::min(limite, antes + restante_);
+        const std::size_t leidos_antes = leidos_;
         TuberiaTope tuberia(destino, tope);
         bool bien = false;
         try {
@@ -274,6 +301,7 @@ public:
         } catch (const std::exception&) {
             bien = false;
         }
+        en_flujos_ += leidos_ - leidos_antes;
         const std::size_t leidos = destino.size() - antes;
         restante_ -= std::min(restante_, leidos);
         if (tuberia.excedido() && tope < limite) agotado_ = true;
@@ -281,11 +309,13 @@ public:
     }
 
     const FuentePdf* fuente(Obj o) {
-        if (!o.isDictionary()) return nullptr;
+        // Found by its number before it is looked at: a font read before the document was
+        // opened again is not parsed again.
         const QPDFObjGen id = o.getObjGen();
         if (o.isIndirect()) {
             if (const auto it = fuentes_.find(id); it != fuentes_.end()) return it->second.get();
         }
+        if (!o.isDictionary()) return nullptr;
         auto f = std::make_unique<FuentePdf>(leer_fuente(o));
         const FuentePdf* r = f.get();
         if (o.isIndirect()) {
@@ -311,6 +341,7 @@ public:
         if (!nueva) return f.bien ? &f : nullptr;
         // A form is at most as large as a page may be.
         f.bien = leer_flujo(o, f.contenido, kBytesFlujoInflado);
+        formas_guardadas_ += f.contenido.size();
         Obj d = o.getDict();
         if (Obj m = d.getKey("/Matrix"); m.isArray() && m.getArrayNItems() == 6) {
             for (int k = 0; k < 6; ++k) f.matriz[static_cast<std::size_t>(k)] =
@@ -323,12 +354,114 @@ public:
 private:
     FuentePdf leer_fuente(Obj dic);
 
-    QPDF qpdf_;
-    std::vector<QPDFPageObjectHelper> paginas_;
-    std::vector<std::unique_ptr<RecursosQpdf>> recursos_;
+    // A /Pages node on the walk: its kids and the next one to visit.
+    struct Nodo {
+        Obj nodo;
+        Obj hijos;
+        int siguiente = 0;
+    };
+
+    void abrir_qpdf() {
+        qpdf_.reset();
+        qpdf_ = std::make_unique<QPDF>();
+        qpdf_->setSuppressWarnings(true);
+        qpdf_->setAttemptRecovery(true);
+        inicio_apertura_ = leidos_;
+        en_flujos_ = 0;
+        ++aperturas_;
+        qpdf_->processInputSource(std::make_shared<FuenteAcotada>(datos_, lecturas_, leidos_));
+    }
+    // What opening it cost, the walk found again where it stood (the root's and the nodes'
+    // objects parsed again): what reading objects may cost before it is worth paying again.
+    void abierto() {
+        al_abrir_ = leidos_ - inicio_apertura_ - en_flujos_;
+        tras_abrir_ = leidos_;
+        en_flujos_ = 0;
+    }
+
+    // Down the tree from where the walk stands to the next page, in order: a kid holding
+    // /Kids is a node, any other dictionary a page, anything else is passed over. A node
+    // inside itself, or a tree deeper than any producer writes, is a fault of the file's
+    // objects (its raw streams are read instead).
+    bool bajar() {
+        while (!camino_.empty()) {
+            Nodo& n = camino_.back();
+            if (!n.hijos.isArray() || n.siguiente >= n.hijos.getArrayNItems()) {
+                camino_.pop_back();
+                continue;
+            }
+            Obj hijo = n.hijos.getArrayItem(n.siguiente++);
+            if (!hijo.isDictionary()) continue;
+            Obj nietos = hijo.getKey("/Kids");
+            if (!nietos.isArray()) {
+                pagina_ = hijo;
+                return true;
+            }
+            if (camino_.size() >= kProfundidadArbol) throw std::runtime_error("árbol de páginas demasiado hondo");
+            if (hijo.isIndirect()) {
+                for (const Nodo& a : camino_)
+                    if (a.nodo.isIndirect() && a.nodo.getObjGen() == hijo.getObjGen())
+                        throw std::runtime_error("árbol de páginas circular");
+            }
+            camino_.push_back({hijo, nietos, 0});
+        }
+        return false;
+    }
+
+    // Worth opening again: qpdf parsed more objects since it was opened than opening it cost
+    // (so a large cross-reference is read again seldom, and the time it takes stays a part of
+    // the reading's), nothing in the file needed mending (a repaired file is not repaired
+    // again), and the reading's budget has room for it.
+    bool conviene_reabrir() const {
+        const std::size_t objetos = leidos_ - tras_abrir_ - en_flujos_;
+        return !camino_.empty() && objetos >= std::max(kLecturaObjetos, al_abrir_) && !qpdf_->anyWarnings() &&
+               lecturas_ - std::min(lecturas_, leidos_) >= 2 * datos_.size() + 4 * al_abrir_;
+    }
+
+    // The document opened again, the walk taken up where it stood: each node found again
+    // by the kid it was reached through. Nothing read through the old one's objects stays,
+    // but the fonts read, which its objects' numbers name.
+    void reabrir() {
+        std::vector<int> pasos;
+        for (const Nodo& n : camino_) pasos.push_back(n.siguiente);
+        camino_.clear();
+        pagina_ = Obj::newNull();
+        olvidar_formas();
+        abrir_qpdf();
+        Obj nodo = qpdf_->getRoot().getKey("/Pages");
+        for (std::size_t k = 0; k < pasos.size(); ++k) {
+            Obj hijos = nodo.getKey("/Kids");
+            camino_.push_back({nodo, hijos, pasos[k]});
+            if (k + 1 < pasos.size()) nodo = hijos.getArrayItem(pasos[k] - 1);
+        }
+        abierto();
+    }
+
+    // Between pages: the forms kept, and the fonts of direct dictionaries, which only the
+    // caches of a page's or a form's resources name.
+    void olvidar_formas() {
+        formas_.clear();
+        formas_guardadas_ = 0;
+        directas_.clear();
+    }
+
+    std::string_view datos_;
+    std::size_t lecturas_;          // what qpdf may read of the file, over every opening
+    std::size_t leidos_ = 0;        // what it has read
+    std::size_t inicio_apertura_ = 0;  // the count when it was last opened
+    std::size_t al_abrir_ = 0;      // what that opening read
+    std::size_t tras_abrir_ = 0;    // the count after it
+    std::size_t en_flujos_ = 0;     // read since for the streams we inflated
+    std::size_t aperturas_ = 0;
+    std::unique_ptr<QPDF> qpdf_;
+    std::vector<Nodo> camino_;
+    Obj pagina_;
+    bool en_primera_ = true;
+    std::unique_ptr<RecursosQpdf> recursos_;
     std::map<QPDFObjGen, std::unique_ptr<FuentePdf>> fuentes_;
     std::vector<std::unique_ptr<FuentePdf>> directas_;
     std::map<QPDFObjGen, Forma> formas_;
+    std::size_t formas_guardadas_ = 0;
     std::size_t restante_;
     bool agotado_ = false;
 };
@@ -523,9 +656,9 @@ FuentePdf DocumentoQpdf::leer_fuente(Obj dic) {
 }
 
 std::unique_ptr<DocumentoPdf> DocumentoPdf::abrir(std::string_view datos, std::size_t limite_total) {
-    auto d = std::make_unique<DocumentoQpdf>(limite_total);
+    auto d = std::make_unique<DocumentoQpdf>(datos, limite_total);
     try {
-        if (!d->abrir(datos)) return nullptr;
+        if (!d->abrir()) return nullptr;
     } catch (const std::exception&) {
         return nullptr;
     }

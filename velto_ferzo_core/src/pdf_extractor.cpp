@@ -1285,16 +1285,15 @@ std::optional<std::expected<ResultadoPdf, std::string>> leer_paginas(detalle::Do
                                                                      std::size_t memoria, std::size_t& bytes_leidos) {
     ResultadoPdf r;
     PresupuestoPdf presupuesto(memoria);
-    const std::size_t paginas = documento.paginas();
-    r.paginas = paginas;
-    r.flujos = paginas;
+    std::size_t paginas = 0;
     std::size_t en_formas = 0;
     bool ilegibles = false;
     std::size_t con_omisiones = 0, omitidos = 0;
     const auto sin_memoria = [&] { return std::unexpected(presupuesto.mensaje()); };
     try {
-        for (std::size_t i = 0; i < paginas; ++i) {
-            auto contenido = documento.contenido(i, std::min(kBytesFlujoInflado, presupuesto.libre()));
+        for (std::size_t i = 0; documento.siguiente(); ++i) {
+            paginas = i + 1;
+            auto contenido = documento.contenido(std::min(kBytesFlujoInflado, presupuesto.libre()));
             if (documento.agotado()) return std::unexpected(std::string(kPdfDemasiadoContenido));
             if (!contenido) {
                 if (presupuesto.libre() < kBytesFlujoInflado) return sin_memoria();
@@ -1306,7 +1305,7 @@ std::optional<std::expected<ResultadoPdf, std::string>> leer_paginas(detalle::Do
             if (!presupuesto.tomar(contenido->size())) return sin_memoria();
             const std::size_t primero = r.fragmentos.size();
             Interprete interprete(static_cast<std::uint32_t>(i + 1), *contenido, r.fragmentos, presupuesto,
-                                  &documento.recursos(i), &en_formas);
+                                  &documento.recursos(), &en_formas);
             interpretar(*contenido, interprete, presupuesto);
             if (interprete.formas_agotadas() || documento.agotado())
                 return std::unexpected(std::string(kPdfDemasiadoContenido));
@@ -1331,6 +1330,8 @@ std::optional<std::expected<ResultadoPdf, std::string>> leer_paginas(detalle::Do
     } catch (const std::exception&) {
         return std::nullopt;
     }
+    r.paginas = paginas;
+    r.flujos = paginas;
     if (r.fragmentos.empty())
         return std::unexpected(std::string(ilegibles ? kPdfTextoIlegible : kPdfSinFragmentos));
     soltar_sobrante(r.fragmentos);

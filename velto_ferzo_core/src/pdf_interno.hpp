@@ -142,20 +142,27 @@ struct RecursosPdf {
     virtual TipoObjeto objeto(std::string_view nombre, FormaPdf& forma) = 0;
 };
 
-// A document opened through its objects (qpdf): its pages in order, each with its content
-// (the page's streams inflated and joined) and resources. Bounded: every stream it inflates
-// counts against `limite_total` bytes for the whole document.
+// A document opened through its objects (qpdf), read a page at a time in order: each page
+// with its content (the page's streams inflated and joined) and resources. Bounded: every
+// stream it inflates counts against `limite_total` bytes for the whole document.
 class DocumentoPdf {
 public:
-    // None when the library cannot open the data as a PDF, or it has no pages.
+    // Open on its first page; none when the library cannot open the data as a PDF, or it
+    // has no pages.
     static std::unique_ptr<DocumentoPdf> abrir(std::string_view datos, std::size_t limite_total);
     virtual ~DocumentoPdf() = default;
-    virtual std::size_t paginas() const = 0;
-    // The content of page i (from 0), at most `limite` bytes.
-    virtual std::expected<std::string, FalloInflado> contenido(std::size_t i, std::size_t limite) = 0;
-    virtual RecursosPdf& recursos(std::size_t i) = 0;
+    // On to the next page (the first one at the first call); false after the last. What the
+    // page before it gave, its resources and the fonts and forms they found, is not to be
+    // used past this.
+    virtual bool siguiente() = 0;
+    // The present page's content, at most `limite` bytes.
+    virtual std::expected<std::string, FalloInflado> contenido(std::size_t limite) = 0;
+    virtual RecursosPdf& recursos() = 0;
     // Whether the document's streams together inflated past the whole document's limit.
     virtual bool agotado() const = 0;
+    // How many times the library opened the document so far (it is opened again so as not to
+    // keep every object it parsed): for tests.
+    virtual std::size_t aperturas() const = 0;
 };
 
 FilasPdf disponer_filas_pdf(const std::vector<FragmentoPdf>& fragmentos, const OpcionesPdf& opciones);

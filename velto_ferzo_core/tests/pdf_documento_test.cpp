@@ -1,7 +1,8 @@
 // PDFs read through their objects: text decoded through each font's own map (differences by
 // glyph name, ToUnicode of one- and two-byte codes), widths that join pieces set glyph by
 // glyph, forms drawn with their own resources, pages whose text does not read named while
-// the others are kept, and forms that would have the reading go on without end.
+// the others are kept, forms that would have the reading go on without end, page trees
+// walked a page at a time (faulty ones too), and a long document opened again part way.
 #include "velto_ferzo_core/pdf_extractor.hpp"
 
 #include "pdf_interno.hpp"
@@ -249,6 +250,128 @@ TEST(DocumentoPdf, CifradoSinContrasenaSeLee) {
         const auto r = extraer_tabla_pdf(tabro::leer_archivo(cifrado).value(), "t", OpcionesPdf{});
         ASSERT_TRUE(r) << r.error();
         EXPECT_EQ(r->texto_crudo, "Factura 2024");
+    }
+}
+
+// Page trees as producers write them and as they should not: the pages are read in their
+// order; a tree that holds itself or goes on for 100,000 levels is a fault of the file's
+// objects, its raw streams read instead (qpdf's own walk of the latter never returned).
+TEST(DocumentoPdf, ArbolesDePaginas) {
+    const std::string fuente = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
+    const auto hoja = [](std::size_t padre, std::size_t contenido) {
+        return "<< /Type /Page /Parent " + std::to_string(padre) + " 0 R /Contents " + std::to_string(contenido) +
+               " 0 R /Resources << /Font << /F1 5 0 R >> >> >>";
+    };
+    const auto texto = [](std::string_view t) { return objeto_flujo("BT /F1 12 Tf 72 700 Td (" + std::string(t) + ") Tj ET"); };
+    // Objects 1 to 5: the catalog, the root, a page, its content and the font.
+    const auto con_raiz = [&](std::string_view hijos) {
+        return std::vector<std::string>{std::string(kCatalogo), "<< /Type /Pages /Kids [" + std::string(hijos) + "] >>",
+                                        hoja(2, 4), texto("Hola mundo"), fuente};
+    };
+    std::vector<std::string> anidado = con_raiz("6 0 R");
+    anidado.push_back("<< /Type /Pages /Kids [3 0 R 7 0 R] >>");
+    anidado.push_back("<< /Type /Pages /Kids [8 0 R] >>");
+    anidado.push_back(hoja(7, 9));
+    anidado.push_back(texto("Adios"));
+    std::vector<std::string> hondo = con_raiz("6 0 R");
+    constexpr std::size_t kNiveles = 100000;
+    for (std::size_t k = 0; k < kNiveles; ++k)
+        hondo.push_back("<< /Type /Pages /Kids [" + std::to_string(k + 1 < kNiveles ? 7 + k : 3) + " 0 R] >>");
+    struct Caso {
+        const char* nombre;
+        std::string datos;
+        std::size_t paginas;  // 0: the raw streams were read
+        std::string texto;
+    };
+    const Caso casos[] = {
+        {"nodos dentro de nodos", documento(anidado), 2, "Hola mundo\nAdios"},
+        {"una página dos veces", documento(con_raiz("3 0 R 3 0 R")), 2, "Hola mundo\nHola mundo"},
+        {"hijos que no son diccionarios", documento(con_raiz("(x) 7 null 3 0 R [1]")), 1, "Hola mundo"},
+        {"un nodo dentro de sí", documento(con_raiz("3 0 R 2 0 R")), 0, "Hola mundo"},
+        {"cien mil niveles", documento(hondo), 0, "Hola mundo"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const auto r = extraer_tabla_pdf(c.datos, "t", OpcionesPdf{});
+        ASSERT_TRUE(r) << r.error();
+        EXPECT_EQ(r->paginas, c.paginas);
+        EXPECT_EQ(r->texto_crudo, c.texto);
+    }
+}
+
+// A long document whose objects sit in object streams beside many links, as pdfTeX writes a
+// manual: it is opened again part way, and every page still reads with the fonts and the
+// form its tree's nodes give it, as the same document without object streams reads.
+TEST(DocumentoPdf, UnDocumentoLargoSeAbreDeNuevoSinPerderNada) {
+    if (!::prueba::hay_programa("qpdf")) GTEST_SKIP() << "sin qpdf";
+    constexpr std::size_t kNodos = 6, kPorNodo = 50, kEnlaces = 20;
+    // 1 catalog, 2 root, 3 font, 4 form, 5.. the nodes, then for each page: the page, its
+    // content and its links.
+    std::vector<std::string> objetos = {
+        std::string(kCatalogo), "",
+        // "A" reads as the Cyrillic letter through the font's differences: a page that lost
+        // its font would show a Latin one.
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /BaseEncoding /WinAnsiEncoding "
+        "/Differences [65 /afii10017] >> >>",
+        objeto_flujo("BT /F1 8 Tf 72 50 Td (pie A) Tj ET",
+                     "/Type /XObject /Subtype /Form /BBox [0 0 612 100] /Resources << /Font << /F1 3 0 R >> >>")};
+    const std::size_t primer_nodo = objetos.size() + 1;
+    std::string raiz;
+    for (std::size_t n = 0; n < kNodos; ++n) {
+        raiz += std::to_string(primer_nodo + n) + " 0 R ";
+        objetos.emplace_back();
+    }
+    objetos[1] = "<< /Type /Pages /Kids [" + raiz + "] /Count " + std::to_string(kNodos * kPorNodo) + " >>";
+    std::uint32_t azar = 12345;
+    std::string esperado;
+    for (std::size_t n = 0; n < kNodos; ++n) {
+        std::string hijos;
+        for (std::size_t k = 0; k < kPorNodo; ++k) {
+            const std::size_t numero = n * kPorNodo + k + 1;
+            const std::size_t pagina = objetos.size() + 1;
+            hijos += std::to_string(pagina) + " 0 R ";
+            std::string enlaces;
+            for (std::size_t e = 0; e < kEnlaces; ++e) enlaces += std::to_string(pagina + 2 + e) + " 0 R ";
+            objetos.push_back("<< /Type /Page /Parent " + std::to_string(primer_nodo + n) + " 0 R /MediaBox [0 0 612 792] "
+                              "/Contents " + std::to_string(pagina + 1) + " 0 R /Annots [" + enlaces + "] >>");
+            objetos.push_back(objeto_flujo("BT /F1 12 Tf 72 700 Td (A " + std::to_string(numero) + ") Tj ET /Pie Do"));
+            for (std::size_t e = 0; e < kEnlaces; ++e) {
+                // Letters that do not compress away, as a link's text and address do not.
+                std::string nota;
+                for (int i = 0; i < 80; ++i) {
+                    azar = azar * 1103515245U + 12345U;
+                    nota += static_cast<char>('a' + (azar >> 16) % 26);
+                }
+                objetos.push_back("<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /Contents (" + nota +
+                                  ") /A << /S /URI /URI (http://ejemplo.mx/" + nota.substr(0, 20) + ") >> >>");
+            }
+            esperado += (esperado.empty() ? "" : "\n") + std::string("\u0410 ") + std::to_string(numero) + "\npie \u0410";
+        }
+        // The font and the form come from the node the pages hang from.
+        objetos[primer_nodo + n - 1] = "<< /Type /Pages /Parent 2 0 R /Kids [" + hijos + "] /Count " +
+                                       std::to_string(kPorNodo) +
+                                       " /Resources << /Font << /F1 3 0 R >> /XObject << /Pie 4 0 R >> >> >>";
+    }
+    ::prueba::CarpetaPrueba carpeta("ferzo-largo");
+    const auto llano = carpeta.escribir("llano.pdf", documento(objetos));
+    const auto comprimido = carpeta / "comprimido.pdf";
+    const auto s = ::prueba::ejecutar({"qpdf", "--object-streams=generate", "--", llano.string(), comprimido.string()});
+    ASSERT_EQ(s.codigo, 0) << s.texto;
+    const std::string datos = tabro::leer_archivo(comprimido).value();
+
+    auto abierto = detalle::DocumentoPdf::abrir(datos, std::size_t{1} << 30);
+    ASSERT_TRUE(abierto);
+    std::size_t paginas = 0;
+    while (abierto->siguiente()) ++paginas;
+    EXPECT_EQ(paginas, kNodos * kPorNodo);
+    EXPECT_GT(abierto->aperturas(), 2U);
+
+    for (const auto& ruta : {comprimido, llano}) {
+        SCOPED_TRACE(ruta.filename().string());
+        const auto r = extraer_tabla_pdf(tabro::leer_archivo(ruta).value(), "t", OpcionesPdf{});
+        ASSERT_TRUE(r) << r.error();
+        EXPECT_EQ(r->paginas, kNodos * kPorNodo);
+        EXPECT_EQ(r->texto_crudo, esperado);
     }
 }
 
