@@ -72,10 +72,11 @@ std::optional<std::string> texto_del_mapa(const CMapUnicode& mapa, std::uint32_t
 
 }  // namespace
 
-const std::string* FuentePdf::texto(std::uint32_t codigo, std::size_t largo) const {
+std::optional<std::string_view> FuentePdf::texto(std::uint32_t codigo, std::size_t largo) const {
     if (!compuesta && largo == 1) {
-        const auto& t = simple[codigo & 0xFFU];
-        return t ? &*t : nullptr;
+        const Simple& t = simple_[codigo & 0xFFU];
+        if (!t.hay) return std::nullopt;
+        return std::string_view(simples_).substr(t.desde, t.largo);
     }
     const std::uint64_t clave = (std::uint64_t{largo} << 32) | codigo;
     auto it = cache_.find(clave);
@@ -84,7 +85,17 @@ const std::string* FuentePdf::texto(std::uint32_t codigo, std::size_t largo) con
         if (a_unicode) t = texto_del_mapa(*a_unicode, codigo, largo);
         it = cache_.emplace(clave, std::move(t)).first;
     }
-    return it->second ? &*it->second : nullptr;
+    if (!it->second) return std::nullopt;
+    return std::string_view(*it->second);
+}
+
+void FuentePdf::fijar_simples(const std::array<std::optional<std::string>, 256>& textos) {
+    simples_.clear();
+    for (std::size_t c = 0; c < 256; ++c) {
+        simple_[c] = textos[c] ? Simple{simples_.size(), textos[c]->size(), true} : Simple{};
+        if (textos[c]) simples_ += *textos[c];
+    }
+    simples_.shrink_to_fit();
 }
 
 namespace {
@@ -641,17 +652,21 @@ FuentePdf DocumentoQpdf::leer_fuente(Obj dic) {
             }
         }
     }
+    std::array<std::optional<std::string>, 256> textos;
     if (con_nombres) {
         f.con_mapa = true;
         for (unsigned c = 0; c < 256; ++c)
-            if (!nombres[c].empty()) f.simple[c] = texto_de_glifo(nombres[c]);
+            if (!nombres[c].empty()) textos[c] = texto_de_glifo(nombres[c]);
     }
-    // The ToUnicode map speaks first for the codes it knows.
+    // The ToUnicode map speaks first for the codes it knows; a simple font's codes are one
+    // byte each, so the map is not needed past them.
     if (f.a_unicode) {
         f.con_mapa = true;
         for (unsigned c = 0; c < 256; ++c)
-            if (auto t = texto_del_mapa(*f.a_unicode, c, 1)) f.simple[c] = std::move(t);
+            if (auto t = texto_del_mapa(*f.a_unicode, c, 1)) textos[c] = std::move(t);
+        f.a_unicode.reset();
     }
+    f.fijar_simples(textos);
     return f;
 }
 

@@ -907,7 +907,7 @@ private:
             std::uint32_t codigo = 0;
             for (std::size_t k = 0; k < largo; ++k) codigo = (codigo << 8) | static_cast<unsigned char>(bytes[i + k]);
             i += largo;
-            const std::string* t = f->texto(codigo, largo);
+            const std::optional<std::string_view> t = f->texto(codigo, largo);
             if (t && !t->empty() && contar_caracteres_pdf(*t).de_control == 0) {
                 destino += *t;
             } else {

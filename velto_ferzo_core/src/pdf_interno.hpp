@@ -96,8 +96,7 @@ private:
 struct FuentePdf {
     bool con_mapa = false;
     bool compuesta = false;             // Type0: codes of two bytes unless its map says otherwise
-    std::optional<CMapUnicode> a_unicode;
-    std::array<std::optional<std::string>, 256> simple;  // a simple font's one-byte codes
+    std::optional<CMapUnicode> a_unicode;  // a composite font's; a simple font's is read into its codes
     // Widths in thousandths of the font size, when the font gives them.
     bool con_anchos = false;
     std::uint32_t primer_codigo = 0;
@@ -114,11 +113,22 @@ struct FuentePdf {
 
     float ancho(std::uint32_t codigo) const;
     // The text of a code of `largo` bytes: none when the font's map does not know it.
-    const std::string* texto(std::uint32_t codigo, std::size_t largo) const;
+    std::optional<std::string_view> texto(std::uint32_t codigo, std::size_t largo) const;
     // How many bytes the code at the start of `bytes` takes.
     std::size_t largo_codigo(std::string_view bytes) const;
+    // The texts of a simple font's one-byte codes (none where a code has none).
+    void fijar_simples(const std::array<std::optional<std::string>, 256>& textos);
 
 private:
+    // A simple font's one-byte codes, their texts one after another: a document's hundred
+    // fonts keep a few kB each, not a string for each of their 256 codes.
+    struct Simple {
+        std::size_t desde = 0;
+        std::size_t largo = 0;
+        bool hay = false;
+    };
+    std::string simples_;
+    std::array<Simple, 256> simple_{};
     mutable std::unordered_map<std::uint64_t, std::optional<std::string>> cache_;
 };
 
