@@ -1371,7 +1371,13 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
     if (cabecera) {
         // What every stream of the document may inflate to, together.
         const std::size_t limite = std::min(memoria, std::max(kBytesFlujoInflado, datos.size() * 64));
-        if (auto documento = detalle::DocumentoPdf::abrir(datos, limite)) leido = leer_paginas(*documento, memoria, bytes_leidos);
+        if (auto documento = detalle::DocumentoPdf::abrir(datos, limite)) {
+            leido = leer_paginas(*documento, memoria, bytes_leidos);
+            // The many small objects qpdf parsed go back to the system, not only to the heap:
+            // the layout's text and table are built in fresh room.
+            documento.reset();
+            malloc_trim(0);
+        }
     }
     if (!leido) leido = leer_flujos_crudos(datos, memoria, bytes_leidos);
     if (!*leido) return std::unexpected(std::move(leido->error()));
