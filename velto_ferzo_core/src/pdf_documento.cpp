@@ -255,6 +255,8 @@ public:
         abrir_qpdf();
         Obj raiz = qpdf_->getRoot().getKey("/Pages");
         if (!raiz.isDictionary()) return false;
+        if (Obj n = raiz.getKey("/Count"); n.isInteger() && n.getIntValue() > 0)
+            declaradas_ = static_cast<std::size_t>(n.getIntValue());
         camino_.push_back({raiz, raiz.getKey("/Kids"), 0});
         abierto();
         return bajar();
@@ -388,6 +390,7 @@ private:
         al_abrir_ = leidos_ - inicio_apertura_ - en_flujos_;
         tras_abrir_ = leidos_;
         en_flujos_ = 0;
+        leidas_al_abrir_ = leidas_;
     }
 
     // Down the tree from where the walk stands to the next page, in order: a kid holding
@@ -406,6 +409,7 @@ private:
             Obj nietos = hijo.getKey("/Kids");
             if (!nietos.isArray()) {
                 pagina_ = hijo;
+                ++leidas_;
                 return true;
             }
             if (camino_.size() >= kProfundidadArbol) throw std::runtime_error("árbol de páginas demasiado hondo");
@@ -421,11 +425,14 @@ private:
 
     // Worth opening again: qpdf parsed more objects since it was opened than opening it cost
     // (so a large cross-reference is read again seldom, and the time it takes stays a part of
-    // the reading's), nothing in the file needed mending (a repaired file is not repaired
-    // again), and the reading's budget has room for it.
+    // the reading's), the pages the tree says are left are at least a quarter of those read
+    // since (a short document's end is not worth it), nothing in the file needed mending (a
+    // repaired file is not repaired again), and the reading's budget has room for it.
     bool conviene_reabrir() const {
         const std::size_t objetos = leidos_ - tras_abrir_ - en_flujos_;
-        return !camino_.empty() && objetos >= std::max(kLecturaObjetos, al_abrir_) && !qpdf_->anyWarnings() &&
+        const std::size_t quedan = declaradas_ - std::min(declaradas_, leidas_);
+        return !camino_.empty() && objetos >= std::max(kLecturaObjetos, al_abrir_) &&
+               4 * quedan >= leidas_ - leidas_al_abrir_ && !qpdf_->anyWarnings() &&
                lecturas_ - std::min(lecturas_, leidos_) >= 2 * datos_.size() + 4 * al_abrir_;
     }
 
@@ -464,6 +471,9 @@ private:
     std::size_t tras_abrir_ = 0;    // the count after it
     std::size_t en_flujos_ = 0;     // read since for the streams we inflated
     std::size_t aperturas_ = 0;
+    std::size_t declaradas_ = 0;       // the pages the tree's root counts
+    std::size_t leidas_ = 0;           // the pages walked to
+    std::size_t leidas_al_abrir_ = 0;  // of them, when it was last opened
     std::unique_ptr<QPDF> qpdf_;
     std::vector<Nodo> camino_;
     Obj pagina_;
