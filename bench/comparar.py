@@ -971,11 +971,21 @@ class PalabrasPdf:
         return [] if cobertura >= 0.95 and limpieza >= 0.95 else [texto]
 
 
+@functools.cache
+def arranque_pdftotext():
+    """pdftotext's own start: the peak of `pdftotext -v` (its libraries loaded, no document
+    read), the least of three runs."""
+    return min(correr(["pdftotext", "-v"]).pico for _ in range(3))
+
+
 def caso_pdf(nombre, ruta, nota, inflado=None):
     """extraer_tabla_pdf of a PDF beside pdftotext -layout of it, whole processes, each writing
     its text to a file; the words of both texts compared (PalabrasPdf). The peak
-    against pdftotext's in the same pair (both whole processes), and with `inflado` (a file
-    holding the bytes of the inflated content streams) the peak over the start against them."""
+    against pdftotext's in the same pair (both whole processes); what reading the document
+    added to each process's start, ours against pdftotext's (our driver starts with the
+    libraries of all the connector's cases, pdftotext with its own); and with `inflado` (a
+    file holding the bytes of the inflated content streams) the peak over the start against
+    them."""
     ruta = str(ruta)
     nuestro, suyo = SALIDAS / f"{nombre}_velto.txt", SALIDAS / f"{nombre}_pdftotext.txt"
     palabras = PalabrasPdf(nuestro, suyo)
@@ -986,6 +996,10 @@ def caso_pdf(nombre, ruta, nota, inflado=None):
                                 "flujos inflados", 4.0, "pico sobre el inicio / bytes de los flujos inflados"))
     memorias.append(Memoria(f"memoria_{nombre}_pdftotext", lambda c, p: (c.pico, p.pico), "pdftotext", 1.0,
                             "pico residente del proceso / el de pdftotext -layout del mismo archivo", par=True))
+    memorias.append(Memoria(f"memoria_{nombre}_pdftotext_neta",
+                            lambda c, p: (c.pico - c.valores["residente_inicio"], p.pico - arranque_pdftotext()),
+                            "pdftotext", 1.0, "pico sobre el inicio del proceso / el de pdftotext -layout sobre el"
+                            " suyo (pdftotext -v)", par=True))
     return Caso(
         nombre, "proceso", [FERZO, "pdf", ruta, str(nuestro)],
         functools.partial(correr, ["pdftotext", "-layout", ruta, str(suyo)]),
