@@ -37,7 +37,7 @@ void CierreVentana::solicitar(bool cambios_sin_guardar) {
 void CierreVentana::atender(ContextoVentana& ventana, bool cambios_sin_guardar, bool ocupado,
                             const TextosCierre& textos, const PaletaSuite& paleta,
                             const std::function<void()>& guardar) {
-    if (ventana.cierre_solicitado) solicitar(cambios_sin_guardar);
+    if (ventana.cierre_solicitado) en_espera_ = true;
     // The save answered earlier has ended (its dialog answered, its job done).
     if (guardando_ && !ocupado) {
         guardando_ = false;
@@ -46,6 +46,17 @@ void CierreVentana::atender(ContextoVentana& ventana, bool cambios_sin_guardar, 
             confirmado_ = true;
             cerrar_ = true;
         }
+    }
+    // Another question in this frame: the close's question waits, asked again once that one
+    // is answered. Only a close that would close at once goes on.
+    const bool otra_pregunta = hay_pregunta_en_cuadro();
+    if (otra_pregunta && preguntando_ && !guardando_) {
+        preguntando_ = false;
+        en_espera_ = true;
+    }
+    if (en_espera_ && (!otra_pregunta || !cambios_sin_guardar || confirmado_)) {
+        en_espera_ = false;
+        solicitar(cambios_sin_guardar);
     }
     if (preguntando_ && !guardando_) {
         switch (dialogo_cambios_sin_guardar(texto_cambios_sin_guardar(textos.accion, textos.detalle),

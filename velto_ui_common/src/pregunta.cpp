@@ -187,4 +187,13 @@ bool hay_pregunta_modal() {
     return modal != nullptr && modal->WasActive;
 }
 
+bool hay_pregunta_en_cuadro() {
+    if (ImGui::GetCurrentContext() == nullptr) return false;
+    // A window is Active from its first Begin of the frame on.
+    if (const ImGuiWindow* fondo = ImGui::FindWindowByName(kFondoPregunta); fondo != nullptr && fondo->Active)
+        return true;
+    const ImGuiWindow* modal = ImGui::GetTopMostPopupModal();
+    return modal != nullptr && modal->Active;
+}
+
 }  // namespace velto

@@ -82,6 +82,12 @@ inline bool pregunta_visible() {
     return w != nullptr && w->Active;
 }
 
+// How many questions the latest frame drew: each draws the backdrop once.
+inline int preguntas_en_cuadro() {
+    const ImGuiWindow* fondo = ImGui::FindWindowByName("##velto_pregunta_fondo");
+    return fondo != nullptr && fondo->Active ? fondo->BeginCount : 0;
+}
+
 // Where input goes behind a question: the items found on the window behind it, and points
 // spread over the whole window (a canvas or a grid takes the wheel and drags anywhere);
 // none of them over the question.

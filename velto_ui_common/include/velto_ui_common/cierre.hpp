@@ -42,7 +42,8 @@ public:
     // A close request: without unsaved work, or once the user chose to close, the window
     // is to close; otherwise the question is asked.
     void solicitar(bool cambios_sin_guardar);
-    bool preguntando() const noexcept { return preguntando_; }
+    // The question is asked, or the request waits for another question's answer.
+    bool preguntando() const noexcept { return preguntando_ || en_espera_; }
 
     // One frame, after the program has attended its file dialogs and its job: takes this
     // frame's close request, draws the question while it is asked and carries out the
@@ -50,6 +51,12 @@ public:
     // save, which may ask for a path first; `ocupado` is true while such a dialog or a save
     // job is under way. The window closes when the save leaves no unsaved work; a save that
     // failed or whose dialog was cancelled leaves the question open.
+    //
+    // One question at a time: while another is drawn in the frame before this call (a
+    // replacement's, an in-window file dialog, a question of the program's own), a close that
+    // would ask waits for it to be answered and is then taken with the work as it is by then
+    // (a document the answer replaced closes without a question). The close's own question
+    // gives way the same way to one that came while it stood.
     void atender(ContextoVentana& ventana, bool cambios_sin_guardar, bool ocupado, const TextosCierre& textos,
                  const PaletaSuite& paleta, const std::function<void()>& guardar);
 
@@ -58,6 +65,7 @@ private:
     bool guardando_ = false;
     bool cerrar_ = false;
     bool confirmado_ = false;
+    bool en_espera_ = false;  // a request waiting for another question's answer
 };
 
 // What a program does for a replacement of its open document held on the question.

@@ -3,8 +3,8 @@
 // change; the splash, behind which only the close is answered; the resize edges; the keys and
 // the first dropped file, neither read while a question is open; the program's preparation,
 // panels and windows, which take no input while a question stands; the file dialogs and
-// their answers; the replacement question; the close; the loading overlay; the repaint
-// requests.
+// their answers; the replacement question; the close, which waits while another question
+// stands (one question at a time); the loading overlay; the repaint requests.
 #pragma once
 
 #include <filesystem>

@@ -33,6 +33,10 @@ std::optional<std::size_t> pregunta_modal(const char* titulo, std::string_view t
 // shown): the frame shell then reads no keys and no dropped files.
 bool hay_pregunta_modal();
 
+// True when a question has been drawn so far in this frame (or a modal popup of the toolkit,
+// an in-window file dialog, is drawn in it): another question asked now would stand beside it.
+bool hay_pregunta_en_cuadro();
+
 // The toolkit's input withheld from what is drawn while one lives: no key, modifier, typed
 // character, mouse button, click, release, wheel, pointer motion or navigation input reaches
 // the windows behind a standing question, whether their widgets take it through the toolkit
