@@ -193,21 +193,24 @@ inline const EntradaDetras kEntradasDetras[] = {
 // The question a program's test opens: how it is brought up (the window manager's close
 // when none is given), its window and the answer that keeps everything as it is; and what
 // Enter pressed after that answer must leave as it is (what the driver's `foto` gives, when
-// none is given).
+// none is given). `preguntas`: how many questions stand in turn (a close asked while a
+// replacement's question stands is asked after it), each in the same window.
 struct PreguntaPrueba {
     std::function<void()> preguntar = {};
     const char* ventana = "Cambios sin guardar";
     const char* cancelar = "Cancelar";
     std::function<std::string()> documento = {};
+    int preguntas = 1;
 };
 
 // With a question open, nothing behind it reacts. The items behind are found on a few rows
 // of the window (the title bar, the toolbars, the work area) while nothing covers them;
 // then, with the question up, every input of kEntradasDetras is given behind it. `foto`
 // gives what the program holds that any of them would change (its document, status line,
-// file dialogs asked for): it must not move, and the question must still stand. Then the
-// question is cancelled, and Enter, pressed after it, changes nothing either: no editor
-// opened behind the question holds what was typed.
+// file dialogs asked for): it must not move, the question must still stand, and it must be
+// the only one drawn. Then the question is cancelled (each in turn, when more stand one
+// after another, with every input given behind each), and Enter, pressed after it, changes
+// nothing either: no editor opened behind the question holds what was typed.
 inline void nada_detras_de_la_pregunta(ArnesImGui& arnes, const std::function<void()>& ui,
                                        const std::function<std::string()>& foto, const PreguntaPrueba& pregunta) {
     const auto abierta = [&] {
@@ -233,34 +236,39 @@ inline void nada_detras_de_la_pregunta(ArnesImGui& arnes, const std::function<vo
     }
     arnes.cuadro(ui);
     arnes.cuadro(ui);
-    ASSERT_TRUE(abierta()) << pregunta.ventana;
-    const ImGuiWindow* w = ventana_llamada(pregunta.ventana);
-    const ImRect caja(w->Pos, ImVec2(w->Pos.x + w->Size.x, w->Pos.y + w->Size.y));
-    PuntosDetras puntos;
-    for (const auto& [id, p] : items) {
-        if (!caja.Contains(p)) puntos.items.push_back(p);
-    }
-    for (float y = 0.1f; y < 1.0f; y += 0.2f) {
-        for (float x = 0.1f; x < 1.0f; x += 0.2f) {
-            const ImVec2 p(x * tam.x, y * tam.y);
-            if (!caja.Contains(p)) puntos.zonas.push_back(p);
+    for (int n = 0; n < pregunta.preguntas; ++n) {
+        SCOPED_TRACE("pregunta " + std::to_string(n + 1));
+        ASSERT_TRUE(abierta()) << pregunta.ventana;
+        ASSERT_EQ(preguntas_en_cuadro(), 1);
+        const ImGuiWindow* w = ventana_llamada(pregunta.ventana);
+        const ImRect caja(w->Pos, ImVec2(w->Pos.x + w->Size.x, w->Pos.y + w->Size.y));
+        PuntosDetras puntos;
+        for (const auto& [id, p] : items) {
+            if (!caja.Contains(p)) puntos.items.push_back(p);
         }
-    }
+        for (float y = 0.1f; y < 1.0f; y += 0.2f) {
+            for (float x = 0.1f; x < 1.0f; x += 0.2f) {
+                const ImVec2 p(x * tam.x, y * tam.y);
+                if (!caja.Contains(p)) puntos.zonas.push_back(p);
+            }
+        }
 
-    const std::string antes = foto();
-    for (const EntradaDetras& entrada : kEntradasDetras) {
-        SCOPED_TRACE(entrada.nombre);
-        entrada.dar(arnes, ui, puntos);
-        arnes.raton_fuera();
+        const std::string antes = foto();
+        for (const EntradaDetras& entrada : kEntradasDetras) {
+            SCOPED_TRACE(entrada.nombre);
+            entrada.dar(arnes, ui, puntos);
+            arnes.raton_fuera();
+            arnes.cuadro(ui);
+            ASSERT_TRUE(abierta());
+            EXPECT_EQ(preguntas_en_cuadro(), 1);
+            EXPECT_EQ(foto(), antes);
+        }
+
+        Clicador clicador(arnes, ui);
+        ASSERT_TRUE(clicador.pulsar(pregunta.ventana, id_en(ventana_llamada(pregunta.ventana), pregunta.cancelar)));
         arnes.cuadro(ui);
-        ASSERT_TRUE(abierta());
-        EXPECT_EQ(foto(), antes);
+        arnes.cuadro(ui);
     }
-
-    Clicador clicador(arnes, ui);
-    ASSERT_TRUE(clicador.pulsar(pregunta.ventana, id_en(ventana_llamada(pregunta.ventana), pregunta.cancelar)));
-    arnes.cuadro(ui);
-    arnes.cuadro(ui);
     EXPECT_FALSE(abierta());
     const std::function<std::string()>& documento = pregunta.documento ? pregunta.documento : foto;
     const std::string cancelada = documento();
