@@ -231,7 +231,8 @@ esperar_reciente proyecto.vtbr
 captura proyecto_reabierto
 
 # 13. Under the window manager (openbox), with a cell edited and not saved: the title bar's
-# close and Alt+F4 ask first, and "Cancelar" keeps the window; after Alt+F4, Ctrl+A still
+# close and Alt+F4 ask first, what is typed meanwhile reaches nothing behind them, and
+# "Cancelar" keeps the window; after Alt+F4, Ctrl+A still
 # selects the whole name in the save dialog. The table then goes to velto_dossa, started from
 # beside this program, and the window manager's close is answered by discarding.
 DESCARTAR="716 440"; CANCELAR="821 440"
@@ -243,8 +244,15 @@ tecla Return
 pulsar 1246 26
 sigue_abierto "el botón de cierre con cambios"
 captura pregunta_cierre
+# Typed while the question stands, nothing reaches the cell behind it: after "Cancelar",
+# Enter opens the cell's editor on what it held ("Sevilla"), which Escape leaves.
+escribir "abc"
+captura pregunta_con_tecleo
 clic $CANCELAR
 sigue_abierto "Cancelar"
+tecla Return
+captura editor_tras_pregunta
+tecla Escape
 alt_f4
 sigue_abierto "Alt+F4 con cambios"
 captura pregunta_alt_f4
@@ -255,6 +263,8 @@ tecla End
 tecla ctrl+a
 en_dialogo "$salida/tras_alt_f4.vtbr"
 esperar "[[ -s '$salida/tras_alt_f4.vtbr' ]]" 30 "Ctrl+A no funcionó tras Alt+F4"
+grep -q Sevilla "$salida/tras_alt_f4.vtbr" && ! grep -q abc "$salida/tras_alt_f4.vtbr" ||
+  { echo "lo tecleado tras la pregunta llegó a la tabla"; exit 1; }
 esperar_calma
 clic 1175 669                                   # "Exportar a Velto Dossa"
 entrega_recibida "^Velto Dossa$" velto_dossa
