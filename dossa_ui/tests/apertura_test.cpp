@@ -137,6 +137,27 @@ TEST_F(DossaApertura, ExtensionDecideElLector) {
     }
 }
 
+// The job each extension starts, in any letter case; what the file holds does not matter.
+TEST_F(DossaApertura, CadaExtensionVaASuLector) {
+    const std::string proyecto = "Cargando proyecto .vtbr en segundo plano...";
+    const std::string libro = "Inspeccionando libro Excel...";
+    const std::string tabular = "Importando archivo tabular...";
+    const std::pair<const char*, std::string> casos[] = {
+        {"p.VTBR", proyecto}, {"l.xlsx", libro}, {"l.XLSM", libro}, {"l.xlsb", libro}, {"l.xls", libro},
+        {"l.Ods", libro}, {"d.csv", tabular}, {"d.tsv", tabular}, {"d.TXT", tabular}, {"d.json", tabular},
+        {"d.jsonl", tabular}, {"d.ndjson", tabular}, {"d.xml", tabular}, {"d.pdf", tabular}, {"d.zip", tabular},
+        {"d.dat", tabular}, {"sin_extension", tabular},
+    };
+    AppReportes& a = crear();
+    for (const auto& [nombre, mensaje] : casos) {
+        SCOPED_TRACE(nombre);
+        a.abrir_ruta(raiz / nombre);
+        EXPECT_EQ(a.mensaje_estado, mensaje);
+        EXPECT_TRUE(a.trabajo);
+        esperar_trabajo(a);
+    }
+}
+
 TEST_F(DossaApertura, PlantillaVdssSeLeeAlInstanteAunConUnTrabajoEnCurso) {
     AppReportes& a = crear();
     const fs::path ruta = escribir_vdss("CIERRE.VDSS", "Cierre mensual");

@@ -182,5 +182,42 @@ TEST_F(PlancaTrabajos, SegundoTrabajoRechazadoYProgresoAcotado) {
     EXPECT_TRUE(fs::exists(raiz / "x.csv"));
 }
 
+// A base table by its kind: a project's table, a workbook's first sheet (xlsx, xlsm, xls,
+// ods), and delimited text for everything else, a binary workbook (.xlsb) included.
+TEST_F(PlancaTrabajos, TablaExternaPorExtension) {
+    struct Caso {
+        const char* archivo;
+        std::string esperado;  // the headers joined by "|", or the error
+    };
+    const std::string texto = "a|b";
+    const std::string no_libro = "Error al procesar archivo Excel: el archivo no es un libro xlsx, xlsm, xlsb, xls ni ods";
+    const Caso casos[] = {
+        {"d.csv", texto}, {"d.TSV", texto}, {"d.txt", texto}, {"d.json", texto}, {"d.xml", texto}, {"l.xlsb", texto},
+        {"sin_extension", texto}, {"l.XLSX", no_libro}, {"l.xlsm", no_libro}, {"l.xls", no_libro}, {"l.Ods", no_libro},
+        {"p.vtbr", "Error al procesar JSON: expected value at line 1 column 1"},
+    };
+    using Mensaje = velto::MensajeTrabajo<ResultadoTrabajo>;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.archivo);
+        const fs::path ruta = escribir(c.archivo, "a,b\n1,2\n");
+        auto [emisor, receptor] = velto::crear_canal<Mensaje>();
+        trabajo_leer_tabla_externa(ruta, emisor);
+        emisor.cerrar();
+        std::optional<ResultadoTrabajo> final;
+        while (auto m = receptor.intentar_recibir()) {
+            if (auto* fin = std::get_if<velto::FinTrabajo<ResultadoTrabajo>>(&*m)) final = std::move(fin->resultado);
+        }
+        ASSERT_TRUE(final);
+        const auto& tabla = std::get<ResultadoTrabajoFormulario::TablaExterna>(*final).resultado;
+        std::string visto;
+        if (!tabla) {
+            visto = tabla.error();
+        } else {
+            for (const std::string& e : tabla->encabezados) visto += (visto.empty() ? "" : "|") + e;
+        }
+        EXPECT_EQ(visto, c.esperado);
+    }
+}
+
 }  // namespace
 }  // namespace planca_ui::prueba

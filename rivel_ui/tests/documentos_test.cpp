@@ -52,6 +52,17 @@ TEST_F(RivelDocumentos, CadaTipoDeArchivoVaASuLector) {
         {"LIBRO.XLSX", "Abriendo 'LIBRO.XLSX'", "Leyendo hojas del libro Excel..."},
         {"p.VTBR", "Abriendo 'p.VTBR'", "Leyendo proyecto .vtbr y tablas enlazadas..."},
         {"sin_extension", "Cargando 'sin_extension'", "Leyendo registros CSV / TSV en segundo plano..."},
+        {"libro.XLSB", "Abriendo 'libro.XLSB'", "Leyendo hojas del libro Excel..."},
+        {"libro.xlsm", "Abriendo 'libro.xlsm'", "Leyendo hojas del libro Excel..."},
+        {"libro.xls", "Abriendo 'libro.xls'", "Leyendo hojas del libro Excel..."},
+        {"d.csv", "Cargando 'd.csv'", "Leyendo registros CSV / TSV en segundo plano..."},
+        {"d.TSV", "Cargando 'd.TSV'", "Leyendo registros CSV / TSV en segundo plano..."},
+        {"d.json", "Cargando 'd.json'", "Leyendo registros CSV / TSV en segundo plano..."},
+        {"d.jsonl", "Cargando 'd.jsonl'", "Leyendo registros CSV / TSV en segundo plano..."},
+        {"d.ndjson", "Cargando 'd.ndjson'", "Leyendo registros CSV / TSV en segundo plano..."},
+        {"d.xml", "Cargando 'd.xml'", "Leyendo registros CSV / TSV en segundo plano..."},
+        {"d.pdf", "Cargando 'd.pdf'", "Leyendo registros CSV / TSV en segundo plano..."},
+        {"d.zip", "Cargando 'd.zip'", "Leyendo registros CSV / TSV en segundo plano..."},
     };
     for (const Caso& c : casos) {
         a.abrir_documento(raiz / c.archivo);

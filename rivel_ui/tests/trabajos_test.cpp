@@ -70,5 +70,35 @@ TEST_F(RivelTrabajos, CsvProyectoYEjecucion) {
     EXPECT_EQ(ejecucion.entrada, entrada);
 }
 
+// A linked table by its kind: a workbook's first sheet, or delimited text (".tsv" with tabs,
+// the rest with the separator given); a project is read as text.
+TEST_F(RivelTrabajos, TablaEnlazadaPorExtension) {
+    struct Caso {
+        const char* archivo;
+        std::string esperado;  // the headers joined by "|", or the error
+    };
+    const std::string texto = "a|b\tc";
+    const std::string no_libro = "Error al procesar archivo Excel: el archivo no es un libro xlsx, xlsm, xlsb, xls ni ods";
+    const std::vector<Caso> casos = {
+        {"d.csv", texto}, {"d.TSV", "a;b|c"}, {"d.txt", texto}, {"d.json", texto}, {"d.ndjson", texto},
+        {"d.xml", texto}, {"p.vtbr", texto}, {"sin_extension", texto}, {"l.xlsx", no_libro}, {"l.XLSM", no_libro},
+        {"l.xlsb", no_libro}, {"l.xls", no_libro}, {"l.ods", no_libro},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.archivo);
+        const fs::path ruta = escribir_csv(c.archivo, "a;b\tc\n1;2\t3\n");
+        auto [pasos, final] = correr(
+            [&](EmisorRivel& e) { trabajo_tabla_enlazada(ruta, "alias", tabro::SeparadorPorDefecto::PuntoYComa, e); });
+        const auto& enlazada = std::get<MensajeTrabajo::TablaEnlazada>(final);
+        std::string visto;
+        if (!enlazada.resultado) {
+            visto = enlazada.resultado.error();
+        } else {
+            for (const std::string& e : enlazada.resultado->encabezados) visto += (visto.empty() ? "" : "|") + e;
+        }
+        EXPECT_EQ(visto, c.esperado);
+    }
+}
+
 }  // namespace
 }  // namespace rivel_ui::prueba

@@ -114,6 +114,17 @@ TEST_F(VantaApertura, RutaPorExtension) {
         {"libro.XLSB", "Inspeccionando 'libro.XLSB'", "Listando hojas del libro Excel..."},
         {"libro.xlsm", "Inspeccionando 'libro.xlsm'", "Listando hojas del libro Excel..."},
         {"datos.json", "Cargando 'datos.json'", "Leyendo registros CSV / TSV en segundo plano..."},
+        {"libro.xlsx", "Inspeccionando 'libro.xlsx'", "Listando hojas del libro Excel..."},
+        {"libro.XLS", "Inspeccionando 'libro.XLS'", "Listando hojas del libro Excel..."},
+        {"libro.Ods", "Inspeccionando 'libro.Ods'", "Listando hojas del libro Excel..."},
+        {"d.csv", "Cargando 'd.csv'", "Leyendo registros CSV / TSV en segundo plano..."},
+        {"d.TSV", "Cargando 'd.TSV'", "Leyendo registros CSV / TSV en segundo plano..."},
+        {"d.txt", "Cargando 'd.txt'", "Leyendo registros CSV / TSV en segundo plano..."},
+        {"d.jsonl", "Cargando 'd.jsonl'", "Leyendo registros CSV / TSV en segundo plano..."},
+        {"d.ndjson", "Cargando 'd.ndjson'", "Leyendo registros CSV / TSV en segundo plano..."},
+        {"d.xml", "Cargando 'd.xml'", "Leyendo registros CSV / TSV en segundo plano..."},
+        {"d.pdf", "Cargando 'd.pdf'", "Leyendo registros CSV / TSV en segundo plano..."},
+        {"d.zip", "Cargando 'd.zip'", "Leyendo registros CSV / TSV en segundo plano..."},
         {"sin_extension", "Cargando 'sin_extension'", "Leyendo registros CSV / TSV en segundo plano..."},
         {".oculto", "Cargando '.oculto'", "Leyendo registros CSV / TSV en segundo plano..."},
     };
@@ -125,6 +136,35 @@ TEST_F(VantaApertura, RutaPorExtension) {
         EXPECT_EQ(a.trabajo->estado.titulo, c.titulo);
         EXPECT_EQ(a.trabajo->estado.mensaje, c.texto);
         esperar_trabajo(a);
+    }
+}
+
+// A dashboard's data file by its kind: a project's table, a workbook's first sheet, or
+// delimited text (".tsv" with tabs, the rest with the separator given).
+TEST_F(VantaApertura, DatosDeUnTableroPorExtension) {
+    struct Caso {
+        const char* archivo;
+        std::string esperado;  // the headers joined by "|", or the error
+    };
+    const std::string texto = "a|b\tc";
+    const std::string no_libro = "Error al procesar archivo Excel: el archivo no es un libro xlsx, xlsm, xlsb, xls ni ods";
+    const std::vector<Caso> casos = {
+        {"d.csv", texto}, {"d.TSV", "a;b|c"}, {"d.txt", texto}, {"d.json", texto}, {"d.jsonl", texto},
+        {"d.ndjson", texto}, {"d.xml", texto}, {"d.pdf", texto}, {"d.zip", texto}, {"sin_extension", texto},
+        {"l.xlsx", no_libro}, {"l.XLSM", no_libro}, {"l.xlsb", no_libro}, {"l.xls", no_libro}, {"l.ods", no_libro},
+        {"p.vtbr", "Error al procesar JSON: expected value at line 1 column 1"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.archivo);
+        auto d = cargar_archivo_datos(escribir(c.archivo, "a;b\tc\n1;2\t3\n"), std::nullopt,
+                                      tabro::SeparadorPorDefecto::PuntoYComa);
+        std::string visto;
+        if (!d) {
+            visto = d.error();
+        } else {
+            for (const std::string& e : d->tabla.encabezados) visto += (visto.empty() ? "" : "|") + e;
+        }
+        EXPECT_EQ(visto, c.esperado);
     }
 }
 

@@ -43,6 +43,8 @@ TEST(CargaTabla, TipoPorExtension) {
         {"a.vtbr", T::Proyecto},       {"a.VTBR", T::Proyecto},     {"a.xlsb", T::Libro},    {"a.xla", T::Delimitado},
         {"a.xlam", T::Delimitado},     {".xlsx", T::Delimitado},    {"sin", T::Delimitado},  {"a.tsv", T::Delimitado},
         {"dir.xlsx/a.csv", T::Delimitado}, {"a.JSON", T::Delimitado},
+        {"a.txt", T::Delimitado},      {"a.jsonl", T::Delimitado},  {"a.ndjson", T::Delimitado}, {"a.XML", T::Delimitado},
+        {"a.pdf", T::Delimitado},      {"a.zip", T::Delimitado},    {"a.CSV", T::Delimitado},
     };
     for (const Caso& c : casos) EXPECT_EQ(tipo_archivo_tabla(c.ruta), c.tipo) << c.ruta;
 }

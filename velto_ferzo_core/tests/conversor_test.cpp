@@ -77,6 +77,17 @@ TEST_F(Conversor, ArchivosZip) {
          {"Archivo_ZIP|a|b|", "T:t.tsv|N:1|N:2|", "T:d.XML|N:3|V:|", "T:d.XML|N:4|V:|", "T:l.ndjson|V:|N:5|"},
          "Se omitieron 3 miembros del ZIP: 'x.txt', 'i.png' y 'dentro.zip' son de tipos que no se leen dentro de un "
          "ZIP."},
+        // Every kind of the suite's table: inside an archive only some are read, by their own reader.
+        {"tipos.zip",
+         {"a.CSV=a\n1\n", "b.TSV=a\n2\n", "c.txt=a\n3\n", "d.xlsx=a\n", "e.xlsm=a\n", "f.XLSB=a\n", "g.xls=a\n",
+          "h.ods=a\n", "i.Json=[{\"a\": 4}]", "j.jsonl={\"a\": 5}", "k.vtbr={", "l.pdf=a\n", "m.zip=a\n", "n.vdsh=a\n"},
+         "ZIP consolidado",
+         {"Archivo_ZIP|a|", "T:a.CSV|N:1|", "T:b.TSV|N:2|", "T:i.Json|N:4|", "T:j.jsonl|N:5|"},
+         "Se omitieron 10 miembros del ZIP: 'd.xlsx' no se pudo leer (Error al procesar archivo Excel: el archivo no es "
+         "un libro xlsx, xlsm, xlsb, xls ni ods); 'k.vtbr' no se pudo leer (Error al procesar JSON: EOF while parsing an "
+         "object at line 1 column 1); 'l.pdf' no se pudo leer (El archivo no parece contener flujos PDF válidos (o está "
+         "vacío)); 'c.txt', 'e.xlsm', 'f.XLSB', 'g.xls', 'h.ods', 'm.zip' y 'n.vdsh' son de tipos que no se leen dentro "
+         "de un ZIP."},
         {"pdf.zip",
          {"escaneo.pdf=%PDF-1.4\n<< /Subtype /Image >>\nstream\nBT (x) Tj ET\nendstream\n",
           "texto.pdf=%PDF-1.4\nstream\nBT 0 9 Td (a) Tj 50 0 Td (b) Tj 0 -20 TD (1) Tj 50 0 Td (2) Tj ET\nendstream\n"},
@@ -441,6 +452,11 @@ TEST_F(Conversor, PorExtension) {
     carpeta_.escribir("r.xml", "<r><x>5</x><x>6</x></r>");
     carpeta_.escribir("doc.pdf", "%PDF-1.4");
     carpeta_.escribir("t.pdf", "%PDF-1.4\nstream\nBT 72 700 Td (x) Tj 200 0 Td (y) Tj ET BT 72 680 Td (1) Tj 200 0 Td (2) Tj ET\nendstream\n");
+    carpeta_.escribir("l.NDJSON", "{\"x\": 7}\n");
+    for (const char* libro : {"a.xlsx", "a.XLSM", "a.xlsb", "a.xls", "a.ods"}) carpeta_.escribir(libro, "a\n1\n");
+    carpeta_.escribir("a.zip", "a\n1\n");
+    carpeta_.escribir("a.vdsh", "a\n1\n");
+    const std::string no_libro = "Error al procesar archivo Excel: el archivo no es un libro xlsx, xlsm, xlsb, xls ni ods";
     const std::pair<std::string_view, std::variant<Lineas, std::string>> casos[] = {
         {"datos.csv.bak", "Extensión '.bak' no soportada por el Conversor Universal."},
         {"archivo", "Extensión '.' no soportada por el Conversor Universal."},
@@ -454,6 +470,14 @@ TEST_F(Conversor, PorExtension) {
         {"r.xml", Lineas{"r", "x|", "N:5|", "N:6|"}},
         {"doc.pdf", "No se encontraron fragmentos de texto extraíbles en el PDF (puede ser un PDF escaneado como imagen o cifrado)."},
         {"t.pdf", Lineas{"t", "x|y|", "N:1|N:2|"}},
+        {"l.NDJSON", Lineas{"l", "x|", "N:7|"}},
+        {"a.xlsx", no_libro},
+        {"a.XLSM", no_libro},
+        {"a.xlsb", no_libro},
+        {"a.xls", no_libro},
+        {"a.ods", no_libro},
+        {"a.zip", "Archivo ZIP inválido '" + (carpeta_ / "a.zip").string() + "': Not a zip archive"},
+        {"a.vdsh", "Extensión '.vdsh' no soportada por el Conversor Universal."},
         {"falta.json", "No se pudo leer '" + (carpeta_ / "falta.json").string() + "': No existe el archivo o la carpeta (No such file or directory, os error 2)"},
     };
     for (const auto& [nombre, esperado] : casos) {

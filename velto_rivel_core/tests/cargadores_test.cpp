@@ -267,6 +267,31 @@ TEST(CargarTablaEntrada, PorExtension) {
     auto roto = cargar_tabla_entrada(carpeta.escribir("roto.vtbr", "{"), false, "sin tabla");
     ASSERT_FALSE(roto);
     EXPECT_TRUE(roto.error().starts_with("Error al procesar JSON: ")) << roto.error();
+
+    // Every other kind the suite names: a workbook's reader, or delimited text.
+    struct Caso {
+        const char* nombre;
+        std::string esperado;  // the headers joined by "|", or the error
+    };
+    const std::string texto = "a|b\tc";
+    const std::string no_libro = "Error al procesar archivo Excel: el archivo no es un libro xlsx, xlsm, xlsb, xls ni ods";
+    const std::string sin_formato = "Error al procesar archivo Excel: Cannot detect file format";
+    const Caso casos[] = {
+        {"a.csv", texto}, {"a.txt", texto}, {"a.XLSM", sin_formato}, {"a.xlsb", no_libro}, {"a.xls", no_libro},
+        {"a.ODS", sin_formato}, {"a.json", texto}, {"a.jsonl", texto}, {"a.ndjson", texto}, {"a.xml", texto},
+        {"a.pdf", texto}, {"a.zip", texto}, {"a.dat", texto}, {"sin_extension", texto},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto t = cargar_tabla_entrada(carpeta.escribir(c.nombre, "a;b\tc\n1;2\t3\n"), true, "sin tabla");
+        std::string visto;
+        if (!t) {
+            visto = t.error();
+        } else {
+            for (const std::string& e : t->encabezados) visto += (visto.empty() ? "" : "|") + e;
+        }
+        EXPECT_EQ(visto, c.esperado);
+    }
 }
 
 }  // namespace

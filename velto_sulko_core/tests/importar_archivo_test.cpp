@@ -43,6 +43,8 @@ TEST(ImportarArchivo, TextosPorExtension) {
     CarpetaPrueba c;
     const std::string jsonl = "{\"id\": 1, \"c\": {\"n\": \"A\"}}\n\n{\"id\": 2}\n";
     const std::string arreglo = R"([{"id": 1, "c": {"n": "A"}}, {"id": 2}])";
+    const std::string no_es_libro =
+        "error: Error al procesar archivo Excel: el archivo no es un libro xlsx, xlsm, xlsb, xls ni ods";
     const struct {
         const char* nombre;
         std::string contenido;
@@ -59,6 +61,19 @@ TEST(ImportarArchivo, TextosPorExtension) {
         {"datos.dat", "a\tb\n1\t2\n", "datos [datos] a,b: n:1,n:2"},
         {"sin_extension", "a,b\n1,2\n", "sin_extension [sin_extension] a,b: n:1,n:2"},
         {".oculto", "a\n1\n", "oculto [.oculto] a: n:1"},
+        // A kind that only the converter reads is delimited text here; a workbook's own
+        // extension in any case goes to the workbook reader.
+        {"l.ndjson", "a\tb\n1\t2\n", "l [l] a,b: n:1,n:2"},
+        {"r.xml", "a\n1\n", "r [r] a: n:1"},
+        {"doc.pdf", "a\n1\n", "doc [doc] a: n:1"},
+        {"a.zip", "a\n1\n", "a [a] a: n:1"},
+        {"t.TSV", "a;b\tc\n1;2\t3\n", "t [t] a,b\tc: n:1,t:2\t3"},
+        {"n.txt", "a;b\n1;2\n", "n [n] a,b: n:1,n:2"},
+        {"l.XLSB", "a\n1\n", no_es_libro},
+        {"l.xlsm", "a\n1\n", no_es_libro},
+        {"l.xls", "a\n1\n", no_es_libro},
+        {"l.Ods", "a\n1\n", no_es_libro},
+        {"l.xlsx", "a\n1\n", no_es_libro},
         {"binario.csv", std::string("a,b\n1,\0\n", 8),
          "error: Error al procesar CSV: 'binario.csv' no es texto delimitado, parece un archivo binario (tiene bytes "
          "nulos)"},
