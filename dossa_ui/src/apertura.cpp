@@ -36,6 +36,7 @@ void AppReportes::abrir_ruta(const fs::path& ruta) {
     // Workbooks and projects by their extension, every other file as delimited text; a
     // .tsv file always with tabs.
     tabro::OpcionesCarga opciones;
+    opciones.programa = tabro::ProgramaDatos::Dossa;
     opciones.separador = config->separador_por_defecto;
     opciones.tsv_con_tabulador = true;
     const auto tipo = tabro::tipo_archivo_tabla(ruta, opciones);

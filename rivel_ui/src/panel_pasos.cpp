@@ -119,6 +119,7 @@ void trabajo_tabla_enlazada(const fs::path& ruta, std::string alias, tabro::Sepa
                             EmisorRivel& e) {
     velto::enviar_progreso<ResultadoTrabajo>(e, "Interpretando delimitadores y tipos...", std::nullopt);
     tabro::OpcionesCarga opciones;
+    opciones.programa = tabro::ProgramaDatos::Rivel;
     opciones.tipos.proyecto = false;
     opciones.separador = separador;
     opciones.tsv_con_tabulador = true;

@@ -5,6 +5,8 @@
 #include "tabro_core/cargadores.hpp"
 #include "tabro_core/rutas.hpp"
 
+#include <algorithm>
+
 namespace tabro {
 
 namespace {
@@ -12,6 +14,26 @@ namespace {
 using detalle::kSinNombre;
 
 constexpr std::string_view kTipoDelPrograma = "el proyecto o JSON lo abre el programa";
+
+// What the loader makes of a reader's kind; none for a reader it does not have.
+std::optional<TipoArchivoTabla> tipo_de_lector(LectorArchivo lector) {
+    switch (lector) {
+        case LectorArchivo::Delimitado: return TipoArchivoTabla::Delimitado;
+        case LectorArchivo::Libro: return TipoArchivoTabla::Libro;
+        case LectorArchivo::Proyecto: return TipoArchivoTabla::Proyecto;
+        case LectorArchivo::Json:
+        case LectorArchivo::JsonLineas: return TipoArchivoTabla::Json;
+        case LectorArchivo::Xml:
+        case LectorArchivo::Pdf:
+        case LectorArchivo::Zip: break;
+    }
+    return std::nullopt;
+}
+
+// The programs that read tables through this loader: all but the converter.
+constexpr ProgramaDatos kProgramasCarga[] = {ProgramaDatos::Tabro, ProgramaDatos::Vanta,  ProgramaDatos::Rivel,
+                                             ProgramaDatos::Dossa, ProgramaDatos::Sulko,  ProgramaDatos::Planca,
+                                             ProgramaDatos::Cotra};
 
 bool aceptado(TipoArchivoTabla tipo, const OpcionesCarga::Tipos& tipos) {
     switch (tipo) {
@@ -25,15 +47,26 @@ bool aceptado(TipoArchivoTabla tipo, const OpcionesCarga::Tipos& tipos) {
 
 }  // namespace
 
+std::optional<TipoArchivoTabla> tipo_por_extension(const std::filesystem::path& ruta) {
+    const FilaTipoArchivo* tipo = tipo_de_archivo(ruta);
+    if (!tipo || std::none_of(std::begin(kProgramasCarga), std::end(kProgramasCarga),
+                              [tipo](ProgramaDatos p) { return lee(*tipo, p); }))
+        return std::nullopt;
+    return tipo_de_lector(tipo->lector);
+}
+
 std::expected<TipoArchivoTabla, ErrorTabla> tipo_archivo_tabla(const std::filesystem::path& ruta,
                                                                const OpcionesCarga& opciones) {
-    if (const auto tipo = tipo_por_extension(ruta); tipo && aceptado(*tipo, opciones.tipos)) return *tipo;
+    const auto lector = lector_de_archivo(ruta, opciones.programa);
+    if (const auto tipo = lector ? tipo_de_lector(*lector) : std::nullopt; tipo && aceptado(*tipo, opciones.tipos))
+        return *tipo;
     if (opciones.resto == OpcionesCarga::Resto::Delimitado) return TipoArchivoTabla::Delimitado;
     return std::unexpected(ErrorTabla::operacion_invalida(std::string(kFormatoDesconocido)));
 }
 
 SeparadorPorDefecto separador_de_archivo(const std::filesystem::path& ruta, const OpcionesCarga& opciones) {
-    if (opciones.tsv_con_tabulador && extension_minuscula(ruta) == "tsv") return SeparadorPorDefecto::Tabulador;
+    if (const FilaTipoArchivo* tipo = tipo_de_archivo(ruta); opciones.tsv_con_tabulador && tipo && tipo->tabulador)
+        return SeparadorPorDefecto::Tabulador;
     return opciones.separador;
 }
 

@@ -1,11 +1,8 @@
-// File kinds by extension, compared in ASCII lower case.
+// Paths as text, and the file kinds by extension (compared in ASCII lower case).
 #include "tabro_core/rutas.hpp"
 
 #include "tabro_core/carga_archivo.hpp"
 #include "tabro_core/texto.hpp"
-
-#include <algorithm>
-#include <array>
 
 namespace tabro {
 
@@ -48,38 +45,6 @@ std::filesystem::path con_extension_por_defecto(const std::filesystem::path& rut
     r += ".";
     r += extension;
     return r;
-}
-
-// The table loader's file kinds by extension.
-namespace {
-
-struct FilaTipo {
-    std::string_view extension;
-    TipoArchivoTabla tipo;
-};
-
-constexpr std::array<FilaTipo, 11> kTipos = {{
-    {"csv", TipoArchivoTabla::Delimitado},
-    {"tsv", TipoArchivoTabla::Delimitado},
-    {"txt", TipoArchivoTabla::Delimitado},
-    {"xlsx", TipoArchivoTabla::Libro},
-    {"xlsm", TipoArchivoTabla::Libro},
-    {"xlsb", TipoArchivoTabla::Libro},
-    {"xls", TipoArchivoTabla::Libro},
-    {"ods", TipoArchivoTabla::Libro},
-    {"vtbr", TipoArchivoTabla::Proyecto},
-    {"json", TipoArchivoTabla::Json},
-    {"jsonl", TipoArchivoTabla::Json},
-}};
-
-}  // namespace
-
-std::optional<TipoArchivoTabla> tipo_por_extension(const std::filesystem::path& ruta) {
-    const auto extension = extension_minuscula(ruta);
-    if (!extension) return std::nullopt;
-    const auto fila = std::find_if(kTipos.begin(), kTipos.end(), [&](const FilaTipo& f) { return f.extension == *extension; });
-    if (fila == kTipos.end()) return std::nullopt;
-    return fila->tipo;
 }
 
 bool es_ruta_libro_excel(const std::filesystem::path& ruta) {

@@ -43,8 +43,10 @@ OpcionesCarga de_hoja(std::string hoja) {
     return o;
 }
 
+// Of the kinds the SQL program reads, which are every kind the loader names.
 OpcionesCarga con_tipos(bool libro, bool proyecto, bool json, Resto resto = Resto::Delimitado) {
     OpcionesCarga o;
+    o.programa = ProgramaDatos::Sulko;
     o.tipos.libro = libro;
     o.tipos.proyecto = proyecto;
     o.tipos.json = json;
@@ -85,7 +87,7 @@ TEST(CargaArchivo, TipoPorExtension) {
         {"ventas.c\xF3v", std::nullopt},
     };
     OpcionesCarga todos;
-    todos.tipos.json = true;
+    todos.programa = ProgramaDatos::Sulko;
     OpcionesCarga estricto = todos;
     estricto.resto = Resto::Rechazar;
     for (const Caso& c : casos) {

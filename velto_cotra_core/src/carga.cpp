@@ -19,7 +19,11 @@ constexpr std::string_view kProyectoSinTabla = "El proyecto .vtbr no contiene un
 constexpr std::string_view kLibroSinHojas = "El libro Excel no contiene hojas.";
 
 // Workbooks and projects by their extension; every other file is delimited text.
-const tabro::OpcionesCarga kOpciones{};
+const tabro::OpcionesCarga kOpciones = [] {
+    tabro::OpcionesCarga o;
+    o.programa = tabro::ProgramaDatos::Cotra;
+    return o;
+}();
 
 // The last component of the path; "Sin nombre" for a root, "." or "..", or a name that
 // is not text.

@@ -42,6 +42,7 @@ std::expected<tabro::TablaDatos, std::string> cargar_tabla_entrada(const std::fi
                                                                    bool tsv_con_tabulador,
                                                                    std::string_view proyecto_sin_tabla) {
     tabro::OpcionesCarga opciones;
+    opciones.programa = tabro::ProgramaDatos::Rivel;
     opciones.tsv_con_tabulador = tsv_con_tabulador;
     opciones.libro_no_reconocido = tabro::LibroNoReconocido::PorExtension;
     const auto tipo = tabro::tipo_archivo_tabla(ruta, opciones);

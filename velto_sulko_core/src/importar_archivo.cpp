@@ -24,7 +24,7 @@ constexpr std::string_view kVtbrSinTabla = "El archivo .vtbr no contiene una tab
 // tables are named after the file stem.
 tabro::OpcionesCarga opciones_carga() {
     tabro::OpcionesCarga o;
-    o.tipos.json = true;
+    o.programa = tabro::ProgramaDatos::Sulko;
     o.nombre = tabro::OpcionesCarga::Nombre::Raiz;
     return o;
 }

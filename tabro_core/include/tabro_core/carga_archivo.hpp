@@ -1,11 +1,12 @@
-// The one table loader by file kind: the kind from the extension (ASCII case folded, by
-// the suite's path rules), the kinds a program accepts, and the load of delimited text or
-// a workbook sheet. Sheet projects and JSON are named here but opened by the program.
+// The one table loader by file kind: the kind from the extension by the suite's table of
+// file kinds (tipos_archivo.hpp), the kinds a program accepts, and the load of delimited
+// text or a workbook sheet. Sheet projects and JSON are named here but opened by the program.
 #pragma once
 
 #include "tabro_core/cargadores.hpp"
 #include "tabro_core/csv.hpp"
 #include "tabro_core/tabla.hpp"
+#include "tabro_core/tipos_archivo.hpp"
 
 #include <cstdint>
 #include <expected>
@@ -22,12 +23,13 @@ enum class TipoArchivoTabla : std::uint8_t { Delimitado, Libro, Proyecto, Json }
 inline constexpr std::string_view kFormatoDesconocido = "Cannot detect file format";
 
 struct OpcionesCarga {
-    // Which of the named kinds this program opens as such. Workbooks and delimited text are
-    // loaded here; a project or JSON the program opens itself.
+    // Of the kinds the program reads by the table of file kinds, which this call opens as
+    // such. Workbooks and delimited text are loaded here; a project or JSON the program
+    // opens itself.
     struct Tipos {
         bool libro = true;
         bool proyecto = true;
-        bool json = false;
+        bool json = true;
     };
     enum class Resto : std::uint8_t {
         Delimitado,  // a file of any other kind (or none) is read as delimited text
@@ -38,10 +40,12 @@ struct OpcionesCarga {
         Raiz,     // by the file name without its last extension
     };
 
+    // Whose kinds: the program's column of the table of file kinds.
+    ProgramaDatos programa = ProgramaDatos::Tabro;
     Tipos tipos;
     Resto resto = Resto::Delimitado;
     SeparadorPorDefecto separador = SeparadorPorDefecto::Automatico;
-    // A ".tsv" file is read with tabs whatever `separador` says.
+    // A file whose kind is read with tabs (".tsv") is, whatever `separador` says.
     bool tsv_con_tabulador = false;
     // The workbook sheet to load; the first when none.
     std::optional<std::string> hoja;
@@ -49,8 +53,9 @@ struct OpcionesCarga {
     Nombre nombre = Nombre::Archivo;
 };
 
-// The kind named by the extension alone; none for a name without one or an extension in
-// no row of the table (csv, tsv, txt; xlsx, xlsm, xlsb, xls, ods; vtbr; json, jsonl).
+// The kind named by the extension alone, for the programs that read tables through this
+// loader; none for a name without one or an extension none of them reads as such (csv,
+// tsv, txt; xlsx, xlsm, xlsb, xls, ods; vtbr; json, jsonl).
 std::optional<TipoArchivoTabla> tipo_por_extension(const std::filesystem::path& ruta);
 
 // The kind this program opens the file as, or ErrorTabla::OperacionInvalida with
