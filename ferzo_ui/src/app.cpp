@@ -12,6 +12,7 @@
 
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
+#include "tabro_core/tipos_archivo.hpp"
 #include "velto_servicios/lanzador.hpp"
 
 namespace ferzo_ui {
@@ -169,7 +170,7 @@ void AppConector::abrir_archivo(const fs::path& ruta) {
         ejecutar_ocr();
         return;
     }
-    if (tabro::extension_minuscula(ruta) == std::optional<std::string>("pdf")) {
+    if (tabro::lector_de_archivo(ruta, tabro::ProgramaDatos::Ferzo) == tabro::LectorArchivo::Pdf) {
         perfil.ruta_origen = ruta_para_perfil(ruta);
         ruta_archivo = ruta;
         if (perfil.modo == ModoTrabajoConector::OcrEscaneo) {

@@ -7,6 +7,7 @@
 #include "tabro_core/cargadores.hpp"
 #include "tabro_core/csv.hpp"
 #include "tabro_core/rutas.hpp"
+#include "tabro_core/tipos_archivo.hpp"
 #include "tabro_core/xlsx.hpp"
 #include "velto_planca_core/exportador_html.hpp"
 #include "velto_ui_common/puente.hpp"
@@ -30,17 +31,15 @@ std::expected<T, std::string> con_texto(std::expected<T, tabro::ErrorTabla> r) {
 }
 
 std::expected<tabro::TablaDatos, std::string> leer_tabla(const fs::path& ruta) {
-    if (tabro::es_ruta_proyecto_vtbr(ruta)) {
+    const auto lector = tabro::lector_de_archivo(ruta, tabro::ProgramaDatos::Planca);
+    if (lector == tabro::LectorArchivo::Proyecto) {
         auto proyecto = tabro::ProyectoVtbr::cargar(ruta);
         if (!proyecto) return std::unexpected(proyecto.error().mensaje());
         if (!proyecto->tabla) return std::unexpected(std::string("El proyecto .vtbr no contiene una tabla activa."));
         return std::move(*proyecto->tabla);
     }
-    const std::string extension = tabro::extension_minuscula(ruta).value_or(std::string());
-    if (extension == "xlsx" || extension == "xlsm" || extension == "xls" || extension == "ods") {
-        return con_texto(tabro::cargar_tabla_hoja_excel(ruta, std::nullopt));
-    }
-    // Anything else is delimited text, its separator read from the text.
+    if (lector == tabro::LectorArchivo::Libro) return con_texto(tabro::cargar_tabla_hoja_excel(ruta, std::nullopt));
+    // Anything else (a binary workbook too) is delimited text, its separator read from the text.
     return con_texto(planca::tabla_desde_csv(ruta, tabro::SeparadorPorDefecto::Automatico));
 }
 

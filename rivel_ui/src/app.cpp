@@ -96,15 +96,18 @@ void AppFlujos::abrir_libro_excel(const fs::path& ruta, std::optional<std::strin
 void AppFlujos::cargar_datos_en_segundo_plano(const fs::path& ruta) {
     if (trabajo) return;
     const std::string nombre = nombre_archivo_o(ruta, "datos");
-    if (tabro::es_ruta_libro_excel(ruta)) {
+    // Workbooks by their extension, every other file as delimited text (a project is opened
+    // as one before it comes here); a .tsv file always with tabs.
+    tabro::OpcionesCarga opciones;
+    opciones.programa = tabro::ProgramaDatos::Rivel;
+    opciones.tipos.proyecto = false;
+    opciones.separador = config->separador_por_defecto;
+    opciones.tsv_con_tabulador = true;
+    if (tabro::tipo_archivo_tabla(ruta, opciones) == tabro::TipoArchivoTabla::Libro) {
         trabajo.iniciar("Abriendo '" + nombre + "'", "Leyendo hojas del libro Excel...",
                         [r = ruta](EmisorRivel& e) { trabajo_hojas_libro(r, e); });
         return;
     }
-    // Every other file is delimited text; a .tsv file always with tabs.
-    tabro::OpcionesCarga opciones;
-    opciones.separador = config->separador_por_defecto;
-    opciones.tsv_con_tabulador = true;
     const tabro::SeparadorPorDefecto separador = tabro::separador_de_archivo(ruta, opciones);
     trabajo.iniciar("Cargando '" + nombre + "'", "Leyendo registros CSV / TSV en segundo plano...",
                     [r = ruta, separador](EmisorRivel& e) { trabajo_csv(r, separador, e); });

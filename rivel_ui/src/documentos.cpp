@@ -6,6 +6,7 @@
 #include "rivel_ui/app.hpp"
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/rutas.hpp"
+#include "tabro_core/tipos_archivo.hpp"
 #include "tabro_engine/receta.hpp"
 #include "velto_rivel_core/demo.hpp"
 
@@ -98,7 +99,7 @@ void AppFlujos::abrir_documento_confirmado(const fs::path& ruta) {
         config.registrar_reciente(ruta, mensaje_estado);
         return;
     }
-    if (extension == "vtbr") {
+    if (tabro::lector_de_archivo(ruta, tabro::ProgramaDatos::Rivel) == tabro::LectorArchivo::Proyecto) {
         abrir_proyecto_en_segundo_plano(ruta);
         return;
     }

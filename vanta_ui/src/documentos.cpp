@@ -51,17 +51,17 @@ void AppTablero::abrir_reciente(const fs::path& ruta) {
 
 void AppTablero::abrir_archivo_confirmado(const fs::path& ruta) {
     if (trabajo) return;
-    const std::optional<std::string> extension = tabro::extension_minuscula(ruta);
+    const tabro::TipoArchivoTabla tipo = tipo_datos(ruta);
     const std::string nombre = nombre_archivo_o(ruta, "archivo");
-    if (extension == "vtbr") {
+    if (tipo == tabro::TipoArchivoTabla::Proyecto) {
         trabajo.iniciar("Abriendo '" + nombre + "'", "Leyendo proyecto unificado .vtbr...",
                         [r = ruta](EmisorVanta& e) { trabajo_abrir_proyecto(r, false, e); });
-    } else if (extension == "vdsh") {
+    } else if (tabro::extension_minuscula(ruta) == "vdsh") {
         const bool hay_tabla = tabla_cargada.has_value();
         trabajo.iniciar("Abriendo tablero '" + nombre + "'", "Cargando configuración visual...",
                         [r = ruta, hay_tabla, s = config->separador_por_defecto,
                          c = carpeta_del_programa()](EmisorVanta& e) { trabajo_abrir_tablero(r, hay_tabla, s, c, e); });
-    } else if (tabro::es_ruta_libro_excel(ruta)) {
+    } else if (tipo == tabro::TipoArchivoTabla::Libro) {
         trabajo.iniciar("Inspeccionando '" + nombre + "'", "Listando hojas del libro Excel...",
                         [r = ruta](EmisorVanta& e) { trabajo_inspeccionar_libro(r, e); });
     } else {
@@ -71,9 +71,8 @@ void AppTablero::abrir_archivo_confirmado(const fs::path& ruta) {
 
 void AppTablero::cargar_csv(const fs::path& ruta, bool conservar_tablero) {
     if (trabajo) return;
-    const tabro::SeparadorPorDefecto separador = tabro::extension_minuscula(ruta) == "tsv"
-                                                     ? tabro::SeparadorPorDefecto::Tabulador
-                                                     : config->separador_por_defecto;
+    const tabro::SeparadorPorDefecto separador =
+        tabro::separador_de_archivo(ruta, opciones_datos(config->separador_por_defecto));
     trabajo.iniciar("Cargando '" + nombre_archivo_o(ruta, "datos.csv") + "'",
                     "Leyendo registros CSV / TSV en segundo plano...",
                     [r = ruta, separador, conservar_tablero](EmisorVanta& e) {
@@ -91,10 +90,11 @@ void AppTablero::cargar_excel(const fs::path& ruta, std::optional<std::string> h
 
 void AppTablero::cargar_datos_origen(const fs::path& ruta) {
     if (trabajo) return;
-    if (tabro::extension_minuscula(ruta) == "vtbr") {
+    const tabro::TipoArchivoTabla tipo = tipo_datos(ruta);
+    if (tipo == tabro::TipoArchivoTabla::Proyecto) {
         trabajo.iniciar("Recargando '" + nombre_archivo_o(ruta, "datos") + "'", "Leyendo datos desde .vtbr...",
                         [r = ruta](EmisorVanta& e) { trabajo_abrir_proyecto(r, true, e); });
-    } else if (tabro::es_ruta_libro_excel(ruta)) {
+    } else if (tipo == tabro::TipoArchivoTabla::Libro) {
         cargar_excel(ruta, hoja_excel, true);
     } else {
         cargar_csv(ruta, true);

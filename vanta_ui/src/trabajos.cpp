@@ -29,14 +29,6 @@ std::expected<T, std::string> con_texto(std::expected<T, tabro::ErrorTabla> r) {
     return std::move(*r);
 }
 
-// A .tsv file is read with tabs whatever the setting says.
-tabro::SeparadorPorDefecto separador_para(const fs::path& ruta, tabro::SeparadorPorDefecto separador) {
-    tabro::OpcionesCarga opciones;
-    opciones.separador = separador;
-    opciones.tsv_con_tabulador = true;
-    return tabro::separador_de_archivo(ruta, opciones);
-}
-
 std::vector<std::string> hojas_o_ninguna(const fs::path& ruta) {
     auto hojas = tabro::listar_hojas_excel(ruta);
     return hojas ? std::move(*hojas) : std::vector<std::string>{};
@@ -50,16 +42,30 @@ bool es_archivo_regular(const fs::path& ruta) {
 
 }  // namespace
 
+tabro::OpcionesCarga opciones_datos(tabro::SeparadorPorDefecto separador) {
+    tabro::OpcionesCarga opciones;
+    opciones.programa = tabro::ProgramaDatos::Vanta;
+    opciones.separador = separador;
+    opciones.tsv_con_tabulador = true;
+    return opciones;
+}
+
+tabro::TipoArchivoTabla tipo_datos(const fs::path& ruta) {
+    return tabro::tipo_archivo_tabla(ruta, opciones_datos(tabro::SeparadorPorDefecto::Automatico))
+        .value_or(tabro::TipoArchivoTabla::Delimitado);
+}
+
 std::expected<DatosCargados, std::string> cargar_archivo_datos(const fs::path& ruta,
                                                               const std::optional<std::string>& hoja,
                                                               tabro::SeparadorPorDefecto separador) {
-    if (tabro::es_ruta_proyecto_vtbr(ruta)) {
+    const tabro::TipoArchivoTabla tipo = tipo_datos(ruta);
+    if (tipo == tabro::TipoArchivoTabla::Proyecto) {
         auto proyecto = con_texto(tabro::ProyectoVtbr::cargar(ruta));
         if (!proyecto) return std::unexpected(std::move(proyecto.error()));
         if (!proyecto->tabla) return std::unexpected(std::string("El .vtbr no contiene tabla."));
         return DatosCargados{std::move(*proyecto->tabla), std::move(proyecto->tablas_enlazadas), {}, std::nullopt};
     }
-    if (tabro::es_ruta_libro_excel(ruta)) {
+    if (tipo == tabro::TipoArchivoTabla::Libro) {
         std::vector<std::string> hojas = hojas_o_ninguna(ruta);
         std::optional<std::string> elegida = hoja;
         if (!elegida && !hojas.empty()) elegida = hojas.front();
@@ -67,7 +73,7 @@ std::expected<DatosCargados, std::string> cargar_archivo_datos(const fs::path& r
         if (!tabla) return std::unexpected(std::move(tabla.error()));
         return DatosCargados{std::move(*tabla), {}, std::move(hojas), std::move(elegida)};
     }
-    auto tabla = con_texto(tabro::cargar_tabla_csv(ruta, separador_para(ruta, separador)));
+    auto tabla = con_texto(tabro::cargar_tabla_csv(ruta, tabro::separador_de_archivo(ruta, opciones_datos(separador))));
     if (!tabla) return std::unexpected(std::move(tabla.error()));
     return DatosCargados{std::move(*tabla), {}, {}, std::nullopt};
 }

@@ -1,5 +1,6 @@
-// The universal converter: one table from any supported file, chosen by its extension, and
-// ZIP archives read member by member (libzip) into one appended table.
+// The universal converter: one table from any supported file, its reader chosen by its
+// extension in the suite's table of file kinds, and ZIP archives read member by member
+// (libzip) into one appended table.
 #include "velto_ferzo_core/conversor.hpp"
 #include "velto_ferzo_core/pdf_extractor.hpp"
 
@@ -14,6 +15,7 @@
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
+#include "tabro_core/tipos_archivo.hpp"
 
 #include <zip.h>
 
@@ -22,7 +24,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <functional>
 #include <memory>
@@ -80,31 +81,47 @@ std::expected<ResultadoConversion, std::string> sin_aviso(std::expected<TablaDat
     return ResultadoConversion{std::move(*r), {}};
 }
 
-SeparadorPorDefecto separador_de_miembro(std::string_view ext) {
-    return ext == "tsv" ? SeparadorPorDefecto::Tabulador : SeparadorPorDefecto::Automatico;
+using tabro::LectorArchivo;
+using tabro::ProgramaDatos;
+
+// Delimited text of a kind read with tabs (.tsv) is, whatever its first line holds.
+SeparadorPorDefecto separador_de_extension(std::string_view ext) {
+    const tabro::FilaTipoArchivo* tipo = tabro::tipo_de_extension(ext);
+    return tipo && tipo->tabulador ? SeparadorPorDefecto::Tabulador : SeparadorPorDefecto::Automatico;
 }
 
 // A delimited member's table keeps room in its rows for the source column put in front, and
 // is weighed with it, within `memoria` (what the tables made so far leave of the archive's
 // budget) and what the system has now.
 tabro::CargaCsv carga_de_miembro(std::string_view ext, std::uint64_t memoria) {
-    return {separador_de_miembro(ext),
+    return {separador_de_extension(ext),
             static_cast<std::size_t>(std::min<std::uint64_t>(memoria, tabro::memoria_disponible())), 1};
 }
 
-// The table of one archive member of a kind that is read, by its extension, or its reader's
-// message.
-std::expected<ResultadoConversion, std::string> tabla_de_miembro(std::string bytes, const std::string& nombre,
-                                                                 const OpcionesPdf& opciones_pdf, std::uint64_t memoria) {
-    const std::string ext = extension_de(nombre);
-    if (ext == "csv" || ext == "tsv")
-        return sin_aviso(de_error_tabla(tabro::cargar_tabla_csv_bytes(bytes, nombre, carga_de_miembro(ext, memoria))));
-    if (ext == "pdf") return tabla_pdf(bytes, nombre, opciones_pdf);
-    if (ext == "xml") return sin_aviso(tabla_desde_xml(bytes, nombre));
-    if (ext == "json") return sin_aviso(tabla_desde_json(bytes, nombre));
-    if (ext == "jsonl" || ext == "ndjson") return sin_aviso(tabla_desde_jsonl(bytes, nombre));
-    if (ext == "xlsx") return sin_aviso(de_error_tabla(tabla_desde_excel_bytes(std::move(bytes), nombre)));
-    return sin_aviso(desde_vtbr(decodificar_texto(bytes), nombre));
+// The reader of an archive member of the extension `ext`: none for a kind not read inside an
+// archive.
+std::optional<LectorArchivo> lector_de_miembro(std::string_view ext) {
+    return tabro::lector_de_extension(ext, ProgramaDatos::MiembroZip);
+}
+
+// The table of one archive member read by `lector`, or its reader's message.
+std::expected<ResultadoConversion, std::string> tabla_de_miembro(LectorArchivo lector, std::string bytes,
+                                                                 const std::string& nombre,
+                                                                 const OpcionesPdf& opciones_pdf,
+                                                                 std::uint64_t memoria) {
+    switch (lector) {
+        case LectorArchivo::Delimitado:
+            return sin_aviso(de_error_tabla(
+                tabro::cargar_tabla_csv_bytes(bytes, nombre, carga_de_miembro(extension_de(nombre), memoria))));
+        case LectorArchivo::Pdf: return tabla_pdf(bytes, nombre, opciones_pdf);
+        case LectorArchivo::Xml: return sin_aviso(tabla_desde_xml(bytes, nombre));
+        case LectorArchivo::Json: return sin_aviso(tabla_desde_json(bytes, nombre));
+        case LectorArchivo::JsonLineas: return sin_aviso(tabla_desde_jsonl(bytes, nombre));
+        case LectorArchivo::Libro: return sin_aviso(de_error_tabla(tabla_desde_excel_bytes(std::move(bytes), nombre)));
+        case LectorArchivo::Proyecto: return sin_aviso(desde_vtbr(decodificar_texto(bytes), nombre));
+        case LectorArchivo::Zip: break;  // an archive inside one is left out before it is read
+    }
+    return std::unexpected("'" + nombre + "' es de un tipo que no se lee dentro de un ZIP.");
 }
 
 struct CerrarZip {
@@ -307,19 +324,13 @@ private:
     PrevistoCsv previsto_;
 };
 
-bool extension_de_miembro(std::string_view ext) {
-    constexpr std::array<std::string_view, 9> kLeidas = {"csv", "tsv", "xml", "json", "jsonl", "ndjson",
-                                                         "xlsx", "vtbr", "pdf"};
-    return std::find(kLeidas.begin(), kLeidas.end(), ext) != kLeidas.end();
-}
-
 bool es_carpeta(std::string_view nombre) { return nombre.ends_with('/') || nombre.ends_with('\\'); }
 
 // The name of a member the reader reads: none for a folder or a member of another kind.
 std::optional<std::string> miembro_leido(const zip_stat_t& st) {
     if ((st.valid & ZIP_STAT_NAME) == 0) return std::nullopt;
     std::string nombre = st.name;
-    if (es_carpeta(nombre) || !extension_de_miembro(extension_de(nombre))) return std::nullopt;
+    if (es_carpeta(nombre) || !lector_de_miembro(extension_de(nombre))) return std::nullopt;
     return nombre;
 }
 
@@ -488,7 +499,8 @@ std::expected<ResultadoConversion, std::string> leer_zip_a_tabla(const std::file
         const std::string nombre = st.name;
         if (es_carpeta(nombre)) continue;
         const std::string ext = extension_de(nombre);
-        if (!extension_de_miembro(ext)) {
+        const std::optional<LectorArchivo> lector = lector_de_miembro(ext);
+        if (!lector) {
             omisiones.push_back({Omision::Motivo::Tipo, nombre, {}});
             continue;
         }
@@ -517,8 +529,8 @@ std::expected<ResultadoConversion, std::string> leer_zip_a_tabla(const std::file
         std::optional<std::string> por_que_grande;
         const auto pesar_csv = [&](const PrevistoCsv& p, std::uint64_t bytes_leidos) -> std::optional<SinMiembro> {
             leidos = bytes_leidos;
-            previsto_csv = p.coste(separador_de_miembro(ext));
-            por_que_grande = p.no_cabe(separador_de_miembro(ext), para_esta);
+            previsto_csv = p.coste(separador_de_extension(ext));
+            por_que_grande = p.no_cabe(separador_de_extension(ext), para_esta);
             if (por_que_grande) return SinMiembro::Grande;
             if (por_declarar > 0 && previsto(*previsto_csv, por_byte_de(*previsto_csv)) > static_cast<double>(memoria))
                 return SinMiembro::Prevista;
@@ -546,11 +558,11 @@ std::expected<ResultadoConversion, std::string> leer_zip_a_tabla(const std::file
             }
             return std::nullopt;
         };
-        const bool delimitado = ext == "csv" || ext == "tsv";
+        const bool delimitado = lector == LectorArchivo::Delimitado;
         // A member of one window is read whole, in one inflation. A larger delimited or JSON
         // Lines member, or one that declares no size, is read as it inflates (and inflated
         // again where its reader reads twice): its table is built without its bytes held.
-        const bool por_piezas = (delimitado || ext == "jsonl" || ext == "ndjson") &&
+        const bool por_piezas = (delimitado || lector == LectorArchivo::JsonLineas) &&
                                 ((st.valid & ZIP_STAT_SIZE) == 0 || st.size > bytes_ventana);
         std::expected<ResultadoConversion, std::string> hecha = std::unexpected(std::string());
         try {
@@ -584,7 +596,7 @@ std::expected<ResultadoConversion, std::string> leer_zip_a_tabla(const std::file
                         continue;
                     }
                 }
-                hecha = tabla_de_miembro(std::move(*leido), nombre, opciones_pdf, para_esta);
+                hecha = tabla_de_miembro(*lector, std::move(*leido), nombre, opciones_pdf, para_esta);
             }
         } catch (const std::bad_alloc&) {
             // What the member's reading held is given back as the exception leaves it.
@@ -652,30 +664,33 @@ std::expected<ResultadoConversion, std::string> convertir(const std::filesystem:
     // An extension that is itself valid UTF-8 counts even in a name that is not.
     const std::string ext = extension_de(ruta.filename().native());
     const std::string nombre = detalle::raiz_nombre(ruta).value_or("datos");
+    const std::optional<LectorArchivo> lector = tabro::lector_de_extension(ext, ProgramaDatos::Ferzo);
+    if (!lector) return std::unexpected("Extensión '." + ext + "' no soportada por el Conversor Universal.");
     try {
-        if (ext == "csv" || ext == "txt")
-            return sin_aviso(de_error_tabla(tabla_desde_csv(ruta, SeparadorPorDefecto::Automatico)));
-        if (ext == "tsv") return sin_aviso(de_error_tabla(tabla_desde_csv(ruta, SeparadorPorDefecto::Tabulador)));
-        if (ext == "xls" || ext == "xlsx" || ext == "xlsm" || ext == "xlsb" || ext == "ods")
-            return sin_aviso(de_error_tabla(leer_tabla_archivo(ruta)));
-        if (ext == "zip") return leer_zip_a_tabla(ruta, opciones_pdf);
-        if (ext == "vtbr") {
-            auto texto = tabro::leer_archivo_utf8(ruta);
-            if (!texto) return std::unexpected(texto.error().mensaje());
-            return sin_aviso(desde_vtbr(*texto, ruta_texto(ruta)));
+        switch (*lector) {
+            case LectorArchivo::Delimitado:
+                return sin_aviso(de_error_tabla(tabla_desde_csv(ruta, separador_de_extension(ext))));
+            case LectorArchivo::Libro: return sin_aviso(de_error_tabla(leer_tabla_archivo(ruta)));
+            case LectorArchivo::Zip: return leer_zip_a_tabla(ruta, opciones_pdf);
+            case LectorArchivo::Proyecto: {
+                auto texto = tabro::leer_archivo_utf8(ruta);
+                if (!texto) return std::unexpected(texto.error().mensaje());
+                return sin_aviso(desde_vtbr(*texto, ruta_texto(ruta)));
+            }
+            case LectorArchivo::Pdf:
+            case LectorArchivo::Xml:
+            case LectorArchivo::Json:
+            case LectorArchivo::JsonLineas: break;
         }
-        if (ext == "pdf" || ext == "xml" || ext == "json" || ext == "jsonl" || ext == "ndjson") {
-            auto bytes = leer_bytes(ruta);
-            if (!bytes) return std::unexpected(bytes.error());
-            if (ext == "pdf") return tabla_pdf(*bytes, nombre, opciones_pdf);
-            if (ext == "xml") return sin_aviso(tabla_desde_xml(*bytes, nombre));
-            if (ext == "json") return sin_aviso(tabla_desde_json(*bytes, nombre));
-            return sin_aviso(tabla_desde_jsonl(*bytes, nombre));
-        }
+        auto bytes = leer_bytes(ruta);
+        if (!bytes) return std::unexpected(bytes.error());
+        if (lector == LectorArchivo::Pdf) return tabla_pdf(*bytes, nombre, opciones_pdf);
+        if (lector == LectorArchivo::Xml) return sin_aviso(tabla_desde_xml(*bytes, nombre));
+        if (lector == LectorArchivo::Json) return sin_aviso(tabla_desde_json(*bytes, nombre));
+        return sin_aviso(tabla_desde_jsonl(*bytes, nombre));
     } catch (const std::bad_alloc&) {
         return std::unexpected(sin_memoria(ruta));
     }
-    return std::unexpected("Extensión '." + ext + "' no soportada por el Conversor Universal.");
 }
 
 }  // namespace

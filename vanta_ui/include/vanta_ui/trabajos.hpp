@@ -1,5 +1,5 @@
 // Background jobs of the dashboard window: the final message of each kind of job, the
-// worker bodies and the two functions the readers share. Workers get their own copies of
+// worker bodies and the functions the readers share. Workers get their own copies of
 // what they work on and never see the window state.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "tabro_core/carga_archivo.hpp"
 #include "tabro_core/csv.hpp"
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/tabla.hpp"
@@ -100,6 +101,11 @@ using MensajeFinal = std::variant<ResultadoTrabajo::ProyectoLeido, ResultadoTrab
 using EmisorVanta = velto::EmisorTrabajo<MensajeFinal>;
 
 // ---- shared by the readers (any thread)
+
+// The kind of a data file by its extension, in the dashboard's words: a project, a workbook,
+// else delimited text (".tsv" always with tabs, the rest with `separador`).
+tabro::OpcionesCarga opciones_datos(tabro::SeparadorPorDefecto separador);
+tabro::TipoArchivoTabla tipo_datos(const fs::path& ruta);
 
 // A project file, a workbook sheet (the given one, else the first listed) or delimited text
 // (".tsv" always with tabs). Errors are the ErrorTabla message.
