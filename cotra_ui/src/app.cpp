@@ -431,7 +431,7 @@ void AppComparador::abrir_ayuda() {
 }
 
 void AppComparador::pedir_dialogo(DialogoPendiente dialogo) {
-    static const velto::FiltroArchivo kTablas{"Tablas compatibles", {"xlsx", "xlsm", "xls", "xlsb", "ods", "csv", "tsv", "vtbr"}};
+    static const std::vector<velto::FiltroArchivo> kTablas = velto::filtros_de(tabro::DialogoDatos::CotraTablas);
     static const velto::FiltroArchivo kVctr{"Velto Cotra (.vctr)", {"vctr"}};
     static const velto::FiltroArchivo kHtml{"Reporte Web Offline (.html)", {"html"}};
     static const velto::FiltroArchivo kXlsx{"Libro Excel (.xlsx)", {"xlsx"}};
@@ -441,11 +441,11 @@ void AppComparador::pedir_dialogo(DialogoPendiente dialogo) {
     switch (dialogo) {
         case DialogoPendiente::TablaBase:
             p.titulo = "Seleccionar Tabla Base A";
-            p.filtros = {kTablas};
+            p.filtros = kTablas;
             break;
         case DialogoPendiente::TablaComparada:
             p.titulo = "Seleccionar Tabla Comparada B";
-            p.filtros = {kTablas};
+            p.filtros = kTablas;
             break;
         case DialogoPendiente::AbrirVctr:
             p.titulo = "Abrir auditoría .vctr";

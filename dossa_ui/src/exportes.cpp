@@ -198,10 +198,7 @@ void AppReportes::pedir_dialogo(DialogoPendiente dialogo) {
     switch (dialogo) {
         case DialogoPendiente::Abrir:
             p.titulo = "Abrir datos, proyecto o plantilla — Velto Dossa";
-            p.filtros = {{"Ecosistema Velto y Datos", {"vtbr", "vdss", "csv", "tsv", "txt", "xlsx", "xls", "ods"}},
-                         {"Plantilla Velto Dossa", {"vdss"}},
-                         {"Proyecto Velto Tabro", {"vtbr"}},
-                         {"Datos Tabulares", {"csv", "tsv", "xlsx", "xls", "ods"}}};
+            p.filtros = velto::filtros_de(tabro::DialogoDatos::DossaAbrir);
             break;
         case DialogoPendiente::GuardarPlantilla:
             p.tipo = velto::TipoDialogo::Guardar;

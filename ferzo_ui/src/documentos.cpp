@@ -14,16 +14,7 @@ void AppConector::pedir_dialogo(velto::PeticionDialogo peticion, int etiqueta) {
 void AppConector::dialogo_abrir_archivo() {
     velto::PeticionDialogo p;
     p.titulo = "Abrir archivo para Velto Ferzo";
-    p.filtros = {
-        {"Todos los compatibles",
-         {"pdf", "png", "jpg", "jpeg", "bmp", "tif", "tiff", "csv", "tsv", "xlsx", "xlsm", "xls", "ods", "json", "jsonl",
-          "ndjson", "xml", "zip", "vtbr", "vfrz"}},
-        {"Imágenes y PDF escaneados (OCR)", {"png", "jpg", "jpeg", "bmp", "tif", "tiff", "pdf"}},
-        {"Documentos PDF", {"pdf"}},
-        {"JSON / XML / ZIP", {"json", "jsonl", "xml", "zip"}},
-        {"Tablas Velto / CSV / Excel", {"vtbr", "csv", "xlsx"}},
-        {"Perfiles Velto Ferzo", {"vfrz"}},
-    };
+    p.filtros = velto::filtros_de(tabro::DialogoDatos::FerzoAbrir);
     pedir_dialogo(std::move(p), static_cast<int>(DialogoPendiente::AbrirArchivo));
 }
 
@@ -37,14 +28,14 @@ void AppConector::dialogo_elegir_carpeta() {
 void AppConector::dialogo_abrir_pdf() {
     velto::PeticionDialogo p;
     p.titulo = "Seleccionar PDF tabular";
-    p.filtros = {{"Documentos PDF", {"pdf"}}};
+    p.filtros = velto::filtros_de(tabro::DialogoDatos::FerzoPdf);
     pedir_dialogo(std::move(p), static_cast<int>(DialogoPendiente::AbrirPdf));
 }
 
 void AppConector::dialogo_abrir_ocr() {
     velto::PeticionDialogo p;
     p.titulo = "Seleccionar imagen o PDF escaneado para OCR";
-    p.filtros = {{"Imágenes y PDF", {"png", "jpg", "jpeg", "bmp", "tif", "tiff", "pdf"}}};
+    p.filtros = velto::filtros_de(tabro::DialogoDatos::FerzoOcr);
     pedir_dialogo(std::move(p), static_cast<int>(DialogoPendiente::AbrirOcr));
 }
 

@@ -18,11 +18,11 @@ void AppFormularios::pedir_dialogo(DialogoPendiente dialogo) {
     switch (dialogo) {
         case DialogoPendiente::Abrir:
             p.titulo = "Abrir formulario o tabla base";
-            p.filtros = {{"Formularios y tablas Velto", {"vplc", "vtbr", "csv", "tsv", "xlsx", "xlsm", "xls"}}};
+            p.filtros = velto::filtros_de(tabro::DialogoDatos::PlancaAbrir);
             break;
         case DialogoPendiente::ImportarCsv:
             p.titulo = "Importar respuestas desde CSV al formulario actual";
-            p.filtros = {{"Archivos CSV/TSV", {"csv", "tsv"}}};
+            p.filtros = velto::filtros_de(tabro::DialogoDatos::PlancaRespuestas);
             break;
         case DialogoPendiente::Guardar:
             p.tipo = velto::TipoDialogo::Guardar;

@@ -117,10 +117,7 @@ void AppFlujos::pedir_dialogo(DialogoPendiente dialogo) {
         case DialogoPendiente::Abrir:
             p.tipo = velto::TipoDialogo::Abrir;
             p.titulo = "Abrir flujo, receta, proyecto o datos — Velto Rivel";
-            p.filtros = {{"Ecosistema Velto y Datos", {"vrvl", "vrcp", "vtbr", "csv", "tsv", "txt", "xlsx", "xls", "ods"}},
-                         {"Flujos y Recetas Velto", {"vrvl", "vrcp"}},
-                         {"Proyecto Velto Tabro", {"vtbr"}},
-                         {"Datos Tabulares", {"csv", "tsv", "xlsx", "xls", "ods"}}};
+            p.filtros = velto::filtros_de(tabro::DialogoDatos::RivelAbrir);
             break;
         case DialogoPendiente::GuardarFlujo:
             p.titulo = "Guardar flujo visual Velto Rivel (.vrvl)";
@@ -145,7 +142,7 @@ void AppFlujos::pedir_dialogo(DialogoPendiente dialogo) {
         case DialogoPendiente::EnlazarTabla:
             p.tipo = velto::TipoDialogo::Abrir;
             p.titulo = "Enlazar tabla auxiliar para UNIR / BUSCARX";
-            p.filtros = {{"Tablas", {"csv", "tsv", "xlsx", "xls", "ods"}}};
+            p.filtros = velto::filtros_de(tabro::DialogoDatos::RivelEnlazar);
             break;
     }
     if (dialogos) dialogos->pedir(std::move(p));

@@ -24,8 +24,7 @@ DatosDialogo datos_dialogo(DialogoProgramador d) {
         case DialogoProgramador::CarpetaEntradaLote: return {Carpeta, "Seleccionar carpeta de entrada", {}};
         case DialogoProgramador::CarpetaSalidaLote: return {Carpeta, "Seleccionar carpeta destino", {}};
         case DialogoProgramador::DatosTarea:
-            return {Abrir, "Seleccionar archivo de datos",
-                    {{"Tablas compatibles", {"csv", "tsv", "xlsx", "xlsm", "xls", "vtbr"}}}};
+            return {Abrir, "Seleccionar archivo de datos", velto::filtros_de(tabro::DialogoDatos::RivelDatosTarea)};
         case DialogoProgramador::FlujoTarea:
             return {Abrir, "Seleccionar flujo .vrvl", {{"Flujo Velto Rivel (.vrvl)", {"vrvl"}}}};
         case DialogoProgramador::CarpetaSalidaTarea: return {Carpeta, "Seleccionar carpeta de salida", {}};

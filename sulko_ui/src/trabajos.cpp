@@ -170,14 +170,14 @@ void AppSulko::pedir_dialogo(velto::PeticionDialogo peticion, UsoDialogo uso) {
 void AppSulko::dialogo_abrir() {
     velto::PeticionDialogo p;
     p.titulo = "Abrir .vslk o archivo de datos";
-    p.filtros = {{"Velto Sulko y Datos", {"vslk", "sql", "json", "jsonl", "csv", "xlsx", "vtbr"}}};
+    p.filtros = velto::filtros_de(tabro::DialogoDatos::SulkoAbrir);
     pedir_dialogo(std::move(p), UsoDialogo::Abrir);
 }
 
 void AppSulko::dialogo_importar() {
     velto::PeticionDialogo p;
     p.titulo = "Importar archivo como tabla SQL";
-    p.filtros = {{"Datos tabulares y JSON", {"csv", "tsv", "xlsx", "xlsm", "xls", "ods", "json", "jsonl", "vtbr"}}};
+    p.filtros = velto::filtros_de(tabro::DialogoDatos::SulkoImportar);
     pedir_dialogo(std::move(p), UsoDialogo::Importar);
 }
 
@@ -200,7 +200,7 @@ void AppSulko::dialogo_guardar_sql() {
 void AppSulko::dialogo_cargar_json() {
     velto::PeticionDialogo p;
     p.titulo = "Seleccionar archivo JSON o JSONL";
-    p.filtros = {{"JSON / JSONL", {"json", "jsonl"}}};
+    p.filtros = velto::filtros_de(tabro::DialogoDatos::SulkoJson);
     pedir_dialogo(std::move(p), UsoDialogo::CargarJson);
 }
 

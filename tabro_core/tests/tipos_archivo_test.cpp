@@ -1,9 +1,10 @@
 // The table of file kinds: each extension's reader in every program, extensions in any case
-// and ones no program reads.
+// and ones no program reads, and the open dialogs' filters against what their program reads.
 #include "tabro_core/tipos_archivo.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -11,9 +12,10 @@ using namespace tabro;
 
 namespace {
 
-constexpr ProgramaDatos kProgramas[] = {ProgramaDatos::Tabro,  ProgramaDatos::Vanta, ProgramaDatos::Rivel,
-                                        ProgramaDatos::Dossa,  ProgramaDatos::Sulko, ProgramaDatos::Planca,
-                                        ProgramaDatos::Cotra,  ProgramaDatos::Ferzo, ProgramaDatos::MiembroZip};
+constexpr ProgramaDatos kProgramas[] = {
+    ProgramaDatos::Tabro, ProgramaDatos::Vanta, ProgramaDatos::Rivel, ProgramaDatos::Dossa, ProgramaDatos::Sulko,
+    ProgramaDatos::Planca, ProgramaDatos::Cotra, ProgramaDatos::Ferzo, ProgramaDatos::MiembroZip,
+};
 
 // One letter per reader, '-' for none.
 char letra(std::optional<LectorArchivo> lector) {
@@ -99,5 +101,49 @@ TEST(TiposArchivo, CadaExtensionUnaVezYLeidaPorAlguien) {
         for (char c : t.extension) EXPECT_FALSE(c >= 'A' && c <= 'Z');
         EXPECT_NE(t.programas, 0);
         EXPECT_EQ(tipo_de_extension(t.extension), &t);
+    }
+}
+
+// Every extension a dialog's filters list is one its program reads, or one of the program's
+// own documents; a dialog that links a table to the one open offers no project, which a
+// link does not read.
+TEST(TiposArchivo, FiltrosDeLosDialogosOfrecenLoQueSuProgramaLee) {
+    struct Propios {
+        ProgramaDatos programa;
+        std::set<std::string> extensiones;
+    };
+    const Propios propios[] = {
+        {ProgramaDatos::Vanta, {"vdsh"}},
+        {ProgramaDatos::Rivel, {"vrvl", "vrcp"}},
+        {ProgramaDatos::Dossa, {"vdss"}},
+        {ProgramaDatos::Sulko, {"vslk", "sql"}},
+        {ProgramaDatos::Planca, {"vplc"}},
+        {ProgramaDatos::Ferzo, {"vfrz", "png", "jpg", "jpeg", "bmp", "tif", "tiff"}},
+    };
+    const auto es_propio = [&](ProgramaDatos p, const std::string& ext) {
+        return std::any_of(std::begin(propios), std::end(propios),
+                           [&](const Propios& x) { return x.programa == p && x.extensiones.contains(ext); });
+    };
+    const std::set<DialogoDatos> enlaces = {DialogoDatos::TabroEnlazar, DialogoDatos::RivelEnlazar};
+    for (DialogoDatos d : kDialogosDatos) {
+        SCOPED_TRACE(static_cast<int>(d));
+        const ProgramaDatos programa = programa_del_dialogo(d);
+        const auto filtros = filtros_dialogo(d);
+        ASSERT_FALSE(filtros.empty());
+        for (const FiltroTipos& f : filtros) {
+            SCOPED_TRACE(f.nombre);
+            EXPECT_FALSE(f.nombre.empty());
+            EXPECT_FALSE(f.extensiones.empty());
+            std::set<std::string> en_filtro;
+            for (const std::string& ext : f.extensiones) {
+                SCOPED_TRACE(ext);
+                EXPECT_TRUE(en_filtro.insert(ext).second) << "repetida";
+                const auto lector = lector_de_extension(ext, programa);
+                EXPECT_TRUE(lector || es_propio(programa, ext));
+                if (enlaces.contains(d)) {
+                    EXPECT_NE(lector, LectorArchivo::Proyecto);
+                }
+            }
+        }
     }
 }

@@ -32,12 +32,7 @@ std::string columna_numerada(std::size_t k) { return "Columna " + std::to_string
 }  // namespace
 
 std::vector<velto::FiltroArchivo> filtros_abrir_documento() {
-    return {
-        {"Datos y Proyectos", {"csv", "tsv", "txt", "xlsx", "xlsm", "xls", "xlsb", "ods", "vtbr"}},
-        {"Excel / ODS", {"xlsx", "xlsm", "xls", "xlsb", "ods"}},
-        {"CSV / TSV", {"csv", "tsv", "txt"}},
-        {"Proyecto Velto Tabro", {"vtbr"}},
-    };
+    return velto::filtros_de(tabro::DialogoDatos::TabroAbrir);
 }
 
 std::vector<std::string> encabezados_documento_nuevo(EstiloEncabezadosNuevo estilo, std::size_t columnas,

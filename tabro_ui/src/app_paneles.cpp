@@ -16,13 +16,9 @@ void AppHoja::pedir_dialogo_paneles(EtiquetaDialogo etiqueta) {
             pedir_dialogo({TipoDialogo::Abrir, "Cargar receta", {receta}, {}, {}, 0}, etiqueta);
             break;
         case EtiquetaDialogo::EnlazarArchivo:
-            pedir_dialogo({TipoDialogo::Abrir,
-                           "Enlazar tabla",
-                           {{"Datos tabulares", {"csv", "tsv", "txt", "xlsx", "xlsm", "xls", "xlsb", "ods"}}},
-                           {},
-                           {},
-                           0},
-                          etiqueta);
+            pedir_dialogo(
+                {TipoDialogo::Abrir, "Enlazar tabla", velto::filtros_de(tabro::DialogoDatos::TabroEnlazar), {}, {}, 0},
+                etiqueta);
             break;
         case EtiquetaDialogo::ExportarCruceCsv:
             pedir_dialogo(

@@ -145,10 +145,7 @@ void AppTablero::pedir_dialogo(DialogoPendiente dialogo) {
         case DialogoPendiente::Abrir:
             p.tipo = velto::TipoDialogo::Abrir;
             p.titulo = "Abrir proyecto, tablero o datos — Velto Vanta";
-            p.filtros = {{"Ecosistema Velto y Datos", {"vtbr", "vdsh", "csv", "tsv", "txt", "xlsx", "xls", "ods"}},
-                         {"Proyecto Velto Tabro", {"vtbr"}},
-                         {"Tablero Velto Vanta", {"vdsh"}},
-                         {"Hojas y CSV", {"csv", "tsv", "xlsx", "xls", "ods"}}};
+            p.filtros = velto::filtros_de(tabro::DialogoDatos::VantaAbrir);
             break;
         case DialogoPendiente::GuardarTablero:
             p.titulo = "Guardar tablero Velto Vanta (.vdsh)";

@@ -49,6 +49,13 @@ bool pasa_filtro(const fs::path& ruta, const FiltroArchivo& filtro) {
                        [&](const std::string& e) { return tabro::iguales_sin_mayusculas_ascii(e, *ext); });
 }
 
+std::vector<FiltroArchivo> filtros_de(tabro::DialogoDatos dialogo) {
+    std::vector<FiltroArchivo> filtros;
+    for (tabro::FiltroTipos& f : tabro::filtros_dialogo(dialogo))
+        filtros.push_back({std::move(f.nombre), std::move(f.extensiones)});
+    return filtros;
+}
+
 std::vector<std::string> argumentos_zenity(const PeticionDialogo& p) {
     std::vector<std::string> a = {"zenity", "--file-selection"};
     if (!p.titulo.empty()) a.push_back("--title=" + p.titulo);

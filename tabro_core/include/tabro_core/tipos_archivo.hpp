@@ -1,14 +1,16 @@
-// The one table of the file kinds the suite reads as tables: each extension's reader and the
+// The one table of the file kinds the suite reads as tables: each extension's reader, the
 // programs that read it with that reader (the converter's ZIP reader among them, for an
-// archive's members). A program chooses its reader here, never by comparing extensions
-// itself.
+// archive's members), and the filters of the open dialogs that ask for them. A program
+// chooses its reader here, never by comparing extensions itself.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tabro {
 
@@ -51,5 +53,42 @@ bool lee(const FilaTipoArchivo& tipo, ProgramaDatos programa);
 // text, a document of its own, or a refusal).
 std::optional<LectorArchivo> lector_de_extension(std::string_view extension, ProgramaDatos programa);
 std::optional<LectorArchivo> lector_de_archivo(const std::filesystem::path& ruta, ProgramaDatos programa);
+
+// The open dialogs that ask for table files, each with the filters it offers.
+enum class DialogoDatos : std::uint8_t {
+    TabroAbrir,
+    TabroEnlazar,
+    VantaAbrir,
+    RivelAbrir,
+    RivelEnlazar,
+    RivelDatosTarea,
+    DossaAbrir,
+    SulkoAbrir,
+    SulkoImportar,
+    SulkoJson,
+    PlancaAbrir,
+    PlancaRespuestas,
+    CotraTablas,
+    FerzoAbrir,
+    FerzoPdf,
+    FerzoOcr,
+};
+
+inline constexpr DialogoDatos kDialogosDatos[] = {
+    DialogoDatos::TabroAbrir, DialogoDatos::TabroEnlazar, DialogoDatos::VantaAbrir, DialogoDatos::RivelAbrir,
+    DialogoDatos::RivelEnlazar, DialogoDatos::RivelDatosTarea, DialogoDatos::DossaAbrir, DialogoDatos::SulkoAbrir,
+    DialogoDatos::SulkoImportar, DialogoDatos::SulkoJson, DialogoDatos::PlancaAbrir, DialogoDatos::PlancaRespuestas,
+    DialogoDatos::CotraTablas, DialogoDatos::FerzoAbrir, DialogoDatos::FerzoPdf, DialogoDatos::FerzoOcr,
+};
+
+struct FiltroTipos {
+    std::string nombre;                    // "Datos tabulares"
+    std::vector<std::string> extensiones;  // in the order shown, without the dot
+};
+
+// The program whose dialog it is, and what its filters list, in order. A filter may list a
+// program's own documents beside the table kinds it reads.
+ProgramaDatos programa_del_dialogo(DialogoDatos dialogo);
+std::vector<FiltroTipos> filtros_dialogo(DialogoDatos dialogo);
 
 }  // namespace tabro

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tabro_core/tipos_archivo.hpp"
 #include "velto_ui_common/tema.hpp"
 
 namespace velto {
@@ -53,6 +54,8 @@ std::vector<std::string> argumentos_zenity(const PeticionDialogo& peticion);
 std::optional<std::filesystem::path> ruta_de_salida_zenity(int codigo, std::string_view salida);
 // True when the file name's extension (ASCII case ignored) is one of the filter's.
 bool pasa_filtro(const std::filesystem::path& ruta, const FiltroArchivo& filtro);
+// The filters of an open dialog that asks for table files, from the table of file kinds.
+std::vector<FiltroArchivo> filtros_de(tabro::DialogoDatos dialogo);
 
 // zenity when it is on the search path, else the in-window dialog.
 std::unique_ptr<DialogosArchivo> crear_dialogos_archivo();
