@@ -314,7 +314,7 @@ void AppTablero::recalcular_vista() {
     } else {
         peticion.filas = filas_activas;
     }
-    if (tabla_efectiva->filas.size() <= kFilasEnCuadro) {
+    if (cabe_en_el_cuadro(tabla_efectiva->filas.size(), peticion.widgets.size())) {
         aplicar_recalculo(calcular_recalculo(std::move(peticion), *tabla_efectiva));
         return;
     }

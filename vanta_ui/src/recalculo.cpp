@@ -24,8 +24,9 @@ RespuestaRecalculo calcular_recalculo(PeticionRecalculo peticion, const tabro::T
     r.resultados.resize(widgets.size());
     // A large page's cards side by side, each thread with a column cache of its own (the
     // cache serves one thread at a time); a small one in this thread with the filter's cache.
-    const std::size_t piezas =
-        filas.size() > kFilasEnCuadro ? std::min<std::size_t>(tabro::nucleos_disponibles(), widgets.size()) : 1;
+    const std::size_t piezas = cabe_en_el_cuadro(filas.size(), widgets.size())
+                                   ? 1
+                                   : std::min<std::size_t>(tabro::nucleos_disponibles(), widgets.size());
     // Bytes, not a vector<bool>: threads write neighbouring entries.
     std::vector<std::uint8_t> hechos(widgets.size(), 0);
     if (piezas > 1) {

@@ -190,5 +190,32 @@ TEST_F(VantaApp, RecalculoFueraDelCuadroConMemoPorWidget) {
     a.esperar_recalculo();
 }
 
+// A page of many cards over a small table holds the frame as long as one card over a large
+// one: it goes to the worker too, and every card gets its figure.
+TEST_F(VantaApp, MuchasTarjetasSobrePocasFilasFueraDelCuadro) {
+    AppTablero& a = crear();
+    std::vector<std::vector<std::string>> filas;
+    for (std::size_t i = 0; i < 1'000; ++i) filas.push_back({i % 2 == 0 ? "Norte" : "Sur", std::to_string(i)});
+    a.instalar_tabla(::prueba::tabla_de_textos("ventas.csv", {"Ruta", "Unidades"}, filas), false);
+    a.recalcular_vista();
+    a.esperar_recalculo();
+    auto& widgets = a.dashboard.paginas[0].widgets;
+    ASSERT_FALSE(widgets.empty());
+    const vanta::WidgetDashboard modelo = widgets.front();
+    const std::size_t tarjetas = kVisitasEnCuadro / filas.size() + 1;
+    widgets.clear();
+    for (std::size_t i = 0; i < tarjetas; ++i) {
+        vanta::WidgetDashboard& w = widgets.emplace_back(modelo);
+        w.id = "w-muchas-" + std::to_string(i);
+    }
+    a.recalcular = true;
+    a.recalcular_vista();
+    ASSERT_TRUE(a.calculando());
+    a.esperar_recalculo();
+    EXPECT_EQ(a.resultados_widgets.size(), tarjetas);
+    EXPECT_EQ(a.resultados_widgets.at("w-muchas-0"),
+              a.resultados_widgets.at("w-muchas-" + std::to_string(tarjetas - 1)));
+}
+
 }  // namespace
 }  // namespace vanta_ui::prueba

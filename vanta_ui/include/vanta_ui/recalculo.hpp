@@ -25,6 +25,14 @@ inline constexpr std::string_view kCalculando = "Calculando...";
 
 // Above this many rows a page is computed on the worker.
 inline constexpr std::size_t kFilasEnCuadro = 50'000;
+// Above this many rows visited over all the page's cards, too: 50,000 cards over a few
+// thousand rows hold the frame as long as one card over millions.
+inline constexpr std::size_t kVisitasEnCuadro = 10 * kFilasEnCuadro;
+
+// Whether the cards asked for are computed in the frame rather than on the worker.
+constexpr bool cabe_en_el_cuadro(std::size_t filas, std::size_t widgets) {
+    return filas <= kFilasEnCuadro && (widgets == 0 || filas <= kVisitasEnCuadro / widgets);
+}
 
 struct PeticionRecalculo {
     std::uint64_t generacion = 0;
