@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "tabro_core/texto.hpp"
 #include "velto_servicios/lanzador.hpp"
 
 namespace colvo {
@@ -41,21 +42,6 @@ std::string tipos_de(std::string_view programa) {
     std::string r;
     for (const TipoDocumento& t : kTipos)
         if (programa_documento(t) == programa) r += tipo_mime(t) + ";";
-    return r;
-}
-
-// XML text content: the comments are fixed texts, but escape them all the same.
-std::string texto_xml(std::string_view s) {
-    std::string r;
-    for (char c : s) {
-        switch (c) {
-            case '&': r += "&amp;"; break;
-            case '<': r += "&lt;"; break;
-            case '>': r += "&gt;"; break;
-            case '"': r += "&quot;"; break;
-            default: r += c;
-        }
-    }
     return r;
 }
 
@@ -112,8 +98,8 @@ std::string texto_paquete_mime(const velto::ModuloSuite& m) {
     for (const TipoDocumento& d : kTipos) {
         if (programa_documento(d) != m.id) continue;
         t += fmt::format("  <mime-type type=\"{}\">\n", tipo_mime(d));
-        t += fmt::format("    <comment>{}</comment>\n", texto_xml(d.comentario));
-        t += fmt::format("    <comment xml:lang=\"en\">{}</comment>\n", texto_xml(d.comentario_en));
+        t += fmt::format("    <comment>{}</comment>\n", tabro::escapar_xml(d.comentario));
+        t += fmt::format("    <comment xml:lang=\"en\">{}</comment>\n", tabro::escapar_xml(d.comentario_en));
         t += "    <sub-class-of type=\"application/json\"/>\n";
         t += fmt::format("    <glob pattern=\"*.{}\"/>\n", d.extension);
         t += "  </mime-type>\n";

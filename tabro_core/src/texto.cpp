@@ -301,7 +301,10 @@ bool termina_sin_mayusculas_ascii(std::string_view texto, std::string_view sufij
            iguales_sin_mayusculas_ascii(texto.substr(texto.size() - sufijo.size()), sufijo);
 }
 
-std::string escapar_html(std::string_view texto) {
+namespace {
+
+// The markup escaping of HTML and XML alike; only the apostrophe's entity differs.
+std::string escapar_marcado(std::string_view texto, std::string_view apostrofo) {
     std::string r;
     r.reserve(texto.size() + texto.size() / 8);
     for (char c : texto) {
@@ -310,11 +313,18 @@ std::string escapar_html(std::string_view texto) {
             case '<': r += "&lt;"; break;
             case '>': r += "&gt;"; break;
             case '"': r += "&quot;"; break;
-            case '\'': r += "&#39;"; break;
+            case '\'': r += apostrofo; break;
             default: r.push_back(c);
         }
     }
     return r;
 }
+
+}  // namespace
+
+// HTML 4 has no &apos;: the numeric reference serves every HTML reader.
+std::string escapar_html(std::string_view texto) { return escapar_marcado(texto, "&#39;"); }
+
+std::string escapar_xml(std::string_view texto) { return escapar_marcado(texto, "&apos;"); }
 
 }  // namespace tabro

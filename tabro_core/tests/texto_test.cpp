@@ -286,21 +286,27 @@ TEST(Ascii, MayusculasYComparacion) {
     EXPECT_FALSE(termina_sin_mayusculas_ascii("xlsx", ".xlsx"));
 }
 
-// The one escaping of every HTML page of the suite: each special character once, UTF-8 and
-// an entity already written pass through as text.
-TEST(Html, Escapar) {
+// The one markup escaping of the suite's HTML pages and XML files: each special character
+// once, the apostrophe as each format's entity (an attribute may be quoted with it), UTF-8
+// and an entity already written pass through as text.
+TEST(Marcado, Escapar) {
     struct Caso {
-        std::string entrada, esperado;
+        std::string entrada, html, xml;
     };
     const Caso casos[] = {
-        {"Ventas & Costos <2024>", "Ventas &amp; Costos &lt;2024&gt;"},
-        {"\"x\" y 'z'", "&quot;x&quot; y &#39;z&#39;"},
-        {"ñandú — ok", "ñandú — ok"},
-        {"&amp;", "&amp;amp;"},
-        {"<script>", "&lt;script&gt;"},
-        {"", ""},
+        {"Ventas & Costos <2024>", "Ventas &amp; Costos &lt;2024&gt;", "Ventas &amp; Costos &lt;2024&gt;"},
+        {"\"x\" y 'z'", "&quot;x&quot; y &#39;z&#39;", "&quot;x&quot; y &apos;z&apos;"},
+        {"' onmouseover='x", "&#39; onmouseover=&#39;x", "&apos; onmouseover=&apos;x"},
+        {"ñandú — ok", "ñandú — ok", "ñandú — ok"},
+        {"&amp;", "&amp;amp;", "&amp;amp;"},
+        {"<script>", "&lt;script&gt;", "&lt;script&gt;"},
+        {"a&b<c>\"d'", "a&amp;b&lt;c&gt;&quot;d&#39;", "a&amp;b&lt;c&gt;&quot;d&apos;"},
+        {"", "", ""},
     };
-    for (const auto& c : casos) EXPECT_EQ(escapar_html(c.entrada), c.esperado) << c.entrada;
+    for (const auto& c : casos) {
+        EXPECT_EQ(escapar_html(c.entrada), c.html) << c.entrada;
+        EXPECT_EQ(escapar_xml(c.entrada), c.xml) << c.entrada;
+    }
 }
 
 }  // namespace

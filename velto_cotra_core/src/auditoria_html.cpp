@@ -66,21 +66,6 @@ std::string texto_valor(const std::optional<tabro::ValorCelda>& v) { return v ? 
 
 }  // namespace
 
-std::string escapar_html_auditoria(std::string_view texto) {
-    std::string r;
-    r.reserve(texto.size());
-    for (const char c : texto) {
-        switch (c) {
-            case '&': r += "&amp;"; break;
-            case '<': r += "&lt;"; break;
-            case '>': r += "&gt;"; break;
-            case '"': r += "&quot;"; break;
-            default: r += c;
-        }
-    }
-    return r;
-}
-
 std::vector<std::string> chips_cambios_html(const ResultadoComparacion& resultado,
                                             const std::vector<CambioCelda>& cambios) {
     std::vector<std::string> chips;

@@ -98,7 +98,8 @@ TEST(AuditoriaHtml, PaginaDelEjemplo) {
 }
 
 TEST(AuditoriaHtml, Escapado) {
-    EXPECT_EQ(escapar_html_auditoria(R"(a&b <c> "d" 'e' ñ &amp;)"), "a&amp;b &lt;c&gt; &quot;d&quot; 'e' ñ &amp;amp;");
+    EXPECT_EQ(escapar_html_auditoria(R"(a&b <c> "d" 'e' ñ &amp;)"),
+              "a&amp;b &lt;c&gt; &quot;d&quot; &#39;e&#39; ñ &amp;amp;");
     ProyectoVctr p = ProyectoVctr::nuevo();
     p.nombre = "<T&>";
     p.tabla_base.nombre_archivo = "a\"b.csv";
@@ -111,6 +112,25 @@ TEST(AuditoriaHtml, Escapado) {
     EXPECT_NE(h.find("<code>&lt;k&gt;, x&amp;y</code>"), std::string::npos);
     EXPECT_NE(h.find("<code>&lt;1&gt; | &amp;</code>"), std::string::npos);
     EXPECT_NE(h.find("<strong>v:</strong> &lt;b&gt; &rarr; &quot;q&quot;</span>"), std::string::npos);
+}
+
+// An apostrophe from the data would close an attribute quoted with it: the page carries none
+// of the data's apostrophes as they are.
+TEST(AuditoriaHtml, EscapaElApostrofo) {
+    ProyectoVctr p = ProyectoVctr::nuevo();
+    p.nombre = "O'Brien";
+    p.tabla_comparada.nombre_archivo = "x' onmouseover='alert(1).csv";
+    p.opciones.columnas_clave = {"k'"};
+    const auto a = prueba::tabla("a", {"k'", "v"}, {{X("1'"), X("a")}});
+    const auto b = prueba::tabla("b", {"k'", "v"}, {{X("1'"), X("' autofocus='")}});
+    const std::string h = generar_auditoria_html(p, comparar_tablas(a, b, p.opciones), p.nombre);
+    EXPECT_NE(h.find("<title>O&#39;Brien</title>"), std::string::npos);
+    EXPECT_NE(h.find("<strong>x&#39; onmouseover=&#39;alert(1).csv</strong>"), std::string::npos);
+    EXPECT_NE(h.find("<code>k&#39;</code>"), std::string::npos);
+    EXPECT_NE(h.find("<code>1&#39;</code>"), std::string::npos);
+    EXPECT_NE(h.find("a &rarr; &#39; autofocus=&#39;</span>"), std::string::npos);
+    for (const char* crudo : {"O'Brien", "x'", "k'", "1'", "' autofocus"})
+        EXPECT_EQ(h.find(crudo), std::string::npos) << crudo;
 }
 
 TEST(AuditoriaHtml, ChipsYCabecera) {

@@ -119,22 +119,6 @@ std::expected<void, std::string> escribir(const std::filesystem::path& ruta, std
 
 }  // namespace
 
-std::string escapar_xml(std::string_view texto) {
-    std::string s;
-    s.reserve(texto.size());
-    for (const char c : texto) {
-        switch (c) {
-            case '&': s += "&amp;"; break;
-            case '<': s += "&lt;"; break;
-            case '>': s += "&gt;"; break;
-            case '"': s += "&quot;"; break;
-            case '\'': s += "&apos;"; break;
-            default: s += c;
-        }
-    }
-    return s;
-}
-
 std::string nombre_elemento_xml(std::string_view encabezado) {
     std::string s;
     std::size_t i = 0;

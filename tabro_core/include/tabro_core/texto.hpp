@@ -53,8 +53,11 @@ std::size_t largo_utf8_valido(std::string_view texto, std::size_t pos) noexcept;
 // (an ill-formed byte, one "_" each).
 std::string nombre_ascii_seguro(std::string_view texto, std::string_view tambien = {});
 
-// Text for an HTML page: &, <, >, " and ' become &amp;, &lt;, &gt;, &quot; and &#39;.
+// The suite's one markup escaping, for element content and attribute values quoted either
+// way. For an HTML page: &, <, >, " and ' become &amp;, &lt;, &gt;, &quot; and &#39;.
 std::string escapar_html(std::string_view texto);
+// For an XML file: the same, with the apostrophe as &apos;.
+std::string escapar_xml(std::string_view texto);
 
 // ---- ASCII ------------------------------------------------------------------------
 

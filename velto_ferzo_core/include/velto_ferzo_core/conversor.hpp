@@ -11,6 +11,7 @@
 #include "tabro_core/fuente_bytes.hpp"
 #include "tabro_core/json.hpp"
 #include "tabro_core/tabla.hpp"
+#include "tabro_core/texto.hpp"
 
 #include <cstdint>
 #include <expected>
@@ -136,7 +137,8 @@ std::string texto_tabla_xml(const TablaDatos& tabla);
 std::string texto_tabla_json(const TablaDatos& tabla);
 std::string texto_tabla_jsonl(const TablaDatos& tabla);
 
-std::string escapar_xml(std::string_view texto);
+// The suite's XML escaping: & < > " and ' as &amp; &lt; &gt; &quot; &apos;.
+using tabro::escapar_xml;
 std::string nombre_elemento_xml(std::string_view encabezado);
 tabro::json::ValorJson celda_a_json(const ValorCelda& celda);
 
