@@ -111,12 +111,18 @@ double barra_desplazamiento(const char* id, ImVec2 a, ImVec2 b, bool vertical, d
     return valor;
 }
 
-}  // namespace
+// The grid's areas in screen points and its scroll limits for one frame: header band,
+// number band, body, scroll bars.
+struct GeometriaGrid {
+    ImVec2 tam, origen, fin;
+    ImVec2 cuerpo_a, cuerpo_b;
+    float ancho_cuerpo, alto_cuerpo, alto_fila;
+    std::size_t filas_enteras, max_primera;
+    double max_x;
+    PosicionesColumnas cols;
+};
 
-RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, const PaletaSuite& paleta,
-                           ImVec2 tamano) {
-    RespuestaGrid r;
-    ImGui::PushID(id);
+GeometriaGrid medir_grid(const ModeloGrid& m, EstadoGrid& e, ImVec2 tamano) {
     const ImVec2 disponible = ImGui::GetContentRegionAvail();
     const ImVec2 tam(tamano.x > 0 ? tamano.x : std::max(disponible.x, 50.0f),
                      tamano.y > 0 ? tamano.y : std::max(disponible.y, 50.0f));
@@ -133,11 +139,8 @@ RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, c
                                                 : (c < m.anchos.size() ? m.anchos[c] : m.ancho_columna);
         }
     }
-    const PosicionesColumnas cols(anchos_efectivos.empty() ? m.anchos : std::span<const float>(anchos_efectivos),
-                                  m.ancho_columna, m.columnas);
-    const bool externa = m.seleccion_externa;
-
-    // Areas: header band, number band, body, scroll bars.
+    PosicionesColumnas cols(anchos_efectivos.empty() ? m.anchos : std::span<const float>(anchos_efectivos),
+                            m.ancho_columna, m.columnas);
     const ImVec2 cuerpo_a(origen.x + m.ancho_numeros, origen.y + m.alto_encabezado);
     const ImVec2 cuerpo_b(fin.x - kBarra, fin.y - kBarra);
     const float ancho_cuerpo = std::max(cuerpo_b.x - cuerpo_a.x, 1.0f);
@@ -146,15 +149,26 @@ RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, c
     const std::size_t filas_enteras = static_cast<std::size_t>(alto_cuerpo / alto_fila);
     const std::size_t max_primera = m.filas > filas_enteras ? m.filas - filas_enteras : 0;
     const double max_x = std::max(cols.total() - ancho_cuerpo, 0.0);
+    return GeometriaGrid{tam,         origen,        fin,         cuerpo_a, cuerpo_b, ancho_cuerpo, alto_cuerpo,
+                         alto_fila,   filas_enteras, max_primera, max_x,    std::move(cols)};
+}
 
-    ImGui::GetWindowDrawList()->AddRectFilled(origen, fin, paleta.fondo_base.u32());
+std::optional<CeldaGrid> celda_bajo(const GeometriaGrid& g, const ModeloGrid& m, const EstadoGrid& e, ImVec2 p) {
+    if (p.x < g.cuerpo_a.x || p.y < g.cuerpo_a.y || p.x >= g.cuerpo_b.x || p.y >= g.cuerpo_b.y) return std::nullopt;
+    const std::size_t f = e.primera_fila + static_cast<std::size_t>((p.y - g.cuerpo_a.y) / g.alto_fila);
+    const std::size_t c = g.cols.columna_en(e.desplazamiento_x + (p.x - g.cuerpo_a.x));
+    if (f >= m.filas || c >= m.columnas) return std::nullopt;
+    return CeldaGrid{f, c};
+}
 
-    // Body interaction. Items drawn over the body later (the fill handle, editors) take the
-    // pointer from it.
-    ImGui::SetCursorScreenPos(cuerpo_a);
+// The pointer over the body: wheel, clicks, dragging the selection, focus.
+void atender_cuerpo(const GeometriaGrid& g, const ModeloGrid& m, EstadoGrid& e, RespuestaGrid& r) {
+    const bool externa = m.seleccion_externa;
+    // Items drawn over the body later (the fill handle, editors) take the pointer from it.
+    ImGui::SetCursorScreenPos(g.cuerpo_a);
     // The button's own answer, not IsItemClicked: an item over the body that had the
     // pointer in the last frame keeps the click.
-    const bool pulsado = ImGui::InvisibleButton("##cuerpo", ImVec2(ancho_cuerpo, alto_cuerpo),
+    const bool pulsado = ImGui::InvisibleButton("##cuerpo", ImVec2(g.ancho_cuerpo, g.alto_cuerpo),
                                                 ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
                                                     ImGuiButtonFlags_AllowItemOverlap | ImGuiButtonFlags_PressedOnClick);
     ImGui::SetItemAllowOverlap();
@@ -162,30 +176,24 @@ RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, c
     const bool clic_derecho = pulsado && ImGui::IsMouseClicked(ImGuiMouseButton_Right);
     const bool encima = ImGui::IsItemHovered();
     const ImGuiIO& io = ImGui::GetIO();
-    auto celda_en = [&](ImVec2 p) -> std::optional<CeldaGrid> {
-        if (p.x < cuerpo_a.x || p.y < cuerpo_a.y || p.x >= cuerpo_b.x || p.y >= cuerpo_b.y) return std::nullopt;
-        const std::size_t f = e.primera_fila + static_cast<std::size_t>((p.y - cuerpo_a.y) / alto_fila);
-        const std::size_t c = cols.columna_en(e.desplazamiento_x + (p.x - cuerpo_a.x));
-        if (f >= m.filas || c >= m.columnas) return std::nullopt;
-        return CeldaGrid{f, c};
-    };
     // Ctrl with the wheel belongs to the caller (zoom).
     if (encima && !io.KeyCtrl) {
-        r.encima = celda_en(io.MousePos);
+        r.encima = celda_bajo(g, m, e, io.MousePos);
         if (io.MouseWheel != 0.0f && !io.KeyShift) {
             const double filas = -io.MouseWheel * 3.0;
-            const double nueva = std::clamp(static_cast<double>(e.primera_fila) + filas, 0.0, static_cast<double>(max_primera));
+            const double nueva =
+                std::clamp(static_cast<double>(e.primera_fila) + filas, 0.0, static_cast<double>(g.max_primera));
             e.primera_fila = static_cast<std::size_t>(nueva);
         }
         const float rueda_h = io.MouseWheelH != 0.0f ? io.MouseWheelH : (io.KeyShift ? io.MouseWheel : 0.0f);
-        if (rueda_h != 0.0f) e.desplazamiento_x = std::clamp(e.desplazamiento_x - rueda_h * 60.0, 0.0, max_x);
+        if (rueda_h != 0.0f) e.desplazamiento_x = std::clamp(e.desplazamiento_x - rueda_h * 60.0, 0.0, g.max_x);
     } else if (encima) {
-        r.encima = celda_en(io.MousePos);
+        r.encima = celda_bajo(g, m, e, io.MousePos);
     }
     if (clic_izquierdo || clic_derecho) e.enfocado = true;
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !encima && !ImGui::IsAnyItemActive()) e.enfocado = false;
     if (clic_izquierdo) {
-        if (auto c = celda_en(io.MousePos)) {
+        if (auto c = celda_bajo(g, m, e, io.MousePos)) {
             if (!externa) {
                 if (io.KeyShift && e.cursor) {
                     if (!e.ancla) e.ancla = e.cursor;
@@ -200,153 +208,181 @@ RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, c
         }
     } else if (!externa && ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {
         // Dragging extends the selection.
-        if (auto c = celda_en(io.MousePos); c && e.cursor && !(*c == *e.cursor)) {
+        if (auto c = celda_bajo(g, m, e, io.MousePos); c && e.cursor && !(*c == *e.cursor)) {
             if (!e.ancla) e.ancla = e.cursor;
             e.cursor = c;
             r.seleccion_cambiada = true;
         }
     }
-    if (clic_derecho) r.clic_secundario = celda_en(io.MousePos);
-    if (io.MouseDown[ImGuiMouseButton_Left] && io.MousePos.y >= cuerpo_a.y && io.MousePos.y < cuerpo_b.y) {
-        const std::size_t f = e.primera_fila + static_cast<std::size_t>((io.MousePos.y - cuerpo_a.y) / alto_fila);
+    if (clic_derecho) r.clic_secundario = celda_bajo(g, m, e, io.MousePos);
+    if (io.MouseDown[ImGuiMouseButton_Left] && io.MousePos.y >= g.cuerpo_a.y && io.MousePos.y < g.cuerpo_b.y) {
+        const std::size_t f = e.primera_fila + static_cast<std::size_t>((io.MousePos.y - g.cuerpo_a.y) / g.alto_fila);
         if (f < m.filas) r.fila_bajo_puntero = f;
     }
+}
 
-    // Keyboard while the grid has the focus: with the caller's selection only the page keys,
-    // which scroll; otherwise the keys move the grid's own cursor.
-    if (e.enfocado && m.filas > 0 && m.columnas > 0 && !io.WantTextInput) {
-        const std::size_t pagina = std::max<std::size_t>(filas_enteras, 1);
-        if (externa) {
-            if (ImGui::IsKeyPressed(GLFW_KEY_PAGE_DOWN)) e.primera_fila = std::min(e.primera_fila + pagina, max_primera);
-            if (ImGui::IsKeyPressed(GLFW_KEY_PAGE_UP)) e.primera_fila = e.primera_fila > pagina ? e.primera_fila - pagina : 0;
-            if (io.KeyCtrl && ImGui::IsKeyPressed(GLFW_KEY_HOME)) e.primera_fila = 0;
-            if (io.KeyCtrl && ImGui::IsKeyPressed(GLFW_KEY_END)) e.primera_fila = max_primera;
+// Keyboard while the grid has the focus: with the caller's selection only the page keys,
+// which scroll; otherwise the keys move the grid's own cursor.
+void atender_teclado_grid(const GeometriaGrid& g, const ModeloGrid& m, EstadoGrid& e, RespuestaGrid& r) {
+    const ImGuiIO& io = ImGui::GetIO();
+    if (!e.enfocado || m.filas == 0 || m.columnas == 0 || io.WantTextInput) return;
+    const std::size_t pagina = std::max<std::size_t>(g.filas_enteras, 1);
+    if (m.seleccion_externa) {
+        if (ImGui::IsKeyPressed(GLFW_KEY_PAGE_DOWN)) e.primera_fila = std::min(e.primera_fila + pagina, g.max_primera);
+        if (ImGui::IsKeyPressed(GLFW_KEY_PAGE_UP)) e.primera_fila = e.primera_fila > pagina ? e.primera_fila - pagina : 0;
+        if (io.KeyCtrl && ImGui::IsKeyPressed(GLFW_KEY_HOME)) e.primera_fila = 0;
+        if (io.KeyCtrl && ImGui::IsKeyPressed(GLFW_KEY_END)) e.primera_fila = g.max_primera;
+        return;
+    }
+    CeldaGrid c = e.cursor.value_or(CeldaGrid{0, 0});
+    const CeldaGrid antes = c;
+    if (ImGui::IsKeyPressed(GLFW_KEY_DOWN)) c.fila = std::min(c.fila + 1, m.filas - 1);
+    if (ImGui::IsKeyPressed(GLFW_KEY_UP)) c.fila = c.fila > 0 ? c.fila - 1 : 0;
+    if (ImGui::IsKeyPressed(GLFW_KEY_RIGHT)) c.columna = std::min(c.columna + 1, m.columnas - 1);
+    if (ImGui::IsKeyPressed(GLFW_KEY_LEFT)) c.columna = c.columna > 0 ? c.columna - 1 : 0;
+    if (ImGui::IsKeyPressed(GLFW_KEY_PAGE_DOWN)) c.fila = std::min(c.fila + pagina, m.filas - 1);
+    if (ImGui::IsKeyPressed(GLFW_KEY_PAGE_UP)) c.fila = c.fila > pagina ? c.fila - pagina : 0;
+    if (ImGui::IsKeyPressed(GLFW_KEY_HOME)) {
+        c.columna = 0;
+        if (io.KeyCtrl) c.fila = 0;
+    }
+    if (ImGui::IsKeyPressed(GLFW_KEY_END)) {
+        c.columna = m.columnas - 1;
+        if (io.KeyCtrl) c.fila = m.filas - 1;
+    }
+    if (!(c == antes) || (!e.cursor && !(c == antes))) {
+        if (io.KeyShift) {
+            if (!e.ancla) e.ancla = e.cursor.value_or(antes);
         } else {
-            CeldaGrid c = e.cursor.value_or(CeldaGrid{0, 0});
-            const CeldaGrid antes = c;
-            if (ImGui::IsKeyPressed(GLFW_KEY_DOWN)) c.fila = std::min(c.fila + 1, m.filas - 1);
-            if (ImGui::IsKeyPressed(GLFW_KEY_UP)) c.fila = c.fila > 0 ? c.fila - 1 : 0;
-            if (ImGui::IsKeyPressed(GLFW_KEY_RIGHT)) c.columna = std::min(c.columna + 1, m.columnas - 1);
-            if (ImGui::IsKeyPressed(GLFW_KEY_LEFT)) c.columna = c.columna > 0 ? c.columna - 1 : 0;
-            if (ImGui::IsKeyPressed(GLFW_KEY_PAGE_DOWN)) c.fila = std::min(c.fila + pagina, m.filas - 1);
-            if (ImGui::IsKeyPressed(GLFW_KEY_PAGE_UP)) c.fila = c.fila > pagina ? c.fila - pagina : 0;
-            if (ImGui::IsKeyPressed(GLFW_KEY_HOME)) {
-                c.columna = 0;
-                if (io.KeyCtrl) c.fila = 0;
-            }
-            if (ImGui::IsKeyPressed(GLFW_KEY_END)) {
-                c.columna = m.columnas - 1;
-                if (io.KeyCtrl) c.fila = m.filas - 1;
-            }
-            if (!(c == antes) || (!e.cursor && !(c == antes))) {
-                if (io.KeyShift) {
-                    if (!e.ancla) e.ancla = e.cursor.value_or(antes);
-                } else {
-                    e.ancla.reset();
-                }
-                e.cursor = c;
-                r.seleccion_cambiada = true;
-                // Keep the cursor in view.
-                if (c.fila < e.primera_fila) e.primera_fila = c.fila;
-                if (filas_enteras > 0 && c.fila >= e.primera_fila + filas_enteras) e.primera_fila = c.fila + 1 - filas_enteras;
-                const double izq = cols.izquierda(c.columna);
-                const double der = izq + cols.ancho(c.columna);
-                if (izq < e.desplazamiento_x) e.desplazamiento_x = izq;
-                if (der > e.desplazamiento_x + ancho_cuerpo) e.desplazamiento_x = der - ancho_cuerpo;
-            }
+            e.ancla.reset();
+        }
+        e.cursor = c;
+        r.seleccion_cambiada = true;
+        // Keep the cursor in view.
+        if (c.fila < e.primera_fila) e.primera_fila = c.fila;
+        if (g.filas_enteras > 0 && c.fila >= e.primera_fila + g.filas_enteras) e.primera_fila = c.fila + 1 - g.filas_enteras;
+        const double izq = g.cols.izquierda(c.columna);
+        const double der = izq + g.cols.ancho(c.columna);
+        if (izq < e.desplazamiento_x) e.desplazamiento_x = izq;
+        if (der > e.desplazamiento_x + g.ancho_cuerpo) e.desplazamiento_x = der - g.ancho_cuerpo;
+    }
+}
+
+// The pointer over the header band: clicks on a header, dragging a column's border.
+void atender_encabezado(const GeometriaGrid& g, const ModeloGrid& m, EstadoGrid& e, RespuestaGrid& r) {
+    ImGui::SetCursorScreenPos(ImVec2(g.cuerpo_a.x, g.origen.y));
+    if (m.alto_encabezado <= 0.0f) return;
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::InvisibleButton("##encabezado", ImVec2(g.ancho_cuerpo, m.alto_encabezado),
+                           ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
+                               ImGuiButtonFlags_AllowItemOverlap);
+    ImGui::SetItemAllowOverlap();
+    const double x = e.desplazamiento_x + (io.MousePos.x - g.cuerpo_a.x);
+    const std::size_t c = g.cols.columna_en(x);
+    // A column's right border, within 4 points, can be dragged to resize the column.
+    std::optional<std::size_t> borde;
+    if (ImGui::IsItemHovered() && m.ancho_columna > 0.0f) {
+        if (c < m.columnas && std::fabs(g.cols.izquierda(c + 1) - x) <= 4.0) {
+            borde = c;
+        } else if (c > 0 && c <= m.columnas && std::fabs(g.cols.izquierda(c) - x) <= 4.0) {
+            borde = c - 1;
         }
     }
-    e.primera_fila = std::min(e.primera_fila, max_primera);
-    e.desplazamiento_x = std::clamp(e.desplazamiento_x, 0.0, max_x);
-
-    // Header interaction.
-    ImGui::SetCursorScreenPos(ImVec2(cuerpo_a.x, origen.y));
-    if (m.alto_encabezado > 0.0f) {
-        ImGui::InvisibleButton("##encabezado", ImVec2(ancho_cuerpo, m.alto_encabezado),
-                               ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
-                                   ImGuiButtonFlags_AllowItemOverlap);
-        ImGui::SetItemAllowOverlap();
-        const double x = e.desplazamiento_x + (io.MousePos.x - cuerpo_a.x);
-        const std::size_t c = cols.columna_en(x);
-        // A column's right border, within 4 points, can be dragged to resize the column.
-        std::optional<std::size_t> borde;
-        if (ImGui::IsItemHovered() && m.ancho_columna > 0.0f) {
-            if (c < m.columnas && std::fabs(cols.izquierda(c + 1) - x) <= 4.0) {
-                borde = c;
-            } else if (c > 0 && c <= m.columnas && std::fabs(cols.izquierda(c) - x) <= 4.0) {
-                borde = c - 1;
-            }
+    if (borde || e.columna_redimensionada) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+    if (borde && ImGui::IsItemClicked(ImGuiMouseButton_Left)) e.columna_redimensionada = borde;
+    if (e.columna_redimensionada) {
+        const std::size_t k = *e.columna_redimensionada;
+        if (!io.MouseDown[ImGuiMouseButton_Left] || k >= m.columnas) {
+            e.columna_redimensionada.reset();
+        } else {
+            const float minimo = k < m.anchos_minimos.size() ? m.anchos_minimos[k] : m.ancho_minimo;
+            const double ancho = std::max(x - g.cols.izquierda(k), static_cast<double>(minimo));
+            if (e.anchos_usuario.size() < m.columnas) e.anchos_usuario.resize(m.columnas, 0.0f);
+            e.anchos_usuario[k] = static_cast<float>(ancho / m.ancho_columna);
         }
-        if (borde || e.columna_redimensionada) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
-        if (borde && ImGui::IsItemClicked(ImGuiMouseButton_Left)) e.columna_redimensionada = borde;
-        if (e.columna_redimensionada) {
-            const std::size_t k = *e.columna_redimensionada;
-            if (!io.MouseDown[ImGuiMouseButton_Left] || k >= m.columnas) {
-                e.columna_redimensionada.reset();
-            } else {
-                const float minimo = k < m.anchos_minimos.size() ? m.anchos_minimos[k] : m.ancho_minimo;
-                const double ancho = std::max(x - cols.izquierda(k), static_cast<double>(minimo));
-                if (e.anchos_usuario.size() < m.columnas) e.anchos_usuario.resize(m.columnas, 0.0f);
-                e.anchos_usuario[k] = static_cast<float>(ancho / m.ancho_columna);
-            }
-        } else if (c < m.columnas && !borde) {
-            if (ImGui::IsItemHovered()) r.encima_encabezado = c;
-            if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
-                r.clic_encabezado = c;
-                if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) r.doble_clic_encabezado = c;
-            }
-            if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) r.clic_secundario_encabezado = c;
+    } else if (c < m.columnas && !borde) {
+        if (ImGui::IsItemHovered()) r.encima_encabezado = c;
+        if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
+            r.clic_encabezado = c;
+            if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) r.doble_clic_encabezado = c;
         }
+        if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) r.clic_secundario_encabezado = c;
     }
+}
 
-    // Scroll bars.
-    e.primera_fila = static_cast<std::size_t>(barra_desplazamiento(
-        "##barra_v", ImVec2(cuerpo_b.x, cuerpo_a.y), ImVec2(fin.x, cuerpo_b.y), true,
-        static_cast<double>(e.primera_fila), static_cast<double>(max_primera), static_cast<double>(filas_enteras),
-        static_cast<double>(m.filas), paleta) + 0.5);
-    e.desplazamiento_x = barra_desplazamiento("##barra_h", ImVec2(cuerpo_a.x, cuerpo_b.y), ImVec2(cuerpo_b.x, fin.y),
-                                              false, e.desplazamiento_x, max_x, ancho_cuerpo, cols.total(), paleta);
+void atender_barras(const GeometriaGrid& g, const ModeloGrid& m, EstadoGrid& e, const PaletaSuite& paleta) {
+    e.primera_fila = static_cast<std::size_t>(
+        barra_desplazamiento("##barra_v", ImVec2(g.cuerpo_b.x, g.cuerpo_a.y), ImVec2(g.fin.x, g.cuerpo_b.y), true,
+                             static_cast<double>(e.primera_fila), static_cast<double>(g.max_primera),
+                             static_cast<double>(g.filas_enteras), static_cast<double>(m.filas), paleta) +
+        0.5);
+    e.desplazamiento_x =
+        barra_desplazamiento("##barra_h", ImVec2(g.cuerpo_a.x, g.cuerpo_b.y), ImVec2(g.cuerpo_b.x, g.fin.y), false,
+                             e.desplazamiento_x, g.max_x, g.ancho_cuerpo, g.cols.total(), paleta);
+}
 
-    // Drawing.
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    const float tam_fuente = m.tam_texto;
-    ImFont* fuente = fuente_suite(tam_fuente);
-    ImFont* fuente_negrita = fuente_suite(tam_fuente, EstiloFuente::Negrita);
-    const float y_texto = (alto_fila - tam_fuente) * 0.5f;
-    const float margen_texto = 5.0f * std::max(tam_fuente / 13.0f, 0.5f);
+// What every drawing stage of one frame shares: fonts, colours, the selection and the rows
+// and columns in view.
+struct PincelGrid {
+    ImDrawList* dl;
+    float tam_fuente;
+    ImFont* fuente;
+    ImFont* fuente_negrita;
+    float y_texto, margen_texto;
     std::optional<RangoGrid> rango;
-    if (!externa) rango = rango_seleccionado(e);
-    const ImU32 seleccion = ImGui::GetColorU32(ImGuiCol_TextSelectedBg);
-    const ImU32 linea = paleta.borde.u32();
-    const ImU32 texto = paleta.texto.u32();
-    const ImU32 texto_suave = paleta.texto_suave.u32();
-    std::string buf;
+    ImU32 seleccion, linea, texto, texto_suave;
+    std::size_t visibles, col_ini, col_fin;
+};
 
-    const std::size_t visibles = std::min(static_cast<std::size_t>(std::ceil(alto_cuerpo / alto_fila)) + 1,
-                                          m.filas - std::min(m.filas, e.primera_fila));
-    r.filas_en_vista = visibles;
-    const std::size_t col_ini = cols.columna_en(e.desplazamiento_x);
-    std::size_t col_fin = cols.columna_en(e.desplazamiento_x + ancho_cuerpo);
-    col_fin = std::min(col_fin + 1, m.columnas);
-    auto rect_celda = [&](std::size_t f, std::size_t c) {
-        const float y0 = cuerpo_a.y + static_cast<float>(f - e.primera_fila) * alto_fila;
-        const float x0 = cuerpo_a.x + static_cast<float>(cols.izquierda(c) - e.desplazamiento_x);
-        return RectGrid{ImVec2(x0, y0), ImVec2(x0 + static_cast<float>(cols.ancho(c)), y0 + alto_fila)};
-    };
-    auto en_vista = [&](CeldaGrid c) {
-        return c.fila >= e.primera_fila && c.fila < e.primera_fila + visibles && c.columna >= col_ini && c.columna < col_fin;
-    };
+PincelGrid preparar_pincel(const GeometriaGrid& g, const ModeloGrid& m, const EstadoGrid& e, const PaletaSuite& paleta) {
+    PincelGrid p{};
+    p.dl = ImGui::GetWindowDrawList();
+    p.tam_fuente = m.tam_texto;
+    p.fuente = fuente_suite(p.tam_fuente);
+    p.fuente_negrita = fuente_suite(p.tam_fuente, EstiloFuente::Negrita);
+    p.y_texto = (g.alto_fila - p.tam_fuente) * 0.5f;
+    p.margen_texto = 5.0f * std::max(p.tam_fuente / 13.0f, 0.5f);
+    if (!m.seleccion_externa) p.rango = rango_seleccionado(e);
+    p.seleccion = ImGui::GetColorU32(ImGuiCol_TextSelectedBg);
+    p.linea = paleta.borde.u32();
+    p.texto = paleta.texto.u32();
+    p.texto_suave = paleta.texto_suave.u32();
+    p.visibles = std::min(static_cast<std::size_t>(std::ceil(g.alto_cuerpo / g.alto_fila)) + 1,
+                          m.filas - std::min(m.filas, e.primera_fila));
+    p.col_ini = g.cols.columna_en(e.desplazamiento_x);
+    p.col_fin = std::min(g.cols.columna_en(e.desplazamiento_x + g.ancho_cuerpo) + 1, m.columnas);
+    return p;
+}
 
-    // Cells.
-    dl->PushClipRect(cuerpo_a, cuerpo_b, true);
-    for (std::size_t i = 0; i < visibles; ++i) {
-        const std::size_t f = e.primera_fila + i;
+RectGrid rect_celda_grid(const GeometriaGrid& g, const EstadoGrid& e, std::size_t f, std::size_t c) {
+    const float y0 = g.cuerpo_a.y + static_cast<float>(f - e.primera_fila) * g.alto_fila;
+    const float x0 = g.cuerpo_a.x + static_cast<float>(g.cols.izquierda(c) - e.desplazamiento_x);
+    return RectGrid{ImVec2(x0, y0), ImVec2(x0 + static_cast<float>(g.cols.ancho(c)), y0 + g.alto_fila)};
+}
+
+bool celda_en_vista(const PincelGrid& p, const EstadoGrid& e, CeldaGrid c) {
+    return c.fila >= e.primera_fila && c.fila < e.primera_fila + p.visibles && c.columna >= p.col_ini &&
+           c.columna < p.col_fin;
+}
+
+// The body's rows in view: stripes, selection, the caller's decoration and text, the lines,
+// and the cursor's frame. The hot loop of the grid: the geometry is read into locals first.
+void dibujar_celdas(const GeometriaGrid& g, const ModeloGrid& m, const EstadoGrid& e, const PincelGrid& p,
+                    const PaletaSuite& paleta, std::string& buf) {
+    ImDrawList* dl = p.dl;
+    const ImVec2 cuerpo_a = g.cuerpo_a, cuerpo_b = g.cuerpo_b;
+    const float alto_fila = g.alto_fila;
+    const PosicionesColumnas& cols = g.cols;
+    const std::size_t primera = e.primera_fila;
+    const double desplazamiento_x = e.desplazamiento_x;
+    for (std::size_t i = 0; i < p.visibles; ++i) {
+        const std::size_t f = primera + i;
         const float y0 = cuerpo_a.y + static_cast<float>(i) * alto_fila;
         if (f % 2 == 1) dl->AddRectFilled(ImVec2(cuerpo_a.x, y0), ImVec2(cuerpo_b.x, y0 + alto_fila), paleta.fondo_panel.u32());
-        for (std::size_t c = col_ini; c < col_fin; ++c) {
-            const float x0 = cuerpo_a.x + static_cast<float>(cols.izquierda(c) - e.desplazamiento_x);
+        for (std::size_t c = p.col_ini; c < p.col_fin; ++c) {
+            const float x0 = cuerpo_a.x + static_cast<float>(cols.izquierda(c) - desplazamiento_x);
             const float x1 = x0 + static_cast<float>(cols.ancho(c));
-            if (rango && rango->contiene(f, c)) dl->AddRectFilled(ImVec2(x0, y0), ImVec2(x1, y0 + alto_fila), seleccion);
+            if (p.rango && p.rango->contiene(f, c)) dl->AddRectFilled(ImVec2(x0, y0), ImVec2(x1, y0 + alto_fila), p.seleccion);
             EstiloCeldaGrid estilo;
             if (m.decorar_celda) m.decorar_celda(f, c, dl, ImVec2(x0, y0), ImVec2(x1, y0 + alto_fila), estilo);
             if (estilo.sin_texto) continue;
@@ -355,114 +391,160 @@ RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, c
             cortar_en_primera_linea(buf);
             if (!buf.empty()) {
                 const ImVec4 recorte(std::max(x0 + 4.0f, cuerpo_a.x), y0, std::min(x1 - 3.0f, cuerpo_b.x), y0 + alto_fila);
-                dl->AddText(estilo.negrita ? fuente_negrita : fuente, tam_fuente, ImVec2(x0 + margen_texto, y0 + y_texto),
-                            estilo.color ? estilo.color->u32() : texto, buf.data(), buf.data() + buf.size(), 0.0f,
-                            &recorte);
+                dl->AddText(estilo.negrita ? p.fuente_negrita : p.fuente, p.tam_fuente,
+                            ImVec2(x0 + p.margen_texto, y0 + p.y_texto), estilo.color ? estilo.color->u32() : p.texto,
+                            buf.data(), buf.data() + buf.size(), 0.0f, &recorte);
             }
         }
-        dl->AddLine(ImVec2(cuerpo_a.x, y0 + alto_fila - 0.5f), ImVec2(cuerpo_b.x, y0 + alto_fila - 0.5f), linea);
+        dl->AddLine(ImVec2(cuerpo_a.x, y0 + alto_fila - 0.5f), ImVec2(cuerpo_b.x, y0 + alto_fila - 0.5f), p.linea);
     }
-    for (std::size_t c = col_ini; c < col_fin; ++c) {
-        const float x1 = cuerpo_a.x + static_cast<float>(cols.izquierda(c + 1) - e.desplazamiento_x) - 0.5f;
-        dl->AddLine(ImVec2(x1, cuerpo_a.y), ImVec2(x1, cuerpo_b.y), linea);
+    for (std::size_t c = p.col_ini; c < p.col_fin; ++c) {
+        const float x1 = cuerpo_a.x + static_cast<float>(cols.izquierda(c + 1) - desplazamiento_x) - 0.5f;
+        dl->AddLine(ImVec2(x1, cuerpo_a.y), ImVec2(x1, cuerpo_b.y), p.linea);
     }
-    if (!externa && e.cursor && e.cursor->fila >= e.primera_fila && e.cursor->fila < e.primera_fila + visibles) {
-        const RectGrid rc = rect_celda(e.cursor->fila, e.cursor->columna);
+    if (!m.seleccion_externa && e.cursor && e.cursor->fila >= primera && e.cursor->fila < primera + p.visibles) {
+        const RectGrid rc = rect_celda_grid(g, e, e.cursor->fila, e.cursor->columna);
         dl->AddRect(ImVec2(rc.min.x + 0.5f, rc.min.y + 0.5f), ImVec2(rc.max.x - 0.5f, rc.max.y - 0.5f),
                     paleta.acento.u32(), 0.0f, 0, 2.0f);
     }
-    if (m.asa_relleno && en_vista(*m.asa_relleno)) {
-        const RectGrid rc = rect_celda(m.asa_relleno->fila, m.asa_relleno->columna);
-        const ImVec2 a(rc.max.x - 7.5f, rc.max.y - 7.5f);
-        const ImVec2 b(a.x + 7.0f, a.y + 7.0f);
-        dl->AddRectFilled(a, b, paleta.acento.u32(), 1.0f);
-        ImGui::SetCursorScreenPos(a);
-        ImGui::PushID(static_cast<int>(m.asa_relleno->columna));
-        ImGui::InvisibleButton("##asa_relleno", ImVec2(7.0f, 7.0f));
-        ImGui::PopID();
-        r.asa_activa = ImGui::IsItemHovered() || ImGui::IsItemActive();
-        if (r.asa_activa) {
-            ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
-            if (m.ayuda_asa != nullptr && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", m.ayuda_asa);
+}
+
+// The fill handle at the corner of the model's cell: drawn, and its own button.
+void atender_asa_relleno(const GeometriaGrid& g, const ModeloGrid& m, const EstadoGrid& e, const PincelGrid& p,
+                         const PaletaSuite& paleta, RespuestaGrid& r) {
+    const RectGrid rc = rect_celda_grid(g, e, m.asa_relleno->fila, m.asa_relleno->columna);
+    const ImVec2 a(rc.max.x - 7.5f, rc.max.y - 7.5f);
+    const ImVec2 b(a.x + 7.0f, a.y + 7.0f);
+    p.dl->AddRectFilled(a, b, paleta.acento.u32(), 1.0f);
+    ImGui::SetCursorScreenPos(a);
+    ImGui::PushID(static_cast<int>(m.asa_relleno->columna));
+    ImGui::InvisibleButton("##asa_relleno", ImVec2(7.0f, 7.0f));
+    ImGui::PopID();
+    r.asa_activa = ImGui::IsItemHovered() || ImGui::IsItemActive();
+    if (r.asa_activa) {
+        ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
+        if (m.ayuda_asa != nullptr && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", m.ayuda_asa);
+    }
+    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+        r.asa_doble_clic = true;
+    } else if (ImGui::IsItemActivated()) {
+        r.asa_arrastre_inicio = true;
+    }
+}
+
+// The column headers in view; the one under the caller's editor is left for it.
+void dibujar_encabezados(const GeometriaGrid& g, const ModeloGrid& m, const EstadoGrid& e, const PincelGrid& p,
+                         const PaletaSuite& paleta, std::string& buf, RespuestaGrid& r) {
+    ImDrawList* dl = p.dl;
+    const ImVec2 origen = g.origen, cuerpo_a = g.cuerpo_a, cuerpo_b = g.cuerpo_b;
+    dl->PushClipRect(ImVec2(cuerpo_a.x, origen.y), ImVec2(cuerpo_b.x, cuerpo_a.y), true);
+    dl->AddRectFilled(ImVec2(cuerpo_a.x, origen.y), ImVec2(cuerpo_b.x, cuerpo_a.y), paleta.fondo_control.u32());
+    const float y_enc = origen.y + (m.alto_encabezado - m.tam_encabezado) * 0.5f;
+    ImFont* fuente_enc = fuente_suite(m.tam_encabezado, EstiloFuente::Negrita);
+    for (std::size_t c = p.col_ini; c < p.col_fin; ++c) {
+        const float x0 = cuerpo_a.x + static_cast<float>(g.cols.izquierda(c) - e.desplazamiento_x);
+        const float x1 = x0 + static_cast<float>(g.cols.ancho(c));
+        if (p.rango && c >= p.rango->desde.columna && c <= p.rango->hasta.columna) {
+            dl->AddRectFilled(ImVec2(x0, origen.y), ImVec2(x1, cuerpo_a.y), p.seleccion);
         }
-        if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
-            r.asa_doble_clic = true;
-        } else if (ImGui::IsItemActivated()) {
-            r.asa_arrastre_inicio = true;
+        if (m.encabezado_editor && *m.encabezado_editor == c) {
+            r.rect_encabezado_editor = RectGrid{ImVec2(x0, origen.y), ImVec2(x1, cuerpo_a.y)};
+        } else {
+            buf.clear();
+            if (m.texto_encabezado) {
+                m.texto_encabezado(c, buf);
+            } else {
+                buf = nombre_columna_letras(c);
+            }
+            const ImVec4 recorte(std::max(x0 + 4.0f, cuerpo_a.x), origen.y, std::min(x1 - 3.0f, cuerpo_b.x), cuerpo_a.y);
+            dl->AddText(fuente_enc, m.tam_encabezado, ImVec2(x0 + p.margen_texto, y_enc),
+                        m.color_encabezado ? m.color_encabezado->u32() : p.texto, buf.data(), buf.data() + buf.size(),
+                        0.0f, &recorte);
         }
+        dl->AddLine(ImVec2(x1 - 0.5f, origen.y), ImVec2(x1 - 0.5f, cuerpo_a.y), p.linea);
+    }
+    dl->AddLine(ImVec2(cuerpo_a.x, cuerpo_a.y - 0.5f), ImVec2(cuerpo_b.x, cuerpo_a.y - 0.5f), p.linea);
+    dl->PopClipRect();
+}
+
+// The row numbers in view: the caller's number of the row (a table row under a filter),
+// else its position.
+void dibujar_numeros_fila(const GeometriaGrid& g, const ModeloGrid& m, const EstadoGrid& e, const PincelGrid& p,
+                          const PaletaSuite& paleta) {
+    ImDrawList* dl = p.dl;
+    const ImVec2 origen = g.origen, cuerpo_a = g.cuerpo_a, cuerpo_b = g.cuerpo_b;
+    const float alto_fila = g.alto_fila;
+    dl->PushClipRect(ImVec2(origen.x, cuerpo_a.y), ImVec2(cuerpo_a.x, cuerpo_b.y), true);
+    dl->AddRectFilled(ImVec2(origen.x, cuerpo_a.y), ImVec2(cuerpo_a.x, cuerpo_b.y), paleta.fondo_panel.u32());
+    char numero[24];
+    for (std::size_t i = 0; i < p.visibles; ++i) {
+        const std::size_t f = e.primera_fila + i;
+        const float y0 = cuerpo_a.y + static_cast<float>(i) * alto_fila;
+        if (p.rango && f >= p.rango->desde.fila && f <= p.rango->hasta.fila) {
+            dl->AddRectFilled(ImVec2(origen.x, y0), ImVec2(cuerpo_a.x, y0 + alto_fila), p.seleccion);
+        }
+        char* fin_numero = numero;
+        if (m.numero_fila) {
+            fin_numero = std::to_chars(numero, numero + sizeof numero, m.numero_fila(f)).ptr;
+        } else {
+            fin_numero = std::to_chars(numero, numero + sizeof numero, f + 1).ptr;
+        }
+        const float w = p.fuente->CalcTextSizeA(p.tam_fuente, 1e9f, 0.0f, numero, fin_numero).x;
+        dl->AddText(p.fuente, p.tam_fuente, ImVec2(cuerpo_a.x - p.margen_texto - 1.0f - w, y0 + p.y_texto),
+                    p.texto_suave, numero, fin_numero);
+        dl->AddLine(ImVec2(origen.x, y0 + alto_fila - 0.5f), ImVec2(cuerpo_a.x, y0 + alto_fila - 0.5f), p.linea);
     }
     dl->PopClipRect();
-    if (m.celda_editor && en_vista(*m.celda_editor)) r.rect_editor = rect_celda(m.celda_editor->fila, m.celda_editor->columna);
+    dl->AddLine(ImVec2(cuerpo_a.x - 0.5f, origen.y), ImVec2(cuerpo_a.x - 0.5f, cuerpo_b.y), p.linea);
+}
 
-    // Column headers.
-    if (m.alto_encabezado > 0.0f) {
-        dl->PushClipRect(ImVec2(cuerpo_a.x, origen.y), ImVec2(cuerpo_b.x, cuerpo_a.y), true);
-        dl->AddRectFilled(ImVec2(cuerpo_a.x, origen.y), ImVec2(cuerpo_b.x, cuerpo_a.y), paleta.fondo_control.u32());
-        const float y_enc = origen.y + (m.alto_encabezado - m.tam_encabezado) * 0.5f;
-        ImFont* fuente_enc = fuente_suite(m.tam_encabezado, EstiloFuente::Negrita);
-        for (std::size_t c = col_ini; c < col_fin; ++c) {
-            const float x0 = cuerpo_a.x + static_cast<float>(cols.izquierda(c) - e.desplazamiento_x);
-            const float x1 = x0 + static_cast<float>(cols.ancho(c));
-            if (rango && c >= rango->desde.columna && c <= rango->hasta.columna) {
-                dl->AddRectFilled(ImVec2(x0, origen.y), ImVec2(x1, cuerpo_a.y), seleccion);
-            }
-            if (m.encabezado_editor && *m.encabezado_editor == c) {
-                r.rect_encabezado_editor = RectGrid{ImVec2(x0, origen.y), ImVec2(x1, cuerpo_a.y)};
-            } else {
-                buf.clear();
-                if (m.texto_encabezado) {
-                    m.texto_encabezado(c, buf);
-                } else {
-                    buf = nombre_columna_letras(c);
-                }
-                const ImVec4 recorte(std::max(x0 + 4.0f, cuerpo_a.x), origen.y, std::min(x1 - 3.0f, cuerpo_b.x), cuerpo_a.y);
-                dl->AddText(fuente_enc, m.tam_encabezado, ImVec2(x0 + margen_texto, y_enc),
-                            m.color_encabezado ? m.color_encabezado->u32() : texto, buf.data(),
-                            buf.data() + buf.size(), 0.0f, &recorte);
-            }
-            dl->AddLine(ImVec2(x1 - 0.5f, origen.y), ImVec2(x1 - 0.5f, cuerpo_a.y), linea);
-        }
-        dl->AddLine(ImVec2(cuerpo_a.x, cuerpo_a.y - 0.5f), ImVec2(cuerpo_b.x, cuerpo_a.y - 0.5f), linea);
-        dl->PopClipRect();
-    }
-
-    // Row numbers.
-    if (m.ancho_numeros > 0.0f) {
-        dl->PushClipRect(ImVec2(origen.x, cuerpo_a.y), ImVec2(cuerpo_a.x, cuerpo_b.y), true);
-        dl->AddRectFilled(ImVec2(origen.x, cuerpo_a.y), ImVec2(cuerpo_a.x, cuerpo_b.y), paleta.fondo_panel.u32());
-        char numero[24];
-        for (std::size_t i = 0; i < visibles; ++i) {
-            const std::size_t f = e.primera_fila + i;
-            const float y0 = cuerpo_a.y + static_cast<float>(i) * alto_fila;
-            if (rango && f >= rango->desde.fila && f <= rango->hasta.fila) {
-                dl->AddRectFilled(ImVec2(origen.x, y0), ImVec2(cuerpo_a.x, y0 + alto_fila), seleccion);
-            }
-            // The caller's number of the row (a table row under a filter), else its position.
-            char* fin_numero = numero;
-            if (m.numero_fila) {
-                fin_numero = std::to_chars(numero, numero + sizeof numero, m.numero_fila(f)).ptr;
-            } else {
-                fin_numero = std::to_chars(numero, numero + sizeof numero, f + 1).ptr;
-            }
-            const float w = fuente->CalcTextSizeA(tam_fuente, 1e9f, 0.0f, numero, fin_numero).x;
-            dl->AddText(fuente, tam_fuente, ImVec2(cuerpo_a.x - margen_texto - 1.0f - w, y0 + y_texto), texto_suave, numero,
-                        fin_numero);
-            dl->AddLine(ImVec2(origen.x, y0 + alto_fila - 0.5f), ImVec2(cuerpo_a.x, y0 + alto_fila - 0.5f), linea);
-        }
-        dl->PopClipRect();
-        dl->AddLine(ImVec2(cuerpo_a.x - 0.5f, origen.y), ImVec2(cuerpo_a.x - 0.5f, cuerpo_b.y), linea);
-    }
-    dl->AddRectFilled(origen, ImVec2(cuerpo_a.x, cuerpo_a.y), paleta.fondo_control.u32());
+// The corner above the row numbers, with the model's text, and the grid's frame.
+void dibujar_esquina(const GeometriaGrid& g, const ModeloGrid& m, const PincelGrid& p, const PaletaSuite& paleta) {
+    ImDrawList* dl = p.dl;
+    dl->AddRectFilled(g.origen, ImVec2(g.cuerpo_a.x, g.cuerpo_a.y), paleta.fondo_control.u32());
     if (m.texto_esquina != nullptr && m.ancho_numeros > 0.0f && m.alto_encabezado > 0.0f) {
-        const ImVec4 recorte(origen.x, origen.y, cuerpo_a.x, cuerpo_a.y);
+        const ImVec4 recorte(g.origen.x, g.origen.y, g.cuerpo_a.x, g.cuerpo_a.y);
         dl->AddText(fuente_suite(m.tam_encabezado, EstiloFuente::Negrita), m.tam_encabezado,
-                    ImVec2(origen.x + margen_texto, origen.y + (m.alto_encabezado - m.tam_encabezado) * 0.5f), texto,
-                    m.texto_esquina, nullptr, 0.0f, &recorte);
+                    ImVec2(g.origen.x + p.margen_texto, g.origen.y + (m.alto_encabezado - m.tam_encabezado) * 0.5f),
+                    p.texto, m.texto_esquina, nullptr, 0.0f, &recorte);
     }
-    dl->AddRect(origen, fin, linea);
+    dl->AddRect(g.origen, g.fin, p.linea);
+}
 
-    ImGui::SetCursorScreenPos(origen);
-    ImGui::Dummy(tam);
+}  // namespace
+
+RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, const PaletaSuite& paleta,
+                           ImVec2 tamano) {
+    RespuestaGrid r;
+    ImGui::PushID(id);
+    const GeometriaGrid g = medir_grid(m, e, tamano);
+    ImGui::GetWindowDrawList()->AddRectFilled(g.origen, g.fin, paleta.fondo_base.u32());
+
+    // Interaction first, so the frame draws the state it leaves.
+    atender_cuerpo(g, m, e, r);
+    atender_teclado_grid(g, m, e, r);
+    e.primera_fila = std::min(e.primera_fila, g.max_primera);
+    e.desplazamiento_x = std::clamp(e.desplazamiento_x, 0.0, g.max_x);
+    atender_encabezado(g, m, e, r);
+    atender_barras(g, m, e, paleta);
+
+    // Drawing.
+    const PincelGrid p = preparar_pincel(g, m, e, paleta);
+    r.filas_en_vista = p.visibles;
+    std::string buf;
+    p.dl->PushClipRect(g.cuerpo_a, g.cuerpo_b, true);
+    dibujar_celdas(g, m, e, p, paleta, buf);
+    if (m.asa_relleno && celda_en_vista(p, e, *m.asa_relleno)) atender_asa_relleno(g, m, e, p, paleta, r);
+    p.dl->PopClipRect();
+    if (m.celda_editor && celda_en_vista(p, e, *m.celda_editor)) {
+        r.rect_editor = rect_celda_grid(g, e, m.celda_editor->fila, m.celda_editor->columna);
+    }
+    if (m.alto_encabezado > 0.0f) dibujar_encabezados(g, m, e, p, paleta, buf, r);
+    if (m.ancho_numeros > 0.0f) dibujar_numeros_fila(g, m, e, p, paleta);
+    dibujar_esquina(g, m, p, paleta);
+
+    ImGui::SetCursorScreenPos(g.origen);
+    ImGui::Dummy(g.tam);
     ImGui::PopID();
     return r;
 }
