@@ -385,6 +385,312 @@ VistaGrafico vista_de_items(std::span<const ItemPlot> items, double ix0, double 
 
 }  // namespace
 
+namespace {
+
+float ancho_texto_plot(ImFont* fuente, const std::string& t) { return fuente->CalcTextSizeA(11.0f, 1e9f, 0.0f, t.c_str()).x; }
+
+// The y ticks of a view and their labels.
+void marcas_y_plot(const VistaGrafico& v, float h, bool enteras, const EtiquetaMarcaGrafico& etiqueta,
+                   std::vector<double>& marcas, std::vector<std::string>& textos) {
+    marcas = enteras ? marcas_enteras(v.y0, v.y1, h, 22.0f) : marcas_eje(v.y0, v.y1, std::max(2, static_cast<int>(h / 45.0f)));
+    textos.clear();
+    textos.reserve(marcas.size());
+    for (double y : marcas) textos.push_back(etiqueta ? etiqueta(y) : numero_eje(y));
+}
+
+// The plot area in screen points and the view it shows.
+struct MarcoPlot {
+    ImVec2 a, b;
+    float w, h;
+    VistaGrafico v;
+    float px(double x) const { return a.x + static_cast<float>((x - v.x0) / (v.x1 - v.x0)) * w; }
+    float py(double y) const { return b.y - static_cast<float>((y - v.y0) / (v.y1 - v.y0)) * h; }
+};
+
+// The pointer over the plot: a double click goes back to the automatic view, the wheel
+// zooms at the pointer, dragging pans. True when the view changed.
+bool mover_vista_plot(MarcoPlot& m, EstadoGrafico& estado, const VistaGrafico& automatica, bool encima, bool activo,
+                      bool con_rueda, RespuestaGrafico& r) {
+    const ImGuiIO& io = ImGui::GetIO();
+    if (encima && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+        estado.vista.reset();
+        m.v = automatica;
+        r.vista_cambiada = true;
+        return true;
+    }
+    bool cambio = false;
+    const bool rueda = io.MouseWheel != 0.0f && (con_rueda || io.KeyCtrl);
+    if (encima && rueda) {
+        const double fx = std::clamp((io.MousePos.x - m.a.x) / m.w, 0.0f, 1.0f);
+        const double fy = std::clamp((m.b.y - io.MousePos.y) / m.h, 0.0f, 1.0f);
+        m.v = zoom_vista(m.v, fx, fy, std::pow(0.85, io.MouseWheel));
+        estado.vista = m.v;
+        r.vista_cambiada = cambio = true;
+    }
+    if (activo && (io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f)) {
+        m.v = desplazar_vista(m.v, -io.MouseDelta.x / m.w, io.MouseDelta.y / m.h);
+        estado.vista = m.v;
+        r.vista_cambiada = cambio = true;
+    }
+    return cambio;
+}
+
+// What the axes show besides the view: tick labels and titles.
+struct EjesPlot {
+    const std::vector<double>& marcas_y;
+    const std::vector<std::string>& textos_y;
+    bool enteras_x, enteras_y;
+    const EtiquetaMarcaGrafico& etiqueta_x;
+    const std::string& titulo_x;
+    const std::string& titulo_y;
+};
+
+// The background, the grid lines, the ticks' labels and the axis titles.
+void dibujar_ejes_plot(ImDrawList* dl, const MarcoPlot& m, ImVec2 origen, ImVec2 tam, const EjesPlot& ejes,
+                       ImFont* fuente, const PaletaSuite& paleta) {
+    dl->AddRectFilled(origen, ImVec2(origen.x + tam.x, origen.y + tam.y), paleta.fondo_base.u32(), 6.0f);
+    const ImU32 color_marca = paleta.texto_suave.u32();
+    for (std::size_t i = 0; i < ejes.marcas_y.size(); ++i) {
+        const float yy = m.py(ejes.marcas_y[i]);
+        if (!ejes.enteras_y) dl->AddLine(ImVec2(m.a.x, yy), ImVec2(m.b.x, yy), paleta.borde.u32());
+        const std::string& t = ejes.textos_y[i];
+        if (!t.empty()) {
+            dl->AddText(fuente, 11.0f, ImVec2(m.a.x - 6.0f - ancho_texto_plot(fuente, t), yy - 6.0f), color_marca, t.c_str());
+        }
+    }
+    // Whole-number ticks stand as close as their widest label lets them (looked up over the
+    // first 64 in view), at least 24 points apart.
+    float separacion_x = 70.0f;
+    if (ejes.enteras_x && ejes.etiqueta_x) {
+        float mas_ancha = 0.0f;
+        const double desde = std::ceil(std::max(m.v.x0, -1e15));
+        for (int i = 0; i < 64 && desde + i <= m.v.x1; ++i) {
+            mas_ancha = std::max(mas_ancha, ancho_texto_plot(fuente, ejes.etiqueta_x(desde + i)));
+        }
+        separacion_x = std::clamp(mas_ancha + 10.0f, 24.0f, 200.0f);
+    }
+    const std::vector<double> marcas_x = ejes.enteras_x
+                                             ? marcas_enteras(m.v.x0, m.v.x1, m.w, separacion_x)
+                                             : marcas_eje(m.v.x0, m.v.x1, std::max(2, static_cast<int>(m.w / 90.0f)));
+    for (double x : marcas_x) {
+        const float xx = m.px(x);
+        if (!ejes.enteras_x) dl->AddLine(ImVec2(xx, m.a.y), ImVec2(xx, m.b.y), paleta.borde.u32());
+        const std::string t = ejes.etiqueta_x ? ejes.etiqueta_x(x) : numero_eje(x);
+        if (!t.empty()) {
+            dl->AddText(fuente, 11.0f, ImVec2(xx - ancho_texto_plot(fuente, t) * 0.5f, m.b.y + 6.0f), color_marca,
+                        t.c_str());
+        }
+    }
+    if (!ejes.titulo_x.empty()) {
+        const float tw = ancho_texto_plot(fuente, ejes.titulo_x);
+        dl->AddText(fuente, 11.0f, ImVec2(m.a.x + std::max((m.w - tw) * 0.5f, 0.0f), m.b.y + 22.0f), paleta.texto.u32(),
+                    ejes.titulo_x.c_str());
+    }
+    if (!ejes.titulo_y.empty()) {
+        dl->AddText(fuente, 11.0f, ImVec2(origen.x + 8.0f, origen.y + 6.0f), paleta.texto.u32(), ejes.titulo_y.c_str());
+    }
+}
+
+// What the items' drawing shares: the list and its vertex room, the pointer, and the item
+// nearest to it so far (a bar under it, else the nearest point within 10).
+struct TrazadoPlot {
+    ImDrawList* dl;
+    // A renderer without vertex offsets draws each list with 16-bit indices: past that many
+    // vertices the toolkit refuses the list, so a very large plot drops its last elements.
+    bool sin_offset;
+    bool pos_valida;
+    ImVec2 raton;
+    float mejor = 10.0f * 10.0f;
+    std::optional<ImVec2> marcado{};
+    bool cabe(std::size_t vertices) const {
+        return !sin_offset || static_cast<std::size_t>(dl->_VtxCurrentIdx) + vertices < 65000;
+    }
+    // A point drawn at p: the nearest so far becomes item k's point i.
+    void acercar(ImVec2 p, std::size_t k, std::size_t i, RespuestaGrafico& r) {
+        if (!pos_valida) return;
+        const float dx = p.x - raton.x, dy = p.y - raton.y;
+        if (dx * dx + dy * dy < mejor) {
+            mejor = dx * dx + dy * dy;
+            r.serie = k;
+            r.punto = i;
+            marcado = p;
+        }
+    }
+};
+
+void dibujar_barras_plot(TrazadoPlot& t, const MarcoPlot& m, const ItemPlot& it, std::size_t k, RespuestaGrafico& r) {
+    const ImU32 color = it.color.u32();
+    const ImU32 relleno = (it.solido ? it.color : multiplicar_lineal(it.color, 0.2f)).u32_recto();
+    for (std::size_t i = 0; i < it.barras.size(); ++i) {
+        const auto rd = rect_barra(it.barras[i]);
+        if (!rd) continue;
+        const ImVec2 p0(m.px(rd->x0), m.py(rd->y1));
+        const ImVec2 p1(std::max(m.px(rd->x1), m.px(rd->x0) + 1.0f), std::max(m.py(rd->y0), m.py(rd->y1) + 1.0f));
+        if (p1.x < m.a.x || p0.x > m.b.x || p1.y < m.a.y || p0.y > m.b.y) continue;
+        if (!t.cabe(24)) break;
+        const bool sobre = t.pos_valida && t.raton.x >= p0.x && t.raton.x < p1.x && t.raton.y >= p0.y && t.raton.y <= p1.y;
+        if (sobre) {
+            r.serie = k;
+            r.punto = i;
+            t.mejor = 0.0f;
+        }
+        if (it.solido) {
+            t.dl->AddRectFilled(p0, p1, sobre ? multiplicar_gamma(it.color, 1.25f).u32() : relleno, 2.0f);
+        } else {
+            t.dl->AddRectFilled(p0, p1, sobre ? multiplicar_lineal(it.color, 0.45f).u32_recto() : relleno);
+            t.dl->AddRect(p0, p1, color, 0.0f, 0, 1.0f);
+        }
+    }
+}
+
+void dibujar_linea_plot(TrazadoPlot& t, const MarcoPlot& m, const ItemPlot& it, std::size_t k, RespuestaGrafico& r) {
+    const ImU32 color = it.color.u32();
+    std::vector<ImVec2>& trazo = trazo_plot();
+    trazo.clear();
+    float fase = 0.0f;
+    auto vaciar = [&] {
+        // An anti-aliased thick line takes 4 vertices a point.
+        while (!trazo.empty() && !t.cabe(trazo.size() * 4 + 8)) trazo.resize(trazo.size() / 2);
+        if (trazo.size() >= 2) {
+            if (it.guion > 0.0f) {
+                for (std::size_t i = 1; i < trazo.size() && t.cabe(256); ++i)
+                    dibujar_discontinua(t.dl, trazo[i - 1], trazo[i], color, it.grosor, it.guion, fase);
+            } else {
+                t.dl->AddPolyline(trazo.data(), static_cast<int>(trazo.size()), color, ImDrawFlags_None, it.grosor);
+            }
+        }
+        trazo.clear();
+    };
+    for (std::size_t i = 0; i < it.puntos.size(); ++i) {
+        const auto [x, y] = it.puntos[i];
+        if (!finito(x) || !finito(y)) {
+            vaciar();
+            continue;
+        }
+        const ImVec2 p(m.px(x), m.py(y));
+        trazo.push_back(p);
+        t.acercar(p, k, i, r);
+    }
+    vaciar();
+}
+
+void dibujar_puntos_plot(TrazadoPlot& t, const MarcoPlot& m, const ItemPlot& it, std::size_t k, RespuestaGrafico& r) {
+    const ImU32 color = it.color.u32();
+    const int segmentos = it.grosor <= 3.5f ? 8 : 12;
+    for (std::size_t i = 0; i < it.puntos.size(); ++i) {
+        const auto [x, y] = it.puntos[i];
+        if (!finito(x) || !finito(y)) continue;
+        const ImVec2 p(m.px(x), m.py(y));
+        if (p.x < m.a.x - it.grosor || p.x > m.b.x + it.grosor || p.y < m.a.y - it.grosor || p.y > m.b.y + it.grosor)
+            continue;
+        if (!t.cabe(static_cast<std::size_t>(segmentos) * 2 + 2)) break;
+        t.dl->AddCircleFilled(p, it.grosor, color, segmentos);
+        t.acercar(p, k, i, r);
+    }
+}
+
+void dibujar_referencia_plot(TrazadoPlot& t, const MarcoPlot& m, const ItemPlot& it, std::size_t k, RespuestaGrafico& r) {
+    if (!finito(it.valor)) return;
+    const ImU32 color = it.color.u32();
+    const bool hz = it.tipo == TipoItem::RefHorizontal;
+    const ImVec2 p = hz ? ImVec2(m.a.x, m.py(it.valor)) : ImVec2(m.px(it.valor), m.a.y);
+    const ImVec2 q = hz ? ImVec2(m.b.x, m.py(it.valor)) : ImVec2(m.px(it.valor), m.b.y);
+    // The pointer within 4 points of the line, when nothing nearer: its name shows.
+    const float d = hz ? std::fabs(t.raton.y - p.y) : std::fabs(t.raton.x - p.x);
+    const bool visible = hz ? p.y >= m.a.y && p.y <= m.b.y : p.x >= m.a.x && p.x <= m.b.x;
+    if (t.pos_valida && visible && !it.nombre.empty() && d <= 4.0f && d * d < t.mejor) {
+        t.mejor = d * d;
+        r.serie = k;
+        r.punto = 0;
+        t.marcado.reset();
+    }
+    float fase = 0.0f;
+    if (it.guion > 0.0f) {
+        dibujar_discontinua(t.dl, p, q, color, 1.0f, it.guion, fase);
+    } else {
+        t.dl->AddLine(p, q, color, 1.0f);
+    }
+}
+
+// The first of the items named so: the legend lists a name once.
+bool primero_con_nombre(std::span<const ItemPlot> items, std::size_t k) {
+    bool repetido = false;
+    for (std::size_t j = 0; j < k; ++j) repetido = repetido || items[j].nombre == items[k].nombre;
+    return !items[k].nombre.empty() && !repetido;
+}
+
+// The legend: named items, top-right; a click hides or shows an item. True while the
+// pointer is over it.
+bool dibujar_leyenda_plot(ImDrawList* dl, const MarcoPlot& m, std::span<const ItemPlot> items, bool pos_valida,
+                          std::vector<std::string>& ocultos, ImFont* fuente, const PaletaSuite& paleta) {
+    float ancho = 0.0f;
+    int filas = 0;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (!primero_con_nombre(items, k)) continue;
+        ancho = std::max(ancho, ancho_texto_plot(fuente, items[k].nombre));
+        ++filas;
+    }
+    if (filas == 0) return false;
+    const ImGuiIO& io = ImGui::GetIO();
+    bool sobre_leyenda = false;
+    const float alto_fila = 16.0f;
+    const ImVec2 l1(m.b.x - 6.0f, m.a.y + 6.0f + 8.0f + alto_fila * static_cast<float>(filas));
+    const ImVec2 l0(std::max(l1.x - ancho - 34.0f, m.a.x), m.a.y + 6.0f);
+    dl->AddRectFilled(l0, l1, multiplicar_gamma(paleta.fondo_tarjeta, 0.75f).u32_recto(), 4.0f);
+    dl->AddRect(l0, l1, paleta.borde.u32(), 4.0f);
+    float y = l0.y + 4.0f;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (!primero_con_nombre(items, k)) continue;
+        const ImVec2 f0(l0.x, y), f1(l1.x, y + alto_fila);
+        const bool sobre =
+            pos_valida && io.MousePos.x >= f0.x && io.MousePos.x < f1.x && io.MousePos.y >= f0.y && io.MousePos.y < f1.y;
+        sobre_leyenda = sobre_leyenda || sobre;
+        const bool oculto = items[k].oculto;
+        const ColorRgba c = oculto ? paleta.texto_suave : items[k].color;
+        const ImVec2 centro(l0.x + 12.0f, y + alto_fila * 0.5f);
+        if (oculto) {
+            dl->AddCircle(centro, 4.0f, c.u32(), 12, 1.0f);
+        } else {
+            dl->AddCircleFilled(centro, 4.0f, c.u32(), 12);
+        }
+        dl->AddText(fuente, 11.0f, ImVec2(l0.x + 22.0f, y + 2.0f), (oculto ? paleta.texto_suave : paleta.texto).u32(),
+                    items[k].nombre.c_str());
+        if (sobre && ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
+            const auto pos = std::find(ocultos.begin(), ocultos.end(), items[k].nombre);
+            if (pos == ocultos.end()) {
+                ocultos.push_back(items[k].nombre);
+            } else {
+                ocultos.erase(pos);
+            }
+        }
+        y += alto_fila;
+    }
+    return sobre_leyenda;
+}
+
+// The tooltip of the item under the pointer.
+void mostrar_ayuda_plot(std::span<const ItemPlot> items, const RespuestaGrafico& r,
+                        const std::function<std::string(std::size_t, std::size_t)>& texto_punto) {
+    const ItemPlot& it = items[*r.serie];
+    std::string t;
+    if (it.tipo == TipoItem::RefHorizontal || it.tipo == TipoItem::RefVertical) {
+        t = it.nombre;
+    } else if (it.tipo == TipoItem::Barras) {
+        const BarraGrafico& br = it.barras[*r.punto];
+        t = it.texto ? it.texto(*r.punto) : br.nombre + "\n" + numero_eje(br.altura);
+    } else if (texto_punto) {
+        t = texto_punto(*r.serie, *r.punto);
+    } else {
+        const auto [x, y] = it.puntos[*r.punto];
+        t = it.nombre + "\nx: " + numero_eje(x) + "\ny: " + numero_eje(y);
+    }
+    ImGui::BeginTooltip();
+    ImGui::TextUnformatted(t.c_str());
+    ImGui::EndTooltip();
+}
+
+}  // namespace
+
 RespuestaGrafico Plot::mostrar() {
     RespuestaGrafico r;
     const std::span<ItemPlot> items(items_plot().data(), n_items_);
@@ -401,299 +707,60 @@ RespuestaGrafico Plot::mostrar() {
     const bool activo = ImGui::IsItemActive();
     const ImGuiIO& io = ImGui::GetIO();
     ImFont* fuente = fuente_suite(11.0f);
-    auto ancho_texto = [&](const std::string& t) { return fuente->CalcTextSizeA(11.0f, 1e9f, 0.0f, t.c_str()).x; };
 
     // Plot area inside the tick labels and axis titles.
     const float arriba = titulo_y_.empty() ? 10.0f : 24.0f;
     const float abajo = titulo_x_.empty() ? 26.0f : 40.0f;
-    const ImVec2 a0(origen.x, origen.y + arriba);
     const float h = std::max(tam.y - arriba - abajo, 1.0f);
-
     const VistaGrafico automatica =
         vista_auto_.value_or(vista_de_items(items, inc_x0_, inc_x1_, inc_y0_, inc_y1_));
-    VistaGrafico v = estado_.vista.value_or(automatica);
-
+    MarcoPlot marco{};
+    marco.v = estado_.vista.value_or(automatica);
     // The y ticks decide the left margin: the widest label, at least 58.
-    std::vector<double> marcas_y = enteras_y_ ? marcas_enteras(v.y0, v.y1, h, 22.0f)
-                                              : marcas_eje(v.y0, v.y1, std::max(2, static_cast<int>(h / 45.0f)));
+    std::vector<double> marcas_y;
     std::vector<std::string> textos_y;
-    textos_y.reserve(marcas_y.size());
+    marcas_y_plot(marco.v, h, enteras_y_, etiqueta_y_, marcas_y, textos_y);
     float izquierda = 58.0f;
-    for (double y : marcas_y) {
-        textos_y.push_back(etiqueta_y_ ? etiqueta_y_(y) : numero_eje(y));
-        izquierda = std::max(izquierda, ancho_texto(textos_y.back()) + 12.0f);
-    }
+    for (const std::string& t : textos_y) izquierda = std::max(izquierda, ancho_texto_plot(fuente, t) + 12.0f);
     izquierda = std::min(izquierda, std::max(58.0f, tam.x * 0.45f));
-    const ImVec2 a(origen.x + izquierda, a0.y);
-    const ImVec2 b(origen.x + tam.x - 12.0f, a.y + h);
-    const float w = std::max(b.x - a.x, 1.0f);
+    marco.a = ImVec2(origen.x + izquierda, origen.y + arriba);
+    marco.b = ImVec2(origen.x + tam.x - 12.0f, marco.a.y + h);
+    marco.w = std::max(marco.b.x - marco.a.x, 1.0f);
+    marco.h = h;
 
-    bool cambiar_marcas = false;
-    if (encima && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
-        estado_.vista.reset();
-        v = automatica;
-        r.vista_cambiada = cambiar_marcas = true;
-    } else {
-        const bool rueda = io.MouseWheel != 0.0f && (rueda_ || io.KeyCtrl);
-        if (encima && rueda) {
-            const double fx = std::clamp((io.MousePos.x - a.x) / w, 0.0f, 1.0f);
-            const double fy = std::clamp((b.y - io.MousePos.y) / h, 0.0f, 1.0f);
-            v = zoom_vista(v, fx, fy, std::pow(0.85, io.MouseWheel));
-            estado_.vista = v;
-            r.vista_cambiada = cambiar_marcas = true;
-        }
-        if (activo && (io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f)) {
-            v = desplazar_vista(v, -io.MouseDelta.x / w, io.MouseDelta.y / h);
-            estado_.vista = v;
-            r.vista_cambiada = cambiar_marcas = true;
-        }
+    if (mover_vista_plot(marco, estado_, automatica, encima, activo, rueda_, r)) {
+        marcas_y_plot(marco.v, h, enteras_y_, etiqueta_y_, marcas_y, textos_y);
     }
-    if (cambiar_marcas) {
-        marcas_y = enteras_y_ ? marcas_enteras(v.y0, v.y1, h, 22.0f)
-                              : marcas_eje(v.y0, v.y1, std::max(2, static_cast<int>(h / 45.0f)));
-        textos_y.clear();
-        for (double y : marcas_y) textos_y.push_back(etiqueta_y_ ? etiqueta_y_(y) : numero_eje(y));
-    }
-    auto px = [&](double x) { return a.x + static_cast<float>((x - v.x0) / (v.x1 - v.x0)) * w; };
-    auto py = [&](double y) { return b.y - static_cast<float>((y - v.y0) / (v.y1 - v.y0)) * h; };
 
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    dl->AddRectFilled(origen, ImVec2(origen.x + tam.x, origen.y + tam.y), paleta_.fondo_base.u32(), 6.0f);
-    const ImU32 color_marca = paleta_.texto_suave.u32();
-    for (std::size_t i = 0; i < marcas_y.size(); ++i) {
-        const float yy = py(marcas_y[i]);
-        if (!enteras_y_) dl->AddLine(ImVec2(a.x, yy), ImVec2(b.x, yy), paleta_.borde.u32());
-        const std::string& t = textos_y[i];
-        if (!t.empty()) dl->AddText(fuente, 11.0f, ImVec2(a.x - 6.0f - ancho_texto(t), yy - 6.0f), color_marca, t.c_str());
-    }
-    // Whole-number ticks stand as close as their widest label lets them (looked up over the
-    // first 64 in view), at least 24 points apart.
-    float separacion_x = 70.0f;
-    if (enteras_x_ && etiqueta_x_) {
-        float mas_ancha = 0.0f;
-        const double desde = std::ceil(std::max(v.x0, -1e15));
-        for (int i = 0; i < 64 && desde + i <= v.x1; ++i) mas_ancha = std::max(mas_ancha, ancho_texto(etiqueta_x_(desde + i)));
-        separacion_x = std::clamp(mas_ancha + 10.0f, 24.0f, 200.0f);
-    }
-    const std::vector<double> marcas_x = enteras_x_ ? marcas_enteras(v.x0, v.x1, w, separacion_x)
-                                                    : marcas_eje(v.x0, v.x1, std::max(2, static_cast<int>(w / 90.0f)));
-    for (double x : marcas_x) {
-        const float xx = px(x);
-        if (!enteras_x_) dl->AddLine(ImVec2(xx, a.y), ImVec2(xx, b.y), paleta_.borde.u32());
-        const std::string t = etiqueta_x_ ? etiqueta_x_(x) : numero_eje(x);
-        if (!t.empty()) dl->AddText(fuente, 11.0f, ImVec2(xx - ancho_texto(t) * 0.5f, b.y + 6.0f), color_marca, t.c_str());
-    }
-    if (!titulo_x_.empty()) {
-        const float tw = ancho_texto(titulo_x_);
-        dl->AddText(fuente, 11.0f, ImVec2(a.x + std::max((w - tw) * 0.5f, 0.0f), b.y + 22.0f), paleta_.texto.u32(),
-                    titulo_x_.c_str());
-    }
-    if (!titulo_y_.empty()) {
-        dl->AddText(fuente, 11.0f, ImVec2(origen.x + 8.0f, origen.y + 6.0f), paleta_.texto.u32(), titulo_y_.c_str());
-    }
+    dibujar_ejes_plot(dl, marco, origen, tam,
+                      EjesPlot{marcas_y, textos_y, enteras_x_, enteras_y_, etiqueta_x_, titulo_x_, titulo_y_}, fuente,
+                      paleta_);
 
-    // Items, and what the pointer is over: a bar under it, else the nearest point within 10.
-    dl->PushClipRect(a, b, true);
-    const bool pos_valida = encima && ImGui::IsMousePosValid();
-    // A renderer without vertex offsets draws each list with 16-bit indices: past that many
-    // vertices the toolkit refuses the list, so a very large plot drops its last elements.
-    const bool sin_offset = (io.BackendFlags & ImGuiBackendFlags_RendererHasVtxOffset) == 0;
-    auto cabe = [&](std::size_t vertices) {
-        return !sin_offset || static_cast<std::size_t>(dl->_VtxCurrentIdx) + vertices < 65000;
-    };
-    float mejor = 10.0f * 10.0f;
-    std::optional<ImVec2> marcado;
-    std::vector<ImVec2>& trazo = trazo_plot();
+    // Items, and what the pointer is over.
+    dl->PushClipRect(marco.a, marco.b, true);
+    TrazadoPlot trazado{dl, (io.BackendFlags & ImGuiBackendFlags_RendererHasVtxOffset) == 0,
+                        encima && ImGui::IsMousePosValid(), io.MousePos};
     for (std::size_t k = 0; k < items.size(); ++k) {
         const ItemPlot& it = items[k];
         if (it.oculto) continue;
-        const ImU32 color = it.color.u32();
         switch (it.tipo) {
-            case TipoItem::Barras: {
-                const ImU32 relleno = (it.solido ? it.color : multiplicar_lineal(it.color, 0.2f)).u32_recto();
-                for (std::size_t i = 0; i < it.barras.size(); ++i) {
-                    const auto rd = rect_barra(it.barras[i]);
-                    if (!rd) continue;
-                    const ImVec2 p0(px(rd->x0), py(rd->y1));
-                    const ImVec2 p1(std::max(px(rd->x1), px(rd->x0) + 1.0f), std::max(py(rd->y0), py(rd->y1) + 1.0f));
-                    if (p1.x < a.x || p0.x > b.x || p1.y < a.y || p0.y > b.y) continue;
-                    if (!cabe(24)) break;
-                    const bool sobre = pos_valida && io.MousePos.x >= p0.x && io.MousePos.x < p1.x &&
-                                       io.MousePos.y >= p0.y && io.MousePos.y <= p1.y;
-                    if (sobre) {
-                        r.serie = k;
-                        r.punto = i;
-                        mejor = 0.0f;
-                    }
-                    if (it.solido) {
-                        dl->AddRectFilled(p0, p1, sobre ? multiplicar_gamma(it.color, 1.25f).u32() : relleno, 2.0f);
-                    } else {
-                        dl->AddRectFilled(p0, p1, sobre ? multiplicar_lineal(it.color, 0.45f).u32_recto() : relleno);
-                        dl->AddRect(p0, p1, color, 0.0f, 0, 1.0f);
-                    }
-                }
-                break;
-            }
-            case TipoItem::Linea: {
-                trazo.clear();
-                float fase = 0.0f;
-                auto vaciar = [&] {
-                    // An anti-aliased thick line takes 4 vertices a point.
-                    while (!trazo.empty() && !cabe(trazo.size() * 4 + 8)) trazo.resize(trazo.size() / 2);
-                    if (trazo.size() >= 2) {
-                        if (it.guion > 0.0f) {
-                            for (std::size_t i = 1; i < trazo.size() && cabe(256); ++i)
-                                dibujar_discontinua(dl, trazo[i - 1], trazo[i], color, it.grosor, it.guion, fase);
-                        } else {
-                            dl->AddPolyline(trazo.data(), static_cast<int>(trazo.size()), color, ImDrawFlags_None,
-                                            it.grosor);
-                        }
-                    }
-                    trazo.clear();
-                };
-                for (std::size_t i = 0; i < it.puntos.size(); ++i) {
-                    const auto [x, y] = it.puntos[i];
-                    if (!finito(x) || !finito(y)) {
-                        vaciar();
-                        continue;
-                    }
-                    const ImVec2 p(px(x), py(y));
-                    trazo.push_back(p);
-                    if (pos_valida) {
-                        const float dx = p.x - io.MousePos.x, dy = p.y - io.MousePos.y;
-                        if (dx * dx + dy * dy < mejor) {
-                            mejor = dx * dx + dy * dy;
-                            r.serie = k;
-                            r.punto = i;
-                            marcado = p;
-                        }
-                    }
-                }
-                vaciar();
-                break;
-            }
-            case TipoItem::Puntos: {
-                const int segmentos = it.grosor <= 3.5f ? 8 : 12;
-                for (std::size_t i = 0; i < it.puntos.size(); ++i) {
-                    const auto [x, y] = it.puntos[i];
-                    if (!finito(x) || !finito(y)) continue;
-                    const ImVec2 p(px(x), py(y));
-                    if (p.x < a.x - it.grosor || p.x > b.x + it.grosor || p.y < a.y - it.grosor || p.y > b.y + it.grosor)
-                        continue;
-                    if (!cabe(static_cast<std::size_t>(segmentos) * 2 + 2)) break;
-                    dl->AddCircleFilled(p, it.grosor, color, segmentos);
-                    if (pos_valida) {
-                        const float dx = p.x - io.MousePos.x, dy = p.y - io.MousePos.y;
-                        if (dx * dx + dy * dy < mejor) {
-                            mejor = dx * dx + dy * dy;
-                            r.serie = k;
-                            r.punto = i;
-                            marcado = p;
-                        }
-                    }
-                }
-                break;
-            }
+            case TipoItem::Barras: dibujar_barras_plot(trazado, marco, it, k, r); break;
+            case TipoItem::Linea: dibujar_linea_plot(trazado, marco, it, k, r); break;
+            case TipoItem::Puntos: dibujar_puntos_plot(trazado, marco, it, k, r); break;
             case TipoItem::RefHorizontal:
-            case TipoItem::RefVertical: {
-                if (!finito(it.valor)) break;
-                const bool hz = it.tipo == TipoItem::RefHorizontal;
-                const ImVec2 p = hz ? ImVec2(a.x, py(it.valor)) : ImVec2(px(it.valor), a.y);
-                const ImVec2 q = hz ? ImVec2(b.x, py(it.valor)) : ImVec2(px(it.valor), b.y);
-                // The pointer within 4 points of the line, when nothing nearer: its name shows.
-                const float d = hz ? std::fabs(io.MousePos.y - p.y) : std::fabs(io.MousePos.x - p.x);
-                const bool visible = hz ? p.y >= a.y && p.y <= b.y : p.x >= a.x && p.x <= b.x;
-                if (pos_valida && visible && !it.nombre.empty() && d <= 4.0f && d * d < mejor) {
-                    mejor = d * d;
-                    r.serie = k;
-                    r.punto = 0;
-                    marcado.reset();
-                }
-                float fase = 0.0f;
-                if (it.guion > 0.0f) {
-                    dibujar_discontinua(dl, p, q, color, 1.0f, it.guion, fase);
-                } else {
-                    dl->AddLine(p, q, color, 1.0f);
-                }
-                break;
-            }
+            case TipoItem::RefVertical: dibujar_referencia_plot(trazado, marco, it, k, r); break;
         }
     }
-    if (marcado && r.serie && items[*r.serie].tipo != TipoItem::Barras) {
-        dl->AddCircle(*marcado, 6.0f, paleta_.texto.u32(), 16, 1.5f);
+    if (trazado.marcado && r.serie && items[*r.serie].tipo != TipoItem::Barras) {
+        dl->AddCircle(*trazado.marcado, 6.0f, paleta_.texto.u32(), 16, 1.5f);
     }
     dl->PopClipRect();
-    dl->AddRect(a, b, paleta_.borde.u32());
+    dl->AddRect(marco.a, marco.b, paleta_.borde.u32());
 
-    // The legend: named items, top-right; a click hides or shows an item.
-    bool sobre_leyenda = false;
-    if (leyenda_) {
-        float ancho = 0.0f;
-        int filas = 0;
-        for (std::size_t k = 0; k < items.size(); ++k) {
-            bool repetido = false;
-            for (std::size_t j = 0; j < k; ++j) repetido = repetido || items[j].nombre == items[k].nombre;
-            if (items[k].nombre.empty() || repetido) continue;
-            ancho = std::max(ancho, ancho_texto(items[k].nombre));
-            ++filas;
-        }
-        if (filas > 0) {
-            const float alto_fila = 16.0f;
-            const ImVec2 l1(b.x - 6.0f, a.y + 6.0f + 8.0f + alto_fila * static_cast<float>(filas));
-            const ImVec2 l0(std::max(l1.x - ancho - 34.0f, a.x), a.y + 6.0f);
-            dl->AddRectFilled(l0, l1, multiplicar_gamma(paleta_.fondo_tarjeta, 0.75f).u32_recto(), 4.0f);
-            dl->AddRect(l0, l1, paleta_.borde.u32(), 4.0f);
-            float y = l0.y + 4.0f;
-            for (std::size_t k = 0; k < items.size(); ++k) {
-                bool repetido = false;
-                for (std::size_t j = 0; j < k; ++j) repetido = repetido || items[j].nombre == items[k].nombre;
-                if (items[k].nombre.empty() || repetido) continue;
-                const ImVec2 f0(l0.x, y), f1(l1.x, y + alto_fila);
-                const bool sobre = pos_valida && io.MousePos.x >= f0.x && io.MousePos.x < f1.x &&
-                                   io.MousePos.y >= f0.y && io.MousePos.y < f1.y;
-                sobre_leyenda = sobre_leyenda || sobre;
-                const bool oculto = items[k].oculto;
-                const ColorRgba c = oculto ? paleta_.texto_suave : items[k].color;
-                const ImVec2 centro(l0.x + 12.0f, y + alto_fila * 0.5f);
-                if (oculto) {
-                    dl->AddCircle(centro, 4.0f, c.u32(), 12, 1.0f);
-                } else {
-                    dl->AddCircleFilled(centro, 4.0f, c.u32(), 12);
-                }
-                dl->AddText(fuente, 11.0f, ImVec2(l0.x + 22.0f, y + 2.0f),
-                            (oculto ? paleta_.texto_suave : paleta_.texto).u32(), items[k].nombre.c_str());
-                if (sobre && ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
-                    auto& o = estado_.ocultos;
-                    const auto pos = std::find(o.begin(), o.end(), items[k].nombre);
-                    if (pos == o.end()) {
-                        o.push_back(items[k].nombre);
-                    } else {
-                        o.erase(pos);
-                    }
-                }
-                y += alto_fila;
-            }
-        }
-    }
-
-    if (r.serie && !activo && !sobre_leyenda) {
-        const ItemPlot& it = items[*r.serie];
-        std::string t;
-        if (it.tipo == TipoItem::RefHorizontal || it.tipo == TipoItem::RefVertical) {
-            t = it.nombre;
-        } else if (it.tipo == TipoItem::Barras) {
-            const BarraGrafico& br = it.barras[*r.punto];
-            t = it.texto ? it.texto(*r.punto) : br.nombre + "\n" + numero_eje(br.altura);
-        } else if (texto_punto_) {
-            t = texto_punto_(*r.serie, *r.punto);
-        } else {
-            const auto [x, y] = it.puntos[*r.punto];
-            t = it.nombre + "\nx: " + numero_eje(x) + "\ny: " + numero_eje(y);
-        }
-        ImGui::BeginTooltip();
-        ImGui::TextUnformatted(t.c_str());
-        ImGui::EndTooltip();
-    }
+    const bool sobre_leyenda =
+        leyenda_ && dibujar_leyenda_plot(dl, marco, items, trazado.pos_valida, estado_.ocultos, fuente, paleta_);
+    if (r.serie && !activo && !sobre_leyenda) mostrar_ayuda_plot(items, r, texto_punto_);
     return r;
 }
 
