@@ -270,26 +270,18 @@ bool aplicar_comandos(GLFWwindow* ventana, const std::vector<ComandoVentana>& co
     return true;
 }
 
-}  // namespace
+// The window with the first OpenGL context the driver gives: a 3.2 core context (GLSL 1.50)
+// where it can; else the 3.0 context (GLSL 1.30) that every driver the suite runs on gives.
+// Until a window is open a failure is only recorded, so the message is the last try's.
+struct VentanaCreada {
+    GLFWwindow* ventana = nullptr;
+    const char* glsl = nullptr;
+};
 
-std::optional<ImVec2> tam_pantalla_principal() {
-    if (!iniciar_glfw()) return std::nullopt;
-    GLFWmonitor* m = glfwGetPrimaryMonitor();
-    if (m == nullptr) return std::nullopt;
-    const GLFWvidmode* modo = glfwGetVideoMode(m);
-    if (modo == nullptr) return std::nullopt;
-    return ImVec2(static_cast<float>(modo->width), static_cast<float>(modo->height));
-}
-
-int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::string& titulo,
-                           const std::function<void(ContextoVentana&)>& cuadro) {
-    if (!iniciar_glfw()) return fallo_ventana();
+VentanaCreada crear_ventana(const OpcionesVentanaSuite& opciones, const std::string& titulo) {
     glfwWindowHint(GLFW_DECORATED, opciones.decoraciones ? GLFW_TRUE : GLFW_FALSE);
     glfwWindowHint(GLFW_RESIZABLE, opciones.redimensionable ? GLFW_TRUE : GLFW_FALSE);
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    // A 3.2 core context (GLSL 1.50) where the driver gives one; else the 3.0 context
-    // (GLSL 1.30) that every driver the suite runs on gives. Until a window is open a
-    // failure is only recorded, so the message is the last try's.
     struct Contexto {
         int menor;
         int perfil;
@@ -298,21 +290,23 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
     };
     constexpr Contexto kContextos[] = {{2, GLFW_OPENGL_CORE_PROFILE, GLFW_TRUE, "#version 150"},
                                        {0, GLFW_OPENGL_ANY_PROFILE, GLFW_FALSE, "#version 130"}};
-    GLFWwindow* ventana = nullptr;
-    const char* glsl = nullptr;
+    VentanaCreada r;
     for (const Contexto& c : kContextos) {
         glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
         glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, c.menor);
         glfwWindowHint(GLFW_OPENGL_PROFILE, c.perfil);
         glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, c.solo_nucleo);
-        ventana = glfwCreateWindow(static_cast<int>(opciones.tam_interior.x), static_cast<int>(opciones.tam_interior.y),
-                                   titulo.c_str(), nullptr, nullptr);
-        glsl = c.glsl;
-        if (ventana != nullptr) break;
+        r.ventana = glfwCreateWindow(static_cast<int>(opciones.tam_interior.x), static_cast<int>(opciones.tam_interior.y),
+                                     titulo.c_str(), nullptr, nullptr);
+        r.glsl = c.glsl;
+        if (r.ventana != nullptr) break;
     }
-    if (ventana == nullptr) return fallo_ventana();
-    ventana_glfw_abierta = true;
-    EstadoGlfw estado;
+    return r;
+}
+
+// The open window's handlers, limits, position and icon; then it shows, and its context is
+// made current.
+void preparar_ventana(GLFWwindow* ventana, EstadoGlfw& estado, const OpcionesVentanaSuite& opciones) {
     glfwSetWindowUserPointer(ventana, &estado);
     glfwSetWindowCloseCallback(ventana, al_cerrar);
     glfwSetDropCallback(ventana, al_soltar);
@@ -335,7 +329,11 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
     fijar_despertador([]() noexcept { glfwPostEmptyEvent(); });
     glfwMakeContextCurrent(ventana);
     glfwSwapInterval(1);
+}
 
+// The toolkit's context over the window: fonts, the GLFW and OpenGL backends, and the key
+// handler in front of the toolkit's.
+ImGuiContext* iniciar_toolkit(GLFWwindow* ventana, EstadoGlfw& estado, const char* glsl) {
     IMGUI_CHECKVERSION();
     ImGuiContext* contexto = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -349,47 +347,56 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
     // stop the program there instead, with the user's work: such a window's far pieces are
     // drawn out of place rather than lost with it.
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    return contexto;
+}
 
-    std::optional<std::string> humo_captura;
-    double humo_tras = 2.0;
-    if (const char* c = std::getenv("VELTO_HUMO_CAPTURA"); c != nullptr && *c != '\0') humo_captura = c;
+// What the smoke tests ask of the window through the environment, and where they stand.
+struct HumoVentana {
+    std::optional<std::string> captura;
+    double tras = 2.0;
+    bool splash = false;
+    // The inner size the window is held to from half-way to the capture, and a left click at
+    // a point 0.6 s before the capture, the pointer staying there afterwards.
+    std::optional<ImVec2> tam;
+    std::optional<ImVec2> clic;
+    int fase_clic = 0;  // 0 waiting, 1 pressed, 2 released
+    std::optional<std::filesystem::path> pedido;
+    int cuadros_pedido = 0;  // frames drawn since the request was seen
+    std::FILE* cuadros = nullptr;
+};
+
+HumoVentana leer_humo(ContextoVentana& ctx) {
+    HumoVentana h;
+    if (const char* c = std::getenv("VELTO_HUMO_CAPTURA"); c != nullptr && *c != '\0') h.captura = c;
     if (const char* t = std::getenv("VELTO_HUMO_TRAS"); t != nullptr) {
-        if (auto v = tabro::leer_numero_decimal(t)) humo_tras = *v;
+        if (auto v = tabro::leer_numero_decimal(t)) h.tras = *v;
     }
     // VELTO_HUMO_SPLASH=<n> takes the capture on the splash's n-th frame instead of by the clock:
     // a loaded machine can let a second go by between two frames, which ends the splash.
-    ContextoVentana ctx;
-    bool humo_splash = false;
-    if (const char* n = std::getenv("VELTO_HUMO_SPLASH"); humo_captura && n != nullptr) {
+    if (const char* n = std::getenv("VELTO_HUMO_SPLASH"); h.captura && n != nullptr) {
         if (auto v = tabro::leer_numero_decimal(n); v && *v >= 1.0 && *v <= 1000.0) {
             ctx.humo_cuadro_splash = static_cast<int>(*v);
-            humo_splash = true;
+            h.splash = true;
         }
     }
-    // Smoke tests: the inner size the window is held to from half-way to the capture, and a
-    // left click at a point 0.6 s before the capture, the pointer staying there afterwards.
-    const std::optional<ImVec2> humo_tam = par_de_entorno("VELTO_HUMO_TAM");
-    const std::optional<ImVec2> humo_clic = par_de_entorno("VELTO_HUMO_CLIC");
-    int humo_fase_clic = 0;  // 0 waiting, 1 pressed, 2 released
+    h.tam = par_de_entorno("VELTO_HUMO_TAM");
+    h.clic = par_de_entorno("VELTO_HUMO_CLIC");
     // VELTO_HUMO_PEDIDO=<file>: the capture is asked for by that file appearing, not by the
     // clock; it is taken on the third frame from there, so that input sent just before the
     // request has been seen and drawn.
-    std::optional<std::filesystem::path> humo_pedido;
-    if (const char* p = std::getenv("VELTO_HUMO_PEDIDO"); humo_captura && p != nullptr && *p != '\0') humo_pedido = p;
-    int humo_cuadros_pedido = 0;  // frames drawn since the request was seen
+    if (const char* p = std::getenv("VELTO_HUMO_PEDIDO"); h.captura && p != nullptr && *p != '\0') h.pedido = p;
     // VELTO_HUMO_CUADROS=<file>: one byte appended per frame drawn, so that a script can wait
     // for the frames that follow its input rather than for the clock.
-    std::FILE* humo_cuadros = nullptr;
-    if (const char* c = std::getenv("VELTO_HUMO_CUADROS"); c != nullptr && *c != '\0') humo_cuadros = std::fopen(c, "ab");
+    if (const char* c = std::getenv("VELTO_HUMO_CUADROS"); c != nullptr && *c != '\0') h.cuadros = std::fopen(c, "ab");
     // Such a script holds a key down for as long as starting its next command takes, which on a
     // loaded machine can pass the repeat delay and turn one Down into several: a window driven
     // by a script never repeats a key.
-    if (humo_cuadros != nullptr) ImGui::GetIO().KeyRepeatDelay = 1.0e9f;
-    // The smoke tests' clock starts once the first frame is drawn: the program builds its
-    // state inside that frame, which takes seconds under sanitizers on a busy machine.
-    double inicio = glfwGetTime();
-    bool primer_cuadro = true;
+    if (h.cuadros != nullptr) ImGui::GetIO().KeyRepeatDelay = 1.0e9f;
+    return h;
+}
 
+// The loop's own state from one frame to the next.
+struct BucleVentana {
     Gesto gesto;
     int cuadros_activos = 3;
     double espera = 0.0;
@@ -398,41 +405,131 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
     // polled while nothing moves, costs no rendering. The fingerprint of the picture shown:
     std::uint64_t huella_mostrada = 0;
     bool omitido = false;
-    while (seguir) {
-        // A release held back from the last frame is delivered now, and this frame does not
-        // wait for further events.
-        if (!estado.liberaciones.empty()) cuadros_activos = std::max(cuadros_activos, 1);
-        entregar_liberaciones(ventana, estado);
-        if (cuadros_activos > 0 || gesto.arrastre || gesto.redimension) {
-            // Without a buffer swap to pace it, a frame not drawn waits up to a display
-            // refresh for input instead of spinning.
-            if (omitido) {
-                glfwWaitEventsTimeout(1.0 / 60.0);
-            } else {
-                glfwPollEvents();
-            }
-            --cuadros_activos;
+    // The smoke tests' clock starts once the first frame is drawn: the program builds its
+    // state inside that frame, which takes seconds under sanitizers on a busy machine.
+    double inicio = 0.0;
+    bool primer_cuadro = true;
+};
+
+void esperar_eventos(GLFWwindow* ventana, EstadoGlfw& estado, BucleVentana& b) {
+    // A release held back from the last frame is delivered now, and this frame does not
+    // wait for further events.
+    if (!estado.liberaciones.empty()) b.cuadros_activos = std::max(b.cuadros_activos, 1);
+    entregar_liberaciones(ventana, estado);
+    if (b.cuadros_activos > 0 || b.gesto.arrastre || b.gesto.redimension) {
+        // Without a buffer swap to pace it, a frame not drawn waits up to a display
+        // refresh for input instead of spinning.
+        if (b.omitido) {
+            glfwWaitEventsTimeout(1.0 / 60.0);
         } else {
-            const double antes = glfwGetTime();
-            glfwWaitEventsTimeout(std::max(espera, 0.001));
-            // Woken early by an event: let the toolkit settle over a few frames.
-            if (glfwGetTime() - antes < espera * 0.9) cuadros_activos = 3;
+            glfwPollEvents();
         }
-        seguir_gesto(ventana, gesto);
+        --b.cuadros_activos;
+    } else {
+        const double antes = glfwGetTime();
+        glfwWaitEventsTimeout(std::max(b.espera, 0.001));
+        // Woken early by an event: let the toolkit settle over a few frames.
+        if (glfwGetTime() - antes < b.espera * 0.9) b.cuadros_activos = 3;
+    }
+    seguir_gesto(ventana, b.gesto);
+}
 
-        ctx.nuevo_cuadro();
-        ctx.maximizada = glfwGetWindowAttrib(ventana, GLFW_MAXIMIZED) == GLFW_TRUE;
-        ctx.tam_monitor = tam_monitor_de(ventana);
-        ctx.cierre_solicitado = estado.cierre_pedido;
-        ctx.archivos_soltados = std::move(estado.soltados);
-        estado.cierre_pedido = false;
-        estado.soltados.clear();
+// What the window saw since the last frame, handed to the frame.
+void abrir_cuadro(GLFWwindow* ventana, EstadoGlfw& estado, ContextoVentana& ctx) {
+    ctx.nuevo_cuadro();
+    ctx.maximizada = glfwGetWindowAttrib(ventana, GLFW_MAXIMIZED) == GLFW_TRUE;
+    ctx.tam_monitor = tam_monitor_de(ventana);
+    ctx.cierre_solicitado = estado.cierre_pedido;
+    ctx.archivos_soltados = std::move(estado.soltados);
+    estado.cierre_pedido = false;
+    estado.soltados.clear();
+}
 
-        if (humo_pedido && humo_cuadros_pedido == 0) {
+// The rendered frame on screen unless it shows the picture already there, with the captures
+// asked for; the smoke capture ends the loop.
+void presentar_cuadro(GLFWwindow* ventana, EstadoGlfw& estado, const ContextoVentana& ctx, const HumoVentana& humo,
+                      BucleVentana& b) {
+    int fw = 0;
+    int fh = 0;
+    glfwGetFramebufferSize(ventana, &fw, &fh);
+    const bool humo_ahora = humo.splash   ? ctx.humo_splash_listo
+                            : humo.pedido ? humo.cuadros_pedido >= 3
+                                          : !b.primer_cuadro && glfwGetTime() - b.inicio >= humo.tras;
+    const bool capturar = ctx.captura || (humo.captura && humo_ahora);
+    const std::uint64_t huella = huella_dibujo(*ImGui::GetDrawData(), fw, fh);
+    b.omitido = !estado.repintar && !capturar && huella != 0 && huella == b.huella_mostrada;
+    if (b.omitido) return;
+    glViewport(0, 0, fw, fh);
+    glClearColor(0.07f, 0.09f, 0.11f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (ctx.captura) capturar_framebuffer_png(*ctx.captura, fw, fh);
+    if (humo.captura && humo_ahora) {
+        capturar_framebuffer_png(*humo.captura, fw, fh);
+        b.seguir = false;
+    }
+    glfwSwapBuffers(ventana);
+    b.huella_mostrada = huella;
+    estado.repintar = false;
+}
+
+// After the frame: its window requests, the smoke tests' size, and how long the next wait
+// for input may be.
+void preparar_siguiente(GLFWwindow* ventana, const ContextoVentana& ctx, const HumoVentana& humo, BucleVentana& b) {
+    if (!aplicar_comandos(ventana, ctx.comandos, b.gesto)) b.seguir = false;
+    if (!ctx.comandos.empty()) b.cuadros_activos = std::max(b.cuadros_activos, 3);
+    if (humo.captura && humo.tam && !b.primer_cuadro && glfwGetTime() - b.inicio >= humo.tras * 0.5) {
+        glfwSetWindowSizeLimits(ventana, GLFW_DONT_CARE, GLFW_DONT_CARE, GLFW_DONT_CARE, GLFW_DONT_CARE);
+        glfwSetWindowSize(ventana, static_cast<int>(humo.tam->x), static_cast<int>(humo.tam->y));
+    }
+    if (humo.captura && (humo.tam || humo.clic)) b.cuadros_activos = std::max(b.cuadros_activos, 1);
+    b.espera = ctx.repintar_en.value_or(0.5);
+    // The layout held for a double click that may still come is laid out anew the frame
+    // the wait ends, also with the pointer still.
+    if (const std::optional<double> doble = espera_doble_clic()) b.espera = std::min(b.espera, *doble + 0.01);
+    // A request not yet seen is looked for five times a second; once seen, frames follow
+    // one another until the capture. A script waiting on frames gets ten a second at
+    // least, so that a wait for the frame after its input is never long.
+    if (humo.pedido) b.espera = std::min(b.espera, 0.2);
+    if (humo.cuadros != nullptr) b.espera = std::min(b.espera, 0.1);
+    if (humo.cuadros_pedido > 0) b.cuadros_activos = std::max(b.cuadros_activos, 1);
+}
+
+}  // namespace
+
+std::optional<ImVec2> tam_pantalla_principal() {
+    if (!iniciar_glfw()) return std::nullopt;
+    GLFWmonitor* m = glfwGetPrimaryMonitor();
+    if (m == nullptr) return std::nullopt;
+    const GLFWvidmode* modo = glfwGetVideoMode(m);
+    if (modo == nullptr) return std::nullopt;
+    return ImVec2(static_cast<float>(modo->width), static_cast<float>(modo->height));
+}
+
+int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::string& titulo,
+                           const std::function<void(ContextoVentana&)>& cuadro) {
+    if (!iniciar_glfw()) return fallo_ventana();
+    const VentanaCreada creada = crear_ventana(opciones, titulo);
+    GLFWwindow* ventana = creada.ventana;
+    if (ventana == nullptr) return fallo_ventana();
+    ventana_glfw_abierta = true;
+    EstadoGlfw estado;
+    preparar_ventana(ventana, estado, opciones);
+    ImGuiContext* contexto = iniciar_toolkit(ventana, estado, creada.glsl);
+    ImGuiIO& io = ImGui::GetIO();
+
+    ContextoVentana ctx;
+    HumoVentana humo = leer_humo(ctx);
+    BucleVentana b;
+    b.inicio = glfwGetTime();
+    while (b.seguir) {
+        esperar_eventos(ventana, estado, b);
+        abrir_cuadro(ventana, estado, ctx);
+        if (humo.pedido && humo.cuadros_pedido == 0) {
             std::error_code error;
-            if (std::filesystem::exists(*humo_pedido, error)) humo_cuadros_pedido = 1;
-        } else if (humo_cuadros_pedido > 0) {
-            ++humo_cuadros_pedido;
+            if (std::filesystem::exists(*humo.pedido, error)) humo.cuadros_pedido = 1;
+        } else if (humo.cuadros_pedido > 0) {
+            ++humo.cuadros_pedido;
         }
 
         ImGui_ImplOpenGL3_NewFrame();
@@ -440,69 +537,30 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
         // longer needed in memory (tens of MB with the suite's alphabets).
         if (io.Fonts->TexPixelsAlpha8 != nullptr || io.Fonts->TexPixelsRGBA32 != nullptr) io.Fonts->ClearTexData();
         ImGui_ImplGlfw_NewFrame();
-        if (humo_captura && humo_clic && !primer_cuadro && glfwGetTime() - inicio >= humo_tras - 0.6) {
-            io.MousePos = *humo_clic;
-            io.MouseDown[0] = humo_fase_clic == 0;
-            humo_fase_clic = std::min(humo_fase_clic + 1, 2);
+        if (humo.captura && humo.clic && !b.primer_cuadro && glfwGetTime() - b.inicio >= humo.tras - 0.6) {
+            io.MousePos = *humo.clic;
+            io.MouseDown[0] = humo.fase_clic == 0;
+            humo.fase_clic = std::min(humo.fase_clic + 1, 2);
         }
         ImGui::NewFrame();
         cuadro(ctx);
         ImGui::Render();
-        int fw = 0;
-        int fh = 0;
-        glfwGetFramebufferSize(ventana, &fw, &fh);
-        const bool humo_ahora = humo_splash   ? ctx.humo_splash_listo
-                                : humo_pedido ? humo_cuadros_pedido >= 3
-                                              : !primer_cuadro && glfwGetTime() - inicio >= humo_tras;
-        const bool capturar = ctx.captura || (humo_captura && humo_ahora);
-        const std::uint64_t huella = huella_dibujo(*ImGui::GetDrawData(), fw, fh);
-        omitido = !estado.repintar && !capturar && huella != 0 && huella == huella_mostrada;
-        if (!omitido) {
-            glViewport(0, 0, fw, fh);
-            glClearColor(0.07f, 0.09f, 0.11f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-            if (ctx.captura) capturar_framebuffer_png(*ctx.captura, fw, fh);
-            if (humo_captura && humo_ahora) {
-                capturar_framebuffer_png(*humo_captura, fw, fh);
-                seguir = false;
-            }
-            glfwSwapBuffers(ventana);
-            huella_mostrada = huella;
-            estado.repintar = false;
-        }
-        if (humo_cuadros != nullptr) {
+        presentar_cuadro(ventana, estado, ctx, humo, b);
+        if (humo.cuadros != nullptr) {
             // '+' for a frame that wants the next one sooner than a tenth of a second: a job's
             // overlay, a pending request or the splash is animating; '.' for a frame of a
             // program at rest (an open dialog's tenth-of-a-second polling is rest).
             const bool animando = ctx.repintar_en && *ctx.repintar_en < 0.1;
-            std::fputc(animando ? '+' : '.', humo_cuadros);
-            std::fflush(humo_cuadros);
+            std::fputc(animando ? '+' : '.', humo.cuadros);
+            std::fflush(humo.cuadros);
         }
-        if (primer_cuadro) {
-            primer_cuadro = false;
-            inicio = glfwGetTime();
+        if (b.primer_cuadro) {
+            b.primer_cuadro = false;
+            b.inicio = glfwGetTime();
         }
-
-        if (!aplicar_comandos(ventana, ctx.comandos, gesto)) seguir = false;
-        if (!ctx.comandos.empty()) cuadros_activos = std::max(cuadros_activos, 3);
-        if (humo_captura && humo_tam && !primer_cuadro && glfwGetTime() - inicio >= humo_tras * 0.5) {
-            glfwSetWindowSizeLimits(ventana, GLFW_DONT_CARE, GLFW_DONT_CARE, GLFW_DONT_CARE, GLFW_DONT_CARE);
-            glfwSetWindowSize(ventana, static_cast<int>(humo_tam->x), static_cast<int>(humo_tam->y));
-        }
-        if (humo_captura && (humo_tam || humo_clic)) cuadros_activos = std::max(cuadros_activos, 1);
-        espera = ctx.repintar_en.value_or(0.5);
-        // The layout held for a double click that may still come is laid out anew the frame
-        // the wait ends, also with the pointer still.
-        if (const std::optional<double> doble = espera_doble_clic()) espera = std::min(espera, *doble + 0.01);
-        // A request not yet seen is looked for five times a second; once seen, frames follow
-        // one another until the capture. A script waiting on frames gets ten a second at
-        // least, so that a wait for the frame after its input is never long.
-        if (humo_pedido) espera = std::min(espera, 0.2);
-        if (humo_cuadros != nullptr) espera = std::min(espera, 0.1);
-        if (humo_cuadros_pedido > 0) cuadros_activos = std::max(cuadros_activos, 1);
+        preparar_siguiente(ventana, ctx, humo, b);
     }
-    if (humo_cuadros != nullptr) std::fclose(humo_cuadros);
+    if (humo.cuadros != nullptr) std::fclose(humo.cuadros);
     fijar_despertador(nullptr);
 
     ImGui_ImplOpenGL3_Shutdown();
