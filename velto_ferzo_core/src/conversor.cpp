@@ -420,6 +420,254 @@ void insertar_columna_origen(TablaDatos& tabla, std::string_view encabezado, std
     tabla.formulas_celda = std::move(celdas);
 }
 
+namespace {
+
+// The archive over its own descriptor, or the message of why the file is not one.
+std::expected<std::unique_ptr<zip_t, CerrarZip>, std::string> abrir_zip(const std::filesystem::path& ruta,
+                                                                       const std::string& ruta_txt) {
+    const int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::unexpected("No se pudo abrir el ZIP '" + ruta_txt + "': " + tabro::texto_error_sistema(errno));
+    int codigo = 0;
+    std::unique_ptr<zip_t, CerrarZip> zip(zip_fdopen(fd, ZIP_RDONLY, &codigo));
+    if (zip) return zip;
+    ::close(fd);
+    zip_error_t error;
+    zip_error_init_with_code(&error, codigo);
+    std::string texto = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    // The file is open: what the reader calls a missing file is a directory entry that
+    // points past the archive, or declares a size it does not have (0xFFFFFFFF without
+    // its 64-bit record).
+    if (codigo == ZIP_ER_NOENT)
+        texto = "su directorio declara tamaños o posiciones que el archivo no tiene (" + texto + ")";
+    return std::unexpected("Archivo ZIP inválido '" + ruta_txt + "': " + texto);
+}
+
+// What reading an archive's members shares: its budget, the tables made so far and what
+// was left out.
+struct LecturaZip {
+    zip_t* zip;
+    const OpcionesPdf& opciones_pdf;
+    std::uint64_t memoria;
+    std::size_t bytes_ventana;
+    std::uint64_t& inflado_en_total;
+    std::string no_cabe;
+    // The sizes the members declare, and the part of them still to be read.
+    std::vector<std::uint64_t> declarados{};
+    std::uint64_t por_declarar = 0;
+    std::optional<TablaDatos> primera{};
+    std::optional<tabro::AnexadorTablas> anexador{};
+    std::vector<Omision> omisiones{};
+    std::vector<std::string> avisos_miembros{};
+    std::size_t filas = 0, celdas = 0;
+    std::uint64_t inflados = 0, coste = 0;
+    // The least a member's table took per byte it was read from, so far: what the members
+    // still to be read will take at least, by the sizes they declare.
+    std::optional<double> por_byte{};
+
+    std::string fuera_de_presupuesto(const std::string& nombre) const {
+        return no_cabe + "al descomprimir '" + nombre + "' sus miembros pasan de " + megabytes(memoria) +
+               " MB, la memoria disponible para la tabla.";
+    }
+    std::string demasiado(double bytes_tabla) const {
+        return no_cabe + "sus miembros darían una tabla de unos " + megabytes(static_cast<std::uint64_t>(bytes_tabla)) +
+               " MB y solo hay " + megabytes(memoria) + " MB disponibles.";
+    }
+    // The tables made so far, one more of `de_esta` bytes, and the members still to be read
+    // at the lesser of `esta_por_byte` and the least per byte so far.
+    double previsto(std::uint64_t de_esta, double esta_por_byte) const {
+        return static_cast<double>(coste + de_esta) +
+               std::min(por_byte.value_or(esta_por_byte), esta_por_byte) * static_cast<double>(por_declarar);
+    }
+};
+
+// One budget for what the members inflate to together: first against the sizes the
+// directory declares (here), then against the bytes as they come.
+std::optional<std::string> declarar_miembros(LecturaZip& z, zip_int64_t miembros) {
+    z.declarados.assign(static_cast<std::size_t>(std::max<zip_int64_t>(miembros, 0)), 0);
+    for (zip_int64_t i = 0; i < miembros; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(z.zip, static_cast<zip_uint64_t>(i), 0, &st) != 0 || (st.valid & ZIP_STAT_SIZE) == 0)
+            continue;
+        const auto nombre = miembro_leido(st);
+        if (!nombre) continue;
+        if (st.size > kBytesMiembroZip)
+            return z.no_cabe + "'" + *nombre + "' se descomprime en " + megabytes(st.size) + " MB, más de los " +
+                   megabytes(kBytesMiembroZip) + " MB que se leen de un miembro.";
+        z.por_declarar += st.size;
+        if (z.por_declarar > z.memoria) return z.fuera_de_presupuesto(*nombre);
+        z.declarados[static_cast<std::size_t>(i)] = st.size;
+    }
+    return std::nullopt;
+}
+
+// A member read: its table or why it gave none, and the bytes it was read from.
+struct MiembroLeido {
+    std::string nombre;
+    std::expected<ResultadoConversion, std::string> hecha;
+    std::uint64_t leidos;
+};
+
+// The member at `i` read into a table; none when it is left out (the omission recorded), the
+// archive's message when the archive cannot be converted.
+std::expected<std::optional<MiembroLeido>, std::string> leer_miembro_zip(LecturaZip& z, zip_int64_t i) {
+    const auto indice = static_cast<zip_uint64_t>(i);
+    std::unique_ptr<zip_file_t, CerrarMiembro> miembro(zip_fopen_index(z.zip, indice, 0));
+    if (!miembro) {
+        // A compression method the reader lacks only makes the member unreadable.
+        if (zip_error_code_zip(zip_get_error(z.zip)) != ZIP_ER_COMPNOTSUPP)
+            return std::unexpected("Error leyendo entrada ZIP #" + std::to_string(i) + ": " + zip_strerror(z.zip));
+        zip_error_clear(z.zip);
+    }
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(z.zip, indice, 0, &st) != 0 || (st.valid & ZIP_STAT_NAME) == 0) return std::nullopt;
+    const std::string nombre = st.name;
+    if (es_carpeta(nombre)) return std::nullopt;
+    const std::string ext = extension_de(nombre);
+    const std::optional<LectorArchivo> lector = lector_de_miembro(ext);
+    if (!lector) {
+        z.omisiones.push_back({Omision::Motivo::Tipo, nombre, {}});
+        return std::nullopt;
+    }
+    if (!miembro) {
+        z.omisiones.push_back({Omision::Motivo::Ilegible, nombre, "su método de compresión no se admite"});
+        return std::nullopt;
+    }
+    std::uint64_t leidos = 0;
+    const auto por_byte_de = [&](std::uint64_t de_esta) {
+        return static_cast<double>(de_esta) / static_cast<double>(std::max<std::uint64_t>(leidos, 1));
+    };
+    // What the tables made so far leave of the budget for this member's.
+    const std::uint64_t para_esta = z.memoria - std::min(z.memoria, z.coste);
+    // A delimited member is weighed before its table is built: one whose own table would
+    // not fit is left out, and an archive of many large ones stops without building any.
+    std::optional<std::uint64_t> previsto_csv;
+    std::optional<std::string> por_que_grande;
+    const auto pesar_csv = [&](const PrevistoCsv& p, std::uint64_t bytes_leidos) -> std::optional<SinMiembro> {
+        leidos = bytes_leidos;
+        previsto_csv = p.coste(separador_de_extension(ext));
+        por_que_grande = p.no_cabe(separador_de_extension(ext), para_esta);
+        if (por_que_grande) return SinMiembro::Grande;
+        if (z.por_declarar > 0 && z.previsto(*previsto_csv, por_byte_de(*previsto_csv)) > static_cast<double>(z.memoria))
+            return SinMiembro::Prevista;
+        return std::nullopt;
+    };
+    // A member not read whole: the archive's message, or none when the member is left out
+    // (with `detalle`, its reason).
+    const auto no_leido = [&](SinMiembro por, std::string_view detalle) -> std::optional<std::string> {
+        switch (por) {
+            case SinMiembro::Presupuesto: return z.fuera_de_presupuesto(nombre);
+            case SinMiembro::Tope:
+                return z.no_cabe + "'" + nombre + "' se descomprime en más de " + megabytes(kBytesMiembroZip) +
+                       " MB, lo más que se lee de un miembro.";
+            case SinMiembro::Excede:
+                return z.no_cabe + "'" + nombre + "' se descomprime en más de los " + std::to_string(st.size) +
+                       " bytes que declara.";
+            case SinMiembro::Prevista: return z.demasiado(z.previsto(*previsto_csv, por_byte_de(*previsto_csv)));
+            case SinMiembro::Ilegible:
+                z.omisiones.push_back(
+                    {Omision::Motivo::Ilegible, nombre, "su contenido está dañado: " + std::string(detalle)});
+                break;
+            case SinMiembro::Grande:
+                z.omisiones.push_back({Omision::Motivo::Grande, nombre, por_que_grande.value_or(std::string())});
+                break;
+        }
+        return std::nullopt;
+    };
+    // The archive's message when there is one, else the member left out.
+    const auto sin_tabla = [](std::optional<std::string> mensaje) -> std::expected<std::optional<MiembroLeido>, std::string> {
+        if (mensaje) return std::unexpected(std::move(*mensaje));
+        return std::nullopt;
+    };
+    const bool delimitado = lector == LectorArchivo::Delimitado;
+    // A member of one window is read whole, in one inflation. A larger delimited or JSON
+    // Lines member, or one that declares no size, is read as it inflates (and inflated
+    // again where its reader reads twice): its table is built without its bytes held.
+    const bool por_piezas = (delimitado || lector == LectorArchivo::JsonLineas) &&
+                            ((st.valid & ZIP_STAT_SIZE) == 0 || st.size > z.bytes_ventana);
+    std::expected<ResultadoConversion, std::string> hecha = std::unexpected(std::string());
+    try {
+        if (por_piezas) {
+            FuenteMiembro fuente(z.zip, indice, st, z.memoria - z.inflados, std::move(miembro), z.inflado_en_total);
+            if (delimitado) fuente.pesar(pesar_csv);
+            auto r = delimitado ? de_error_tabla(tabro::detalle::cargar_tabla_csv_fuente(
+                                      fuente, nombre, carga_de_miembro(ext, para_esta), z.bytes_ventana))
+                                : tabla_desde_jsonl_fuente(fuente, nombre, z.bytes_ventana);
+            if (const auto fallo = fuente.fallo()) return sin_tabla(no_leido(*fallo, fuente.detalle_fallo()));
+            leidos = fuente.leidos();
+            hecha = sin_aviso(std::move(r));
+        } else {
+            auto leido = leer_miembro(miembro.get(), st, z.memoria - z.inflados, z.inflado_en_total);
+            if (!leido) return sin_tabla(no_leido(leido.error(), zip_file_strerror(miembro.get())));
+            miembro.reset();
+            leidos = leido->size();
+            if (delimitado) {
+                PrevistoCsv p;
+                p.anadir(*leido);
+                if (const auto por = pesar_csv(p, leidos)) return sin_tabla(no_leido(*por, {}));
+            }
+            hecha = tabla_de_miembro(*lector, std::move(*leido), nombre, z.opciones_pdf, para_esta);
+        }
+    } catch (const std::bad_alloc&) {
+        // What the member's reading held is given back as the exception leaves it.
+        z.omisiones.push_back({Omision::Motivo::Grande, nombre, "no cabe en la memoria disponible"});
+        return std::nullopt;
+    }
+    return MiembroLeido{nombre, std::move(hecha), leidos};
+}
+
+// A member's table, with its origin column, joined to those before it; the archive's
+// message when the tables so far, or those the members still to read foretell, do not fit.
+std::optional<std::string> reunir_tabla(LecturaZip& z, const std::string& nombre, ResultadoConversion hecha,
+                                        std::uint64_t leidos) {
+    const auto por_byte_de = [&](std::uint64_t de_esta) {
+        return static_cast<double>(de_esta) / static_cast<double>(std::max<std::uint64_t>(leidos, 1));
+    };
+    TablaDatos& tabla = hecha.tabla;
+    if (!hecha.aviso.empty()) z.avisos_miembros.push_back("'" + nombre + "': " + hecha.aviso);
+    insertar_columna_origen(tabla, "Archivo_ZIP", nombre);
+    const std::uint64_t de_esta = coste_tabla(tabla.filas.size(), tabla.encabezados.size(), leidos);
+    z.por_byte = std::min(z.por_byte.value_or(por_byte_de(de_esta)), por_byte_de(de_esta));
+    z.filas += tabla.filas.size();
+    z.celdas += tabla.filas.size() * tabla.encabezados.size();
+    if (!z.primera && !z.anexador) {
+        z.coste = de_esta;
+        z.primera = std::move(tabla);
+    } else {
+        // Members that each bring their own columns would pad every earlier row: the
+        // appended table is bounded by what the archive held, as any loaded table is.
+        if (!z.anexador) {
+            z.anexador.emplace(*z.primera);
+            z.primera.reset();
+        }
+        const std::size_t columnas = z.anexador->columnas_con(tabla);
+        z.coste = coste_tabla(z.filas, columnas, z.inflados);
+        const auto libre = static_cast<std::size_t>(std::min<std::uint64_t>(z.memoria, tabro::memoria_disponible()));
+        if (auto motivo = detalle::demasiado_grande(z.filas, columnas, z.celdas, 0, z.inflados, libre)) return motivo;
+        if (auto r = z.anexador->anexar(tabla); !r) return r.error().mensaje();
+    }
+    if (z.por_declarar > 0 && z.previsto(0, *z.por_byte) > static_cast<double>(z.memoria))
+        return z.demasiado(z.previsto(0, *z.por_byte));
+    return std::nullopt;
+}
+
+// The archive's table once every member was read.
+std::expected<ResultadoConversion, std::string> tabla_del_zip(LecturaZip& z) {
+    if (z.anexador)
+        return ResultadoConversion{std::move(*z.anexador).terminar("ZIP consolidado"),
+                                   aviso_del_zip(z.omisiones, z.avisos_miembros)};
+    if (z.primera) return ResultadoConversion{std::move(*z.primera), aviso_del_zip(z.omisiones, z.avisos_miembros)};
+    // No member gave a table: the members that were of a kind read here say why.
+    if (std::all_of(z.omisiones.begin(), z.omisiones.end(),
+                    [](const Omision& o) { return o.motivo == Omision::Motivo::Tipo; }))
+        return std::unexpected(std::string(kSinCompatibles));
+    return std::unexpected(z.no_cabe + lista_de_omisiones(z.omisiones) + ".");
+}
+
+}  // namespace
+
 namespace detalle {
 
 std::expected<ResultadoConversion, std::string> leer_zip_a_tabla(const std::filesystem::path& ruta,
@@ -430,220 +678,30 @@ std::expected<ResultadoConversion, std::string> leer_zip_a_tabla(const std::file
     std::uint64_t& inflado_en_total = bytes_inflados ? *bytes_inflados : sin_contar;
     inflado_en_total = 0;
     const std::string ruta_txt = ruta_texto(ruta);
-    const int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::unexpected("No se pudo abrir el ZIP '" + ruta_txt + "': " + tabro::texto_error_sistema(errno));
-    int codigo = 0;
-    std::unique_ptr<zip_t, CerrarZip> zip(zip_fdopen(fd, ZIP_RDONLY, &codigo));
-    if (!zip) {
-        ::close(fd);
-        zip_error_t error;
-        zip_error_init_with_code(&error, codigo);
-        std::string texto = zip_error_strerror(&error);
-        zip_error_fini(&error);
-        // The file is open: what the reader calls a missing file is a directory entry that
-        // points past the archive, or declares a size it does not have (0xFFFFFFFF without
-        // its 64-bit record).
-        if (codigo == ZIP_ER_NOENT)
-            texto = "su directorio declara tamaños o posiciones que el archivo no tiene (" + texto + ")";
-        return std::unexpected("Archivo ZIP inválido '" + ruta_txt + "': " + texto);
-    }
-    const std::string no_cabe = "No se puede convertir el ZIP '" + ruta_txt + "': ";
-    const auto fuera_de_presupuesto = [&](const std::string& nombre) {
-        return std::unexpected(no_cabe + "al descomprimir '" + nombre + "' sus miembros pasan de " +
-                               megabytes(memoria) + " MB, la memoria disponible para la tabla.");
-    };
-    const zip_int64_t miembros = zip_get_num_entries(zip.get(), 0);
-
-    // One budget for what the members inflate to together: first against the sizes the
-    // directory declares, then against the bytes as they come.
-    std::vector<std::uint64_t> declarados(static_cast<std::size_t>(std::max<zip_int64_t>(miembros, 0)), 0);
-    std::uint64_t por_declarar = 0;
+    auto zip = abrir_zip(ruta, ruta_txt);
+    if (!zip) return std::unexpected(std::move(zip.error()));
+    LecturaZip z{.zip = zip->get(),
+                 .opciones_pdf = opciones_pdf,
+                 .memoria = memoria,
+                 .bytes_ventana = bytes_ventana,
+                 .inflado_en_total = inflado_en_total,
+                 .no_cabe = "No se puede convertir el ZIP '" + ruta_txt + "': "};
+    const zip_int64_t miembros = zip_get_num_entries(z.zip, 0);
+    if (auto fallo = declarar_miembros(z, miembros)) return std::unexpected(std::move(*fallo));
     for (zip_int64_t i = 0; i < miembros; ++i) {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(zip.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0 || (st.valid & ZIP_STAT_SIZE) == 0)
+        z.por_declarar -= z.declarados[static_cast<std::size_t>(i)];
+        auto leido = leer_miembro_zip(z, i);
+        if (!leido) return std::unexpected(std::move(leido.error()));
+        if (!*leido) continue;
+        MiembroLeido& m = **leido;
+        z.inflados += m.leidos;
+        if (!m.hecha) {
+            z.omisiones.push_back({Omision::Motivo::Ilegible, m.nombre, std::move(m.hecha.error())});
             continue;
-        const auto nombre = miembro_leido(st);
-        if (!nombre) continue;
-        if (st.size > kBytesMiembroZip)
-            return std::unexpected(no_cabe + "'" + *nombre + "' se descomprime en " + megabytes(st.size) +
-                                   " MB, más de los " + megabytes(kBytesMiembroZip) + " MB que se leen de un miembro.");
-        por_declarar += st.size;
-        if (por_declarar > memoria) return fuera_de_presupuesto(*nombre);
-        declarados[static_cast<std::size_t>(i)] = st.size;
+        }
+        if (auto fallo = reunir_tabla(z, m.nombre, std::move(*m.hecha), m.leidos)) return std::unexpected(std::move(*fallo));
     }
-
-    std::optional<TablaDatos> primera;
-    std::optional<tabro::AnexadorTablas> anexador;
-    std::vector<Omision> omisiones;
-    std::vector<std::string> avisos_miembros;
-    std::size_t filas = 0, celdas = 0;
-    std::uint64_t inflados = 0, coste = 0;
-    // The least a member's table took per byte it was read from, so far: what the members
-    // still to be read will take at least, by the sizes they declare.
-    std::optional<double> por_byte;
-    for (zip_int64_t i = 0; i < miembros; ++i) {
-        const auto indice = static_cast<zip_uint64_t>(i);
-        por_declarar -= declarados[indice];
-        std::unique_ptr<zip_file_t, CerrarMiembro> miembro(zip_fopen_index(zip.get(), indice, 0));
-        if (!miembro) {
-            // A compression method the reader lacks only makes the member unreadable.
-            if (zip_error_code_zip(zip_get_error(zip.get())) != ZIP_ER_COMPNOTSUPP)
-                return std::unexpected("Error leyendo entrada ZIP #" + std::to_string(i) + ": " +
-                                       zip_strerror(zip.get()));
-            zip_error_clear(zip.get());
-        }
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(zip.get(), indice, 0, &st) != 0 || (st.valid & ZIP_STAT_NAME) == 0) continue;
-        const std::string nombre = st.name;
-        if (es_carpeta(nombre)) continue;
-        const std::string ext = extension_de(nombre);
-        const std::optional<LectorArchivo> lector = lector_de_miembro(ext);
-        if (!lector) {
-            omisiones.push_back({Omision::Motivo::Tipo, nombre, {}});
-            continue;
-        }
-        if (!miembro) {
-            omisiones.push_back({Omision::Motivo::Ilegible, nombre, "su método de compresión no se admite"});
-            continue;
-        }
-        std::uint64_t leidos = 0;
-        const auto por_byte_de = [&](std::uint64_t de_esta) {
-            return static_cast<double>(de_esta) / static_cast<double>(std::max<std::uint64_t>(leidos, 1));
-        };
-        const auto previsto = [&](std::uint64_t de_esta, double esta_por_byte) {
-            return static_cast<double>(coste + de_esta) +
-                   std::min(por_byte.value_or(esta_por_byte), esta_por_byte) * static_cast<double>(por_declarar);
-        };
-        const auto demasiado = [&](double bytes_tabla) {
-            return std::unexpected(no_cabe + "sus miembros darían una tabla de unos " +
-                                   megabytes(static_cast<std::uint64_t>(bytes_tabla)) + " MB y solo hay " +
-                                   megabytes(memoria) + " MB disponibles.");
-        };
-        // What the tables made so far leave of the budget for this member's.
-        const std::uint64_t para_esta = memoria - std::min(memoria, coste);
-        // A delimited member is weighed before its table is built: one whose own table would
-        // not fit is left out, and an archive of many large ones stops without building any.
-        std::optional<std::uint64_t> previsto_csv;
-        std::optional<std::string> por_que_grande;
-        const auto pesar_csv = [&](const PrevistoCsv& p, std::uint64_t bytes_leidos) -> std::optional<SinMiembro> {
-            leidos = bytes_leidos;
-            previsto_csv = p.coste(separador_de_extension(ext));
-            por_que_grande = p.no_cabe(separador_de_extension(ext), para_esta);
-            if (por_que_grande) return SinMiembro::Grande;
-            if (por_declarar > 0 && previsto(*previsto_csv, por_byte_de(*previsto_csv)) > static_cast<double>(memoria))
-                return SinMiembro::Prevista;
-            return std::nullopt;
-        };
-        // A member not read whole: the archive's message, or none when the member is left out
-        // (with `detalle`, its reason).
-        const auto no_leido = [&](SinMiembro por, std::string_view detalle) -> std::optional<std::string> {
-            switch (por) {
-                case SinMiembro::Presupuesto: return fuera_de_presupuesto(nombre).error();
-                case SinMiembro::Tope:
-                    return no_cabe + "'" + nombre + "' se descomprime en más de " + megabytes(kBytesMiembroZip) +
-                           " MB, lo más que se lee de un miembro.";
-                case SinMiembro::Excede:
-                    return no_cabe + "'" + nombre + "' se descomprime en más de los " + std::to_string(st.size) +
-                           " bytes que declara.";
-                case SinMiembro::Prevista: return demasiado(previsto(*previsto_csv, por_byte_de(*previsto_csv))).error();
-                case SinMiembro::Ilegible:
-                    omisiones.push_back(
-                        {Omision::Motivo::Ilegible, nombre, "su contenido está dañado: " + std::string(detalle)});
-                    break;
-                case SinMiembro::Grande:
-                    omisiones.push_back({Omision::Motivo::Grande, nombre, por_que_grande.value_or(std::string())});
-                    break;
-            }
-            return std::nullopt;
-        };
-        const bool delimitado = lector == LectorArchivo::Delimitado;
-        // A member of one window is read whole, in one inflation. A larger delimited or JSON
-        // Lines member, or one that declares no size, is read as it inflates (and inflated
-        // again where its reader reads twice): its table is built without its bytes held.
-        const bool por_piezas = (delimitado || lector == LectorArchivo::JsonLineas) &&
-                                ((st.valid & ZIP_STAT_SIZE) == 0 || st.size > bytes_ventana);
-        std::expected<ResultadoConversion, std::string> hecha = std::unexpected(std::string());
-        try {
-            if (por_piezas) {
-                FuenteMiembro fuente(zip.get(), indice, st, memoria - inflados, std::move(miembro), inflado_en_total);
-                if (delimitado) fuente.pesar(pesar_csv);
-                auto r = delimitado ? de_error_tabla(tabro::detalle::cargar_tabla_csv_fuente(
-                                          fuente, nombre, carga_de_miembro(ext, para_esta), bytes_ventana))
-                                    : tabla_desde_jsonl_fuente(fuente, nombre, bytes_ventana);
-                if (const auto fallo = fuente.fallo()) {
-                    if (auto mensaje = no_leido(*fallo, fuente.detalle_fallo()))
-                        return std::unexpected(std::move(*mensaje));
-                    continue;
-                }
-                leidos = fuente.leidos();
-                hecha = sin_aviso(std::move(r));
-            } else {
-                auto leido = leer_miembro(miembro.get(), st, memoria - inflados, inflado_en_total);
-                if (!leido) {
-                    const std::string detalle = zip_file_strerror(miembro.get());
-                    if (auto mensaje = no_leido(leido.error(), detalle)) return std::unexpected(std::move(*mensaje));
-                    continue;
-                }
-                miembro.reset();
-                leidos = leido->size();
-                if (delimitado) {
-                    PrevistoCsv p;
-                    p.anadir(*leido);
-                    if (const auto por = pesar_csv(p, leidos)) {
-                        if (auto mensaje = no_leido(*por, {})) return std::unexpected(std::move(*mensaje));
-                        continue;
-                    }
-                }
-                hecha = tabla_de_miembro(*lector, std::move(*leido), nombre, opciones_pdf, para_esta);
-            }
-        } catch (const std::bad_alloc&) {
-            // What the member's reading held is given back as the exception leaves it.
-            omisiones.push_back({Omision::Motivo::Grande, nombre, "no cabe en la memoria disponible"});
-            continue;
-        }
-        inflados += leidos;
-        if (!hecha) {
-            omisiones.push_back({Omision::Motivo::Ilegible, nombre, std::move(hecha.error())});
-            continue;
-        }
-        TablaDatos& tabla = hecha->tabla;
-        if (!hecha->aviso.empty()) avisos_miembros.push_back("'" + nombre + "': " + hecha->aviso);
-        insertar_columna_origen(tabla, "Archivo_ZIP", nombre);
-        const std::uint64_t de_esta = coste_tabla(tabla.filas.size(), tabla.encabezados.size(), leidos);
-        por_byte = std::min(por_byte.value_or(por_byte_de(de_esta)), por_byte_de(de_esta));
-        filas += tabla.filas.size();
-        celdas += tabla.filas.size() * tabla.encabezados.size();
-        if (!primera && !anexador) {
-            coste = de_esta;
-            primera = std::move(tabla);
-        } else {
-            // Members that each bring their own columns would pad every earlier row: the
-            // appended table is bounded by what the archive held, as any loaded table is.
-            if (!anexador) {
-                anexador.emplace(*primera);
-                primera.reset();
-            }
-            const std::size_t columnas = anexador->columnas_con(tabla);
-            coste = coste_tabla(filas, columnas, inflados);
-            const auto libre = static_cast<std::size_t>(std::min<std::uint64_t>(memoria, tabro::memoria_disponible()));
-            if (auto motivo = detalle::demasiado_grande(filas, columnas, celdas, 0, inflados, libre))
-                return std::unexpected(std::move(*motivo));
-            if (auto r = anexador->anexar(tabla); !r) return std::unexpected(r.error().mensaje());
-        }
-        if (por_declarar > 0 && previsto(0, *por_byte) > static_cast<double>(memoria))
-            return demasiado(previsto(0, *por_byte));
-    }
-    if (anexador)
-        return ResultadoConversion{std::move(*anexador).terminar("ZIP consolidado"),
-                                   aviso_del_zip(omisiones, avisos_miembros)};
-    if (primera) return ResultadoConversion{std::move(*primera), aviso_del_zip(omisiones, avisos_miembros)};
-    // No member gave a table: the members that were of a kind read here say why.
-    if (std::all_of(omisiones.begin(), omisiones.end(),
-                    [](const Omision& o) { return o.motivo == Omision::Motivo::Tipo; }))
-        return std::unexpected(std::string(kSinCompatibles));
-    return std::unexpected(no_cabe + lista_de_omisiones(omisiones) + ".");
+    return tabla_del_zip(z);
 }
 
 }  // namespace detalle
