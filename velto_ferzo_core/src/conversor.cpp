@@ -509,9 +509,19 @@ struct MiembroLeido {
     std::uint64_t leidos;
 };
 
-// The member at `i` read into a table; none when it is left out (the omission recorded), the
-// archive's message when the archive cannot be converted.
-std::expected<std::optional<MiembroLeido>, std::string> leer_miembro_zip(LecturaZip& z, zip_int64_t i) {
+// A member of a kind read here, open for reading.
+struct MiembroAbierto {
+    zip_uint64_t indice;
+    std::unique_ptr<zip_file_t, CerrarMiembro> archivo;
+    zip_stat_t st;
+    std::string nombre;
+    std::string ext;
+    LectorArchivo lector;
+};
+
+// The member at `i` opened; none when it is left out (a folder, or the omission recorded),
+// the archive's message when the archive cannot be read further.
+std::expected<std::optional<MiembroAbierto>, std::string> abrir_miembro(LecturaZip& z, zip_int64_t i) {
     const auto indice = static_cast<zip_uint64_t>(i);
     std::unique_ptr<zip_file_t, CerrarMiembro> miembro(zip_fopen_index(z.zip, indice, 0));
     if (!miembro) {
@@ -523,9 +533,9 @@ std::expected<std::optional<MiembroLeido>, std::string> leer_miembro_zip(Lectura
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(z.zip, indice, 0, &st) != 0 || (st.valid & ZIP_STAT_NAME) == 0) return std::nullopt;
-    const std::string nombre = st.name;
+    std::string nombre = st.name;
     if (es_carpeta(nombre)) return std::nullopt;
-    const std::string ext = extension_de(nombre);
+    std::string ext = extension_de(nombre);
     const std::optional<LectorArchivo> lector = lector_de_miembro(ext);
     if (!lector) {
         z.omisiones.push_back({Omision::Motivo::Tipo, nombre, {}});
@@ -535,6 +545,18 @@ std::expected<std::optional<MiembroLeido>, std::string> leer_miembro_zip(Lectura
         z.omisiones.push_back({Omision::Motivo::Ilegible, nombre, "su método de compresión no se admite"});
         return std::nullopt;
     }
+    return MiembroAbierto{indice, std::move(miembro), st, std::move(nombre), std::move(ext), *lector};
+}
+
+// The open member read into a table; none when it is left out (the omission recorded), the
+// archive's message when the archive cannot be converted.
+std::expected<std::optional<MiembroLeido>, std::string> leer_miembro_zip(LecturaZip& z, MiembroAbierto abierto) {
+    const zip_uint64_t indice = abierto.indice;
+    std::unique_ptr<zip_file_t, CerrarMiembro>& miembro = abierto.archivo;
+    const zip_stat_t& st = abierto.st;
+    const std::string& nombre = abierto.nombre;
+    const std::string& ext = abierto.ext;
+    const LectorArchivo lector = abierto.lector;
     std::uint64_t leidos = 0;
     const auto por_byte_de = [&](std::uint64_t de_esta) {
         return static_cast<double>(de_esta) / static_cast<double>(std::max<std::uint64_t>(leidos, 1));
@@ -608,7 +630,7 @@ std::expected<std::optional<MiembroLeido>, std::string> leer_miembro_zip(Lectura
                 p.anadir(*leido);
                 if (const auto por = pesar_csv(p, leidos)) return sin_tabla(no_leido(*por, {}));
             }
-            hecha = tabla_de_miembro(*lector, std::move(*leido), nombre, z.opciones_pdf, para_esta);
+            hecha = tabla_de_miembro(lector, std::move(*leido), nombre, z.opciones_pdf, para_esta);
         }
     } catch (const std::bad_alloc&) {
         // What the member's reading held is given back as the exception leaves it.
@@ -690,7 +712,10 @@ std::expected<ResultadoConversion, std::string> leer_zip_a_tabla(const std::file
     if (auto fallo = declarar_miembros(z, miembros)) return std::unexpected(std::move(*fallo));
     for (zip_int64_t i = 0; i < miembros; ++i) {
         z.por_declarar -= z.declarados[static_cast<std::size_t>(i)];
-        auto leido = leer_miembro_zip(z, i);
+        auto abierto = abrir_miembro(z, i);
+        if (!abierto) return std::unexpected(std::move(abierto.error()));
+        if (!*abierto) continue;
+        auto leido = leer_miembro_zip(z, std::move(**abierto));
         if (!leido) return std::unexpected(std::move(leido.error()));
         if (!*leido) continue;
         MiembroLeido& m = **leido;
