@@ -31,85 +31,13 @@ namespace velto {
 
 namespace fs = std::filesystem;
 
-UbicacionFallo UbicacionFallo::de(const std::source_location& s) {
-    return {s.file_name(), static_cast<std::uint32_t>(s.line()), static_cast<std::uint32_t>(s.column())};
-}
-
-std::string UbicacionFallo::texto() const {
-    return archivo + ':' + std::to_string(linea) + ':' + std::to_string(columna);
-}
-
-FalloInterno::FalloInterno(std::string mensaje, std::source_location donde)
-    : std::logic_error(mensaje.empty() ? std::string(kFalloSinMensaje) : mensaje),
-      ubicacion_(UbicacionFallo::de(donde)),
-      tiene_mensaje_(!mensaje.empty()) {}
-
-void fallar(std::string mensaje, std::source_location donde) { throw FalloInterno(std::move(mensaje), donde); }
-
-InfoFallo info_de_excepcion(std::exception_ptr fallo) {
-    InfoFallo info;
-    info.ubicacion.archivo = "desconocida";
-    if (!fallo) return info;
-    try {
-        std::rethrow_exception(fallo);
-    } catch (const FalloInterno& f) {
-        if (f.tiene_mensaje()) info.mensaje = f.what();
-        info.ubicacion = f.ubicacion();
-    } catch (const std::exception& e) {
-        info.mensaje = e.what();
-    } catch (...) {
-    }
-    return info;
-}
-
 namespace {
-
-void gancho_por_defecto(const InfoFallo& info) {
-    std::fprintf(stderr, "Fallo interno en %s: %s\n", info.ubicacion.texto().c_str(),
-                 info.mensaje ? info.mensaje->c_str() : std::string(kFalloSinMensaje).c_str());
-}
-
-std::mutex g_mutex_gancho;
-GanchoFallo g_gancho = gancho_por_defecto;
 
 // Set once a report has been written for the fault that is ending the process, so the
 // abort that follows does not write a second one.
 std::atomic<bool> g_fallo_fatal_atendido{false};
 
 }  // namespace
-
-GanchoFallo tomar_gancho_fallo() {
-    std::lock_guard lock(g_mutex_gancho);
-    GanchoFallo previo = std::move(g_gancho);
-    g_gancho = gancho_por_defecto;
-    return previo;
-}
-
-void fijar_gancho_fallo(GanchoFallo gancho) {
-    std::lock_guard lock(g_mutex_gancho);
-    g_gancho = gancho ? std::move(gancho) : GanchoFallo(gancho_por_defecto);
-}
-
-void notificar_fallo(const InfoFallo& info) noexcept {
-    GanchoFallo gancho;
-    {
-        std::lock_guard lock(g_mutex_gancho);
-        gancho = g_gancho;
-    }
-    try {
-        gancho(info);
-    } catch (...) {
-    }
-}
-
-namespace detalle_trabajo {
-void notificar_fallo_en_trabajo(std::exception_ptr fallo) noexcept {
-    try {
-        notificar_fallo(info_de_excepcion(fallo));
-    } catch (...) {
-    }
-}
-}  // namespace detalle_trabajo
 
 fs::path carpeta_reportes_fallo() {
     const fs::path config = ruta_config_usuario();
