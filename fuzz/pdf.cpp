@@ -1,7 +1,8 @@
 // Fuzz target: the connector's PDF text and table extractor over raw bytes. A file that
 // gives no table says one of the extractor's messages; one that does has trimmed, non-empty
 // fragments numbered within the streams that passed, rows as wide as the headers, and a
-// plain text; its table and text are those of laying all its fragments out at once.
+// plain text; its table and text are those of laying all its fragments out at once, and
+// those an extraction that only counts its fragments gives.
 #include "comun.hpp"
 
 #include "velto_ferzo_core/pdf_extractor.hpp"
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
     ferzo::OpcionesPdf opciones;
     // The first byte also picks the options, so the layout's limits are reached too.
     if (largo > 0 && (datos[0] & 1U) != 0) opciones = {0.0F, 0.0F, false};
-    const auto r = ferzo::extraer_tabla_pdf(bytes, "fuzz", opciones);
+    const auto r = ferzo::extraer_tabla_pdf(bytes, "fuzz", opciones, ferzo::FragmentosPdf::Conservar);
     if (!r) {
         const std::string& e = r.error();
         if (!e.starts_with("El archivo no parece contener flujos PDF") && !e.starts_with("No se encontraron fragmentos") &&
@@ -27,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
         return 0;
     }
     if (r->fragmentos.empty() || r->flujos == 0) velto_fuzz::fallo("a table without fragments or streams");
+    if (r->cantidad_fragmentos != r->fragmentos.size()) velto_fuzz::fallo("fragments kept that were not counted");
     for (const ferzo::FragmentoPdf& f : r->fragmentos) {
         if (f.texto.empty() || tabro::recortar(f.texto) != f.texto || !tabro::utf8_valido(f.texto))
             velto_fuzz::fallo("a fragment that is empty, untrimmed or not UTF-8");
@@ -42,6 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
     const auto [tabla, texto] = ferzo::reconstruir_tabla_pdf(r->fragmentos, "fuzz", opciones);
     if (tabla != r->tabla || texto != r->texto_crudo)
         velto_fuzz::fallo("the streams laid out one by one differ from all the fragments laid out at once");
+    // Laid out page by page without keeping the fragments: the same table, text and count.
+    const auto contado = ferzo::extraer_tabla_pdf(bytes, "fuzz", opciones);
+    if (!contado || contado->tabla != r->tabla || contado->texto_crudo != r->texto_crudo ||
+        contado->cantidad_fragmentos != r->cantidad_fragmentos || !contado->fragmentos.empty() ||
+        contado->aviso != r->aviso)
+        velto_fuzz::fallo("counting the fragments instead of keeping them changes the result");
     velto_fuzz::detalle("pdf: " + std::to_string(r->fragmentos.size()) + " fragments");
     return 0;
 }

@@ -213,7 +213,7 @@ int pdf(const std::filesystem::path& ruta, const char* texto) {
     if (!r) return fallar(r.error());
     if (texto != nullptr) velto_bench::escribir_archivo(texto, r->texto_crudo);
     reloj.informar_operacion();
-    informar("control", static_cast<double>(r->fragmentos.size()));
+    informar("control", static_cast<double>(r->cantidad_fragmentos));
     informar("filas", static_cast<double>(r->tabla.filas.size()));
     return 0;
 }

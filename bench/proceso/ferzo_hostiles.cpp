@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
         const velto_bench::Cronometro reloj;
         auto r = ferzo::extraer_tabla_pdf(*bytes, "pdf", ferzo::OpcionesPdf{});
         terminar(reloj, inicio, !r, r ? "" : r.error());
-        if (r) informar("control", static_cast<double>(r->fragmentos.size()));
+        if (r) informar("control", static_cast<double>(r->cantidad_fragmentos));
         return 0;
     }
     if (caso == "listar") {

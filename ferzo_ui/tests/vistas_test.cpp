@@ -181,7 +181,7 @@ TEST_F(FerzoVistas, PanelPdf) {
 
     ferzo::ResultadoPdf r;
     r.flujos = 3;
-    r.fragmentos.resize(240);
+    r.cantidad_fragmentos = 240;
     r.tabla = ferzo::crear_tabla("f.pdf", {"A"}, 31, tabro::TipoColumna::Automatico, "$");
     EXPECT_EQ(resumen_pdf(r), "3 flujos  |  240 fragmentos  |  31 filas");
 

@@ -1183,10 +1183,41 @@ namespace detalle {
 
 namespace {
 
+// Where each stream's fragments go once it is read: laid out into rows at once (no row joins
+// two streams), counted, and kept only when the caller asks for them, so the fragments of one
+// page at a time are held rather than the whole document's.
+class SalidaPdf {
+public:
+    SalidaPdf(const OpcionesPdf& opciones, FragmentosPdf fragmentos)
+        : disposicion_(opciones), conservar_(fragmentos == FragmentosPdf::Conservar) {}
+
+    // The stream's fragments, from `primero` to the end of the result's list.
+    void disponer(ResultadoPdf& r, std::size_t primero) {
+        const std::span<const FragmentoPdf> del_flujo = std::span<const FragmentoPdf>(r.fragmentos).subspan(primero);
+        disposicion_.disponer(del_flujo);
+        r.cantidad_fragmentos += del_flujo.size();
+        if (!conservar_) r.fragmentos.clear();
+    }
+    // Once every stream is read.
+    void terminar(ResultadoPdf& r) {
+        if (!conservar_) {
+            r.fragmentos = {};
+        } else {
+            soltar_sobrante(r.fragmentos);
+        }
+    }
+    bool conserva() const noexcept { return conservar_; }
+    FilasPdf& filas() noexcept { return disposicion_.filas(); }
+
+private:
+    DisposicionPdf disposicion_;
+    bool conservar_;
+};
+
 // The fragments of the streams found in the raw bytes, for a file whose objects cannot be
 // read: `bytes_leidos` counts the bytes read and inflated.
 std::expected<ResultadoPdf, std::string> leer_flujos_crudos(std::string_view datos, std::size_t memoria,
-                                                            std::size_t& bytes_leidos) {
+                                                            std::size_t& bytes_leidos, SalidaPdf& salida) {
     ResultadoPdf r;
     PresupuestoPdf presupuesto(memoria);
     bytes_leidos = datos.size();
@@ -1240,7 +1271,8 @@ std::expected<ResultadoPdf, std::string> leer_flujos_crudos(std::string_view dat
     }
     if (!presupuesto.tomar(guardados) || muestras > presupuesto.libre() / PresupuestoPdf::kPorFragmento)
         return std::unexpected(presupuesto.mensaje());
-    r.fragmentos.reserve(muestras);
+    // Kept, the fragments of every stream are held at once; else one stream's at most.
+    if (salida.conserva()) r.fragmentos.reserve(muestras);
 
     std::uint32_t numero = 0;
     std::size_t con_ilegibles = 0;
@@ -1263,6 +1295,7 @@ std::expected<ResultadoPdf, std::string> leer_flujos_crudos(std::string_view dat
         interpretar(contenido, interprete, presupuesto);
         if (presupuesto.agotado()) return std::unexpected(presupuesto.mensaje());
         interprete.terminar(primero);
+        salida.disponer(r, primero);
         if (interprete.hubo_ilegibles()) ++con_ilegibles;
         if (inflado) presupuesto.devolver(inflado->size());
         if (p.guardado) {
@@ -1271,8 +1304,9 @@ std::expected<ResultadoPdf, std::string> leer_flujos_crudos(std::string_view dat
         }
     }
     r.flujos = numero;
-    if (r.fragmentos.empty()) return std::unexpected(std::string(con_ilegibles > 0 ? kPdfTextoIlegible : kPdfSinFragmentos));
-    soltar_sobrante(r.fragmentos);
+    salida.terminar(r);
+    if (r.cantidad_fragmentos == 0)
+        return std::unexpected(std::string(con_ilegibles > 0 ? kPdfTextoIlegible : kPdfSinFragmentos));
     if (con_ilegibles > 0)
         r.aviso = fmt::format("Texto no legible en {} de {} flujos: use OCR para ellos.", con_ilegibles, numero);
     return r;
@@ -1282,7 +1316,8 @@ std::expected<ResultadoPdf, std::string> leer_flujos_crudos(std::string_view dat
 // numbered by its page. None when a fault of the file's objects stops the reading part way:
 // the raw streams are read instead.
 std::optional<std::expected<ResultadoPdf, std::string>> leer_paginas(detalle::DocumentoPdf& documento,
-                                                                     std::size_t memoria, std::size_t& bytes_leidos) {
+                                                                     std::size_t memoria, std::size_t& bytes_leidos,
+                                                                     SalidaPdf& salida) {
     ResultadoPdf r;
     PresupuestoPdf presupuesto(memoria);
     std::size_t paginas = 0;
@@ -1312,6 +1347,7 @@ std::optional<std::expected<ResultadoPdf, std::string>> leer_paginas(detalle::Do
             if (presupuesto.agotado()) return sin_memoria();
             interprete.terminar(primero);
             interprete.contar_columnas(primero);
+            salida.disponer(r, primero);
             presupuesto.devolver(contenido->size());
             ilegibles = ilegibles || interprete.hubo_ilegibles();
             // A page a third or more of whose text does not read, or that only shows an image,
@@ -1332,9 +1368,9 @@ std::optional<std::expected<ResultadoPdf, std::string>> leer_paginas(detalle::Do
     }
     r.paginas = paginas;
     r.flujos = paginas;
-    if (r.fragmentos.empty())
+    salida.terminar(r);
+    if (r.cantidad_fragmentos == 0)
         return std::unexpected(std::string(ilegibles ? kPdfTextoIlegible : kPdfSinFragmentos));
-    soltar_sobrante(r.fragmentos);
     if (!r.paginas_ilegibles.empty()) {
         r.aviso = fmt::format("Texto no legible en {} de {} páginas: use OCR para ellas", r.paginas_ilegibles.size(),
                               paginas);
@@ -1361,44 +1397,37 @@ std::optional<std::expected<ResultadoPdf, std::string>> leer_paginas(detalle::Do
 }  // namespace
 
 std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view datos, std::string_view nombre,
-                                                           const OpcionesPdf& opciones, std::size_t memoria) {
+                                                           const OpcionesPdf& opciones, std::size_t memoria,
+                                                           FragmentosPdf fragmentos) {
     if (datos.size() < 4) return std::unexpected(std::string(kSinFlujos));
     const bool cabecera = datos.substr(0, 1027).find("%PDF") != std::string_view::npos;
     if (!cabecera && datos.find("stream") == std::string_view::npos) return std::unexpected(std::string(kSinFlujos));
 
     std::size_t bytes_leidos = datos.size();
     std::optional<std::expected<ResultadoPdf, std::string>> leido;
+    std::optional<SalidaPdf> salida;
     if (cabecera) {
         // What every stream of the document may inflate to, together.
         const std::size_t limite = std::min(memoria, std::max(kBytesFlujoInflado, datos.size() * 64));
         if (auto documento = detalle::DocumentoPdf::abrir(datos, limite)) {
-            leido = leer_paginas(*documento, memoria, bytes_leidos);
+            salida.emplace(opciones, fragmentos);
+            leido = leer_paginas(*documento, memoria, bytes_leidos, *salida);
             // The many small objects qpdf parsed go back to the system, not only to the heap:
-            // the layout's text and table are built in fresh room.
+            // the table is built in fresh room.
             documento.reset();
             malloc_trim(0);
         }
     }
-    if (!leido) leido = leer_flujos_crudos(datos, memoria, bytes_leidos);
+    if (!leido) {
+        // Pages laid out before a fault of the file's objects stopped the reading are not kept.
+        salida.emplace(opciones, fragmentos);
+        leido = leer_flujos_crudos(datos, memoria, bytes_leidos, *salida);
+    }
     if (!*leido) return std::unexpected(std::move(leido->error()));
     ResultadoPdf r = std::move(**leido);
-    // No row joins two streams, and the fragments come stream after stream: each stream is
-    // sorted and laid out apart. A fragment adds its text and at most one separator, so the
-    // plain text takes its room once.
-    detalle::DisposicionPdf disposicion(opciones);
-    std::size_t cota_texto = 0;
-    for (const FragmentoPdf& f : r.fragmentos) cota_texto += f.texto.size() + 1;
-    disposicion.filas().texto.reserve(cota_texto);
-    const std::span<const FragmentoPdf> fragmentos(r.fragmentos);
-    for (std::size_t i = 0; i < fragmentos.size();) {
-        std::size_t fin = i + 1;
-        while (fin < fragmentos.size() && fragmentos[fin].flujo == fragmentos[i].flujo) ++fin;
-        disposicion.disponer(fragmentos.subspan(i, fin - i));
-        i = fin;
-    }
     // Rows far shorter than the widest are padded: a few crafted kilobytes must not become a
     // table of any size.
-    detalle::FilasPdf& filas = disposicion.filas();
+    detalle::FilasPdf& filas = salida->filas();
     // A row's cells are at most its text's bytes and one.
     if (auto motivo = detalle::demasiado_grande(filas.filas, filas.columnas, filas.texto.size() + filas.filas,
                                                 filas.bytes_texto, bytes_leidos, memoria))
@@ -1411,10 +1440,10 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
 }  // namespace detalle
 
 std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view datos, std::string_view nombre,
-                                                           const OpcionesPdf& opciones) {
+                                                           const OpcionesPdf& opciones, FragmentosPdf fragmentos) {
     std::expected<ResultadoPdf, std::string> r;
     try {
-        r = detalle::extraer_tabla_pdf(datos, nombre, opciones, tabro::memoria_disponible());
+        r = detalle::extraer_tabla_pdf(datos, nombre, opciones, tabro::memoria_disponible(), fragmentos);
     } catch (const std::bad_alloc&) {
         r = std::unexpected(std::string(kPdfSinMemoria));
     }

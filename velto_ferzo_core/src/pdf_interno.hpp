@@ -29,7 +29,8 @@ std::expected<std::string, FalloInflado> inflar_zlib(std::string_view comprimido
 
 // The extractor with the memory its fragments may take given instead of asked of the system.
 std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view datos, std::string_view nombre,
-                                                           const OpcionesPdf& opciones, std::size_t memoria);
+                                                           const OpcionesPdf& opciones, std::size_t memoria,
+                                                           FragmentosPdf fragmentos = FragmentosPdf::Contar);
 
 // The layout in two halves, so the extractor can weigh the table before building it: the
 // plain text, then the table. No cell is copied out of the text: a row's cells are one tab

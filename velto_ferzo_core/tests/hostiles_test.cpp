@@ -74,7 +74,7 @@ TEST(Hostiles, CadaUnoTerminaConSuMensajeBajoUnTopeDeMemoria) {
     const auto extraer = [](fs::path r) {
         return [r] {
             const auto r_pdf = extraer_tabla_pdf(tabro::leer_archivo(r).value(), "x", OpcionesPdf{});
-            return r_pdf ? "fragmentos:" + std::to_string(r_pdf->fragmentos.size()) : r_pdf.error();
+            return r_pdf ? "fragmentos:" + std::to_string(r_pdf->cantidad_fragmentos) : r_pdf.error();
         };
     };
     struct Caso {

@@ -78,7 +78,7 @@ TEST(DocumentoPdf, CadaFuenteSeLeePorSuMapa) {
         "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /ABC /CIDSystemInfo << /Registry (Adobe) /Ordering "
         "(Identity) /Supplement 0 >> /DW 500 >>",
     });
-    const auto r = extraer_tabla_pdf(datos, "t", OpcionesPdf{});
+    const auto r = extraer_tabla_pdf(datos, "t", OpcionesPdf{}, FragmentosPdf::Conservar);
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(textos_de(*r), (std::vector<std::string>{"La oficina flrma", "АБ α", "Hoабвfi", "Café", "Universität café"}));
     EXPECT_EQ(r->paginas, 1U);
@@ -116,7 +116,7 @@ TEST(DocumentoPdf, PiezasJuntasSonPalabras) {
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding /FirstChar 32 /Widths [" +
             anchos + "] >>",
     });
-    const auto r = extraer_tabla_pdf(datos, "t", OpcionesPdf{});
+    const auto r = extraer_tabla_pdf(datos, "t", OpcionesPdf{}, FragmentosPdf::Conservar);
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(textos_de(*r), (std::vector<std::string>{"pdf directo", "120", "1.16⁴,⁵", "H₂O", "hola mundo", "XETeX"}));
     EXPECT_EQ(r->texto_crudo, "pdf directo\t120\n1.16⁴,⁵\nH₂O\nhola mundo\nXETeX");
@@ -137,7 +137,7 @@ TEST(DocumentoPdf, FormasConSusRecursos) {
                      "/Resources << /Font << /G 7 0 R >> /XObject << /Fm1 6 0 R >> >>"),
         "<< /Type /Font /Subtype /Type1 /BaseFont /X /Encoding << /Differences [28 /ffi] >> >>",
     });
-    const auto r = extraer_tabla_pdf(datos, "t", OpcionesPdf{});
+    const auto r = extraer_tabla_pdf(datos, "t", OpcionesPdf{}, FragmentosPdf::Conservar);
     ASSERT_TRUE(r) << r.error();
     ASSERT_EQ(textos_de(*r), (std::vector<std::string>{"ffi", "fuera"}));
     EXPECT_FLOAT_EQ(r->fragmentos[0].x, 60.0F);
@@ -171,7 +171,8 @@ TEST(DocumentoPdf, PaginasIlegiblesSeNombran) {
     const std::string ilegible = "BT /F2 12 Tf 72 700 Td <001200130014001500160017> Tj ET";
     const std::string imagen = "q 100 0 0 100 0 0 cm /Im Do Q";
 
-    const auto mixto = extraer_tabla_pdf(de_paginas(legible, ilegible, legible), "t", OpcionesPdf{});
+    const auto mixto =
+        extraer_tabla_pdf(de_paginas(legible, ilegible, legible), "t", OpcionesPdf{}, FragmentosPdf::Conservar);
     ASSERT_TRUE(mixto) << mixto.error();
     EXPECT_EQ(mixto->paginas_ilegibles, (std::vector<std::size_t>{2}));
     EXPECT_EQ(mixto->aviso, "Texto no legible en 1 de 3 páginas: use OCR para ellas (página 2).");
@@ -197,6 +198,57 @@ TEST(DocumentoPdf, PaginasIlegiblesSeNombran) {
     const auto nada = extraer_tabla_pdf(de_paginas(ilegible, ilegible, imagen), "t", OpcionesPdf{});
     ASSERT_FALSE(nada);
     EXPECT_EQ(nada.error(), kPdfTextoIlegible);
+}
+
+// Each page is laid out as soon as it is read and its fragments dropped unless the caller keeps
+// them: counting them gives the table, text, notice and count of keeping them all, for a
+// document read through its objects (pages of a table, one that does not read, one out of
+// order) and for raw streams (a file whose objects do not read).
+TEST(DocumentoPdf, ContarFragmentosDaLoMismoQueConservarlos) {
+    const std::string fuentes = "<< /Font << /F1 7 0 R /F2 8 0 R >> >>";
+    const std::string tabla = "BT /F1 10 Tf 1 0 0 1 72 700 Tm (Producto) Tj 1 0 0 1 200 700 Tm (Precio) Tj "
+                              "1 0 0 1 72 686 Tm (Tornillo) Tj 1 0 0 1 200 686 Tm (0.50) Tj ET";
+    const std::string desordenada = "BT /F1 10 Tf 1 0 0 1 200 686 Tm (1.25) Tj 1 0 0 1 72 686 Tm (Tuerca) Tj "
+                                    "1 0 0 1 72 700 Tm (Arandela) Tj /F2 10 Tf <00120013> Tj ET";
+    const std::string ilegible = "BT /F2 12 Tf 72 700 Td <001200130014001500160017> Tj ET";
+    const std::string por_objetos = documento({
+        std::string(kCatalogo),
+        arbol(3),
+        pagina(6, fuentes),
+        pagina(9, fuentes),
+        pagina(10, fuentes),
+        objeto_flujo(tabla),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        "<< /Type /Font /Subtype /Type0 /BaseFont /ABC /Encoding /Identity-H /DescendantFonts [11 0 R] >>",
+        objeto_flujo(ilegible),
+        objeto_flujo(desordenada),
+        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /ABC /CIDSystemInfo << /Registry (Adobe) /Ordering "
+        "(Identity) /Supplement 0 >> >>",
+    });
+    const std::string crudos = "%PDF-1.4\n" + objeto_flujo(tabla) + "\n" + objeto_flujo(desordenada) + "\n";
+    for (const auto& [datos, paginas] : {std::pair{por_objetos, 3U}, std::pair{crudos, 0U}}) {
+        const auto conservados = extraer_tabla_pdf(datos, "t", OpcionesPdf{}, FragmentosPdf::Conservar);
+        ASSERT_TRUE(conservados) << conservados.error();
+        EXPECT_EQ(conservados->paginas, paginas);
+        const auto contados = extraer_tabla_pdf(datos, "t", OpcionesPdf{});
+        ASSERT_TRUE(contados) << contados.error();
+        EXPECT_TRUE(contados->fragmentos.empty());
+        EXPECT_EQ(contados->cantidad_fragmentos, conservados->fragmentos.size());
+        EXPECT_EQ(conservados->cantidad_fragmentos, conservados->fragmentos.size());
+        EXPECT_EQ(contados->tabla, conservados->tabla);
+        EXPECT_EQ(contados->texto_crudo, conservados->texto_crudo);
+        EXPECT_EQ(contados->aviso, conservados->aviso);
+        EXPECT_EQ(contados->flujos, conservados->flujos);
+        EXPECT_EQ(contados->paginas_ilegibles, conservados->paginas_ilegibles);
+        const auto [tabla_junta, texto_junto] = reconstruir_tabla_pdf(conservados->fragmentos, "t", OpcionesPdf{});
+        EXPECT_EQ(contados->tabla, tabla_junta);
+        EXPECT_EQ(contados->texto_crudo, texto_junto);
+    }
+    const auto leido = extraer_tabla_pdf(por_objetos, "t", OpcionesPdf{});
+    ASSERT_TRUE(leido);
+    EXPECT_EQ(leido->texto_crudo, "Producto\tPrecio\nTornillo\t0.50\nArandela\nTuerca\t1.25");
+    EXPECT_EQ(leido->cantidad_fragmentos, 7U);
+    EXPECT_EQ(leido->paginas_ilegibles, (std::vector<std::size_t>{2}));
 }
 
 // Forms drawn inside forms, each many times: the reading ends with its message, soon.

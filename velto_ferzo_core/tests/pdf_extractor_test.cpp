@@ -126,7 +126,7 @@ TEST(ExtractorPdf, FlujosOperadoresYCadenas) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        const auto r = extraer_tabla_pdf(c.datos, "t", OpcionesPdf{});
+        const auto r = extraer_tabla_pdf(c.datos, "t", OpcionesPdf{}, FragmentosPdf::Conservar);
         if (const auto* mensaje = std::get_if<std::string_view>(&c.esperado)) {
             ASSERT_FALSE(r);
             EXPECT_EQ(r.error(), *mensaje);
@@ -371,7 +371,7 @@ TEST(ExtractorPdf, FlujoAFlujoComoTodosJuntos) {
             datos += azar(2) ? flujo(comprimir(c), "<< /Filter /FlateDecode >>") : flujo(c);
         }
         const OpcionesPdf opciones{static_cast<float>(azar(7)), static_cast<float>(azar(25)), azar(3) != 0};
-        const auto r = extraer_tabla_pdf(datos, "doc", opciones);
+        const auto r = extraer_tabla_pdf(datos, "doc", opciones, FragmentosPdf::Conservar);
         ASSERT_TRUE(r) << r.error();
         const auto [tabla_ref, texto_ref] = disposicion_de_referencia(r->fragmentos, opciones);
         EXPECT_EQ(r->texto_crudo, texto_ref);
@@ -409,7 +409,8 @@ TEST(ExtractorPdf, CopiasDeQpdfDanLosMismosFragmentos) {
     if (!::prueba::hay_programa("qpdf")) GTEST_SKIP() << "sin qpdf";
     ::prueba::CarpetaPrueba carpeta("ferzo-qpdf");
     const auto original = carpeta.escribir("t.pdf", pdf_completo(kContenidoTabla));
-    const auto base = extraer_tabla_pdf(tabro::leer_archivo(original).value(), "t", OpcionesPdf{});
+    const auto base =
+        extraer_tabla_pdf(tabro::leer_archivo(original).value(), "t", OpcionesPdf{}, FragmentosPdf::Conservar);
     ASSERT_TRUE(base) << base.error();
     EXPECT_EQ(ver(base->tabla), (Lineas{"Producto|Cantidad|Precio|", "T:Tornillo|N:120|N:0.5|", "T:Tuerca fina|N:80|N:1.25|"}));
     EXPECT_EQ(base->texto_crudo, "Producto\tCantidad\tPrecio\nTornillo\t120\t0.5\nTuerca fina\t80\t1.25");
@@ -426,7 +427,7 @@ TEST(ExtractorPdf, CopiasDeQpdfDanLosMismosFragmentos) {
         orden.insert(orden.end(), {original.string(), copia.string()});
         const auto s = ::prueba::ejecutar(orden);
         ASSERT_EQ(s.codigo, 0) << s.texto;
-        const auto r = extraer_tabla_pdf(tabro::leer_archivo(copia).value(), "t", OpcionesPdf{});
+        const auto r = extraer_tabla_pdf(tabro::leer_archivo(copia).value(), "t", OpcionesPdf{}, FragmentosPdf::Conservar);
         ASSERT_TRUE(r) << r.error();
         EXPECT_EQ(textos(r->fragmentos), textos(base->fragmentos));
     }
@@ -554,7 +555,7 @@ TEST(ExtractorPdf, DentroDeLaMemoria) {
                                      std::to_string(c.memoria >> 20) + " MB de memoria disponibles.");
         const auto holgado = detalle::extraer_tabla_pdf(c.datos, "t", OpcionesPdf{}, std::size_t{64} << 20);
         ASSERT_TRUE(holgado) << holgado.error();
-        EXPECT_EQ(holgado->fragmentos.size(), c.fragmentos);
+        EXPECT_EQ(holgado->cantidad_fragmentos, c.fragmentos);
     }
     // An array's strings are read as it is shown, not kept: two million of them take about
     // what their one fragment's text does, not a record each.
@@ -564,7 +565,7 @@ TEST(ExtractorPdf, DentroDeLaMemoria) {
     const std::string datos = pdf({flujo(largo)});
     const auto pico = ::prueba::pico_en_proceso_hijo([&] {
         const auto r = extraer_tabla_pdf(datos, "t", OpcionesPdf{});
-        if (!r || r->fragmentos.size() != 1 || r->fragmentos[0].texto.size() != 2000000) std::abort();
+        if (!r || r->cantidad_fragmentos != 1 || r->texto_crudo.size() != 2000000) std::abort();
     });
     ASSERT_TRUE(pico);
     EXPECT_LT(*pico, std::size_t{40} << 20);
@@ -587,7 +588,8 @@ TEST(ExtractorPdf, LoIlegibleDevuelveSuMemoria) {
     ilegible += "ET";
     legible += "ET";
     const std::string datos = pdf({flujo(ilegible), flujo(legible)});
-    const auto holgado = detalle::extraer_tabla_pdf(datos, "t", OpcionesPdf{}, std::size_t{64} << 20);
+    const auto holgado =
+        detalle::extraer_tabla_pdf(datos, "t", OpcionesPdf{}, std::size_t{64} << 20, FragmentosPdf::Conservar);
     ASSERT_TRUE(holgado) << holgado.error();
     ASSERT_EQ(holgado->fragmentos.size(), 2000U);
     // The room reserved for the dropped text's strings is not kept by the result.
@@ -596,7 +598,8 @@ TEST(ExtractorPdf, LoIlegibleDevuelveSuMemoria) {
         EXPECT_EQ(f.flujo, 2U);
         EXPECT_EQ(f.texto, linea);
     }
-    const auto justo = detalle::extraer_tabla_pdf(datos, "t", OpcionesPdf{}, std::size_t{1} << 20);
+    const auto justo =
+        detalle::extraer_tabla_pdf(datos, "t", OpcionesPdf{}, std::size_t{1} << 20, FragmentosPdf::Conservar);
     ASSERT_TRUE(justo) << justo.error();
     EXPECT_EQ(justo->fragmentos, holgado->fragmentos);
     EXPECT_EQ(justo->texto_crudo, holgado->texto_crudo);
@@ -629,7 +632,7 @@ TEST(ExtractorPdf, RecortadosYDanados) {
             for (const char b : {'\0', '(', ')', '[', '<', '\xff'}) {
                 std::string d = f;
                 d[i] = b;
-                const auto r = extraer_tabla_pdf(d, "t", OpcionesPdf{});
+                const auto r = extraer_tabla_pdf(d, "t", OpcionesPdf{}, FragmentosPdf::Conservar);
                 if (r) {
                     for (const auto& fr : r->fragmentos) EXPECT_FALSE(fr.texto.empty());
                     for (const auto& fila : r->tabla.filas) EXPECT_EQ(fila.size(), r->tabla.encabezados.size());

@@ -42,7 +42,7 @@ bool campo_arrastre(const char* id, float& valor, float paso, float minimo, floa
 }  // namespace
 
 std::string resumen_pdf(const ferzo::ResultadoPdf& r) {
-    return fmt::format("{} flujos  |  {} fragmentos  |  {} filas", r.flujos, r.fragmentos.size(), r.tabla.filas.size());
+    return fmt::format("{} flujos  |  {} fragmentos  |  {} filas", r.flujos, r.cantidad_fragmentos, r.tabla.filas.size());
 }
 
 void mostrar_panel_pdf(AppConector& app, velto::ColorRgba acento, const velto::PaletaSuite& paleta,

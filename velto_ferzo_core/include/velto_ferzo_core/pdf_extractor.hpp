@@ -33,10 +33,16 @@ struct FragmentoPdf {
     friend bool operator==(const FragmentoPdf&, const FragmentoPdf&) = default;
 };
 
+// Whether the result keeps the pieces of text it was laid out from, or only counts them: each
+// page is laid out as soon as it is read, and a caller that shows the table and its figures
+// needs none of them.
+enum class FragmentosPdf : unsigned char { Contar, Conservar };
+
 struct ResultadoPdf {
     tabro::TablaDatos tabla;
     std::string texto_crudo;               // one line a row, cells separated by a tab
-    std::vector<FragmentoPdf> fragmentos;  // in the order they were shown
+    std::vector<FragmentoPdf> fragmentos;  // in the order they were shown; with FragmentosPdf::Conservar
+    std::size_t cantidad_fragmentos = 0;   // the pieces of text read, kept or not
     // Streams that passed the text test; in a document read through its objects, its pages
     // (each page's fragments are numbered by the page).
     std::size_t flujos = 0;
@@ -79,7 +85,8 @@ inline constexpr std::size_t kBytesFlujoInflado = std::size_t{256} << 20;
 // table they will make, stay within the memory the system has: past it the extraction ends
 // with "No se puede extraer el texto del PDF: ..." naming both figures.
 std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view datos, std::string_view nombre,
-                                                           const OpcionesPdf& opciones);
+                                                           const OpcionesPdf& opciones,
+                                                           FragmentosPdf fragmentos = FragmentosPdf::Contar);
 
 // Rows (pieces at about one height) and cells (pieces a wide enough gap apart) of the
 // fragments, as a table and as tab-separated lines. Never fails.
