@@ -159,6 +159,9 @@ PDF_300P_INFLADO = DATOS / "texto_300p_pdflatex.inflado"
 HAY_PDFLATEX = shutil.which("pdflatex") is not None
 PDF_300P_ESCRITO = str(DATOS / "texto_300p.pdf")
 PDF_300P_ESCRITO_INFLADO = DATOS / "texto_300p.inflado"
+# The PDF cases' driver, the extractor alone (bench/proceso/ferzo_pdf.cpp); their files are
+# written by FERZO.
+FERZO_PDF = str(BUILD / "bench" / "velto_bench_ferzo_pdf")
 # PDFs real producers wrote, as they stand on this machine (Debian's TeX Live documentation
 # and the connector's producer fixtures); a row whose file is missing is left out.
 DOC_TEXLIVE = pathlib.Path("/usr/share/doc/texlive-doc")
@@ -1001,7 +1004,7 @@ def caso_pdf(nombre, ruta, nota, inflado=None):
                             "pdftotext", 1.0, "pico sobre el inicio del proceso / el de pdftotext -layout sobre el"
                             " suyo (pdftotext -v)", par=True))
     return Caso(
-        nombre, "proceso", [FERZO, "pdf", ruta, str(nuestro)],
+        nombre, "proceso", [FERZO_PDF, "pdf", ruta, str(nuestro)],
         functools.partial(correr, ["pdftotext", "-layout", ruta, str(suyo)]),
         0.5, nota + " frente a pdftotext -layout, proceso entero (cada uno escribe su texto)",
         memoria=tuple(memorias), preparar=palabras.preparar, verificar=palabras.resultado,
@@ -1879,10 +1882,10 @@ def preparar_planca():
 
 def preparar_ferzo():
     """Writes the connector's inputs and reads them once."""
-    if not any(c.velto[0] == FERZO for c in elegidos()):
+    if not any(c.velto[0] in (FERZO, FERZO_PDF) for c in elegidos()):
         return
     correr([FERZO, "datos", str(DATOS)])
-    if HAY_PDFLATEX and any(c.velto[:3] == [FERZO, "pdf", PDF_300P] for c in elegidos()):
+    if HAY_PDFLATEX and any(c.velto[:3] == [FERZO_PDF, "pdf", PDF_300P] for c in elegidos()):
         escribir_pdf_300p_pdflatex()
     leer_una_vez((PEDIDOS_JSON, PEDIDOS_XML, ZIP_CSV, PDF_300P, PDF_300P_ESCRITO,
                   *(str(ruta) for _, ruta, _ in PDFS_REALES)))

@@ -8,11 +8,10 @@
 //                  elements with attributes, nested and repeated children) and csv_1000x1000.zip (1000 CSV members of 1000
 //                  rows, deflated), texto_300p.pdf (300 pages of a 60-row table in deflated
 //                  content streams, with texto_300p.inflado holding their inflated bytes) and
-//                  csv_1000/ (1000 CSV files of 1000 rows)
+//                  csv_1000/ (1000 CSV files of 1000 rows); the PDF extractor's cases are
+//                  velto_bench_ferzo_pdf's
 //   convertir F    convertir_archivo_a_tabla of F                       rows
 //   a_csv F S      convertir_archivo_a_tabla of F, then exportar_tabla_csv to S   rows
-//   pdf F [S]      extraer_tabla_pdf of F's bytes, its plain text written to S   fragments
-//                  (as pdftotext writes its own; the harness compares their words)
 //   ocr D          ejecutar_ocr_carpeta of D with tesseract             images read
 //   consolidar D   listar_archivos_carpeta + consolidar_carpeta of D    rows
 #include "../par.hpp"
@@ -20,7 +19,6 @@
 
 #include "velto_ferzo_core/conversor.hpp"
 #include "velto_ferzo_core/ocr.hpp"
-#include "velto_ferzo_core/pdf_extractor.hpp"
 
 #include "tabro_core/archivo.hpp"
 
@@ -205,19 +203,6 @@ int datos(const std::filesystem::path& dir) {
     return 0;
 }
 
-int pdf(const std::filesystem::path& ruta, const char* texto) {
-    const Cronometro reloj;
-    auto bytes = tabro::leer_archivo(ruta);
-    if (!bytes) return fallar(bytes.error().mensaje());
-    auto r = ferzo::extraer_tabla_pdf(*bytes, "pdf", ferzo::OpcionesPdf{});
-    if (!r) return fallar(r.error());
-    if (texto != nullptr) velto_bench::escribir_archivo(texto, r->texto_crudo);
-    reloj.informar_operacion();
-    informar("control", static_cast<double>(r->cantidad_fragmentos));
-    informar("filas", static_cast<double>(r->tabla.filas.size()));
-    return 0;
-}
-
 int ocr(const std::filesystem::path& carpeta) {
     const Cronometro reloj;
     ferzo::OpcionesOcr opciones;
@@ -269,12 +254,6 @@ int main(int argc, char** argv) {
     if (caso == "datos" && argc == 3) return datos(argv[2]);
     if (caso == "convertir" && argc == 3) return convertir(argv[2]);
     if (caso == "a_csv" && argc == 4) return a_csv(argv[2], argv[3]);
-    if (caso == "pdf" && (argc == 3 || argc == 4)) {
-        // The memory figure is the peak over this: the process's own libraries are not the
-        // extraction's.
-        informar("residente_inicio", velto_bench::residente());
-        return pdf(argv[2], argc == 4 ? argv[3] : nullptr);
-    }
     if (caso == "ocr" && argc == 3) return ocr(argv[2]);
     if (caso == "consolidar" && argc == 3) return consolidar(argv[2]);
     return fallar("uso: velto_bench_ferzo <caso> <archivos...> (véase bench/README.md)");
