@@ -55,6 +55,14 @@ std::optional<TipoArchivoTabla> tipo_por_extension(const std::filesystem::path& 
     return tipo_de_lector(tipo->lector);
 }
 
+bool es_ruta_libro_excel(const std::filesystem::path& ruta) {
+    return tipo_por_extension(ruta) == TipoArchivoTabla::Libro;
+}
+
+bool es_ruta_proyecto_vtbr(const std::filesystem::path& ruta) {
+    return tipo_por_extension(ruta) == TipoArchivoTabla::Proyecto;
+}
+
 std::expected<TipoArchivoTabla, ErrorTabla> tipo_archivo_tabla(const std::filesystem::path& ruta,
                                                                const OpcionesCarga& opciones) {
     const auto lector = lector_de_archivo(ruta, opciones.programa);

@@ -1,7 +1,8 @@
-// Paths as text, and the file kinds by extension (compared in ASCII lower case).
+// Paths as text and their extensions (compared in ASCII lower case). The file kinds by
+// extension are the loader's (carga_archivo.cpp): whatever reads a path as text links
+// without the table readers.
 #include "tabro_core/rutas.hpp"
 
-#include "tabro_core/carga_archivo.hpp"
 #include "tabro_core/texto.hpp"
 
 namespace tabro {
@@ -45,14 +46,6 @@ std::filesystem::path con_extension_por_defecto(const std::filesystem::path& rut
     r += ".";
     r += extension;
     return r;
-}
-
-bool es_ruta_libro_excel(const std::filesystem::path& ruta) {
-    return tipo_por_extension(ruta) == TipoArchivoTabla::Libro;
-}
-
-bool es_ruta_proyecto_vtbr(const std::filesystem::path& ruta) {
-    return tipo_por_extension(ruta) == TipoArchivoTabla::Proyecto;
 }
 
 }  // namespace tabro

@@ -102,18 +102,6 @@ void ConstructorRegistros::cerrar_bloque() {
     fines_.clear();
 }
 
-std::optional<std::string> demasiado_grande(std::size_t filas, std::size_t columnas, std::size_t celdas_presentes,
-                                            std::size_t bytes_texto, std::size_t bytes_origen, std::size_t memoria) {
-    auto motivo = tabro::tabla_demasiado_grande(filas, columnas, celdas_presentes, bytes_texto, bytes_origen, memoria);
-    if (motivo) *motivo = "No se puede construir la tabla: " + *motivo + ".";
-    return motivo;
-}
-
-std::optional<std::string> demasiado_grande(std::size_t filas, std::size_t columnas, std::size_t celdas_presentes,
-                                            std::size_t bytes_texto, std::size_t bytes_origen) {
-    return demasiado_grande(filas, columnas, celdas_presentes, bytes_texto, bytes_origen, tabro::memoria_disponible());
-}
-
 std::expected<TablaDatos, std::string> ConstructorRegistros::terminar(std::string nombre, std::size_t bytes_origen) && {
     if (motivo_) return std::unexpected(std::move(*motivo_));
     if (filas_ == 0) return std::unexpected(std::string(kSinRegistros));
