@@ -160,8 +160,10 @@ HAY_PDFLATEX = shutil.which("pdflatex") is not None
 PDF_300P_ESCRITO = str(DATOS / "texto_300p.pdf")
 PDF_300P_ESCRITO_INFLADO = DATOS / "texto_300p.inflado"
 # The PDF cases' driver, the extractor alone (bench/proceso/ferzo_pdf.cpp); their files are
-# written by FERZO.
+# written by FERZO. A one-column document of running text, 50 lines a page, at two lengths.
 FERZO_PDF = str(BUILD / "bench" / "velto_bench_ferzo_pdf")
+LINEAS_COLUMNA = 50
+COLUMNA_PDF = {paginas: str(DATOS / f"columna_{paginas}p.pdf") for paginas in (1000, 4000)}
 # PDFs real producers wrote, as they stand on this machine (Debian's TeX Live documentation
 # and the connector's producer fixtures); a row whose file is missing is left out.
 DOC_TEXLIVE = pathlib.Path("/usr/share/doc/texlive-doc")
@@ -1011,6 +1013,23 @@ def caso_pdf(nombre, ruta, nota, inflado=None):
     )
 
 
+def caso_pdf_crecimiento():
+    """The one-column document of 4,000 pages against the same of 1,000, each read by our PDF
+    driver in a fresh process (the shorter one is the peer, our own code): the median of the
+    pairs' ratios of the extraction's seconds is judged against 4.5, four times the pages in
+    at most 4.5 times the time, a linear layout. Every run fails unless it read each line
+    written as a row of one cell."""
+    def filas(paginas):
+        return [FERZO_PDF, "pdf_filas", COLUMNA_PDF[paginas], str(paginas * LINEAS_COLUMNA)]
+    return Caso(
+        "pdf_columna_4000p_frente_a_1000p", "operacion", filas(4000), functools.partial(correr, filas(1000)), 4.5,
+        "extraer_tabla_pdf de un documento de una columna de 4.000 páginas (200.000 líneas de texto corrido)"
+        " frente al mismo de 1.000 páginas, procesos nuevos, la operación sola: la meta es 4,5 (lineal); cada"
+        " corrida comprueba que leyó como fila cada línea escrita",
+        par_propio=True,
+    )
+
+
 def caso_agrupar_duckdb(nombre, clave, texto):
     """COUNT and SUM by a text key of consulta_1M.csv, ours against DuckDB's operation (the
     target), DuckDB's whole process (ahead of it too) and sqlite3's operation; the check
@@ -1675,6 +1694,8 @@ CASOS = [
     caso_pdf("pdf_conector_300p_escrito", PDF_300P_ESCRITO,
              "extraer_tabla_pdf de la misma tabla de 300 páginas escrita por nuestro conductor",
              inflado=PDF_300P_ESCRITO_INFLADO),
+    # The layout's growth: a plain one-column document at four times the pages.
+    caso_pdf_crecimiento(),
     # Documents real producers wrote, as they stand on this machine.
     *[caso_pdf(f"pdf_real_{nombre}", ruta, f"extraer_tabla_pdf de {ruta.name} ({texto})")
       for nombre, ruta, texto in PDFS_REALES if ruta.exists()],
@@ -1887,7 +1908,7 @@ def preparar_ferzo():
     correr([FERZO, "datos", str(DATOS)])
     if HAY_PDFLATEX and any(c.velto[:3] == [FERZO_PDF, "pdf", PDF_300P] for c in elegidos()):
         escribir_pdf_300p_pdflatex()
-    leer_una_vez((PEDIDOS_JSON, PEDIDOS_XML, ZIP_CSV, PDF_300P, PDF_300P_ESCRITO,
+    leer_una_vez((PEDIDOS_JSON, PEDIDOS_XML, ZIP_CSV, PDF_300P, PDF_300P_ESCRITO, *COLUMNA_PDF.values(),
                   *(str(ruta) for _, ruta, _ in PDFS_REALES)))
 
 

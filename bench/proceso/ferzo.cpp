@@ -8,8 +8,9 @@
 //                  elements with attributes, nested and repeated children) and csv_1000x1000.zip (1000 CSV members of 1000
 //                  rows, deflated), texto_300p.pdf (300 pages of a 60-row table in deflated
 //                  content streams, with texto_300p.inflado holding their inflated bytes) and
-//                  csv_1000/ (1000 CSV files of 1000 rows); the PDF extractor's cases are
-//                  velto_bench_ferzo_pdf's
+//                  csv_1000/ (1000 CSV files of 1000 rows), columna_1000p.pdf and
+//                  columna_4000p.pdf (one column of 50 lines of running text a page); the
+//                  PDF extractor's cases are velto_bench_ferzo_pdf's
 //   convertir F    convertir_archivo_a_tabla of F                       rows
 //   a_csv F S      convertir_archivo_a_tabla of F, then exportar_tabla_csv to S   rows
 //   ocr D          ejecutar_ocr_carpeta of D with tesseract             images read
@@ -127,33 +128,24 @@ std::string comprimir(const std::string& texto) {
     return salida;
 }
 
-// A complete PDF (pages, fonts, cross-reference table) that pdftotext reads too: every page a
-// table of 60 rows by 6 columns in Helvetica, one deflated content stream a page.
-int escribir_pdf(const std::filesystem::path& ruta, const std::filesystem::path& inflado, std::size_t paginas) {
-    Aleatorio r(0x510E527FADE682D1ULL);
+// A complete PDF (pages, one Helvetica font, cross-reference table) that pdftotext reads
+// too, each page's content one deflated stream; `contenido(p)` gives page p's. Gives the
+// bytes of the inflated content streams.
+template <class Contenido>
+std::size_t escribir_documento_pdf(const std::filesystem::path& ruta, std::size_t paginas, Contenido&& contenido) {
     std::vector<std::string> objetos = {"<< /Type /Catalog /Pages 2 0 R >>", "",
                                         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
     std::string kids;
     std::size_t bytes_inflados = 0;
     for (std::size_t p = 0; p < paginas; ++p) {
-        std::string c = "BT /F1 9 Tf\n";
-        for (std::size_t f = 0; f < 60; ++f) {
-            const std::string y = entero(770 - f * 12);
-            const std::string celdas[] = {
-                "F-" + entero(p * 60 + f), std::string(velto_bench::kCiudades[r.hasta(velto_bench::kCiudades.size())]),
-                palabra(r, 10), entero(1 + r.hasta(500)), entero(r.hasta(10000)) + "." + entero(10 + r.hasta(90)),
-                palabra(r, 6)};
-            for (std::size_t k = 0; k < 6; ++k)
-                c += "1 0 0 1 " + entero(40 + k * 90) + " " + y + " Tm (" + celdas[k] + ") Tj\n";
-        }
-        c += "ET";
+        const std::string c = contenido(p);
         bytes_inflados += c.size();
         const std::string z = comprimir(c);
-        const std::size_t contenido = objetos.size() + 2;
+        const std::size_t indice = objetos.size() + 2;
         objetos.push_back("<< /Length " + entero(z.size()) + " /Filter /FlateDecode >>\nstream\n" + z + "\nendstream");
-        objetos.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " + entero(contenido - 1) +
+        objetos.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " + entero(indice - 1) +
                           " 0 R /Resources << /Font << /F1 3 0 R >> >> >>");
-        kids += entero(contenido) + " 0 R ";
+        kids += entero(indice) + " 0 R ";
     }
     objetos[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + entero(paginas) + " >>";
     std::string s = "%PDF-1.4\n";
@@ -170,7 +162,46 @@ int escribir_pdf(const std::filesystem::path& ruta, const std::filesystem::path&
     }
     s += "trailer\n<< /Size " + entero(objetos.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + entero(xref) + "\n%%EOF\n";
     velto_bench::escribir_archivo(ruta.string(), s);
-    velto_bench::escribir_archivo(inflado.string(), entero(bytes_inflados));
+    return bytes_inflados;
+}
+
+// Every page a table of 60 rows by 6 columns in Helvetica, each cell placed by its own Tm;
+// `inflado` receives the bytes of the inflated content streams.
+int escribir_pdf(const std::filesystem::path& ruta, const std::filesystem::path& inflado, std::size_t paginas) {
+    Aleatorio r(0x510E527FADE682D1ULL);
+    const std::size_t bytes = escribir_documento_pdf(ruta, paginas, [&](std::size_t p) {
+        std::string c = "BT /F1 9 Tf\n";
+        for (std::size_t f = 0; f < 60; ++f) {
+            const std::string y = entero(770 - f * 12);
+            const std::string celdas[] = {
+                "F-" + entero(p * 60 + f), std::string(velto_bench::kCiudades[r.hasta(velto_bench::kCiudades.size())]),
+                palabra(r, 10), entero(1 + r.hasta(500)), entero(r.hasta(10000)) + "." + entero(10 + r.hasta(90)),
+                palabra(r, 6)};
+            for (std::size_t k = 0; k < 6; ++k)
+                c += "1 0 0 1 " + entero(40 + k * 90) + " " + y + " Tm (" + celdas[k] + ") Tj\n";
+        }
+        return c + "ET";
+    });
+    velto_bench::escribir_archivo(inflado.string(), entero(bytes));
+    return 0;
+}
+
+// Every page kLineasColumna lines of plain text down one column, as a letter or a report sets
+// them: words of running text, each line one string moved down from the line above (Td).
+constexpr std::size_t kLineasColumna = 50;
+
+int escribir_pdf_columna(const std::filesystem::path& ruta, std::size_t paginas) {
+    Aleatorio r(0x1F83D9ABFB41BD6BULL);
+    escribir_documento_pdf(ruta, paginas, [&](std::size_t) {
+        std::string c = "BT /F1 10 Tf 72 746 Td\n";
+        for (std::size_t f = 0; f < kLineasColumna; ++f) {
+            std::string linea = palabra(r, 8);
+            linea[0] = static_cast<char>(linea[0] - 'a' + 'A');
+            while (linea.size() < 70) linea += ' ' + palabra(r, 8);
+            c += (f == 0 ? "(" : "0 -13.5 Td (") + linea + ") Tj\n";
+        }
+        return c + "ET";
+    });
     return 0;
 }
 
@@ -198,6 +229,10 @@ int datos(const std::filesystem::path& dir) {
         velto_bench::escribir_archivo((dir / "pedidos_200k.xml").string(), xml_pedidos(kPedidos));
     if (!std::filesystem::exists(dir / "texto_300p.pdf"))
         escribir_pdf(dir / "texto_300p.pdf", dir / "texto_300p.inflado", 300);
+    for (const std::size_t paginas : {1000, 4000}) {
+        const auto ruta = dir / ("columna_" + entero(paginas) + "p.pdf");
+        if (!std::filesystem::exists(ruta)) escribir_pdf_columna(ruta, paginas);
+    }
     if (!std::filesystem::exists(dir / "csv_1000")) escribir_csvs(dir / "csv_1000", 1000, 1000);
     if (!std::filesystem::exists(dir / "csv_1000x1000.zip")) return escribir_zip(dir / "csv_1000x1000.zip", 1000, 1000);
     return 0;

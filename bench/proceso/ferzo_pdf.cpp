@@ -6,6 +6,8 @@
 //
 //   pdf F [S]      extraer_tabla_pdf of F's bytes, its plain text written to S   fragments
 //                  (as pdftotext writes its own; the harness compares their words)
+//   pdf_filas F N  extraer_tabla_pdf of a one-column F: fails unless it gives N rows of one
+//                  cell (headers included)                              rows
 #include "../par.hpp"
 #include "informe.hpp"
 
@@ -14,11 +16,13 @@
 #include "tabro_core/archivo.hpp"
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace {
 
 using velto_bench::Cronometro;
+using velto_bench::entero;
 using velto_bench::fallar;
 using velto_bench::informar;
 
@@ -35,6 +39,22 @@ int pdf(const std::filesystem::path& ruta, const char* texto) {
     return 0;
 }
 
+// The one-column document's rows: every line a row of one cell, the first one the headers.
+int pdf_filas(const std::filesystem::path& ruta, std::string_view escritas) {
+    const Cronometro reloj;
+    auto bytes = tabro::leer_archivo(ruta);
+    if (!bytes) return fallar(bytes.error().mensaje());
+    auto r = ferzo::extraer_tabla_pdf(*bytes, "pdf", ferzo::OpcionesPdf{});
+    if (!r) return fallar(r.error());
+    reloj.informar_operacion();
+    const std::size_t filas = r->tabla.filas.size() + 1;
+    if (entero(filas) != escritas || r->tabla.encabezados.size() != 1)
+        return fallar("se leyeron " + entero(filas) + " filas de " + entero(r->tabla.encabezados.size()) +
+                      " columnas; se escribieron " + std::string(escritas) + " de 1");
+    informar("control", static_cast<double>(filas));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,5 +65,6 @@ int main(int argc, char** argv) {
         informar("residente_inicio", velto_bench::residente());
         return pdf(argv[2], argc == 4 ? argv[3] : nullptr);
     }
+    if (caso == "pdf_filas" && argc == 4) return pdf_filas(argv[2], argv[3]);
     return fallar("uso: velto_bench_ferzo_pdf <caso> <archivo> ... (véase bench/README.md)");
 }
