@@ -1191,9 +1191,16 @@ public:
     SalidaPdf(const OpcionesPdf& opciones, FragmentosPdf fragmentos)
         : disposicion_(opciones), conservar_(fragmentos == FragmentosPdf::Conservar) {}
 
-    // The stream's fragments, from `primero` to the end of the result's list.
+    // The stream's fragments, from `primero` to the end of the result's list. A fragment adds
+    // its text and at most one separator: the plain text grows at once by what the stream
+    // needs, so the one stream of a document takes its room once, and many streams still
+    // grow it geometrically.
     void disponer(ResultadoPdf& r, std::size_t primero) {
         const std::span<const FragmentoPdf> del_flujo = std::span<const FragmentoPdf>(r.fragmentos).subspan(primero);
+        std::string& texto = disposicion_.filas().texto;
+        std::size_t cota = texto.size();
+        for (const FragmentoPdf& f : del_flujo) cota += f.texto.size() + 1;
+        if (cota > texto.capacity()) texto.reserve(std::max(cota, 2 * texto.capacity()));
         disposicion_.disponer(del_flujo);
         r.cantidad_fragmentos += del_flujo.size();
         if (!conservar_) r.fragmentos.clear();
@@ -1239,7 +1246,7 @@ std::expected<ResultadoPdf, std::string> leer_flujos_crudos(std::string_view dat
     };
     std::vector<Preparado> preparados;
     std::size_t guardados = 0;
-    std::size_t muestras = 0;
+    std::size_t muestras = 0, mayor = 0;
     const std::vector<Flujo> flujos = buscar_flujos(datos);
     for (const Flujo& f : flujos) {
         if (f.imagen) continue;
@@ -1264,6 +1271,7 @@ std::expected<ResultadoPdf, std::string> leer_flujos_crudos(std::string_view dat
         }
         if (examen.bytes < 2 || !examen.con_texto) continue;
         muestras += examen.muestras;
+        mayor = std::max(mayor, examen.muestras);
         if (muestras > presupuesto.libre() / PresupuestoPdf::kPorFragmento)
             return std::unexpected(presupuesto.mensaje());
         if (guardado) guardados += guardado->size();
@@ -1272,7 +1280,7 @@ std::expected<ResultadoPdf, std::string> leer_flujos_crudos(std::string_view dat
     if (!presupuesto.tomar(guardados) || muestras > presupuesto.libre() / PresupuestoPdf::kPorFragmento)
         return std::unexpected(presupuesto.mensaje());
     // Kept, the fragments of every stream are held at once; else one stream's at most.
-    if (salida.conserva()) r.fragmentos.reserve(muestras);
+    r.fragmentos.reserve(salida.conserva() ? muestras : mayor);
 
     std::uint32_t numero = 0;
     std::size_t con_ilegibles = 0;
@@ -1295,13 +1303,17 @@ std::expected<ResultadoPdf, std::string> leer_flujos_crudos(std::string_view dat
         interpretar(contenido, interprete, presupuesto);
         if (presupuesto.agotado()) return std::unexpected(presupuesto.mensaje());
         interprete.terminar(primero);
-        salida.disponer(r, primero);
         if (interprete.hubo_ilegibles()) ++con_ilegibles;
-        if (inflado) presupuesto.devolver(inflado->size());
+        // The stream's bytes go before its rows are laid out: its fragments hold their texts.
+        if (inflado) {
+            presupuesto.devolver(inflado->size());
+            inflado.reset();
+        }
         if (p.guardado) {
             presupuesto.devolver(p.guardado->size());
             p.guardado.reset();
         }
+        salida.disponer(r, primero);
     }
     r.flujos = numero;
     salida.terminar(r);
@@ -1347,8 +1359,10 @@ std::optional<std::expected<ResultadoPdf, std::string>> leer_paginas(detalle::Do
             if (presupuesto.agotado()) return sin_memoria();
             interprete.terminar(primero);
             interprete.contar_columnas(primero);
-            salida.disponer(r, primero);
+            // The page's content goes before its rows are laid out: its fragments hold their texts.
             presupuesto.devolver(contenido->size());
+            std::string().swap(*contenido);
+            salida.disponer(r, primero);
             ilegibles = ilegibles || interprete.hubo_ilegibles();
             // A page a third or more of whose text does not read, or that only shows an image,
             // asks for OCR; what another page leaves out (a drawing set in glyphs without text,
