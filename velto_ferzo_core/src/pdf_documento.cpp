@@ -423,15 +423,16 @@ private:
         return false;
     }
 
-    // Worth opening again: qpdf parsed more objects since it was opened than opening it cost
-    // (so a large cross-reference is read again seldom, and the time it takes stays a part of
-    // the reading's), the pages the tree says are left are at least a quarter of those read
+    // Worth opening again: qpdf parsed at least half as many objects since it was opened as
+    // opening it cost (so a large cross-reference is read again seldom, the time it takes
+    // stays within twice the reading's, and what qpdf holds stays near what one opening
+    // parses), the pages the tree says are left are at least a quarter of those read
     // since (a short document's end is not worth it), nothing in the file needed mending (a
     // repaired file is not repaired again), and the reading's budget has room for it.
     bool conviene_reabrir() const {
         const std::size_t objetos = leidos_ - tras_abrir_ - en_flujos_;
         const std::size_t quedan = declaradas_ - std::min(declaradas_, leidas_);
-        return !camino_.empty() && objetos >= std::max(kLecturaObjetos, al_abrir_) &&
+        return !camino_.empty() && objetos >= std::max(kLecturaObjetos, al_abrir_ / 2) &&
                4 * quedan >= leidas_ - leidas_al_abrir_ && !qpdf_->anyWarnings() &&
                lecturas_ - std::min(lecturas_, leidos_) >= 2 * datos_.size() + 4 * al_abrir_;
     }
