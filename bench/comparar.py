@@ -94,6 +94,11 @@ VELTO_TEX = str(DATOS / "velto_tex_1MB.txt")
 # The dashboard engine's cases: their driver writes their input (see preparar_vanta).
 VANTA = str(BUILD / "bench" / "velto_bench_vanta")
 TABLERO = str(DATOS / "tablero_1M.csv")
+# The groupings' inputs (written by velto_bench_datos): the dashboard's ten columns, the keys
+# short accented names, long "surname surname name" texts or integers.
+FORMAS_CLAVE = {"corta": "nombres cortos con acentos", "larga": "textos largos \"apellido apellido nombre\"",
+                "entera": "enteros"}
+AGRUPAR = {forma: str(DATOS / f"agrupar_{forma}_1M.csv") for forma in FORMAS_CLAVE}
 # The form model's cases: their driver writes their inputs (see preparar_planca).
 PLANCA = str(BUILD / "bench" / "velto_bench_planca")
 FORMULARIO = str(DATOS / "formulario_100k.vplc")
@@ -771,14 +776,18 @@ def vdsh_python(salida=None, sincronizar=False):
 # The dashboard's three figures in DuckDB: the amount by region, by month (the dates that
 # read as dates: the month 1 to 12) and by city and channel; the check value adds the
 # squares of every number, as our driver does.
-FIGURAS_DUCKDB = functools.partial(
-    duckdb, duckdb_csv(TABLERO, "'fecha': 'VARCHAR'"),
-    "CREATE TABLE a AS SELECT region, sum(importe) AS v FROM t GROUP BY region;"
-    " CREATE TABLE b AS SELECT substr(fecha, 1, 7) AS m, sum(importe) AS v FROM t"
-    " WHERE TRY_CAST(substr(fecha, 6, 2) AS INTEGER) BETWEEN 1 AND 12 GROUP BY m;"
-    " CREATE TABLE c AS SELECT ciudad, canal, sum(importe) AS v FROM t GROUP BY ciudad, canal;",
-    "SELECT sum(v * v), count(*) FROM (SELECT v FROM a UNION ALL SELECT v FROM b UNION ALL SELECT v FROM c);",
-) if HAY_DUCKDB else None
+def figuras_duckdb(ruta):
+    return functools.partial(
+        duckdb, duckdb_csv(ruta, "'fecha': 'VARCHAR'"),
+        "CREATE TABLE a AS SELECT region, sum(importe) AS v FROM t GROUP BY region;"
+        " CREATE TABLE b AS SELECT substr(fecha, 1, 7) AS m, sum(importe) AS v FROM t"
+        " WHERE TRY_CAST(substr(fecha, 6, 2) AS INTEGER) BETWEEN 1 AND 12 GROUP BY m;"
+        " CREATE TABLE c AS SELECT ciudad, canal, sum(importe) AS v FROM t GROUP BY ciudad, canal;",
+        "SELECT sum(v * v), count(*) FROM (SELECT v FROM a UNION ALL SELECT v FROM b UNION ALL SELECT v FROM c);",
+    ) if HAY_DUCKDB else None
+
+
+FIGURAS_DUCKDB = figuras_duckdb(TABLERO)
 
 # The slicer change's eight cards in DuckDB, each its own query under the slicers' filter as
 # the page asks them (the same figures as PAGINA_PANDAS, groups of an empty key left out as
@@ -1030,26 +1039,54 @@ def caso_pdf_crecimiento():
     )
 
 
-def caso_agrupar_duckdb(nombre, clave, texto):
-    """COUNT and SUM by a text key of consulta_1M.csv, ours against DuckDB's operation (the
-    target), DuckDB's whole process (ahead of it too) and sqlite3's operation; the check
-    values are the sum of the sums and the groups."""
+def caso_agrupar_duckdb(nombre, clave, texto, ruta=CONSULTA, tabla=None, datos="1M x 8", meta=1.0):
+    """COUNT and SUM by a key of `ruta` (consulta_1M.csv unless told), ours against DuckDB's
+    operation (the target), DuckDB's whole process (ahead of it too) and sqlite3's operation
+    over the table `tabla` imports; the check values are the sum of the sums and the groups."""
     consulta = f"SELECT {clave}, COUNT(*) AS n, SUM(importe) AS s FROM t GROUP BY {clave}"
     sqlite3 = Referencia("sqlite3 :memory:, operación", functools.partial(
-        sqlite, TABLA_CONSULTA + ".timer on\nCREATE TABLE r AS " + consulta + ";\n.timer off\n"
+        sqlite, (tabla or TABLA_CONSULTA) + ".timer on\nCREATE TABLE r AS " + consulta + ";\n.timer off\n"
         "SELECT printf('%.17g', total(s)) FROM r;\n"), claves=("control",))
     par = None
     referencias = (sqlite3,)
     if HAY_DUCKDB:
-        par = functools.partial(duckdb, duckdb_csv(CONSULTA), f"CREATE TABLE r AS {consulta};",
+        par = functools.partial(duckdb, duckdb_csv(ruta), f"CREATE TABLE r AS {consulta};",
                                 "SELECT sum(s), count(*) FROM r;")
         referencias = (Referencia("DuckDB, proceso entero", par, "proceso", 1.0), sqlite3)
     return Caso(
-        nombre, "operacion", [SULKO, "consultar", consulta + ";", f"t={CONSULTA}"], par, 1.0 if par else None,
-        f"GROUP BY de una clave de texto con {texto} (COUNT y SUM) sobre 1M x 8 frente a DuckDB (threads = los"
+        nombre, "operacion", [SULKO, "consultar", consulta + ";", f"t={ruta}"], par, meta if par else None,
+        f"GROUP BY de una clave {texto} (COUNT y SUM) sobre {datos} frente a DuckDB (threads = los"
         " núcleos), la operación sola tras la carga; debajo, DuckDB proceso entero y sqlite3"
         + ("" if par else " (sin DuckDB: véase scripts/bench.sh)"),
         control=1e-9, claves=("control", "filas"), referencias=referencias,
+    )
+
+
+def tabla_agrupar(forma):
+    """The grouping input of one key shape as a typed sqlite table: its keys integers or texts."""
+    clave = "INTEGER" if forma == "entera" else "TEXT"
+    return (f"CREATE TABLE t(fecha TEXT, region {clave}, canal {clave}, producto TEXT, cliente {clave},"
+            f" ciudad {clave}, cantidad INTEGER, importe REAL, costo REAL, nota TEXT);\n"
+            f".import --csv --skip 1 {AGRUPAR[forma]} t\n")
+
+
+def casos_agrupar(forma):
+    """The three groupings beside DuckDB on one key shape, each at most 0.8 of DuckDB's
+    operation: 1M distinct customers, 8 regions, and a dashboard's three figures."""
+    ruta, texto = AGRUPAR[forma], FORMAS_CLAVE[forma]
+    datos = f"1M x 10 de claves {texto}"
+    return (
+        caso_agrupar_duckdb(f"agrupar_{forma}_1M_distintos", "cliente", "con 1M valores distintos", ruta,
+                            tabla_agrupar(forma), datos, 0.8),
+        caso_agrupar_duckdb(f"agrupar_{forma}_8_valores", "region", "con 8 valores", ruta, tabla_agrupar(forma), datos, 0.8),
+        Caso(
+            f"agrupar_{forma}_figuras", "operacion", [VANTA, "figuras", ruta], figuras_duckdb(ruta),
+            0.8 if HAY_DUCKDB else None,
+            f"las tres figuras de un tablero (importe por región, por mes y por ciudad y canal) sobre {datos} frente"
+            " a DuckDB (threads = los núcleos), la operación sola tras la carga"
+            + ("" if HAY_DUCKDB else " (sin DuckDB: véase scripts/bench.sh)"),
+            control=1e-9, claves=("control", "filas"),
+        ),
     )
 
 
@@ -1295,11 +1332,12 @@ CASOS = [
         [f"t={CONSULTA}"], TABLA_CONSULTA, "id",
         "LIKE '%abc%' sobre 1M textos de 50 letras frente a sqlite3 :memory:",
     ),
+    # As users group: a count and a sum over the whole 10-column file.
     caso_consulta(
         "sql_agrupar_1M_distintos",
-        "SELECT cliente, COUNT(*) AS n FROM t GROUP BY cliente",
-        [f"t={CONSULTA}"], TABLA_CONSULTA, "n",
-        "GROUP BY de una clave con 1M valores distintos sobre 1M x 8 frente a sqlite3 :memory:",
+        "SELECT cliente, COUNT(*) AS n, SUM(importe) AS s FROM t GROUP BY cliente",
+        [f"t={AGRUPAR['corta']}"], tabla_agrupar("corta"), "s",
+        "GROUP BY de una clave con 1M valores distintos (COUNT y SUM) sobre 1M x 10 frente a sqlite3 :memory:",
         memoria_sqlite=True,
     ),
     caso_consulta(
@@ -1361,8 +1399,10 @@ CASOS = [
     ),
     # GROUP BY of a text key beside DuckDB, timed alone after each side's load and as the
     # whole process; sqlite3 beside them.
-    caso_agrupar_duckdb("sql_agrupar_texto_1M_distintos", "cliente", "1M valores distintos"),
-    caso_agrupar_duckdb("sql_agrupar_texto_8_valores", "ciudad", "8 valores"),
+    caso_agrupar_duckdb("sql_agrupar_texto_1M_distintos", "cliente", "de texto con 1M valores distintos"),
+    caso_agrupar_duckdb("sql_agrupar_texto_8_valores", "ciudad", "de texto con 8 valores"),
+    # The same groupings, and a dashboard's figures, on each shape of key: at most 0.8 of DuckDB.
+    *(c for forma in FORMAS_CLAVE for c in casos_agrupar(forma)),
     # One such query is under sqlite3's timer resolution: both sides run it 1,000 times, sqlite3
     # as one input line (its timer then covers the line) with the rows sent to /dev/null.
     Caso(

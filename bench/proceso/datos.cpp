@@ -16,6 +16,11 @@
 //   ordenar_100k.csv, ordenar_1M.csv, ordenar_4M.csv
 //                         the sort's input at three sizes: 10 columns, the third a customer's
 //                         name with accents and capitals in three spellings, a few empty
+//   agrupar_corta_1M.csv, agrupar_larga_1M.csv, agrupar_entera_1M.csv
+//                         the groupings' inputs, 1M x 10 sales rows as the dashboard's table
+//                         lays them, in three shapes of key: short accented names (a
+//                         customer one of 2,000 names with a number, 1M distinct), long
+//                         "surname surname name" texts, and integers
 #include "../par.hpp"
 #include "../velto_tex.hpp"
 
@@ -25,6 +30,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -218,6 +224,55 @@ std::string csv_ordenar(std::size_t filas) {
     return csv;
 }
 
+// The groupings' inputs: the dashboard's ten columns (date, region, channel, product,
+// customer, city, quantity, amount, cost, note), the keys in one of three shapes. The
+// customer is distinct on every row; region, channel and city have 8, 5 and 8 values.
+enum class FormaClave { Corta, Larga, Entera };
+
+std::string csv_agrupar(std::size_t filas, FormaClave forma) {
+    Aleatorio r(0x9B05688C2B3E6C1FULL);
+    constexpr std::array<std::string_view, 8> kRegiones{"Bajío", "Norte", "Península", "Centro",
+                                                        "Occidente", "Pacífico", "Golfo", "Sureste"};
+    constexpr std::array<std::string_view, 5> kCanales{"Tienda", "Mayoreo", "Web", "Teléfono", "Catálogo"};
+    // A long text: two surnames and a given name.
+    const auto larga = [&](std::size_t i) {
+        std::string t(kApellidos[i % kApellidos.size()]);
+        velto_bench::anexar(t, " ", kApellidos[(i / kApellidos.size()) % kApellidos.size()], " ",
+                            kNombres[(i / (kApellidos.size() * kApellidos.size())) % kNombres.size()]);
+        return t;
+    };
+    const auto valor = [&](std::string_view corta, std::size_t i) {
+        if (forma == FormaClave::Corta) return std::string(corta);
+        if (forma == FormaClave::Larga) return larga(i * 7919 + 13);
+        return entero(i + 1);
+    };
+    std::string csv = "fecha,region,canal,producto,cliente,ciudad,cantidad,importe,costo,nota\n";
+    csv.reserve(filas * 90);
+    for (std::size_t i = 0; i < filas; ++i) {
+        const std::size_t cliente = i * 7919 % filas;  // every customer once, not in order
+        velto_bench::anexar(csv, "202", entero(r.hasta(5)), r.hasta(2) ? "-0" : "-1", entero(r.hasta(3)), "-1",
+                            entero(r.hasta(10)), ",");
+        const std::size_t region = r.hasta(kRegiones.size()), canal = r.hasta(kCanales.size());
+        velto_bench::anexar(csv, valor(kRegiones[region], region), ",", valor(kCanales[canal], canal), ",prod-",
+                            entero(r.hasta(300)), ",");
+        if (forma == FormaClave::Corta) {
+            velto_bench::anexar(csv, kApellidos[cliente % kApellidos.size()], " ",
+                                kNombres[(cliente / kApellidos.size()) % kNombres.size()], " ", entero(cliente));
+        } else if (forma == FormaClave::Larga) {
+            velto_bench::anexar(csv, larga(cliente), " ", entero(cliente));
+        } else {
+            csv += entero(cliente + 1);
+        }
+        const std::size_t ciudad = r.hasta(velto_bench::kCiudades.size());
+        velto_bench::anexar(csv, ",", valor(velto_bench::kCiudades[ciudad], ciudad + 40), ",", entero(1 + r.hasta(40)),
+                            ",", entero(r.hasta(10000)), ".", entero(10 + r.hasta(90)), ",", entero(r.hasta(6000)), ".",
+                            entero(10 + r.hasta(90)), ",");
+        if (r.hasta(3) == 0) csv += palabra(r);
+        csv += '\n';
+    }
+    return csv;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -241,6 +296,10 @@ int main(int argc, char** argv) {
     if (falta("ordenar_100k.csv")) escribir("ordenar_100k.csv", csv_ordenar(100'000));
     if (falta("ordenar_1M.csv")) escribir("ordenar_1M.csv", csv_ordenar(1'000'000));
     if (falta("ordenar_4M.csv")) escribir("ordenar_4M.csv", csv_ordenar(4'000'000));
+    for (const auto& [nombre, forma] : {std::pair{"agrupar_corta_1M.csv", FormaClave::Corta},
+                                        std::pair{"agrupar_larga_1M.csv", FormaClave::Larga},
+                                        std::pair{"agrupar_entera_1M.csv", FormaClave::Entera}})
+        if (falta(nombre)) escribir(nombre, csv_agrupar(1'000'000, forma));
     if (falta("velto_tex_1MB.txt")) escribir("velto_tex_1MB.txt", velto_bench::documento_latex(1 << 20));
     if (falta("libro_100k.xlsx") && !libro((dir / "libro_100k.xlsx").string(), dir.string(), 100'000)) {
         std::fputs("no se escribió el libro\n", stderr);
