@@ -74,8 +74,8 @@ void AccesoGrupos::de_una(GruposFilas& g, TablaGrupos tabla, std::vector<std::ui
 void AccesoGrupos::por_hilos(GruposFilas& g, const std::vector<VectorPaginas<std::uint32_t>>& primeras,
                              const std::uint8_t* duenos, const SinIniciar<std::uint32_t>& ids,
                              std::size_t posiciones, std::vector<TablaGrupos> tablas,
-                             std::span<const std::uint32_t> base, const std::vector<SinIniciar<std::uint32_t>>& orden) {
-    const std::size_t partes = primeras.size();
+                             std::span<const std::uint32_t> base) {
+    const auto partes = static_cast<unsigned>(primeras.size());
     std::size_t total = 0;
     for (const auto& p : primeras) total += p.size();
     g.modulo_ = 0;
@@ -85,23 +85,41 @@ void AccesoGrupos::por_hilos(GruposFilas& g, const std::vector<VectorPaginas<std
     const bool global_de_hilo = duenos || !tablas.empty();
     std::vector<std::vector<std::uint32_t>> global(global_de_hilo ? partes : 0);
     for (std::size_t t = 0; t < global.size(); ++t) global[t].resize(primeras[t].size());
-    std::vector<std::size_t> siguiente(partes, 0);
-    for (std::size_t k = 0; k < total; ++k) {
-        std::size_t mejor = partes;
-        std::uint32_t primera = UINT32_MAX;
-        for (std::size_t t = 0; t < partes; ++t) {
-            if (siguiente[t] == primeras[t].size()) continue;
-            if (const std::uint32_t x = primeras[t][siguiente[t]]; mejor == partes || x < primera) {
-                mejor = t;
-                primera = x;
+    // Per position, the group first met there (thread t's group l as l * partes + t + 1, 0
+    // for none): walked in position order, the marks number the groups. Each thread marks
+    // its own groups, then numbers the marks of its stretch of positions from where the
+    // stretches before it end.
+    const auto numerar = [&]<class Marca>(Marca) {
+        SinIniciar<Marca> marcas(posiciones, true);
+        en_partes(partes, [&](unsigned t) {
+            const auto& mias = primeras[t];
+            for (std::size_t l = 0; l < mias.size(); ++l) marcas[mias[l]] = static_cast<Marca>(l * partes + t + 1);
+        });
+        std::vector<std::size_t> cuantos(partes + 1, 0);
+        const auto desde = [&](unsigned t) { return posiciones * t / partes; };
+        en_partes(partes, [&](unsigned t) {
+            std::size_t c = 0;
+            for (std::size_t k = desde(t); k < desde(t + 1); ++k) c += marcas[k] != 0;
+            cuantos[t + 1] = c;
+        });
+        for (unsigned t = 0; t < partes; ++t) cuantos[t + 1] += cuantos[t];
+        en_partes(partes, [&](unsigned t) {
+            std::size_t siguiente = cuantos[t];
+            for (std::size_t k = desde(t); k < desde(t + 1); ++k) {
+                const Marca m = marcas[k];
+                if (m == 0) continue;
+                const auto parte = static_cast<unsigned>((m - 1) % partes);
+                const auto l = static_cast<std::uint32_t>((m - 1) / partes);
+                g.primeras_[siguiente] = static_cast<std::uint32_t>(k);
+                g.parte_[siguiente] = static_cast<std::uint8_t>(parte);
+                g.local_[siguiente] = l;
+                if (global_de_hilo) global[parte][l] = static_cast<std::uint32_t>(siguiente);
+                ++siguiente;
             }
-        }
-        const auto l = static_cast<std::uint32_t>(siguiente[mejor]++);
-        g.primeras_[k] = primera;
-        g.parte_[k] = static_cast<std::uint8_t>(mejor);
-        g.local_[k] = l;
-        if (global_de_hilo) global[mejor][l] = static_cast<std::uint32_t>(k);
-    }
+        });
+    };
+    if (total * partes < UINT32_MAX) numerar(std::uint32_t{});
+    else numerar(std::uint64_t{});
     if (duenos) {
         g.posiciones_.assign(posiciones, kSinGrupo);
         for (std::size_t k = 0; k < posiciones; ++k)
@@ -112,7 +130,7 @@ void AccesoGrupos::por_hilos(GruposFilas& g, const std::vector<VectorPaginas<std
         for (std::size_t q = 0; q < tablas.size(); ++q) {
             const std::size_t t = q % partes;
             g.global_[q].resize(tablas[q].size());
-            for (std::size_t l = 0; l < tablas[q].size(); ++l) g.global_[q][l] = global[t][orden[t][base[q] + l] - 1];
+            for (std::size_t l = 0; l < tablas[q].size(); ++l) g.global_[q][l] = global[t][base[q] + l];
             tablas[q].primeras.clear();
         }
         g.tablas_ = std::move(tablas);

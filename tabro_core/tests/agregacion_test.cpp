@@ -167,13 +167,15 @@ TEST(AgruparFilas, IgualQueLaAgrupacionALaManoConUnoOVariosHilos) {
             for (const bool cero : {false, true})
                 for (const bool solo_con_numero : {false, true}) {
                     const Referencia ref = agrupar_a_mano(filas, caso.sel, cols, cero, solo_con_numero);
-                    for (const unsigned partes : {1u, 2u, 3u, 5u}) {
+                    for (const unsigned partes : {1u, 2u, 3u, 5u})
+                    for (const bool por_posicion : {true, false}) {
                         SCOPED_TRACE(std::string(caso.nombre) + ", columnas " + std::to_string(cols.size()) +
                                      (cero ? ", -0 es 0" : "") + (solo_con_numero ? ", solo con número" : "") +
-                                     ", hilos " + std::to_string(partes));
+                                     ", hilos " + std::to_string(partes) + (por_posicion ? ", grupo por posición" : ""));
                         tabro::OpcionesAgrupacion op;
                         op.cero_negativo_es_cero = cero;
-                        op.grupo_por_posicion = true;
+                        // Without each position's group the partitions keep less: both ways.
+                        op.grupo_por_posicion = por_posicion;
                         op.partes = partes;
                         // A stretch of more groups than this splits them by hash: both ways are tried.
                         op.grupos_por_tramo = cero ? 4 : 1 << 14;
@@ -197,6 +199,7 @@ TEST(AgruparFilas, IgualQueLaAgrupacionALaManoConUnoOVariosHilos) {
                             EXPECT_EQ(eb.filas[b.grupos.local(g)], ref.filas[g]) << g;
                             EXPECT_TRUE(mismo_numero(eb.sumas[b.grupos.local(g)], ref.sumas[g])) << g;
                         }
+                        if (!por_posicion) continue;
                         EXPECT_EQ(std::vector<std::uint32_t>(a.grupos.de_posicion().begin(), a.grupos.de_posicion().end()),
                                   ref.grupo);
                         // Each row that took part keeps its finite number in column 2, NaN for none.

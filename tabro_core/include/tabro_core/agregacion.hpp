@@ -272,6 +272,7 @@ struct TablaGrupos {
         }
     }
     bool iguales(std::size_t g, const std::uint64_t* w) const noexcept {
+        if (ancho == 1) return palabras_iguales(claves[g], w[0]);
         const std::uint64_t* k = claves.data() + g * ancho;
         for (std::size_t j = 0; j < ancho; ++j)
             if (!palabras_iguales(k[j], w[j])) return false;
@@ -384,7 +385,17 @@ void recorrer_claves_seguidas(const Filas& filas, SeleccionFilas sel, std::span<
                               const Usar& usar) {
     const std::size_t ancho = columnas.size();
     std::vector<std::uint64_t> w(ancho);
+    // Rows some way ahead are asked for: a row is more than a cache line, and the walk would
+    // otherwise wait on most of them.
+    constexpr std::size_t kAdelante = 8;
     for (std::size_t k = desde; k < hasta; ++k) {
+        if (k + kAdelante < hasta) {
+            const VistaFila lejos = filas[sel.fila(k + kAdelante)];
+            if (!lejos.empty()) {
+                pedir_memoria(lejos.data());
+                pedir_memoria(lejos.data() + (lejos.size() - 1));
+            }
+        }
         const VistaFila fila = filas[sel.fila(k)];
         if (!cuenta(fila)) {
             sin_parte(k);
@@ -506,15 +517,14 @@ struct AccesoGrupos {
     template <class Numero>
     static bool por_tramos(GruposFilas& g, std::vector<TablaGrupos>& tablas, std::span<const std::size_t> inicios,
                            std::span<Numero> de_tramo, unsigned partes, bool conservar);
-    // Each thread's groups, in order of their first positions `primeras[t]`: merged by
-    // them and, with `duenos` (each position's thread, UINT8_MAX for none), each position's
-    // group from `ids` (its number among its thread's groups). With `tablas` (one per
-    // partition, partition q's group l numbered base[q] + l by thread q % partes and then
-    // orden[thread][that] - 1), the keys are kept to be looked for.
+    // Each thread's groups, `primeras[t]` their first positions (distinct, below
+    // `posiciones`, in any order): numbered by them and, with `duenos` (each position's
+    // thread, UINT8_MAX for none), each position's group from `ids` (its number among its
+    // thread's groups). With `tablas` (one per partition, partition q's group l numbered
+    // base[q] + l by thread q % partes), the keys are kept to be looked for.
     static void por_hilos(GruposFilas& g, const std::vector<VectorPaginas<std::uint32_t>>& primeras,
                           const std::uint8_t* duenos, const SinIniciar<std::uint32_t>& ids,
-                          std::size_t posiciones, std::vector<TablaGrupos> tablas, std::span<const std::uint32_t> base,
-                          const std::vector<SinIniciar<std::uint32_t>>& orden);
+                          std::size_t posiciones, std::vector<TablaGrupos> tablas, std::span<const std::uint32_t> base);
     static void poner_posiciones(GruposFilas& g, std::vector<std::uint32_t> p) noexcept { g.posiciones_ = std::move(p); }
     static void poner_numeros(GruposFilas& g, SinIniciar<double>& n) noexcept { g.numeros_ = std::move(n); }
 };
@@ -557,104 +567,111 @@ bool AccesoGrupos::por_tramos(GruposFilas& g, std::vector<TablaGrupos>& tablas, 
 unsigned particiones_de_agrupacion(std::size_t posiciones, unsigned partes);
 
 // Many groups: the rows go by their key's hash to partitions of the positions, kept in order
-// and carrying their keys, and each partition is grouped in a table of its own, small enough
-// to stay in the cache, by the thread it falls to (partition q to thread q % partes). Then
-// each thread walks the positions in order, numbers its groups as it first meets them and
-// gathers their rows; the threads' groups, each list in order of first position, are merged.
+// and carrying their keys (and the words of the columns the state gathers from), and each
+// partition is grouped in a table of its own, small enough to stay in the cache, by the
+// thread it falls to (partition q to thread q % partes). A partition meets its rows in row
+// order, and every row of a group falls to the group's partition: so the thread gathers each
+// row into its group there and then, and its groups are numbered partition by partition.
+// Then every group is numbered by its first position across the threads.
 template <class Estado>
 void agrupar_por_particiones(const Filas& filas, SeleccionFilas sel, std::span<const std::size_t> columnas,
                              const OpcionesAgrupacion& op, unsigned partes, Agrupacion<Estado>& r,
-                             const Estado& modelo, double* numeros, CeldasGuardadas& guardadas) {
+                             const Estado& modelo, double* numeros) {
     const std::size_t n = sel.size();
     const std::size_t ancho = columnas.size();
     const bool cero = op.cero_negativo_es_cero;
     const unsigned P = particiones_de_agrupacion(n, partes);
-    const std::size_t por_entrada = 1 + ancho;  // position << 32 | the hash's low half, then the key
+    // The words a state gathers from travel with the key: the row is not read again. Past four
+    // words a row the row's own cache line costs no more.
+    std::span<const std::size_t> llevadas;
+    if (kSumaGuardadas<Estado> && op.columnas_guardadas.size() <= 4) llevadas = op.columnas_guardadas;
+    // position << 32 | the hash's low half, then the key, then the carried words
+    const std::size_t por_entrada = 1 + ancho + llevadas.size();
+    const bool por_posicion = op.grupo_por_posicion;
     constexpr std::uint8_t kSinDueno = UINT8_MAX;
-    // Each position's thread, kSinDueno for a row that takes no part.
-    SinIniciar<std::uint8_t> dueno(n);
+    // With grupo_por_posicion: each position's thread, kSinDueno for a row that takes no part,
+    // and its group among its thread's.
+    SinIniciar<std::uint8_t> dueno(por_posicion ? n : 0);
+    SinIniciar<std::uint32_t> ids(por_posicion ? n : 0);
     // Per thread and partition, the rows of its stretch.
     std::vector<std::vector<VectorPaginas<std::uint64_t>>> cubos(partes, std::vector<VectorPaginas<std::uint64_t>>(P));
     en_partes(partes, [&](unsigned t) {
         const std::size_t desde = n * t / partes, hasta = n * (t + 1) / partes;
         auto& mios = cubos[t];
-        for (auto& c : mios) c.reserve(((hasta - desde) / P + (hasta - desde) / (8 * P) + 16) * por_entrada);
+        // Each on pages of its own, whatever its size: a partition gives its pages back to the
+        // system as soon as it is grouped, where the heap would keep them.
+        const std::size_t reserva = std::max(((hasta - desde) / P + (hasta - desde) / (8 * P) + 16) * por_entrada,
+                                             kBytesEnPaginasPropias / sizeof(std::uint64_t));
+        for (auto& c : mios) c.reserve(reserva);
         Estado e = modelo;
         recorrer_claves(
             filas, sel, columnas, cero, desde, hasta, [&](VistaFila f) { return e.cuenta(f); },
-            [&](std::size_t k) { dueno[k] = kSinDueno; }, [](std::uint64_t) { return true; }, [](std::uint64_t) {},
+            [&](std::size_t k) {
+                if (por_posicion) dueno[k] = kSinDueno;
+            },
+            [](std::uint64_t) { return true; }, [](std::uint64_t) {},
             [&](std::size_t k, VistaFila fila, const std::uint64_t* w, std::uint64_t h) {
                 if (numeros) numeros[k] = numero_finito(fila, *op.columna_numero);
-                guardadas.guardar(k, fila);
                 const unsigned q = parte_de_hash(h, P);
-                dueno[k] = static_cast<std::uint8_t>(q % partes);
+                if (por_posicion) dueno[k] = static_cast<std::uint8_t>(q % partes);
                 VectorPaginas<std::uint64_t>& c = mios[q];
                 c.push_back((std::uint64_t{k} << 32) | (h & 0xFFFF'FFFFu));
                 c.insert(c.end(), w, w + ancho);
+                for (const std::size_t j : llevadas) c.push_back(j < fila.size() ? fila[j].palabra() : 0);
                 return true;
             });
     });
-    // Each position's group among its thread's, numbered partition by partition from base[q]
-    // here, then as the thread first meets them: each position is written by its one thread.
-    SinIniciar<std::uint32_t> ids(n);
+    // Partition q's group l is its thread's group base[q] + l.
     std::vector<std::uint32_t> base(P, 0);
-    std::vector<std::uint32_t> por_particion(partes, 0);  // groups of each thread
     std::vector<TablaGrupos> tablas(op.conservar_claves ? P : 0);
+    r.estados.assign(partes, modelo);
+    // Per thread, each of its groups' first position, in its numbering.
+    std::vector<VectorPaginas<std::uint32_t>> primeras(partes);
     en_partes(partes, [&](unsigned t) {
-        std::uint32_t creados = 0;
+        // The thread's state and first positions are its own until it is done: side by side
+        // in their vectors they would share cache lines that every new group writes.
+        Estado e = std::move(r.estados[t]);
+        std::size_t cota = 0;
+        for (unsigned q = t; q < P; q += partes)
+            for (unsigned s = 0; s < partes; ++s) cota += cubos[s][q].size() / por_entrada;
+        reservar_grupos(e, cota);
+        VectorPaginas<std::uint32_t> mias;
+        mias.reserve(cota);
         // One table serves every partition of the thread, emptied in between: its memory is
         // taken once.
         TablaGrupos tab;
         tab.ancho = ancho;
         for (unsigned q = t; q < P; q += partes) {
-            base[q] = creados;
+            const auto desde = static_cast<std::uint32_t>(mias.size());
+            base[q] = desde;
             for (unsigned s = 0; s < partes; ++s) {
                 VectorPaginas<std::uint64_t>& cubo = cubos[s][q];
                 for (std::size_t i = 0; i < cubo.size(); i += por_entrada) {
                     const auto k = static_cast<std::uint32_t>(cubo[i] >> 32);
                     bool nuevo = false;
-                    const std::uint32_t g = tab.grupo(cubo[i] & 0xFFFF'FFFFu, cubo.data() + i + 1, k, nuevo);
-                    ids[k] = base[q] + g;
+                    const std::uint32_t g = desde + tab.grupo(cubo[i] & 0xFFFF'FFFFu, cubo.data() + i + 1, k, nuevo);
+                    if (nuevo) {
+                        mias.push_back(k);
+                        e.nuevo();
+                    }
+                    if (por_posicion) ids[k] = g;
+                    if constexpr (kSumaGuardadas<Estado>) {
+                        if (!llevadas.empty()) {
+                            e.sumar_guardadas(g, cubo.data() + i + 1 + ancho, [&] { return filas[sel.fila(k)]; });
+                            continue;
+                        }
+                    }
+                    if constexpr (kReuneFilas<Estado>) e.sumar(g, filas[sel.fila(k)]);
                 }
                 VectorPaginas<std::uint64_t>().swap(cubo);
             }
-            creados += static_cast<std::uint32_t>(tab.size());
             if (op.conservar_claves) tablas[q] = tab;
             tab.vaciar();
         }
-        por_particion[t] = creados;
-    });
-    r.estados.assign(partes, modelo);
-    std::vector<VectorPaginas<std::uint32_t>> primeras(partes);
-    // Per thread, from its numbers by partition to those it gives as it meets them (plus one).
-    std::vector<SinIniciar<std::uint32_t>> orden(partes);
-    en_partes(partes, [&](unsigned t) {
-        // The thread's state and first positions are its own until it is done: side by side
-        // in their vectors they would share cache lines that every new group writes.
-        Estado e = std::move(r.estados[t]);
-        reservar_grupos(e, por_particion[t]);
-        VectorPaginas<std::uint32_t> mias;
-        mias.reserve(por_particion[t]);
-        orden[t] = SinIniciar<std::uint32_t>(por_particion[t], true);
-        recorrer_propias(
-            // Another thread's positions' ids are being rewritten meanwhile: only the owner's
-            // are read.
-            n, [&](std::size_t k) { return dueno[k] == t ? 0u : kSinGrupo; },
-            [&](std::size_t k, std::uint32_t) {
-                std::uint32_t& l = orden[t][ids[k]];
-                if (l == 0) {
-                    mias.push_back(static_cast<std::uint32_t>(k));
-                    l = static_cast<std::uint32_t>(mias.size());
-                    e.nuevo();
-                }
-                ids[k] = l - 1;
-                guardadas.sumar(e, l - 1, filas, sel.fila(k), k);
-            });
         primeras[t] = std::move(mias);
         r.estados[t] = std::move(e);
     });
-    AccesoGrupos::por_hilos(r.grupos, primeras, op.grupo_por_posicion ? &dueno[0] : nullptr, ids, n, std::move(tablas),
-                            base, orden);
+    AccesoGrupos::por_hilos(r.grupos, primeras, por_posicion ? &dueno[0] : nullptr, ids, n, std::move(tablas), base);
 }
 
 }  // namespace detalle
@@ -789,7 +806,9 @@ Agrupacion<Estado> agrupar_filas(const Filas& filas, SeleccionFilas seleccion, s
         }
         r.grupos = GruposFilas();
     }
-    detalle::agrupar_por_particiones(filas, seleccion, columnas, opciones, partes, r, modelo, numero, guardadas);
+    // The words kept for the stretches go: the partitions carry their own.
+    guardadas.palabras = detalle::SinIniciar<std::uint64_t>();
+    detalle::agrupar_por_particiones(filas, seleccion, columnas, opciones, partes, r, modelo, numero);
     detalle::AccesoGrupos::poner_numeros(r.grupos, numeros);
     return r;
 }
