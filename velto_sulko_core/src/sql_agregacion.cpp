@@ -388,6 +388,21 @@ ValorSql Agregacion::valor_de(std::size_t k, std::size_t g) const {
     }
 }
 
+void Agregacion::anticipar(std::size_t g) const noexcept {
+    if (!bloque_ || g >= bloque_->a.grupos.size()) return;
+    const EstadoBloque& e = bloque_->a.estado(g);
+    const std::size_t local = bloque_->a.grupos.local(g);
+    // A group's words may cross into the next cache line: both ends are asked for.
+    if (palabras_por_grupo_ != 0) {
+        __builtin_prefetch(e.palabras.data() + local * palabras_por_grupo_);
+        __builtin_prefetch(e.palabras.data() + (local + 1) * palabras_por_grupo_ - 1);
+    }
+    if (valores_por_grupo_ != 0) {
+        __builtin_prefetch(e.valores.data() + local * valores_por_grupo_);
+        __builtin_prefetch(e.valores.data() + (local + 1) * valores_por_grupo_ - 1);
+    }
+}
+
 std::optional<ValorSql> Agregacion::valor(const ExpresionSql::Funcion& llamada, std::size_t g) const {
     const auto k = indice(llamada);
     if (!k) return std::nullopt;

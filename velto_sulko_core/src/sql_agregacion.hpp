@@ -62,6 +62,9 @@ public:
     // The place of a call among those gathered, and its value over a group by that place.
     std::optional<std::size_t> indice(const ExpresionSql::Funcion& llamada) const noexcept;
     ValorSql valor_de(std::size_t llamada, std::size_t grupo) const;
+    // Asks for what valor_de will read of a group, ahead of reading it: the groups' states
+    // lie in their threads' order, not in group order.
+    void anticipar(std::size_t grupo) const noexcept;
 
 private:
     // Gathers the groups and calls of a join from each side's rows by key (sql_union_agrupada).

@@ -941,6 +941,22 @@ Res<TablaDatos> select_agrupada(Contexto& ctx, const Plan& plan, Origen origen,
         return std::nullopt;
     };
     const std::size_t grupos = agregacion.grupos();
+    // Group g's state and first row lie anywhere in memory: they are asked for some groups
+    // ahead of their row.
+    constexpr std::size_t kGruposAnticipados = 32;
+    const auto anticipar = [&](std::size_t g) {
+        if (g >= grupos) return;
+        agregacion.anticipar(g);
+        if (primeras.empty()) return;
+        const FilaCombinada f = primeras[g];
+        for (const Llenado& l : llenados) {
+            if (!l.celda) continue;
+            const auto [s, col] = *l.celda;
+            if (s < f.size() && f[s] != kSinFila && f[s] < ctx.fuentes[s].tabla->filas.size())
+                if (const tabro::VistaFila fila = ctx.fuentes[s].tabla->filas[f[s]]; col < fila.size())
+                    __builtin_prefetch(&fila[col]);
+        }
+    };
     std::vector<std::size_t> grupo_de_fila;  // for ORDER BY
     // Without HAVING, and every column a call or a cell read in place (nothing evaluated
     // through the shared caches), many groups' rows are made side by side: each piece a run
@@ -957,7 +973,10 @@ Res<TablaDatos> select_agrupada(Contexto& ctx, const Plan& plan, Origen origen,
         std::vector<std::optional<std::string>> fallos(piezas);
         const auto hecho = tabro::en_paralelo(piezas, [&](std::size_t p) {
             tabro::ConstructorFilas propias(t.encabezados.size());
-            for (std::size_t g = borde(p); g < borde(p + 1) && !fallos[p]; ++g) fallos[p] = llenar(g, propias.nueva_fila());
+            for (std::size_t g = borde(p); g < borde(p + 1) && !fallos[p]; ++g) {
+                anticipar(g + kGruposAnticipados);
+                fallos[p] = llenar(g, propias.nueva_fila());
+            }
             bloques[p] = std::move(propias).terminar();
         });
         if (!hecho) return std::unexpected(hecho.error());
@@ -981,6 +1000,7 @@ Res<TablaDatos> select_agrupada(Contexto& ctx, const Plan& plan, Origen origen,
                 if (!v) return std::unexpected(v.error());
                 if (!es_verdadero(*v)) continue;
             }
+            anticipar(g + kGruposAnticipados);
             if (auto fallo = llenar(g, construidas.nueva_fila())) return std::unexpected(std::move(*fallo));
             if (!q.ordenar_por.empty()) grupo_de_fila.push_back(g);
         }
