@@ -14,8 +14,8 @@
 // - few: each thread finds the groups of its own stretch of rows, the stretches' groups are
 //   merged in row order, and then each thread gathers its share of the groups over all rows;
 // - many (a stretch finds more than OpcionesAgrupacion::grupos_por_tramo): the rows go by
-//   their key's hash to partitions, each grouped by one thread in a table small enough to
-//   stay in its cache, and the partitions' groups are numbered by their first rows.
+//   their key's hash to partitions, each grouped and gathered by one thread in a table small
+//   enough to stay in its cache, and the partitions' groups are numbered by their first rows.
 // Memory is taken only as it is written and little of it: fresh pages are most of what
 // grouping a million rows costs.
 #pragma once
@@ -566,6 +566,34 @@ bool AccesoGrupos::por_tramos(GruposFilas& g, std::vector<TablaGrupos>& tablas, 
 // in a core's cache, at most 255.
 unsigned particiones_de_agrupacion(std::size_t posiciones, unsigned partes);
 
+// One thread's rows of a grouping of many groups, by partition, `por_entrada` words each:
+// each partition's first ones in its stretch of one block (on large pages: a fault for 2 MiB
+// where an array a partition would take one for every 4 KiB), the rare ones past it in an
+// array of their own.
+struct CubosDeParticiones {
+    SinIniciar<std::uint64_t> bloque;
+    std::size_t cabida = 0;  // words a partition holds in the block
+    std::vector<std::size_t> usados;
+    std::vector<VectorPaginas<std::uint64_t>> desbordes;
+
+    CubosDeParticiones(unsigned particiones, std::size_t palabras)
+        : bloque(particiones * palabras), cabida(palabras), usados(particiones, 0), desbordes(particiones) {}
+    std::uint64_t* sitio(unsigned q, std::size_t palabras) {
+        if (usados[q] + palabras <= cabida) {
+            std::uint64_t* p = &bloque[q * cabida + usados[q]];
+            usados[q] += palabras;
+            return p;
+        }
+        VectorPaginas<std::uint64_t>& d = desbordes[q];
+        d.resize(d.size() + palabras);
+        return d.data() + d.size() - palabras;
+    }
+    // Partition q's words, in the order they came.
+    std::span<const std::uint64_t> primeros(unsigned q) const noexcept { return {&bloque[q * cabida], usados[q]}; }
+    std::span<const std::uint64_t> ultimos(unsigned q) const noexcept { return desbordes[q]; }
+    std::size_t palabras(unsigned q) const noexcept { return usados[q] + desbordes[q].size(); }
+};
+
 // Many groups: the rows go by their key's hash to partitions of the positions, kept in order
 // and carrying their keys (and the words of the columns the state gathers from), and each
 // partition is grouped in a table of its own, small enough to stay in the cache, by the
@@ -593,16 +621,13 @@ void agrupar_por_particiones(const Filas& filas, SeleccionFilas sel, std::span<c
     // and its group among its thread's.
     SinIniciar<std::uint8_t> dueno(por_posicion ? n : 0);
     SinIniciar<std::uint32_t> ids(por_posicion ? n : 0);
-    // Per thread and partition, the rows of its stretch.
-    std::vector<std::vector<VectorPaginas<std::uint64_t>>> cubos(partes, std::vector<VectorPaginas<std::uint64_t>>(P));
+    // Per thread, the rows of its stretch by partition.
+    std::vector<std::optional<CubosDeParticiones>> cubos(partes);
     en_partes(partes, [&](unsigned t) {
         const std::size_t desde = n * t / partes, hasta = n * (t + 1) / partes;
-        auto& mios = cubos[t];
-        // Each on pages of its own, whatever its size: a partition gives its pages back to the
-        // system as soon as it is grouped, where the heap would keep them.
-        const std::size_t reserva = std::max(((hasta - desde) / P + (hasta - desde) / (8 * P) + 16) * por_entrada,
-                                             kBytesEnPaginasPropias / sizeof(std::uint64_t));
-        for (auto& c : mios) c.reserve(reserva);
+        // A partition's share and some more: the hash spreads the rows evenly.
+        CubosDeParticiones& mios =
+            cubos[t].emplace(P, ((hasta - desde) / P + (hasta - desde) / (8 * P) + 16) * por_entrada);
         Estado e = modelo;
         recorrer_claves(
             filas, sel, columnas, cero, desde, hasta, [&](VistaFila f) { return e.cuenta(f); },
@@ -614,10 +639,11 @@ void agrupar_por_particiones(const Filas& filas, SeleccionFilas sel, std::span<c
                 if (numeros) numeros[k] = numero_finito(fila, *op.columna_numero);
                 const unsigned q = parte_de_hash(h, P);
                 if (por_posicion) dueno[k] = static_cast<std::uint8_t>(q % partes);
-                VectorPaginas<std::uint64_t>& c = mios[q];
-                c.push_back((std::uint64_t{k} << 32) | (h & 0xFFFF'FFFFu));
-                c.insert(c.end(), w, w + ancho);
-                for (const std::size_t j : llevadas) c.push_back(j < fila.size() ? fila[j].palabra() : 0);
+                std::uint64_t* c = mios.sitio(q, por_entrada);
+                c[0] = (std::uint64_t{k} << 32) | (h & 0xFFFF'FFFFu);
+                std::copy(w, w + ancho, c + 1);
+                for (std::size_t j = 0; j < llevadas.size(); ++j)
+                    c[1 + ancho + j] = llevadas[j] < fila.size() ? fila[llevadas[j]].palabra() : 0;
                 return true;
             });
     });
@@ -633,7 +659,7 @@ void agrupar_por_particiones(const Filas& filas, SeleccionFilas sel, std::span<c
         Estado e = std::move(r.estados[t]);
         std::size_t cota = 0;
         for (unsigned q = t; q < P; q += partes)
-            for (unsigned s = 0; s < partes; ++s) cota += cubos[s][q].size() / por_entrada;
+            for (unsigned s = 0; s < partes; ++s) cota += cubos[s]->palabras(q) / por_entrada;
         reservar_grupos(e, cota);
         VectorPaginas<std::uint32_t> mias;
         mias.reserve(cota);
@@ -645,25 +671,25 @@ void agrupar_por_particiones(const Filas& filas, SeleccionFilas sel, std::span<c
             const auto desde = static_cast<std::uint32_t>(mias.size());
             base[q] = desde;
             for (unsigned s = 0; s < partes; ++s) {
-                VectorPaginas<std::uint64_t>& cubo = cubos[s][q];
-                for (std::size_t i = 0; i < cubo.size(); i += por_entrada) {
-                    const auto k = static_cast<std::uint32_t>(cubo[i] >> 32);
-                    bool nuevo = false;
-                    const std::uint32_t g = desde + tab.grupo(cubo[i] & 0xFFFF'FFFFu, cubo.data() + i + 1, k, nuevo);
-                    if (nuevo) {
-                        mias.push_back(k);
-                        e.nuevo();
-                    }
-                    if (por_posicion) ids[k] = g;
-                    if constexpr (kSumaGuardadas<Estado>) {
-                        if (!llevadas.empty()) {
-                            e.sumar_guardadas(g, cubo.data() + i + 1 + ancho, [&] { return filas[sel.fila(k)]; });
-                            continue;
+                for (const std::span<const std::uint64_t> cubo : {cubos[s]->primeros(q), cubos[s]->ultimos(q)}) {
+                    for (std::size_t i = 0; i < cubo.size(); i += por_entrada) {
+                        const auto k = static_cast<std::uint32_t>(cubo[i] >> 32);
+                        bool nuevo = false;
+                        const std::uint32_t g = desde + tab.grupo(cubo[i] & 0xFFFF'FFFFu, cubo.data() + i + 1, k, nuevo);
+                        if (nuevo) {
+                            mias.push_back(k);
+                            e.nuevo();
                         }
+                        if (por_posicion) ids[k] = g;
+                        if constexpr (kSumaGuardadas<Estado>) {
+                            if (!llevadas.empty()) {
+                                e.sumar_guardadas(g, cubo.data() + i + 1 + ancho, [&] { return filas[sel.fila(k)]; });
+                                continue;
+                            }
+                        }
+                        if constexpr (kReuneFilas<Estado>) e.sumar(g, filas[sel.fila(k)]);
                     }
-                    if constexpr (kReuneFilas<Estado>) e.sumar(g, filas[sel.fila(k)]);
                 }
-                VectorPaginas<std::uint64_t>().swap(cubo);
             }
             if (op.conservar_claves) tablas[q] = tab;
             tab.vaciar();
@@ -671,6 +697,7 @@ void agrupar_por_particiones(const Filas& filas, SeleccionFilas sel, std::span<c
         primeras[t] = std::move(mias);
         r.estados[t] = std::move(e);
     });
+    cubos.clear();
     AccesoGrupos::por_hilos(r.grupos, primeras, por_posicion ? &dueno[0] : nullptr, ids, n, std::move(tablas), base);
 }
 
