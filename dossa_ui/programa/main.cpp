@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "dossa_ui/app_reportes.hpp"
+#include "dossa_ui/app.hpp"
 #include "velto_servicios/crash.hpp"
 #include "velto_ui_common/iconos.hpp"
 #include "velto_servicios/trabajo.hpp"

@@ -2,7 +2,7 @@
 // sheet choice and what each result replaces in the state.
 #include <utility>
 
-#include "dossa_ui/app_reportes.hpp"
+#include "dossa_ui/app.hpp"
 #include "tabro_core/carga_archivo.hpp"
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"

@@ -1,6 +1,6 @@
 // The designer's state: start-up, the job slot, recompilation, recent files and the
 // commands of the bars that are neither opening nor exporting.
-#include "dossa_ui/app_reportes.hpp"
+#include "dossa_ui/app.hpp"
 
 #include <exception>
 #include <utility>

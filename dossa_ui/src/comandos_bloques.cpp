@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "dossa_ui/app_reportes.hpp"
+#include "dossa_ui/app.hpp"
 #include "tabro_core/texto.hpp"
 #include "velto_dossa_core/latex.hpp"
 

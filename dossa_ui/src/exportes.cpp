@@ -2,7 +2,7 @@
 // dialogs they, the open command and the document panel (logo, backup folder) ask for.
 #include <utility>
 
-#include "dossa_ui/app_reportes.hpp"
+#include "dossa_ui/app.hpp"
 #include "dossa_ui/edicion.hpp"
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"

@@ -2,7 +2,7 @@
 // the wizard's answers prepared for the current table and the template made from them.
 #include <utility>
 
-#include "dossa_ui/app_reportes.hpp"
+#include "dossa_ui/app.hpp"
 #include "dossa_ui/ventanas.hpp"
 #include "tabro_core/texto.hpp"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dossa_ui/app_reportes.hpp"
+#include "dossa_ui/app.hpp"
 #include "velto_ui_common/arnes.hpp"
 #include "entorno_programa.hpp"
 

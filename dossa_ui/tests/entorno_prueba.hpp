@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "dossa_ui/app_reportes.hpp"
+#include "dossa_ui/app.hpp"
 #include "entorno_programa.hpp"
 
 namespace dossa_ui::prueba {

@@ -24,7 +24,7 @@
 #include "cotra_ui/app.hpp"
 #include "cotra_ui/solicitudes.hpp"
 #include "crontab_falso.hpp"
-#include "dossa_ui/app_reportes.hpp"
+#include "dossa_ui/app.hpp"
 #include "dossa_ui/solicitudes.hpp"
 #include "entorno_programa.hpp"
 #include "ferzo_ui/app.hpp"

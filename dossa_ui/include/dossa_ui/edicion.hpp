@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "dossa_ui/app_reportes.hpp"
+#include "dossa_ui/app.hpp"
 
 namespace dossa_ui {
 

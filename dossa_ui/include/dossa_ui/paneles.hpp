@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "dossa_ui/app_reportes.hpp"
+#include "dossa_ui/app.hpp"
 #include "dossa_ui/solicitudes.hpp"
 
 namespace dossa_ui {

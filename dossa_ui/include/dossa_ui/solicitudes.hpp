@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "dossa_ui/app_reportes.hpp"
+#include "dossa_ui/app.hpp"
 #include "dossa_ui/edicion.hpp"
 #include "velto_servicios/modulos.hpp"
 #include "velto_ui_common/ventana.hpp"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dossa_ui/app_reportes.hpp"
+#include "dossa_ui/app.hpp"
 #include "dossa_ui/solicitudes.hpp"
 #include "velto_dossa_core/compilador.hpp"
 #include "velto_ui_common/parrafo_rico.hpp"

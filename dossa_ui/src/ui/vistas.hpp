@@ -3,7 +3,7 @@
 // one's requests once it is drawn.
 #pragma once
 
-#include "dossa_ui/app_reportes.hpp"
+#include "dossa_ui/app.hpp"
 #include "dossa_ui/solicitudes.hpp"
 #include "velto_ui_common/bienvenida.hpp"
 #include "velto_ui_common/color.hpp"
