@@ -1,4 +1,4 @@
-// A gallery of the control centre's views for the screen test: every thumbnail kind, the
+// A showcase of the control centre's views for the screen test: every thumbnail kind, the
 // packages section over an installation made in the output folder, a manual, a legal text,
 // the telemetry section with the network off and on, the server tab with a catalogue and
 // the template editor, each in the dark and the light theme. "--humo <folder>" writes one
@@ -66,7 +66,7 @@ constexpr std::string_view kLegal =
     "7\n"
     "====\n";
 
-struct Galeria {
+struct Muestrario {
     std::optional<fs::path> humo;
     bool copiar = false;
     fs::path datos;
@@ -93,7 +93,7 @@ void escribir(const fs::path& ruta, std::string_view texto) {
     std::ofstream(ruta, std::ios::binary) << texto;
 }
 
-void preparar(Galeria& g) {
+void preparar(Muestrario& g) {
     const fs::path inst = g.datos / "instalacion";
     const fs::path paquete = g.datos / "paquete" / "bin";
     fs::remove_all(g.datos);
@@ -205,14 +205,14 @@ void escena_miniaturas(const PaletaSuite& p) {
     ImGui::Dummy(ImVec2(520, 232));
 }
 
-void visor(Galeria& g, marvo::EstadoVisorDocs& estado, const marvo::DocumentoAyuda& d, const PaletaSuite& p) {
+void visor(Muestrario& g, marvo::EstadoVisorDocs& estado, const marvo::DocumentoAyuda& d, const PaletaSuite& p) {
     ImGui::BeginChild("cuerpo_documento", ImVec2(0, 0), false);
     marvo::dibujar_visor_documentos(estado, d, p, rgb(0x7C6AF0));
     ImGui::EndChild();
     (void)g;
 }
 
-void cuadro(ContextoVentana& v, Galeria& g) {
+void cuadro(ContextoVentana& v, Muestrario& g) {
     if (g.tema_aplicado != g.tema) {
         aplicar_tema_suite(g.tema);
         g.tema_aplicado = g.tema;
@@ -223,8 +223,8 @@ void cuadro(ContextoVentana& v, Galeria& g) {
     ImGui::SetNextWindowSize(vp->Size);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, p.fondo_base.vec4());
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(18, 14));
-    ImGui::Begin("##galeria", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
-                                           ImGuiWindowFlags_NoBringToFrontOnFocus);
+    ImGui::Begin("##muestrario", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
+                                              ImGuiWindowFlags_NoBringToFrontOnFocus);
     ImGui::PopStyleVar();
     ImGui::PopStyleColor();
     const ImGuiID id_escena = static_cast<ImGuiID>(g.escena * 2 + (g.tema == TemaSuite::Claro));
@@ -297,7 +297,7 @@ void cuadro(ContextoVentana& v, Galeria& g) {
 
 int main(int argc, char** argv) {
     GuardiaTrabajos guardia_trabajos;
-    Galeria g;
+    Muestrario g;
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--humo" && i + 1 < argc) g.humo = fs::path(argv[i + 1]);
         if (std::string_view(argv[i]) == "--copiar") {
@@ -305,8 +305,8 @@ int main(int argc, char** argv) {
             g.escena = 2;  // the manual
         }
     }
-    g.datos = (g.humo ? *g.humo : fs::temp_directory_path() / "marvo_galeria") / "datos";
+    g.datos = (g.humo ? *g.humo : fs::temp_directory_path() / "marvo_muestrario") / "datos";
     preparar(g);
     auto opciones = opciones_ventana_suite(1280.0f, 800.0f, crear_icono_ventana(TipoModuloSuite::Marvo), std::nullopt);
-    return ejecutar_ventana_suite(opciones, "Velto Marvo — Galería de vistas", [&](ContextoVentana& v) { cuadro(v, g); });
+    return ejecutar_ventana_suite(opciones, "Velto Marvo — Muestrario de vistas", [&](ContextoVentana& v) { cuadro(v, g); });
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Screen test of the control centre's views: the gallery program draws each view in the dark
+# Screen test of the control centre's views: the showcase program draws each view in the dark
 # and the light theme under a virtual X server and leaves a screenshot of each.
 set -euo pipefail
 programa="$1"
@@ -8,7 +8,7 @@ source "$(dirname "$0")/../../velto_ui_common/tests/pantalla.sh"
 pantalla_requiere Xvfb identify
 pantalla_entorno
 pantalla_servidor 1280x800
-timeout 120 "$programa" --humo "$salida" || { echo "la galería terminó con el código $?"; exit 1; }
+timeout 120 "$programa" --humo "$salida" || { echo "el muestrario terminó con el código $?"; exit 1; }
 cd "$salida"
 for vista in miniaturas paquetes manual legal telemetria_offline telemetria_red servidor editor; do
   for tema in oscuro claro; do
@@ -27,9 +27,9 @@ pantalla_requiere xdotool xclip
 "$programa" --copiar >"$salida/copiar.txt" 2>&1 &
 pid=$!
 al_salir_matar "$pid"
-esperar '[[ -n "$(ventana_de "Galería de vistas")" ]]' 30 "la galería no abrió su ventana"
+esperar '[[ -n "$(ventana_de "Muestrario de vistas")" ]]' 30 "el muestrario no abrió su ventana"
 esperar_cuadros 3
-eval "$(xdotool getwindowgeometry --shell "$(ventana_de "Galería de vistas")")"
+eval "$(xdotool getwindowgeometry --shell "$(ventana_de "Muestrario de vistas")")"
 clic $((X + 1222)) $((Y + 357))
 esperado=$'velto_marvo --ayuda --tema tabro\nvelto_marvo --docs   # abre la documentación'
 esperar '[[ "$(xclip -selection clipboard -o 2>/dev/null)" == "$esperado" ]]' 10 \
