@@ -11,7 +11,7 @@
 #include "../par.hpp"
 #include "informe.hpp"
 
-#include "colvo_ui/instalador.hpp"
+#include "velto_colvo_core/instalador.hpp"
 
 #include <filesystem>
 #include <string>

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "colvo_ui/instalador.hpp"
+#include "velto_colvo_core/instalador.hpp"
 #include "velto_servicios/config.hpp"
 #include "velto_servicios/ranura_trabajo.hpp"
 #include "velto_ui_common/dialogos.hpp"

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "../instalador/entorno_instalador.hpp"
+#include "entorno_instalador.hpp"
 #include "velto_servicios/instalacion.hpp"
 #include "velto_servicios/lanzador.hpp"
 #include "velto_ui_common/arnes.hpp"

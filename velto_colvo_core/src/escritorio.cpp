@@ -1,5 +1,5 @@
 // The files the desktop reads: desktop entries, shared-mime-info packages and icons.
-#include "colvo_ui/instalador.hpp"
+#include "velto_colvo_core/instalador.hpp"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
 // The installer's engine: command line, desktop entry quoting, install, modify and
 // uninstall in a user's folders, judged by the desktop's own tools where present.
-#include "colvo_ui/instalador.hpp"
+#include "velto_colvo_core/instalador.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Installing, modifying and removing the suite for the current user. Every path made is
 // listed in the manifest before it is made, so an installation stopped midway is still
 // removed whole; nothing unlisted is ever removed.
-#include "colvo_ui/instalador.hpp"
+#include "velto_colvo_core/instalador.hpp"
 
 #include "velto_servicios/instalacion.hpp"
 #include "velto_servicios/plataforma.hpp"

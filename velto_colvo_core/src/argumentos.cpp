@@ -1,5 +1,5 @@
 // The installer's command line and the running programs of an installation.
-#include "colvo_ui/instalador.hpp"
+#include "velto_colvo_core/instalador.hpp"
 
 #include "velto_servicios/plataforma.hpp"
 

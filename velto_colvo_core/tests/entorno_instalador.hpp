@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "carpeta_temporal.hpp"
-#include "colvo_ui/instalador.hpp"
 #include "ordenes_prueba.hpp"
+#include "velto_colvo_core/instalador.hpp"
 #include "velto_servicios/plataforma.hpp"
 
 namespace colvo {
