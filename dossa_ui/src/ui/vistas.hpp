@@ -1,5 +1,5 @@
 // The designer's own parts of the window: bars, start screen, sheet picker. The frame in
-// actualizar.cpp lays them out together with the panels of paneles.hpp and applies each
+// marco.cpp lays them out together with the panels of paneles.hpp and applies each
 // one's requests once it is drawn.
 #pragma once
 
