@@ -11,6 +11,9 @@
 
 #include <fmt/format.h>
 
+#include "marvo_ui/vistas/editor_plantilla.hpp"
+#include "marvo_ui/vistas/vista_paquetes.hpp"
+#include "marvo_ui/vistas/vista_telemetria.hpp"
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"

@@ -19,15 +19,11 @@
 #include <string_view>
 #include <vector>
 
+#include "marvo_ui/estado_vistas.hpp"
 #include "marvo_ui/paquetes.hpp"
 #include "marvo_ui/plantillas.hpp"
 #include "marvo_ui/solicitudes.hpp"
 #include "marvo_ui/visor_docs.hpp"
-#include "marvo_ui/vistas/editor_plantilla.hpp"
-#include "marvo_ui/vistas/visor.hpp"
-#include "marvo_ui/vistas/vista_paquetes.hpp"
-#include "marvo_ui/vistas/vista_servidor_lan.hpp"
-#include "marvo_ui/vistas/vista_telemetria.hpp"
 #include "velto_servicios/actualizaciones.hpp"
 #include "velto_servicios/config.hpp"
 #include "velto_servicios/red.hpp"

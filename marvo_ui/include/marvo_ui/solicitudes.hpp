@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "marvo_ui/estado_vistas.hpp"
 #include "marvo_ui/plantillas.hpp"
-#include "marvo_ui/vistas/vista_servidor_lan.hpp"
 #include "velto_servicios/config.hpp"
 
 namespace marvo_ui {

@@ -1,9 +1,16 @@
 // The views of the control centre's window drawn from its state, one file each: they give
 // back what the user asked for (marvo_ui/solicitudes.hpp), which the frame applies right
-// after each.
+// after each. The views drawn from their own small input (marvo_vistas) have a header each,
+// included here.
 #pragma once
 
 #include "marvo_ui/app.hpp"
+#include "marvo_ui/vistas/editor_plantilla.hpp"
+#include "marvo_ui/vistas/miniaturas.hpp"
+#include "marvo_ui/vistas/visor.hpp"
+#include "marvo_ui/vistas/vista_paquetes.hpp"
+#include "marvo_ui/vistas/vista_servidor_lan.hpp"
+#include "marvo_ui/vistas/vista_telemetria.hpp"
 #include "velto_ui_common/tema.hpp"
 
 namespace velto {

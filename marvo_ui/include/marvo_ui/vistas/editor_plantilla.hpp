@@ -10,32 +10,17 @@
 #include <string>
 #include <string_view>
 
+#include "marvo_ui/estado_vistas.hpp"
 #include "marvo_ui/plantillas.hpp"
 #include "velto_ui_common/dialogos.hpp"
 #include "velto_ui_common/tema.hpp"
 
 namespace marvo {
 
-// The editor's fields, kept by the application for as long as it runs.
-struct EstadoNuevaPlantilla {
-    std::string ruta_origen;
-    std::string nombre;
-    std::string categoria = "Finanzas y Presupuestos";
-    std::string descripcion;
-    MiniaturaPlantilla miniatura = MiniaturaPlantilla::Tabla;
-    bool abierto = false;
-};
-
 // The categories offered, in order; the value stored is the text shown.
 std::span<const std::string_view> categorias_nueva_plantilla();
 // The thumbnail kinds offered: Tabla to Flujo, never DocumentoEnBlanco.
 std::span<const MiniaturaPlantilla> miniaturas_ofrecidas();
-
-struct SolicitudesEditorPlantilla {
-    bool examinar = false;  // open peticion_archivo_origen()
-    bool guardar = false;
-    bool cancelar = false;
-};
 
 // The form's rows inside a two-column table the caller has opened; `ingles`: the labels (and
 // the categories and thumbnails shown) in English.

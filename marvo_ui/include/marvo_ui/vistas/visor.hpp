@@ -10,27 +10,11 @@
 #include <vector>
 
 #include "marvo_ui/clasificador_docs.hpp"
+#include "marvo_ui/estado_vistas.hpp"
 #include "marvo_ui/visor_docs.hpp"
 #include "velto_ui_common/tema.hpp"
 
 namespace marvo {
-
-// What the viewer keeps between frames: the elements of the document it shows and their
-// heights (estimated until drawn once).
-struct EstadoVisorDocs {
-    const char* datos = nullptr;
-    std::size_t tamano = 0;
-    CategoriaDocumento categoria = CategoriaDocumento::Guias;
-    std::string id;
-    std::vector<ElementoDoc> elementos;
-    std::vector<float> alturas;
-    // A table's column widths, measured when it is first drawn (empty for other elements).
-    std::vector<std::vector<float>> anchos_tablas;
-    // Elements drawn in the last frame (the rest were stepped over).
-    std::size_t dibujados = 0;
-    // Drops the classification: the next frame classifies the document again.
-    void invalidar() { datos = nullptr; id.clear(); }
-};
 
 // Whether the viewer shows `documento` already (a frame has drawn it): the caller's scroll
 // area opens another document at its top.

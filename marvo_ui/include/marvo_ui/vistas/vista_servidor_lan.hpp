@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "marvo_ui/estado_vistas.hpp"
 #include "velto_servicios/red.hpp"
 #include "velto_ui_common/tema.hpp"
 
@@ -21,35 +22,6 @@ namespace marvo {
 
 // "512 B", "1.5 KB", "2.00 MB", "1.00 GB" (steps of 1024).
 std::string texto_tamano_bytes(std::uint64_t bytes);
-
-struct EntradaServidorLan {
-    bool funciones_red_activas = false;
-    std::string_view servidor_red_url{};
-    const velto::ResultadoCatalogoRed* catalogo = nullptr;  // none: not asked
-    bool ingles = false;  // the labels in English
-};
-
-struct SolicitudesServidorLan {
-    bool ir_configuracion = false;
-    bool abrir_portal = false;
-    bool actualizar_catalogo = false;
-    std::optional<std::string> descargar;  // the package's download address
-};
-
-// What the view keeps between frames for the catalogue it shows: each row's shape, where
-// each row starts below the list's top, and each shape's height (estimated until a row of
-// that shape is drawn). Built again for a new catalogue, in containers of its size.
-struct EstadoVistaServidorLan {
-    const velto::PaqueteServidorLan* paquetes = nullptr;
-    std::size_t cuantos = 0;
-    std::vector<std::uint8_t> formas;
-    std::vector<double> inicios;  // cuantos + 1: the last is the list's height
-    std::array<float, 4> altos{};
-    bool medido = false;  // the heights in `inicios` are the measured ones
-    std::size_t dibujados = 0;  // rows drawn in the last frame
-    // A new catalogue: the next frame builds its rows again.
-    void invalidar() { paquetes = nullptr; }
-};
 
 SolicitudesServidorLan mostrar_catalogo_servidor_lan(const EntradaServidorLan& entrada,
                                                     EstadoVistaServidorLan& estado, const velto::PaletaSuite& paleta);

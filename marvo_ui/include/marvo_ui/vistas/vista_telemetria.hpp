@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "marvo_ui/estado_vistas.hpp"
 #include "velto_servicios/red.hpp"
 #include "velto_servicios/telemetria.hpp"
 #include "velto_ui_common/tema.hpp"
@@ -31,34 +32,6 @@ ModoTelemetria modo_telemetria(bool funciones_red_activas, bool telemetria_red_a
 // module (byte for byte; empty: all), at most 150.
 inline constexpr std::size_t kMaxFilasTelemetria = 150;
 std::vector<std::size_t> eventos_visibles(std::span<const velto::EventoTelemetria> eventos, std::string_view filtro);
-
-struct EntradaVistaTelemetria {
-    std::span<const velto::EventoTelemetria> eventos{};  // newest first
-    std::string_view filtro_modulo{};
-    bool funciones_red_activas = false;
-    bool telemetria_red_activa = false;
-    std::string_view servidor_red_url{};
-    std::string_view ruta_log{};   // the local log's path as text
-    std::size_t num_crashes = 0;
-    const velto::ResultadoMensajeRed* ultimo_pulso = nullptr;  // none: no heartbeat yet
-    const velto::ResultadoResumenRed* resumen_red = nullptr;   // none: not asked
-    // "Limpiar historial" was pressed: the question before the log is deleted stands.
-    bool preguntar_limpiar = false;
-    bool ingles = false;  // the labels in English
-};
-
-struct SolicitudesTelemetria {
-    std::optional<std::string> filtro_modulo;  // the combo's choice ("" for "Todos")
-    std::optional<bool> telemetria_red;        // the check box's new value: save, say so
-    bool ir_configuracion = false;
-    bool actualizar_equipos = false;
-    bool enviar_pulso = false;
-    bool recargar = false;
-    bool exportar_csv = false;
-    bool limpiar_historial = false;  // "Limpiar historial": asks first
-    bool abrir_crashes = false;
-    std::optional<bool> respuesta_limpiar;  // the question's answer: delete the log, or keep it
-};
 
 // "Telemetría Local + Red activada." / "Telemetría restringida a solo catálogo local.", or
 // their English twins.
