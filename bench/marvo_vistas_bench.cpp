@@ -6,7 +6,7 @@
 // - the packages section over an installation with a package source (bound 0.5 ms).
 #include <benchmark/benchmark.h>
 
-#if __has_include("marvo_ui/vistas/visor.hpp")
+#if __has_include("ui/visor.hpp")
 
 #include <algorithm>
 #include <filesystem>
@@ -15,9 +15,9 @@
 
 #include <fmt/format.h>
 
-#include "marvo_ui/vistas/visor.hpp"
-#include "marvo_ui/vistas/vista_paquetes.hpp"
-#include "marvo_ui/vistas/vista_telemetria.hpp"
+#include "ui/visor.hpp"
+#include "ui/vista_paquetes.hpp"
+#include "ui/vista_telemetria.hpp"
 #include "velto_ui_common/arnes.hpp"
 
 namespace {

@@ -12,12 +12,12 @@
 
 #include <fmt/format.h>
 
-#include "marvo_ui/vistas/editor_plantilla.hpp"
-#include "marvo_ui/vistas/miniaturas.hpp"
-#include "marvo_ui/vistas/visor.hpp"
-#include "marvo_ui/vistas/vista_paquetes.hpp"
-#include "marvo_ui/vistas/vista_servidor_lan.hpp"
-#include "marvo_ui/vistas/vista_telemetria.hpp"
+#include "ui/editor_plantilla.hpp"
+#include "ui/miniaturas.hpp"
+#include "ui/visor.hpp"
+#include "ui/vista_paquetes.hpp"
+#include "ui/vista_servidor_lan.hpp"
+#include "ui/vista_telemetria.hpp"
 #include "velto_servicios/trabajo.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/ventana_glfw.hpp"

@@ -11,12 +11,12 @@
 
 #include <fmt/format.h>
 
-#include "marvo_ui/vistas/editor_plantilla.hpp"
-#include "marvo_ui/vistas/vista_paquetes.hpp"
-#include "marvo_ui/vistas/vista_telemetria.hpp"
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
+#include "ui/editor_plantilla.hpp"
+#include "ui/vista_paquetes.hpp"
+#include "ui/vista_telemetria.hpp"
 #include "velto_servicios/crash.hpp"
 #include "velto_servicios/lanzador.hpp"
 

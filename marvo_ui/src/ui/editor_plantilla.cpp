@@ -1,5 +1,5 @@
 // The template editor's form and its window.
-#include "marvo_ui/vistas/editor_plantilla.hpp"
+#include "ui/editor_plantilla.hpp"
 
 #include <algorithm>
 #include <array>

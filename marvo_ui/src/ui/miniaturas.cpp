@@ -1,5 +1,5 @@
 // Template thumbnails: eight designs over a light card, the same under both themes.
-#include "marvo_ui/vistas/miniaturas.hpp"
+#include "ui/miniaturas.hpp"
 
 #include <algorithm>
 #include <cmath>

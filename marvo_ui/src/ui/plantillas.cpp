@@ -11,10 +11,10 @@
 #include <fmt/format.h>
 
 #include "tabro_core/texto.hpp"
+#include "ui/miniaturas.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
-#include "marvo_ui/vistas/miniaturas.hpp"
 #include "velto_ui_common/iconos.hpp"
 #include "velto_ui_common/pregunta.hpp"
 

@@ -1,5 +1,5 @@
 // The documentation viewer: the elements of a document drawn where they are in view.
-#include "marvo_ui/vistas/visor.hpp"
+#include "ui/visor.hpp"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The packages section: header, location card, programs card, resources card and the
 // outcome of the last action.
-#include "marvo_ui/vistas/vista_paquetes.hpp"
+#include "ui/vista_paquetes.hpp"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "ui/comun.hpp"
-#include "marvo_ui/vistas/miniaturas.hpp"
+#include "ui/miniaturas.hpp"
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
 #include "velto_ui_common/etiquetas.hpp"

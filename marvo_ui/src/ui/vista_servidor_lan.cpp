@@ -1,6 +1,6 @@
 // The local-network server tab: the connection header and the server's catalogue of
 // packages, each with its download.
-#include "marvo_ui/vistas/vista_servidor_lan.hpp"
+#include "ui/vista_servidor_lan.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The telemetry section: the indicators, the local event list with its module filter and
 // the network card.
-#include "marvo_ui/vistas/vista_telemetria.hpp"
+#include "ui/vista_telemetria.hpp"
 
 #include <algorithm>
 #include <array>

@@ -5,12 +5,12 @@
 #pragma once
 
 #include "marvo_ui/app.hpp"
-#include "marvo_ui/vistas/editor_plantilla.hpp"
-#include "marvo_ui/vistas/miniaturas.hpp"
-#include "marvo_ui/vistas/visor.hpp"
-#include "marvo_ui/vistas/vista_paquetes.hpp"
-#include "marvo_ui/vistas/vista_servidor_lan.hpp"
-#include "marvo_ui/vistas/vista_telemetria.hpp"
+#include "ui/editor_plantilla.hpp"
+#include "ui/miniaturas.hpp"
+#include "ui/visor.hpp"
+#include "ui/vista_paquetes.hpp"
+#include "ui/vista_servidor_lan.hpp"
+#include "ui/vista_telemetria.hpp"
 #include "velto_ui_common/tema.hpp"
 
 namespace velto {

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "entorno_prueba.hpp"
-#include "marvo_ui/vistas/vista_telemetria.hpp"
+#include "ui/vista_telemetria.hpp"
 #include "velto_servicios/manifiesto.hpp"
 
 namespace marvo_ui::prueba {

@@ -9,8 +9,8 @@
 
 #include "clics_prueba.hpp"
 #include "entorno_prueba.hpp"
+#include "ui/miniaturas.hpp"
 #include "ui/vistas.hpp"
-#include "marvo_ui/vistas/miniaturas.hpp"
 #include "velto_servicios/crash.hpp"
 #include "velto_ui_common/arnes.hpp"
 

@@ -1,4 +1,4 @@
-#include "marvo_ui/vistas/editor_plantilla.hpp"
+#include "ui/editor_plantilla.hpp"
 
 #include <gtest/gtest.h>
 

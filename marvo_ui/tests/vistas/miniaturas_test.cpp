@@ -1,4 +1,4 @@
-#include "marvo_ui/vistas/miniaturas.hpp"
+#include "ui/miniaturas.hpp"
 
 #include <gtest/gtest.h>
 

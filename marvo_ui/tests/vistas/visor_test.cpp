@@ -1,4 +1,4 @@
-#include "marvo_ui/vistas/visor.hpp"
+#include "ui/visor.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "marvo_ui/vistas/vista_paquetes.hpp"
+#include "ui/vista_paquetes.hpp"
 
 #include <gtest/gtest.h>
 
 #include "clics_prueba.hpp"
-#include "marvo_ui/vistas/miniaturas.hpp"
 #include "plataforma_prueba.hpp"
+#include "ui/miniaturas.hpp"
 #include "velto_servicios/manifiesto.hpp"
 #include "vistas_prueba.hpp"
 

@@ -1,4 +1,4 @@
-#include "marvo_ui/vistas/vista_servidor_lan.hpp"
+#include "ui/vista_servidor_lan.hpp"
 
 #include <gtest/gtest.h>
 

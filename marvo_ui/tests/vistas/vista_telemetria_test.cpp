@@ -1,4 +1,4 @@
-#include "marvo_ui/vistas/vista_telemetria.hpp"
+#include "ui/vista_telemetria.hpp"
 
 #include <gtest/gtest.h>
 
