@@ -9,7 +9,6 @@ namespace velto {
 namespace {
 
 struct DatosModulo {
-    ColorRgb color;
     std::string_view titulo;
     std::string_view palabra;
     std::string_view id;
@@ -19,31 +18,31 @@ struct DatosModulo {
 
 // Indexed by the kind's value.
 constexpr DatosModulo kModulos[] = {
-    {{124, 106, 240}, "Velto Marvo", "marvo", "velto_marvo",
+    {"Velto Marvo", "marvo", "velto_marvo",
      "Centro de control, plantillas, manuales, paquetes y red",
      "Control centre, templates, manuals, packages and network"},
-    {{40, 180, 114}, "Velto Tabro", "tabro", "velto_tabro",
+    {"Velto Tabro", "tabro", "velto_tabro",
      "Hoja de cálculo tabular, SKUs intactos y 100 fórmulas fx",
      "Tabular spreadsheet, intact SKUs and 100 fx formulas"},
-    {{56, 152, 236}, "Velto Vanta", "vanta", "velto_vanta",
+    {"Velto Vanta", "vanta", "velto_vanta",
      "Dashboards BI v2.0, lienzo libre, Pareto 80/20 y Web HTML",
      "BI dashboards v2.0, free canvas, Pareto 80/20 and HTML web"},
-    {{229, 169, 59}, "Velto Rivel", "rivel", "velto_rivel",
+    {"Velto Rivel", "rivel", "velto_rivel",
      "Automatización visual, DSL, lotes y tareas programadas en cron",
      "Visual automation, DSL, batches and tasks scheduled in cron"},
-    {{224, 100, 122}, "Velto Dossa", "dossa", "velto_dossa",
+    {"Velto Dossa", "dossa", "velto_dossa",
      "Compilador de PDF nativo, HTML, Excel multi-hoja y respaldos",
      "Native PDF compiler, HTML, multi-sheet Excel and backups"},
-    {{38, 198, 218}, "Velto Ferzo", "ferzo", "velto_ferzo",
+    {"Velto Ferzo", "ferzo", "velto_ferzo",
      "Extractor PDF, OCR offline para imágenes, JSON/XML/ZIP",
      "PDF extractor, offline OCR for images, JSON/XML/ZIP"},
-    {{245, 124, 0}, "Velto Sulko", "sulko", "velto_sulko",
+    {"Velto Sulko", "sulko", "velto_sulko",
      "SQL local + Sulko+ HTTP/JSON cuando las funciones de red están activas",
      "Local SQL + Sulko+ HTTP/JSON when the network functions are on"},
-    {{156, 204, 101}, "Velto Planca", "planca", "velto_planca",
+    {"Velto Planca", "planca", "velto_planca",
      "Estudio Visual de formularios, máscaras y captura guiada",
      "Visual form studio, input masks and guided capture"},
-    {{236, 64, 122}, "Velto Cotra", "cotra", "velto_cotra",
+    {"Velto Cotra", "cotra", "velto_cotra",
      "Comparación por clave/posición con tolerancias y reporte HTML",
      "Comparison by key/position with tolerances and HTML report"},
 };
@@ -52,8 +51,6 @@ static_assert(std::size(kModulos) == std::size(kTiposModuloSuite));
 const DatosModulo& datos(TipoModuloSuite tipo) { return kModulos[static_cast<std::size_t>(tipo)]; }
 
 }  // namespace
-
-ColorRgb color_rgb(TipoModuloSuite tipo) { return datos(tipo).color; }
 
 std::string_view titulo(TipoModuloSuite tipo) { return datos(tipo).titulo; }
 

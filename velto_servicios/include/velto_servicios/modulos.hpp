@@ -4,7 +4,9 @@
 // color(TipoModuloSuite) in color.hpp.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -33,8 +35,16 @@ struct ColorRgb {
     std::uint8_t r, g, b;
 };
 
+// The programs' opaque colours as bytes, indexed by the kind's value. Constant, so that the
+// theme's fixed colours can be the programs' own.
+inline constexpr ColorRgb kColoresModulo[] = {
+    {124, 106, 240}, {40, 180, 114}, {56, 152, 236}, {229, 169, 59}, {224, 100, 122},
+    {38, 198, 218},  {245, 124, 0},  {156, 204, 101}, {236, 64, 122},
+};
+static_assert(std::size(kColoresModulo) == std::size(kTiposModuloSuite));
+
 // The program's opaque colour as bytes.
-ColorRgb color_rgb(TipoModuloSuite tipo);
+constexpr ColorRgb color_rgb(TipoModuloSuite tipo) { return kColoresModulo[static_cast<std::size_t>(tipo)]; }
 // "Velto Tabro"
 std::string_view titulo(TipoModuloSuite tipo);
 // "tabro": template filter and help topic.

@@ -15,7 +15,7 @@
 namespace velto {
 
 // The kind's colour as an opaque RGBA colour.
-inline ColorRgba color_modulo(TipoModuloSuite tipo) {
+constexpr ColorRgba color_modulo(TipoModuloSuite tipo) {
     const ColorRgb c = color_rgb(tipo);
     return ColorRgba{c.r, c.g, c.b, 255};
 }

@@ -47,6 +47,24 @@ struct PaletaSuite {
     static constexpr std::size_t kEntradas = 14;
 };
 
+// The fixed colours the programs' bars and panels draw with beside the palette, the same in
+// both themes, by role. The first four are programs' own colours, which the suite uses for
+// these roles everywhere; a program's colour as such is color_modulo(its kind).
+inline constexpr ColorRgba kVerdeSuite = color_modulo(TipoModuloSuite::Tabro);  // export, run, go to the sheet
+inline constexpr ColorRgba kAzulSuite = color_modulo(TipoModuloSuite::Vanta);   // unchanged, identical, filters
+inline constexpr ColorRgba kAmbarSuite = color_modulo(TipoModuloSuite::Rivel);  // modified, reference, pending edit
+inline constexpr ColorRgba kRojoSuite = color_modulo(TipoModuloSuite::Dossa);   // errors, removals, the lowest value
+inline constexpr ColorRgba kNaranjaSuite = color_modulo(TipoModuloSuite::Sulko);  // slow movers
+inline constexpr ColorRgba kGlifoAbrir = rgb(0xE5B85B);     // the open button's glyph
+inline constexpr ColorRgba kGlifoGuardar = rgb(0x52A8EC);   // the save button's glyph
+inline constexpr ColorRgba kGlifoRecargar = rgb(0x4CC38A);  // the reload button's glyph
+inline constexpr ColorRgba kVioletaSuite = rgb(0xA87CF0);   // advanced blocks, columns, templates
+inline constexpr ColorRgba kRosaError = rgb(0xFF8A9B);      // error and delete texts on a dark ground
+inline constexpr ColorRgba kNaranjaPendiente = rgb(0xF59E0B);  // a step or connection waiting
+inline constexpr ColorRgba kTurquesaSuite = rgb(0x2DC4C4);  // the first branch of a split
+inline constexpr ColorRgba kGlifoDiccionario = rgb(0x9B6BF2);  // the formula dictionary's glyph
+inline constexpr ColorRgba kGlifoDepurar = rgb(0xD95C78);      // the step debugger's glyph
+
 // The complete toolkit style of a theme, built from the toolkit's default style.
 ImGuiStyle estilo_suite(TemaSuite tema);
 // Installs estilo_suite(tema) as the current context's style, replacing everything.
