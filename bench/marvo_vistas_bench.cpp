@@ -82,7 +82,7 @@ void cuadro_visor_20k_lineas(benchmark::State& state) {
             ImGui::SetScrollY(total / 2.0f);
             a_la_mitad = true;
         }
-        marvo::dibujar_visor_documentos(estado, d, kPaleta, velto::rgb(0x7C6AF0));
+        marvo::dibujar_visor_documentos(estado, d, kPaleta, velto::color_modulo(velto::TipoModuloSuite::Marvo));
         fraccion = ImGui::GetScrollY() / std::max(ImGui::GetScrollMaxY(), 1.0f);
         ImGui::EndChild();
     };

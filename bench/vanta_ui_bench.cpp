@@ -85,7 +85,7 @@ void cuadro_pagina_12_tarjetas(benchmark::State& state) {
             ImGui::SetNextWindowPos(ImVec2(static_cast<float>(i % 4) * 400.0f, static_cast<float>(i / 4) * 330.0f));
             ImGui::SetNextWindowSize(ImVec2(390.0f, 320.0f));
             ImGui::Begin(ids[i].c_str(), nullptr, ImGuiWindowFlags_NoDecoration);
-            vanta_ui::cuerpo_widget(tarjetas[i], ids[i], velto::rgb(0x3898EC), paleta);
+            vanta_ui::cuerpo_widget(tarjetas[i], ids[i], velto::kAzulSuite, paleta);
             ImGui::End();
         }
     };

@@ -19,10 +19,10 @@ struct PresentacionEstado {
     velto::ColorRgba color;
 };
 constexpr PresentacionEstado kEstados[] = {
-    {"Idéntica", velto::rgb(0x3898EC)},
-    {"Modificada", velto::rgb(0xE5A93B)},
-    {"Eliminada (solo A)", velto::rgb(0xE0647A)},
-    {"Nueva (solo B)", velto::rgb(0x28B472)},
+    {"Idéntica", velto::kAzulSuite},
+    {"Modificada", velto::kAmbarSuite},
+    {"Eliminada (solo A)", velto::kRojoSuite},
+    {"Nueva (solo B)", velto::kVerdeSuite},
 };
 constexpr std::string_view kFiltros[] = {"Todas",       "Solo diferencias", "Idénticas",
                                          "Modificadas", "Solo en Base (A)", "Solo en Comparada (B)"};

@@ -207,7 +207,7 @@ void escena_miniaturas(const PaletaSuite& p) {
 
 void visor(Muestrario& g, marvo::EstadoVisorDocs& estado, const marvo::DocumentoAyuda& d, const PaletaSuite& p) {
     ImGui::BeginChild("cuerpo_documento", ImVec2(0, 0), false);
-    marvo::dibujar_visor_documentos(estado, d, p, rgb(0x7C6AF0));
+    marvo::dibujar_visor_documentos(estado, d, p, velto::color_modulo(velto::TipoModuloSuite::Marvo));
     ImGui::EndChild();
     (void)g;
 }

@@ -391,13 +391,17 @@ TextosEntrada textos_entrada(std::size_t salidas, const tabro::TablaDatos* tabla
 std::optional<velto::ColorRgba> color_puerto_fijo(rivel::PuertoSalida puerto) {
     switch (puerto) {
         case rivel::PuertoSalida::Principal: return std::nullopt;
-        case rivel::PuertoSalida::Verdadero: return kVerdeEntrada;
-        case rivel::PuertoSalida::Falso: return kRojoError;
-        case rivel::PuertoSalida::RamaA: return velto::rgb(0x2DC4C4);
-        case rivel::PuertoSalida::RamaB: return velto::rgb(0xA87CF0);
+        case rivel::PuertoSalida::Verdadero:
+            return velto::kVerdeSuite;
+        case rivel::PuertoSalida::Falso:
+            return velto::kRojoSuite;
+        case rivel::PuertoSalida::RamaA:
+            return velto::kTurquesaSuite;
+        case rivel::PuertoSalida::RamaB:
+            return velto::kVioletaSuite;
         case rivel::PuertoSalida::RamaOtros: break;
     }
-    return velto::rgb(0xE5A93B);
+    return velto::kAmbarSuite;
 }
 
 velto::ColorRgba color_nodo(const rivel::NodoRivel& nodo) {
@@ -408,7 +412,8 @@ velto::ColorRgba color_nodo(const rivel::NodoRivel& nodo) {
 velto::ColorRgba color_estado(rivel::EstadoNodo estado, const velto::PaletaSuite& paleta) {
     switch (estado) {
         case rivel::EstadoNodo::Exitoso: return paleta.verde;
-        case rivel::EstadoNodo::Error: return kRojoError;
+        case rivel::EstadoNodo::Error:
+            return velto::kRojoSuite;
         case rivel::EstadoNodo::Omitido:
         case rivel::EstadoNodo::Pendiente: break;
     }
@@ -418,13 +423,14 @@ velto::ColorRgba color_estado(rivel::EstadoNodo estado, const velto::PaletaSuite
 velto::ColorRgba color_cable(const rivel::ConexionRivel& conexion, const rivel::NodoRivel* origen,
                              const rivel::RegistroNodo* registro, const velto::PaletaSuite& paleta,
                              velto::ColorRgba por_defecto) {
-    if (conexion.origen_id == rivel::kIdEntrada) return kVerdeEntrada;
+    if (conexion.origen_id == rivel::kIdEntrada) return velto::kVerdeSuite;
     if (auto fijo = color_puerto_fijo(conexion.puerto_origen)) return *fijo;
     if (origen && !origen->habilitado) return velto::multiplicar_gamma(paleta.texto_suave, 0.45f);
     if (!registro) return por_defecto;
     switch (registro->estado) {
         case rivel::EstadoNodo::Exitoso: return paleta.verde;
-        case rivel::EstadoNodo::Error: return kRojoError;
+        case rivel::EstadoNodo::Error:
+            return velto::kRojoSuite;
         case rivel::EstadoNodo::Omitido:
         case rivel::EstadoNodo::Pendiente: break;
     }

@@ -217,9 +217,9 @@ TEST(ColoresLienzo, CablesPorOrigenPuertoYEstado) {
                                        PuertoEntrada::Principal};
     rivel::RegistroNodo r;
     r.estado = rivel::EstadoNodo::Error;
-    EXPECT_EQ(color_cable(entrada, nullptr, nullptr, p, defecto), kVerdeEntrada);
+    EXPECT_EQ(color_cable(entrada, nullptr, nullptr, p, defecto), velto::rgb(0x28B472));
     EXPECT_EQ(color_cable(principal, &n, nullptr, p, defecto), defecto);
-    EXPECT_EQ(color_cable(principal, &n, &r, p, defecto), kRojoError);
+    EXPECT_EQ(color_cable(principal, &n, &r, p, defecto), velto::rgb(0xE0647A));
     r.estado = rivel::EstadoNodo::Omitido;
     EXPECT_EQ(color_cable(principal, &n, &r, p, defecto), p.borde);
     n.habilitado = false;

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "velto_ui_common/tema.hpp"
+
 namespace tabro_ui::accion_rapida {
 
 namespace {
@@ -17,39 +19,38 @@ struct FilaCatalogo {
 };
 
 using I = velto::IconoSuite;
-constexpr velto::ColorRgba kAmbar{229, 169, 59, 255};
 constexpr velto::ColorRgba kGrisAzulado{200, 210, 223, 255};
 
 constexpr FilaCatalogo kCatalogo[] = {
     {AccionRapida::GuardarProyecto, "Guardar proyecto", "Guarda el proyecto .vtbr actual en disco.", "Ctrl+S",
-     I::Guardar, {82, 168, 236, 255}},
+     I::Guardar, velto::kGlifoGuardar},
     {AccionRapida::Deshacer, "Deshacer", "Revierte la última edición o transformación de tabla.", "Ctrl+Z",
      I::Deshacer, kGrisAzulado},
     {AccionRapida::Rehacer, "Rehacer", "Reaplica la última acción deshecha.", "Ctrl+Y", I::Rehacer, kGrisAzulado},
     {AccionRapida::NuevoDocumento, "Nuevo documento", "Crea una tabla en blanco personalizada.", "Ctrl+N", I::Nuevo,
      {120, 200, 150, 255}},
     {AccionRapida::AbrirArchivo, "Abrir archivo", "Abre un archivo CSV, Excel (.xlsx/.ods) o proyecto .vtbr.",
-     "Ctrl+O", I::Abrir, {229, 184, 91, 255}},
+     "Ctrl+O", I::Abrir, velto::kGlifoAbrir},
     {AccionRapida::ExportarExcel, "Exportar Excel", "Exporta la tabla actual a libro Excel (.xlsx).", "",
      I::CajaCruzada, {46, 184, 114, 255}},
     {AccionRapida::ExportarCsv, "Exportar CSV", "Exporta la tabla actual a archivo CSV limpio.", "", I::Tabla,
      {108, 196, 255, 255}},
     {AccionRapida::QuitarVacias, "Quitar filas vacías", "Elimina filas completamente vacías.", "", I::ListaCruz,
-     kAmbar},
+     velto::kAmbarSuite},
     {AccionRapida::QuitarDuplicados, "Quitar duplicados", "Elimina filas repetidas conservando la primera aparición.",
-     "", I::Copiar, kAmbar},
+     "", I::Copiar, velto::kAmbarSuite},
     {AccionRapida::BuscarReemplazar, "Buscar y reemplazar",
      "Busca y reemplaza valores en la columna activa o toda la tabla.", "Ctrl+H", I::Buscar, {100, 181, 246, 255}},
     {AccionRapida::DiccionarioFormulas, "Diccionario de fórmulas",
      "Abre la Biblioteca de Fórmulas y asistente de parámetros.", "Ctrl+F", I::FxAlterno, {192, 132, 252, 255}},
     {AccionRapida::MotorFormulas, "Motor de fórmulas", "Abre la ventana flotante de fórmulas rápidas y KPI.", "",
-     I::Fx, {56, 152, 236, 255}},
+     I::Fx, velto::kAzulSuite},
     {AccionRapida::DepurarFormula, "Depurar fórmula", "Analiza fórmulas complejas paso a paso para hallar errores.",
      "F9", I::Paso, {224, 108, 117, 255}},
     {AccionRapida::MultiTabla, "Cruces Multi-Tabla", "Abre el gestor de tablas enlazadas, Hash Joins y Append.",
      "Ctrl+M", I::Enlazar, {69, 196, 176, 255}},
     {AccionRapida::CambiarTema, "Alternar tema", "Cambia entre modo Oscuro industrial y Claro industrial.", "",
-     I::Radio, kAmbar},
+     I::Radio, velto::kAmbarSuite},
 };
 
 static_assert(std::size(kCatalogo) == std::size(tabro::kAccionesRapidas));

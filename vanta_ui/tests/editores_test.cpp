@@ -191,7 +191,7 @@ TEST(Asistente, GeometriaYTarjetas) {
         EXPECT_EQ(t.titulo, vanta::etiqueta_enfoque(t.tipo));
     }
     EXPECT_EQ(orden, (std::vector<int>{1, 2, 3, 4, 5, 0}));
-    const velto::ColorRgba relleno = relleno_tarjeta_elegida(kAcentoAsistente);
+    const velto::ColorRgba relleno = relleno_tarjeta_elegida(kAcentoVanta);
     EXPECT_EQ((std::array<int, 4>{relleno.r, relleno.g, relleno.b, relleno.a}), (std::array<int, 4>{9, 24, 38, 41}));
 
     const std::vector<std::tuple<unsigned, bool, std::string>> pasos = {

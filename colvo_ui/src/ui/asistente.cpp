@@ -347,8 +347,7 @@ void mostrar_pasos(const AppInstalador& app, const velto::PaletaSuite& paleta) {
         const std::string n = std::to_string(i + 1);
         const ImVec2 m = velto::medir_texto(n, 11.5f, velto::EstiloFuente::Negrita);
         velto::dibujar_texto(lista, ImVec2(centro.x - m.x * 0.5f, centro.y - m.y * 0.5f), n, 11.5f,
-                             velto::EstiloFuente::Negrita, es_actual || hecha ? velto::ColorRgba{255, 255, 255, 255}
-                                                                               : paleta.texto_suave);
+                             velto::EstiloFuente::Negrita, es_actual || hecha ? velto::kBlanco : paleta.texto_suave);
         velto::dibujar_texto(lista, ImVec2(p.x + 30.0f, centro.y - velto::medir_texto("Ag", 12.5f).y * 0.5f),
                              app.t(nombre_pagina(orden[i])), 12.5f,
                              es_actual ? velto::EstiloFuente::Negrita : velto::EstiloFuente::Normal,
@@ -418,8 +417,7 @@ SolicitudesBotones mostrar_botones(const AppInstalador& app, const velto::Paleta
         const Boton& b = botones[i];
         if (i > 0) ImGui::SameLine(0.0f, 8.0f);
         ImGui::PushStyleColor(ImGuiCol_Button, (b.destacado ? acento() : paleta.fondo_control).vec4());
-        ImGui::PushStyleColor(ImGuiCol_Text,
-                              (b.destacado ? velto::ColorRgba{255, 255, 255, 255} : paleta.texto).vec4());
+        ImGui::PushStyleColor(ImGuiCol_Text, (b.destacado ? velto::kBlanco : paleta.texto).vec4());
         ImGui::PushFont(velto::fuente_suite(13.0f));
         const std::string etiqueta =
             std::string(app.t(b.texto)) + "##boton" + std::to_string(static_cast<int>(b.accion));

@@ -27,19 +27,19 @@ struct BotonBarra {
 
 // Colour 0 stands for the palette's secondary text.
 constexpr BotonBarra kBotones[] = {
-    {Orden::Base, 1, "Base A...", kAzulBase, nullptr, ComandoBarra::TablaBase},
+    {Orden::Base, 1, "Base A...", velto::kAzulSuite, nullptr, ComandoBarra::TablaBase},
     {Orden::Comparada, 1, "Comparada B...", kColorModulo, nullptr, ComandoBarra::TablaComparada},
     {Orden::Intercambiar, 19, "Intercambiar A <-> B", velto::ColorRgba{0, 0, 0, 0}, nullptr,
      ComandoBarra::Intercambiar},
     {Orden::Separador, -2, "", velto::ColorRgba{}, nullptr, std::nullopt},
     {Orden::Abrir, 1, "Abrir .vctr", kColorModulo, nullptr, ComandoBarra::AbrirVctr},
     {Orden::Guardar, 2, "Guardar .vctr", kColorModulo, nullptr, ComandoBarra::GuardarVctr},
-    {Orden::Html, 32, "Exportar HTML", kColorError, nullptr, ComandoBarra::ExportarHtml},
-    {Orden::Excel, 5, "Exportar Excel/CSV", kVerde, nullptr, ComandoBarra::ExportarDiferencias},
+    {Orden::Html, 32, "Exportar HTML", velto::kRojoSuite, nullptr, ComandoBarra::ExportarHtml},
+    {Orden::Excel, 5, "Exportar Excel/CSV", velto::kVerdeSuite, nullptr, ComandoBarra::ExportarDiferencias},
     {Orden::Conciliada, 5, "Conciliada (.xlsx)", kColorModulo,
      "Exporta la tabla combinada aplicando las decisiones Usar A / Usar B / Omitir", ComandoBarra::ExportarConciliada},
-    {Orden::ATabro, 38, "Conciliada -> Tabro", kVerde, "Abre la tabla conciliada directamente en Velto Tabro",
-     ComandoBarra::ConciliadaATabro},
+    {Orden::ATabro, 38, "Conciliada -> Tabro", velto::kVerdeSuite,
+     "Abre la tabla conciliada directamente en Velto Tabro", ComandoBarra::ConciliadaATabro},
     {Orden::Blanco, -1, "En blanco", velto::ColorRgba{}, nullptr, ComandoBarra::EnBlanco},
     {Orden::Ejemplo, -1, "Cargar ejemplo", velto::ColorRgba{}, nullptr, ComandoBarra::Ejemplo},
 };

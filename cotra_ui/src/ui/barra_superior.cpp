@@ -176,7 +176,7 @@ void mostrar_barra_estado(const AppComparador& app, const velto::PaletaSuite& pa
     const float alto = velto::medir_texto("Ag", 11.5f).y + 10.0f;
     const ImVec2 a(ImGui::GetWindowPos().x, ImGui::GetWindowPos().y + ImGui::GetWindowHeight() - alto);
     velto::barra_estado_con_marca(a, ImVec2(a.x + ImGui::GetWindowWidth(), a.y + alto), app.mensaje_estado,
-                                  app.estado_es_error ? kColorError : kColorModulo, paleta);
+                                  app.estado_es_error ? velto::kRojoSuite : kColorModulo, paleta);
 }
 
 }  // namespace cotra_ui

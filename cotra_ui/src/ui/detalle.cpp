@@ -75,13 +75,14 @@ void mostrar_tabla_detalle(const AppComparador& app, const cotra::FilaComparada&
                                 paleta.texto, false);
             ImGui::TableSetColumnIndex(1);
             velto::texto_estilo(texto_celda_columna(app.proyecto.tabla_base, fila.fila_base, nombre), 13.0f,
-                                velto::EstiloFuente::Normal, cambio ? kColorError : paleta.texto_suave, false);
+                                velto::EstiloFuente::Normal, cambio ? velto::kRojoSuite : paleta.texto_suave, false);
             ImGui::TableSetColumnIndex(2);
             velto::texto_estilo(texto_celda_columna(app.proyecto.tabla_comparada, fila.fila_comparada, nombre), 13.0f,
-                                velto::EstiloFuente::Normal, cambio ? kVerde : paleta.texto_suave, false);
+                                velto::EstiloFuente::Normal, cambio ? velto::kVerdeSuite : paleta.texto_suave, false);
             ImGui::TableSetColumnIndex(3);
             if (cambio) {
-                velto::texto_estilo(texto_delta_detalle(*cambio), 13.0f, velto::EstiloFuente::Negrita, kAmbar, false);
+                velto::texto_estilo(texto_delta_detalle(*cambio), 13.0f, velto::EstiloFuente::Negrita,
+                                    velto::kAmbarSuite, false);
             } else {
                 velto::texto_estilo("Igual", 11.0f, velto::EstiloFuente::Normal, paleta.texto_suave, false);
             }

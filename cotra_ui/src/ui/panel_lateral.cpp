@@ -17,8 +17,6 @@ namespace cotra_ui {
 
 namespace {
 
-constexpr velto::ColorRgba kRosaB = kColorModulo;
-
 void comenzar_tarjeta(const velto::PaletaSuite& paleta) {
     velto::MarcoTarjeta m = velto::marco_tarjeta(paleta);
     m.margen_interior = 11.0f;
@@ -35,8 +33,8 @@ void fuente_de_lado(const AppComparador& app, bool es_base, const velto::PaletaS
     const tabro::TablaDatos& tabla = es_base ? app.proyecto.tabla_base : app.proyecto.tabla_comparada;
     const std::optional<std::string>& error = es_base ? app.error_carga_base : app.error_carga_comparada;
     if (error) {
-        velto::texto_estilo("Sin tabla: no se pudo cargar.", 12.0f, velto::EstiloFuente::Normal, kColorError);
-        velto::texto_estilo(*error, 11.0f, velto::EstiloFuente::Normal, kColorError);
+        velto::texto_estilo("Sin tabla: no se pudo cargar.", 12.0f, velto::EstiloFuente::Normal, velto::kRojoSuite);
+        velto::texto_estilo(*error, 11.0f, velto::EstiloFuente::Normal, velto::kRojoSuite);
         return;
     }
     if (!app.lado_con_tabla(es_base)) {
@@ -51,13 +49,13 @@ void fuente_de_lado(const AppComparador& app, bool es_base, const velto::PaletaS
 void tarjeta_fuentes(const AppComparador& app, const velto::PaletaSuite& paleta, SolicitudesPanelLateral& s) {
     velto::texto_estilo("Fuentes de Comparación", 13.0f, velto::EstiloFuente::Negrita, paleta.texto);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
-    velto::texto_estilo("Tabla Base (A)", 11.5f, velto::EstiloFuente::Negrita, kAzulBase);
+    velto::texto_estilo("Tabla Base (A)", 11.5f, velto::EstiloFuente::Negrita, velto::kAzulSuite);
     fuente_de_lado(app, true, paleta);
     if (ImGui::Button("Cambiar Base A...")) s.dialogo = DialogoPendiente::TablaBase;
     ImGui::Dummy(ImVec2(0.0f, 3.0f));
     ImGui::Separator();
     ImGui::Dummy(ImVec2(0.0f, 3.0f));
-    velto::texto_estilo("Tabla Comparada (B)", 11.5f, velto::EstiloFuente::Negrita, kRosaB);
+    velto::texto_estilo("Tabla Comparada (B)", 11.5f, velto::EstiloFuente::Negrita, kColorModulo);
     fuente_de_lado(app, false, paleta);
     if (ImGui::Button("Cambiar Comparada B...")) s.dialogo = DialogoPendiente::TablaComparada;
 }
@@ -141,11 +139,11 @@ void tarjeta_esquema(const AppComparador& app, const velto::PaletaSuite& paleta)
     velto::texto_estilo("Diferencias de Esquema", 13.0f, velto::EstiloFuente::Negrita, paleta.texto);
     if (!r.columnas_solo_base.empty()) {
         velto::texto_estilo("Solo en Base A: " + unir(r.columnas_solo_base, ", "), 11.0f, velto::EstiloFuente::Normal,
-                            kColorError);
+                            velto::kRojoSuite);
     }
     if (!r.columnas_solo_comparada.empty()) {
         velto::texto_estilo("Nuevas en B: " + unir(r.columnas_solo_comparada, ", "), 11.0f, velto::EstiloFuente::Normal,
-                            kVerde);
+                            velto::kVerdeSuite);
     }
 }
 

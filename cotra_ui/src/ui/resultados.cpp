@@ -21,10 +21,10 @@ struct TarjetaKpi {
 };
 constexpr std::array<TarjetaKpi, 5> kTarjetas = {{
     {"Comparadas", &cotra::ResultadoComparacion::total_comparadas, FiltroFilas::Todas, velto::ColorRgba{0, 0, 0, 0}},
-    {"Idénticas", &cotra::ResultadoComparacion::identicas, FiltroFilas::Identicas, kAzulBase},
-    {"Modificadas", &cotra::ResultadoComparacion::modificadas, FiltroFilas::Modificadas, kAmbar},
-    {"Eliminadas (A)", &cotra::ResultadoComparacion::eliminadas, FiltroFilas::SoloEnBase, kColorError},
-    {"Nuevas (B)", &cotra::ResultadoComparacion::nuevas, FiltroFilas::SoloEnComparada, kVerde},
+    {"Idénticas", &cotra::ResultadoComparacion::identicas, FiltroFilas::Identicas, velto::kAzulSuite},
+    {"Modificadas", &cotra::ResultadoComparacion::modificadas, FiltroFilas::Modificadas, velto::kAmbarSuite},
+    {"Eliminadas (A)", &cotra::ResultadoComparacion::eliminadas, FiltroFilas::SoloEnBase, velto::kRojoSuite},
+    {"Nuevas (B)", &cotra::ResultadoComparacion::nuevas, FiltroFilas::SoloEnComparada, velto::kVerdeSuite},
 }};
 
 constexpr std::array<const char*, 6> kColumnas = {"Estado", "Clave / Fila", "Fila A", "Fila B", "Cambios",
@@ -147,7 +147,7 @@ SolicitudesResultados mostrar_resultados(AppComparador& app, const velto::Paleta
     mostrar_barra_filtro(app, paleta);
     for (std::string_view aviso : avisos_visibles(app.resultado)) {
         ImGui::Dummy(ImVec2(0.0f, 2.0f));
-        velto::texto_estilo(aviso, 12.0f, velto::EstiloFuente::Normal, kAmbar);
+        velto::texto_estilo(aviso, 12.0f, velto::EstiloFuente::Normal, velto::kAmbarSuite);
     }
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     const std::vector<std::size_t>& visibles = app.filas_visibles();

@@ -16,11 +16,7 @@
 
 namespace cotra_ui {
 
-inline constexpr velto::ColorRgba kColorModulo = velto::rgb(0xEC407A);
-inline constexpr velto::ColorRgba kColorError = velto::rgb(0xE0647A);
-inline constexpr velto::ColorRgba kAzulBase = velto::rgb(0x3898EC);
-inline constexpr velto::ColorRgba kVerde = velto::rgb(0x28B472);
-inline constexpr velto::ColorRgba kAmbar = velto::rgb(0xE5A93B);
+inline constexpr velto::ColorRgba kColorModulo = velto::color_modulo(velto::TipoModuloSuite::Cotra);
 
 // The text edits' resize callback: the std::string in UserData grows with the text.
 inline int al_editar_texto(ImGuiInputTextCallbackData* datos) {

@@ -58,8 +58,6 @@ struct SolicitudesConfirmaciones;
 inline constexpr std::string_view kEstadoInicial =
     "Listo. Abre datos, un proyecto .vtbr, una plantilla .vdss o carga un demo.";
 inline constexpr std::string_view kTextoEspera = "Espera a que termine la tarea en curso.";
-// The designer's own accent (overlay, brand marks).
-inline constexpr std::uint32_t kAcentoDossa = 0xE0647A;
 
 // The file dialogs the window asks for; the tag comes back with the answer.
 enum class DialogoPendiente : int {
@@ -124,7 +122,7 @@ public:
     void atender_cierre(velto::ContextoVentana& ventana, const PaletaDiseno& paleta) override;
     velto::TemaSuite tema_programa() const override { return config->tema; }
     velto::SplashPrograma splash_programa() override;
-    velto::ColorRgba color_carga() const override { return velto::rgb(kAcentoDossa); }
+    velto::ColorRgba color_carga() const override { return velto::color_modulo(velto::TipoModuloSuite::Dossa); }
     const velto::EstadoCarga* carga_programa() const override { return trabajo.estado_carga(); }
     bool preguntando() const override {
         return cierre.preguntando() || reemplazo.preguntando() || salida_pendiente.has_value();

@@ -18,7 +18,6 @@
 namespace dossa_ui {
 
 // The designer's own accent: the section list, the snippet buttons, the wizard.
-inline constexpr velto::ColorRgba kAcentoMarca = velto::rgb(0xE0647A);
 
 // "Indicadores Clave (KPIs)": the display name of a section kind (0 to 9; above 9 as 0).
 std::string_view nombre_tipo_seccion(std::size_t tipo);

@@ -110,7 +110,7 @@ void tarjetas_tipo(AppReportes& app, const PaletaDiseno& paleta) {
                 ImGui::BeginGroup();
                 cuadrado(color, 12.0f, 3.0f);
                 ImGui::SameLine();
-                velto::texto_estilo(t.titulo, 13.5f, EstiloFuente::Negrita, elegida ? kAcentoMarca : paleta.texto, false);
+                velto::texto_estilo(t.titulo, 13.5f, EstiloFuente::Negrita, elegida ? kAcento : paleta.texto, false);
                 ImGui::Dummy(ImVec2(0.0f, 4.0f));
                 velto::texto_estilo(t.descripcion, 11.5f, EstiloFuente::Normal, paleta.texto_suave);
                 ImGui::EndGroup();
@@ -245,8 +245,8 @@ void paso_secciones(AppReportes& app, const PaletaDiseno& paleta) {
 }
 
 bool boton_primario(const char* texto) {
-    ImGui::PushStyleColor(ImGuiCol_Button, kAcentoMarca.vec4());
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, escalado(kAcentoMarca, 1.1f).vec4());
+    ImGui::PushStyleColor(ImGuiCol_Button, kAcento.vec4());
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, escalado(kAcento, 1.1f).vec4());
     ImGui::PushStyleColor(ImGuiCol_Text, velto::kBlanco.vec4());
     ImGui::PushFont(velto::fuente_suite(12.5f, EstiloFuente::Negrita));
     const bool clic = ImGui::Button(texto);
@@ -259,7 +259,7 @@ void pestanas_pasos(AppReportes& app, const PaletaDiseno& paleta) {
     for (std::size_t i = 0; i < 3; ++i) {
         if (i > 0) ImGui::SameLine();
         const bool actual = app.paso_asistente == i;
-        ImGui::PushStyleColor(ImGuiCol_Button, (actual ? kAcentoMarca : paleta.fondo_tarjeta).vec4());
+        ImGui::PushStyleColor(ImGuiCol_Button, (actual ? kAcento : paleta.fondo_tarjeta).vec4());
         ImGui::PushStyleColor(ImGuiCol_Text, (actual ? velto::kBlanco : paleta.texto_suave).vec4());
         ImGui::PushFont(velto::fuente_suite(12.5f, EstiloFuente::Negrita));
         if (ImGui::Button(kPasos[i])) app.paso_asistente = i;

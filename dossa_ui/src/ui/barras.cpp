@@ -121,12 +121,13 @@ SolicitudesBarraSuperior barra_superior(AppReportes& app, velto::ContextoVentana
     separador_vertical(fila, paleta);
     centrado(22.0f);
     const bool con_tabla = app.tabla.has_value();
-    if (velto::boton_solo_icono(glifo(1), "Abrir datos o plantilla .vdss (Ctrl+O)", velto::rgb(0xE5B85B), true, paleta)
+    if (velto::boton_solo_icono(glifo(1), "Abrir datos o plantilla .vdss (Ctrl+O)", velto::kGlifoAbrir, true, paleta)
             .clic) {
         s.comando = ComandoBarra::Abrir;
     }
     ImGui::SameLine();
-    if (velto::boton_solo_icono(glifo(2), "Guardar plantilla .vdss (Ctrl+S)", velto::rgb(0x52A8EC), true, paleta).clic) {
+    if (velto::boton_solo_icono(glifo(2), "Guardar plantilla .vdss (Ctrl+S)", velto::kGlifoGuardar, true, paleta)
+            .clic) {
         s.comando = ComandoBarra::Guardar;
     }
     ImGui::SameLine();
@@ -134,7 +135,7 @@ SolicitudesBarraSuperior barra_superior(AppReportes& app, velto::ContextoVentana
         s.comando = ComandoBarra::ExportarPdf;
     }
     ImGui::SameLine();
-    if (velto::boton_solo_icono(glifo(37), "Recompilar vista previa (F5)", velto::rgb(0x28B472), con_tabla, paleta)
+    if (velto::boton_solo_icono(glifo(37), "Recompilar vista previa (F5)", velto::kVerdeSuite, con_tabla, paleta)
             .clic) {
         s.comando = ComandoBarra::Recompilar;
     }
@@ -182,7 +183,7 @@ void dibujar_menu_exportacion(const AppReportes& app, const PaletaDiseno& paleta
     ImGui::PushStyleColor(ImGuiCol_Button, kAcento.vec4());
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, velto::multiplicar_gamma(kAcento, 1.1f).vec4());
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, velto::multiplicar_gamma(kAcento, 0.9f).vec4());
-    ImGui::PushStyleColor(ImGuiCol_Text, velto::rgb(0xFFFFFF).vec4());
+    ImGui::PushStyleColor(ImGuiCol_Text, velto::kBlanco.vec4());
     const float alto = velto::tamano_boton_icono_texto(velto::medir_texto("Ag", kTamEtiquetaBoton)).y;
     ImGui::PushFont(velto::fuente_suite(kTamEtiquetaBoton, velto::EstiloFuente::Negrita));
     const bool paquete = ImGui::Button("Paquete Completo", ImVec2(ancho_boton_paquete(), alto));
@@ -201,9 +202,9 @@ void dibujar_menu_exportacion(const AppReportes& app, const PaletaDiseno& paleta
     };
     const Boton botones[] = {
         {44, "Exportar PDF", kAcento, nullptr, ComandoBarra::ExportarPdf},
-        {32, "HTML Imprimible", velto::rgb(0x3898EC), nullptr, ComandoBarra::ExportarHtml},
-        {5, "Excel Multi-Hoja", velto::rgb(0x28B472), nullptr, ComandoBarra::ExportarExcel},
-        {26, "Markdown (.md)", velto::rgb(0xE5A93B), nullptr, ComandoBarra::ExportarMarkdown},
+        {32, "HTML Imprimible", velto::kAzulSuite, nullptr, ComandoBarra::ExportarHtml},
+        {5, "Excel Multi-Hoja", velto::kVerdeSuite, nullptr, ComandoBarra::ExportarExcel},
+        {26, "Markdown (.md)", velto::kAmbarSuite, nullptr, ComandoBarra::ExportarMarkdown},
         {15, "LaTeX (.tex)", velto::rgb(0x8B5CF6), "Exportar código fuente estándar .tex compilable con LaTeX",
          ComandoBarra::ExportarLatex},
     };
@@ -246,7 +247,7 @@ SolicitudesBarraHerramientas barra_herramientas(AppReportes& app, const PaletaDi
         ImGui::Dummy(ImVec2(1.0f, alto_boton));
         ImGui::SameLine(0.0f, 6.0f);
     }
-    if (velto::boton_icono_texto(glifo(2), "Guardar .vdss...", velto::rgb(0xA87CF0), paleta).clic) {
+    if (velto::boton_icono_texto(glifo(2), "Guardar .vdss...", velto::kVioletaSuite, paleta).clic) {
         s.comando = ComandoBarra::GuardarComo;
     }
     siguiente_en_fila(ancho_boton_texto("Demo Ejecutivo"), limite);

@@ -40,7 +40,7 @@ void panel_editor_codigo(AppReportes& app, const PaletaDiseno& paleta, Solicitud
         velto::FilaEnvuelta fila;
         ImGui::PushFont(velto::fuente_suite(10.5f));
         for (const Fragmento& f : fragmentos)
-            if (velto::boton_pequeno_envuelto(fila, f.etiqueta.c_str(), kAcentoMarca)) {
+            if (velto::boton_pequeno_envuelto(fila, f.etiqueta.c_str(), kAcento)) {
                 app.plantilla.codigo_latex_documento += f.texto;
                 s.modificada = true;
             }

@@ -51,8 +51,8 @@ void chip_tema(AppReportes& app, const PaletaDiseno& paleta) {
         ImGui::SetTooltip("Personalizar entre 10 temas editoriales, tipografía, índice y clasificación");
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const bool abierto = app.mostrar_estilo;
-    const velto::ColorRgba relleno = abierto ? velto::multiplicar_gamma(kAcentoMarca, 0.22f) : paleta.fondo_tarjeta;
-    const velto::ColorRgba borde = abierto ? kAcentoMarca : paleta.borde;
+    const velto::ColorRgba relleno = abierto ? velto::multiplicar_gamma(kAcento, 0.22f) : paleta.fondo_tarjeta;
+    const velto::ColorRgba borde = abierto ? kAcento : paleta.borde;
     dl->AddRectFilled(p, ImVec2(p.x + ancho, p.y + alto), relleno.u32(), 5.0f);
     dl->AddRect(p, ImVec2(p.x + ancho, p.y + alto), borde.u32(), 5.0f, 0, 1.0f);
     float x = p.x + 8.0f;
@@ -77,7 +77,7 @@ void texto_en_fila(const char* texto, const PaletaDiseno& paleta) {
 
 void dibujar_fila_modos(AppReportes& app, const PaletaDiseno& paleta, SolicitudesBarraHerramientas& s) {
     const velto::RespuestaWidget asistente =
-        velto::boton_icono_texto(glifo(22), "Asistente de Reporte", velto::rgb(0xE5A93B), paleta);
+        velto::boton_icono_texto(glifo(22), "Asistente de Reporte", velto::kAmbarSuite, paleta);
     if (asistente.encima)
         ImGui::SetTooltip(
             "Asistente guiado unificado: elige tipo de informe, tema editorial, tipografía, columnas y secciones");
@@ -87,13 +87,13 @@ void dibujar_fila_modos(AppReportes& app, const PaletaDiseno& paleta, Solicitude
     texto_en_fila("Modo:", paleta);
 
     ImGui::SameLine();
-    const velto::RespuestaWidget visual = velto::boton_icono_texto_estilo(
-        glifo(45), "Editor Visual", !app.plantilla.modo_codigo_latex, kAcentoMarca, paleta);
+    const velto::RespuestaWidget visual =
+        velto::boton_icono_texto_estilo(glifo(45), "Editor Visual", !app.plantilla.modo_codigo_latex, kAcento, paleta);
     if (visual.encima) ImGui::SetTooltip("Arma el documento agregando bloques visuales guiados");
     if (visual.clic) s.comando = ComandoBarra::EditorVisual;
     ImGui::SameLine();
     const velto::RespuestaWidget codigo = velto::boton_icono_texto_estilo(
-        glifo(15), "Código LaTeX", app.plantilla.modo_codigo_latex, velto::rgb(0xA87CF0), paleta);
+        glifo(15), "Código LaTeX", app.plantilla.modo_codigo_latex, velto::kVioletaSuite, paleta);
     if (codigo.encima) ImGui::SetTooltip("Edición avanzada por código Velto-TeX estilo LaTeX con macros de datos en vivo");
     if (codigo.clic) s.comando = ComandoBarra::ModoCodigo;
 

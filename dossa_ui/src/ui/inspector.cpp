@@ -21,8 +21,6 @@ namespace {
 using velto::EstiloFuente;
 namespace sec = dossa::seccion;
 
-constexpr velto::ColorRgba kTextoEliminar{255, 138, 155, 255};
-
 struct Editor {
     std::span<const std::string> columnas;
     const PaletaDiseno& paleta;
@@ -282,7 +280,7 @@ void editor_seccion(dossa::BloqueReporte& copia, std::span<const std::string> co
 bool boton_eliminar_seccion(const PaletaDiseno& paleta) {
     const char* texto = "Eliminar";
     a_la_derecha(ImGui::CalcTextSize(texto).x + ImGui::GetStyle().FramePadding.x * 2.0f);
-    ImGui::PushStyleColor(ImGuiCol_Text, kTextoEliminar.vec4());
+    ImGui::PushStyleColor(ImGuiCol_Text, velto::kRosaError.vec4());
     ImGui::PushStyleColor(ImGuiCol_Button, paleta.fondo_tarjeta.vec4());
     const bool clic = ImGui::Button(texto);
     ImGui::PopStyleColor(2);

@@ -98,7 +98,7 @@ void fila_carpeta_respaldo(AppReportes& app, const PaletaDiseno& paleta, Solicit
                                  &app.plantilla.accion_salida.carpeta_respaldo))
         s.salida_modificada = true;
     ImGui::SameLine();
-    if (velto::boton_icono_texto(velto::IconoSuite::Descargar, "Elegir", kAcentoMarca, paleta).clic) {
+    if (velto::boton_icono_texto(velto::IconoSuite::Descargar, "Elegir", kAcento, paleta).clic) {
         s.elegir_carpeta_respaldo = true;
     }
 }
@@ -233,7 +233,7 @@ SolicitudesPanelDocumento panel_documento(AppReportes& app, const PaletaDiseno& 
     cerrar_tarjeta();
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     abrir_tarjeta(marco);
-    tarjeta_secciones(app, kAcentoMarca, paleta, s);
+    tarjeta_secciones(app, kAcento, paleta, s);
     cerrar_tarjeta();
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     abrir_tarjeta(marco);

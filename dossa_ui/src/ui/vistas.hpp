@@ -11,7 +11,7 @@
 
 namespace dossa_ui {
 
-inline constexpr velto::ColorRgba kAcento = velto::rgb(kAcentoDossa);
+inline constexpr velto::ColorRgba kAcento = velto::color_modulo(velto::TipoModuloSuite::Dossa);
 inline constexpr float kAltoBarraSuperior = 38.0f;
 inline constexpr float kAltoBarraEstado = 24.0f;
 

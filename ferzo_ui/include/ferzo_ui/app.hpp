@@ -42,7 +42,7 @@ inline constexpr std::string_view kEstadoInicial =
     "Listo. Abre un PDF, imagen escaneada (OCR), archivo estructurado o carpeta.";
 inline constexpr std::string_view kSinTablaExportar = "Primero carga, extrae o consolida una tabla.";
 inline constexpr std::string_view kSinTablaEnviar = "No hay tabla activa para enviar.";
-inline constexpr velto::ColorRgba kAcentoFerzo = velto::rgb(0x26C6DA);
+inline constexpr velto::ColorRgba kAcentoFerzo = velto::color_modulo(velto::TipoModuloSuite::Ferzo);
 
 // The file dialogs the window asks for; the tag comes back with the answer. An export's tag
 // carries its format: ExportarBase + the format's value.
@@ -91,10 +91,10 @@ struct DestinoEnvio {
     velto::ColorRgba color;
 };
 inline constexpr std::array<DestinoEnvio, 4> kDestinosEnvio = {{
-    {"velto_dossa", "Dossa", velto::rgb(0xE0647A)},
-    {"velto_rivel", "Rivel", velto::rgb(0xE5A93B)},
-    {"velto_vanta", "Vanta", velto::rgb(0x3898EC)},
-    {"velto_tabro", "Velto Tabro", velto::rgb(0x28B472)},
+    {"velto_dossa", "Dossa", velto::color_modulo(velto::TipoModuloSuite::Dossa)},
+    {"velto_rivel", "Rivel", velto::color_modulo(velto::TipoModuloSuite::Rivel)},
+    {"velto_vanta", "Vanta", velto::color_modulo(velto::TipoModuloSuite::Vanta)},
+    {"velto_tabro", "Velto Tabro", velto::color_modulo(velto::TipoModuloSuite::Tabro)},
 }};
 // "Cambiar a tema oscuro" in the light theme, "Cambiar a tema claro" in the dark one.
 std::string_view ayuda_boton_tema(velto::TemaSuite tema);

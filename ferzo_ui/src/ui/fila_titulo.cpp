@@ -91,10 +91,9 @@ SolicitudesFilaTitulo mostrar_fila_titulo(const AppConector& app, velto::Context
     separador_vertical(paleta, 24.0f);
     x += 13.0f;
     const std::array<BotonHerramienta, 3> herramientas = {{
-        {1, velto::rgb(0xE5B85B), "Abrir PDF, CSV, Excel, JSON, XML, ZIP o .vfrz (Ctrl+O)",
-         ComandoTitulo::AbrirArchivo},
+        {1, velto::kGlifoAbrir, "Abrir PDF, CSV, Excel, JSON, XML, ZIP o .vfrz (Ctrl+O)", ComandoTitulo::AbrirArchivo},
         {43, kAcentoFerzo, "Seleccionar carpeta para consolidar o normalizar", ComandoTitulo::ElegirCarpeta},
-        {2, velto::rgb(0x52A8EC), "Guardar perfil .vfrz (Ctrl+S)", ComandoTitulo::GuardarPerfil},
+        {2, velto::kGlifoGuardar, "Guardar perfil .vfrz (Ctrl+S)", ComandoTitulo::GuardarPerfil},
     }};
     for (const BotonHerramienta& b : herramientas) {
         ImGui::SetCursorScreenPos(ImVec2(x, centro_y - 11.0f));

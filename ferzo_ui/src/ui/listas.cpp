@@ -73,9 +73,10 @@ bool entradas_idioma_ocr(std::string& valor) {
 
 void fila_acciones_conversor(const velto::PaletaSuite& paleta, bool con_tabla, SolicitudesVistaModo& s) {
     ImGui::BeginDisabled(!con_tabla);
-    if (velto::boton_icono_texto(glifo(2), "Exportar archivo...", kVerdeFerzo, paleta).clic) s.exportar = true;
+    if (velto::boton_icono_texto(glifo(2), "Exportar archivo...", velto::kVerdeSuite, paleta).clic) s.exportar = true;
     ImGui::SameLine();
-    if (velto::boton_icono_texto(glifo(38), "Abrir en Velto Tabro", kVerdeFerzo, paleta).clic) s.abrir_en_tabro = true;
+    if (velto::boton_icono_texto(glifo(38), "Abrir en Velto Tabro", velto::kVerdeSuite, paleta).clic)
+        s.abrir_en_tabro = true;
     ImGui::EndDisabled();
 }
 
@@ -119,7 +120,7 @@ void filas_vista_previa_renombrado(const std::vector<ferzo::PropuestaRenombrado>
             ImGui::TableNextColumn();
             const std::string_view estado = estado_propuesta(p);
             if (p.conflicto) {
-                etiqueta(estado, velto::rgb(0xE0647A));
+                etiqueta(estado, velto::kRojoSuite);
             } else if (p.cambia) {
                 etiqueta(estado, paleta.verde);
             } else {

@@ -70,7 +70,7 @@ void mostrar_panel_consolidacion(AppConector& app, const velto::PaletaSuite& pal
     ImGui::EndDisabled();
     if (app.tabla) {
         fila.siguiente(ancho_boton_icono("Abrir en Velto Tabro"));
-        if (velto::boton_icono_texto(glifo(38), "Abrir en Velto Tabro", kVerdeFerzo, paleta).clic) {
+        if (velto::boton_icono_texto(glifo(38), "Abrir en Velto Tabro", velto::kVerdeSuite, paleta).clic) {
             s.abrir_en_tabro = true;
         }
     }

@@ -25,7 +25,6 @@ namespace ferzo_ui {
 
 inline constexpr float kAltoFilaTitulo = 38.0f;
 inline constexpr float kAltoBarraEstado = 24.0f;
-inline constexpr velto::ColorRgba kVerdeFerzo = velto::rgb(0x28B472);
 
 // ---- the window's four panels, top to bottom
 

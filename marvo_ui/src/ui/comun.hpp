@@ -13,7 +13,7 @@
 
 namespace marvo::vistas {
 
-inline constexpr velto::ColorRgba kVioleta = velto::rgb(0x7C6AF0);
+inline constexpr velto::ColorRgba kVioleta = velto::color_modulo(velto::TipoModuloSuite::Marvo);
 
 // A label and its English twin: the views keep theirs in one table each.
 struct Bilingue {

@@ -20,7 +20,7 @@ struct ContextoVentana;
 namespace marvo_ui {
 
 // The control centre's own colour: headings and the selected navigation entry.
-inline constexpr velto::ColorRgba kAcentoMarvo = velto::rgb(0x7C6AF0);
+inline constexpr velto::ColorRgba kAcentoMarvo = velto::color_modulo(velto::TipoModuloSuite::Marvo);
 inline constexpr float kAltoBarraEstado = 28.0f;
 inline constexpr float kAnchoNavegacion = 196.0f;
 

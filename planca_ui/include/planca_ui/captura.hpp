@@ -24,9 +24,7 @@ namespace planca_ui {
 // Failing rows of the records table by row index.
 using MapaAuditoria = std::map<std::size_t, planca::ResultadoValidacion>;
 
-inline constexpr velto::ColorRgba kAcentoPlanca = velto::rgb(0x9CCC65);
-inline constexpr velto::ColorRgba kRojoError = velto::rgb(0xE0647A);
-inline constexpr velto::ColorRgba kAmbarEdicion = velto::rgb(0xE5A93B);
+inline constexpr velto::ColorRgba kAcentoPlanca = velto::color_modulo(velto::TipoModuloSuite::Planca);
 
 // ---- colours
 // Six hexadecimal digits after the trimmed text's leading '#'s, else the default.

@@ -47,11 +47,15 @@ struct DestinoEnvio {
     const char* nombre;  // none: the program only starts
 };
 constexpr std::array<DestinoEnvio, 5> kDestinosEnvio = {{
-    {"Cotra", 19, velto::rgb(0xEC407A), "Comparar datos en Velto Cotra", "velto_cotra", nullptr},
-    {"Dossa", 44, velto::rgb(0xE0647A), "Enviar tabla capturada a Velto Dossa", "velto_dossa", "Velto Dossa"},
-    {"Vanta", 35, velto::rgb(0x3898EC), "Enviar tabla capturada a Velto Vanta", "velto_vanta", "Velto Vanta"},
-    {"Tabro", 0, velto::rgb(0x28B472), "Abrir tabla capturada en Velto Tabro", "velto_tabro", "Velto Tabro"},
-    {"Marvo", 38, velto::rgb(0x7C6AF0), "Volver a Velto Marvo", "velto_marvo", nullptr},
+    {"Cotra", 19, velto::color_modulo(velto::TipoModuloSuite::Cotra), "Comparar datos en Velto Cotra", "velto_cotra",
+     nullptr},
+    {"Dossa", 44, velto::color_modulo(velto::TipoModuloSuite::Dossa), "Enviar tabla capturada a Velto Dossa",
+     "velto_dossa", "Velto Dossa"},
+    {"Vanta", 35, velto::color_modulo(velto::TipoModuloSuite::Vanta), "Enviar tabla capturada a Velto Vanta",
+     "velto_vanta", "Velto Vanta"},
+    {"Tabro", 0, velto::color_modulo(velto::TipoModuloSuite::Tabro), "Abrir tabla capturada en Velto Tabro",
+     "velto_tabro", "Velto Tabro"},
+    {"Marvo", 38, velto::color_modulo(velto::TipoModuloSuite::Marvo), "Volver a Velto Marvo", "velto_marvo", nullptr},
 }};
 
 void barra_enviar_a(const velto::PaletaSuite& paleta, SolicitudesBarraSuperior& s) {
@@ -220,7 +224,7 @@ void mostrar_barra_herramientas(const AppFormularios& app, const velto::PaletaSu
          ComandoBarra::ImportarCsv},
         {"Guardar .vplc", 2, kAcentoPlanca, nullptr, ComandoBarra::Guardar},
         {"Guardar como", 46, paleta.texto_suave, nullptr, ComandoBarra::GuardarComo},
-        {"Exportar tabla", 5, velto::rgb(0x28B472), nullptr, ComandoBarra::ExportarTabla},
+        {"Exportar tabla", 5, velto::kVerdeSuite, nullptr, ComandoBarra::ExportarTabla},
         {"Exportar HTML", 32, kAcentoPlanca,
          "Exporta este formulario o encuesta como página HTML5 interactiva 100% offline", ComandoBarra::ExportarHtml},
         {"Auditar registros", 17, kAcentoPlanca, nullptr, ComandoBarra::AuditarRegistros},
@@ -235,8 +239,9 @@ void mostrar_barra_herramientas(const AppFormularios& app, const velto::PaletaSu
 
 void mostrar_barra_estado(const AppFormularios& app, const velto::PaletaSuite& paleta) {
     const ImVec2 a = ImGui::GetCursorScreenPos();
-    velto::barra_estado_con_marca(a, ImVec2(a.x + ImGui::GetWindowWidth(), a.y + kAltoBarraEstado), app.estado,
-                                  app.estado_es_error ? kRojoError : acento_texto(kAcentoPlanca, paleta.fondo_panel), paleta);
+    velto::barra_estado_con_marca(
+        a, ImVec2(a.x + ImGui::GetWindowWidth(), a.y + kAltoBarraEstado), app.estado,
+        app.estado_es_error ? velto::kRojoSuite : acento_texto(kAcentoPlanca, paleta.fondo_panel), paleta);
     ImGui::Dummy(ImVec2(0.0f, kAltoBarraEstado));
 }
 

@@ -142,7 +142,7 @@ void menu_contextual_componente(std::size_t indice, std::size_t cantidad, const 
             continue;
         }
         const bool eliminar = e.accion == AccionComponente::Eliminar;
-        if (eliminar) ImGui::PushStyleColor(ImGuiCol_Text, kRojoError.vec4());
+        if (eliminar) ImGui::PushStyleColor(ImGuiCol_Text, velto::kRojoSuite.vec4());
         const std::string etiqueta(e.texto);
         if (ImGui::MenuItem(etiqueta.c_str(), nullptr, false, e.habilitada)) pendiente = AccionPendiente{e.accion, indice};
         if (eliminar) ImGui::PopStyleColor();

@@ -32,7 +32,7 @@ void menu_contextual_registro(std::size_t fila, std::string_view texto_celda, co
         ImGui::SetClipboardText(texto_fila_tsv(tabla, fila).c_str());
     }
     ImGui::Separator();
-    ImGui::PushStyleColor(ImGuiCol_Text, kRojoError.vec4());
+    ImGui::PushStyleColor(ImGuiCol_Text, velto::kRojoSuite.vec4());
     if (ImGui::Selectable("Eliminar registro")) solicitudes.fila_a_eliminar = fila;
     ImGui::PopStyleColor();
 }
@@ -114,8 +114,9 @@ void tabla_registros(const tabro::TablaDatos& tabla, const std::vector<std::size
         const std::size_t r = filas[f];
         if (c == kColumnaNumero) {
             e.negrita = true;
-            e.color = auditoria.contains(r) ? kRojoError : fila_editando == r ? acento_texto(kAcentoPlanca, paleta.fondo_tarjeta)
-                                                                          : paleta.texto_suave;
+            e.color = auditoria.contains(r) ? velto::kRojoSuite
+                      : fila_editando == r  ? acento_texto(kAcentoPlanca, paleta.fondo_tarjeta)
+                                            : paleta.texto_suave;
         } else if (c == kColumnaAcciones) {
             // The buttons are real widgets, placed over the cell once the grid is drawn.
             e.sin_texto = true;

@@ -293,7 +293,7 @@ bool tarjeta_campo_captura(AppFormularios& app, const PaletaCaptura& pc, std::si
     const bool muestra_error = error && (app.mostrar_errores || (valor && !en_blanco(*valor)));
     velto::MarcoTarjeta m;
     m.relleno = pc.tarjeta;
-    m.color_borde = muestra_error ? kRojoError : pc.borde;
+    m.color_borde = muestra_error ? velto::kRojoSuite : pc.borde;
     m.margen_interior = 10.0f;
     m.radio = 7.0f;
     velto::comenzar_marco(m, ImVec2(ancho, 0.0f));
@@ -328,7 +328,7 @@ bool tarjeta_campo_captura(AppFormularios& app, const PaletaCaptura& pc, std::si
     const bool cambio = widget_campo(app, pc, acento, indice, campo, valor, v);
 
     if (muestra_error) {
-        nota_bajo_campo(*error, 11.0f, kRojoError, interior);
+        nota_bajo_campo(*error, 11.0f, velto::kRojoSuite, interior);
     } else if (!en_blanco(campo.formula_calculo)) {
         nota_bajo_campo(
             fmt::format("Calculado automáticamente: {}", velto::parte_visible(campo.formula_calculo, 10.5f)), 10.5f,

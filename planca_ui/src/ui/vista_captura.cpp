@@ -46,7 +46,7 @@ void cabecera_formulario(AppFormularios& app, const PaletaCaptura& pc, float anc
     const float x0 = ImGui::GetCursorScreenPos().x;
     insignia(p.categoria, pc.acento, escalar_color(pc.acento, 0.18f), pc.acento, 99.0f, 8.0f);
     ImGui::SameLine();
-    const velto::ColorRgba color_estado = app.fila_editando ? kAmbarEdicion : pc.acento;
+    const velto::ColorRgba color_estado = app.fila_editando ? velto::kAmbarSuite : pc.acento;
     insignia(texto_insignia_estado(app.fila_editando), color_estado, pc.fondo, color_estado, 5.0f, 7.0f);
     // The window-mode buttons at the row's right end, or below the badges when narrow.
     const float ancho_modos = 212.0f;

@@ -211,10 +211,6 @@ TextosEntrada textos_entrada(std::size_t salidas, const tabro::TablaDatos* tabla
 
 // ---- colours
 
-inline constexpr velto::ColorRgba kVerdeEntrada = velto::rgb(0x28B472);
-inline constexpr velto::ColorRgba kRojoError = velto::rgb(0xE0647A);
-inline constexpr velto::ColorRgba kNaranjaPendiente = velto::rgb(0xF59E0B);
-
 // A port's fixed colour; none for Principal, which takes the node's.
 std::optional<velto::ColorRgba> color_puerto_fijo(rivel::PuertoSalida puerto);
 velto::ColorRgba color_nodo(const rivel::NodoRivel& nodo);

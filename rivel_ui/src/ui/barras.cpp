@@ -24,13 +24,6 @@ namespace {
 
 using velto::EstiloFuente;
 
-constexpr velto::ColorRgba kAzul = velto::rgb(0x3898EC);
-constexpr velto::ColorRgba kAmarilloAbrir = velto::rgb(0xE5B85B);
-constexpr velto::ColorRgba kAzulGuardar = velto::rgb(0x52A8EC);
-constexpr velto::ColorRgba kMorado = velto::rgb(0xA87CF0);
-constexpr velto::ColorRgba kNaranjaConexion = velto::rgb(0xF59E0B);
-constexpr velto::ColorRgba kBlanco = velto::rgb(0xFFFFFF);
-
 struct Pestanas {
     int glifo;
     const char* etiqueta;
@@ -113,12 +106,13 @@ float botones_barra_titulo(const AppFlujos& app, const velto::PaletaSuite& palet
     }
     if (app.tabla_actual()) {
         fila.siguiente(ancho_boton_icono_texto("Velto Vanta"));
-        const velto::RespuestaWidget vanta = velto::boton_icono_texto(icono_rivel(38), "Velto Vanta", kAzul, paleta);
+        const velto::RespuestaWidget vanta =
+            velto::boton_icono_texto(icono_rivel(38), "Velto Vanta", velto::kAzulSuite, paleta);
         ayuda(vanta, "Enviar tabla resultante a Velto Vanta para dashboards");
         if (vanta.clic) s.comando = ComandoCromo::EnviarVanta;
         fila.siguiente(ancho_boton_icono_texto("Velto Tabro"));
         const velto::RespuestaWidget tabro =
-            velto::boton_icono_texto(icono_rivel(38), "Velto Tabro", kVerdeRivel, paleta);
+            velto::boton_icono_texto(icono_rivel(38), "Velto Tabro", velto::kVerdeSuite, paleta);
         ayuda(tabro, "Abrir tabla resultante en Velto Tabro");
         if (tabro.clic) s.comando = ComandoCromo::EnviarTabro;
     }
@@ -171,18 +165,20 @@ SolicitudesBarraTitulo mostrar_barra_titulo(const AppFlujos& app, velto::Context
     centrado(24.0f);
     separador_vertical(paleta, 8.0f);
     centrado(24.0f);
-    if (velto::boton_solo_icono(icono_rivel(1), "Abrir .vrvl, .vrcp, .vtbr o CSV/Excel (Ctrl+O)", kAmarilloAbrir, true,
-                                paleta)
+    if (velto::boton_solo_icono(icono_rivel(1), "Abrir .vrvl, .vrcp, .vtbr o CSV/Excel (Ctrl+O)", velto::kGlifoAbrir,
+                                true, paleta)
             .clic) {
         s.comando = ComandoCromo::Abrir;
     }
     ImGui::SameLine();
-    if (velto::boton_solo_icono(icono_rivel(2), "Guardar flujo .vrvl (Ctrl+S)", kAzulGuardar, true, paleta).clic) {
+    if (velto::boton_solo_icono(icono_rivel(2), "Guardar flujo .vrvl (Ctrl+S)", velto::kGlifoGuardar, true, paleta)
+            .clic) {
         s.comando = ComandoCromo::Guardar;
     }
     ImGui::SameLine();
     const bool con_datos = app.tabla_entrada.has_value();
-    if (velto::boton_solo_icono(icono_rivel(39), "Ejecutar flujo completo (F5)", kVerdeRivel, con_datos, paleta).clic) {
+    if (velto::boton_solo_icono(icono_rivel(39), "Ejecutar flujo completo (F5)", velto::kVerdeSuite, con_datos, paleta)
+            .clic) {
         s.comando = ComandoCromo::EjecutarTodo;
     }
     ImGui::SameLine();
@@ -213,9 +209,9 @@ namespace {
 void vudiv_botones_pestanas(const AppFlujos& app, SolicitudesBarraHerramientas& s, float derecha, float y) {
     velto::DesdeLaDerecha fila(derecha, y);
     fila.siguiente(ancho_boton("Exportar .vrcp"));
-    ImGui::PushStyleColor(ImGuiCol_Button, kVerdeRivel.vec4());
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, velto::multiplicar_gamma(kVerdeRivel, 1.1f).vec4());
-    ImGui::PushStyleColor(ImGuiCol_Text, kBlanco.vec4());
+    ImGui::PushStyleColor(ImGuiCol_Button, velto::kVerdeSuite.vec4());
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, velto::multiplicar_gamma(velto::kVerdeSuite, 1.1f).vec4());
+    ImGui::PushStyleColor(ImGuiCol_Text, velto::kBlanco.vec4());
     ImGui::PushFont(velto::fuente_suite(ImGui::GetFontSize(), EstiloFuente::Negrita));
     const bool exportar = ImGui::Button("Exportar .vrcp");
     ImGui::PopFont();
@@ -280,7 +276,7 @@ void fila_pestanas(AppFlujos& app, const velto::PaletaSuite& paleta, Solicitudes
 
 void vudiv_ejecucion(const AppFlujos& app, const velto::PaletaSuite& paleta, std::optional<ComandoCromo>& comando) {
     ImGui::BeginDisabled(!app.tabla_entrada);
-    if (velto::boton_icono_texto(icono_rivel(39), "Ejecutar Todo (F5)", kVerdeRivel, paleta).clic) {
+    if (velto::boton_icono_texto(icono_rivel(39), "Ejecutar Todo (F5)", velto::kVerdeSuite, paleta).clic) {
         comando = ComandoCromo::EjecutarTodo;
     }
     ImGui::SameLine();
@@ -311,7 +307,7 @@ void interruptores_paneles(const AppFlujos& app, const velto::PaletaSuite& palet
         const char* etiqueta = app.ampliar ? "Paneles" : "Ampliar";
         fila.siguiente(ancho_boton_icono_texto(etiqueta));
         const velto::RespuestaWidget r =
-            velto::boton_icono_texto_estilo(icono_rivel(31), etiqueta, app.ampliar, kAzul, paleta);
+            velto::boton_icono_texto_estilo(icono_rivel(31), etiqueta, app.ampliar, velto::kAzulSuite, paleta);
         ayuda(r, "Ocultar o restaurar paneles laterales para ampliar el lienzo");
         if (r.clic) s.comando = ComandoCromo::Ampliar;
     }
@@ -411,8 +407,9 @@ void aviso_conexion(const AppFlujos& app, velto::FilaEnvuelta& fila, const velto
     const ImVec2 p = ImGui::GetCursorScreenPos();
     const float alto = std::max(ImGui::GetFrameHeight(), 24.0f);
     ImGui::Dummy(ImVec2(ancho, alto));
-    velto::dibujar_texto(ImGui::GetWindowDrawList(), ImVec2(p.x, p.y + (alto - velto::medir_texto(visible, 11.5f).y) * 0.5f),
-                         visible, 11.5f, EstiloFuente::Normal, kNaranjaConexion);
+    velto::dibujar_texto(ImGui::GetWindowDrawList(),
+                         ImVec2(p.x, p.y + (alto - velto::medir_texto(visible, 11.5f).y) * 0.5f), visible, 11.5f,
+                         EstiloFuente::Normal, velto::kNaranjaPendiente);
     if (visible != kConectando && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", kConectando);
     fila.siguiente(ancho_boton("Cancelar##conexion"));
     if (ImGui::Button("Cancelar##conexion")) comando = ComandoCromo::CancelarConexion;
@@ -453,16 +450,18 @@ void fila_herramientas(const AppFlujos& app, const velto::PaletaSuite& paleta, S
     const float ancho_datos = compactos ? kAnchoSoloIcono : ancho_boton_icono_texto("Cargar datos / receta");
     separador_en_fila(fila, paleta, derecha, ancho_datos);
     fila.siguiente(ancho_datos);
-    if (compactos ? velto::boton_solo_icono(icono_rivel(1), "Cargar datos / receta", kAzul, true, paleta).clic
-                  : velto::boton_icono_texto(icono_rivel(1), "Cargar datos / receta", kAzul, paleta).clic)
+    if (compactos
+            ? velto::boton_solo_icono(icono_rivel(1), "Cargar datos / receta", velto::kAzulSuite, true, paleta).clic
+            : velto::boton_icono_texto(icono_rivel(1), "Cargar datos / receta", velto::kAzulSuite, paleta).clic)
         s.comando = ComandoCromo::Abrir;
     if (compactos) {
         fila.siguiente(kAnchoSoloIcono);
-        if (velto::boton_solo_icono(icono_rivel(22), "Demo completo", kMorado, true, paleta).clic)
+        if (velto::boton_solo_icono(icono_rivel(22), "Demo completo", velto::kVioletaSuite, true, paleta).clic)
             s.comando = ComandoCromo::DemoBasico;
     } else {
         fila.siguiente(ancho_boton_icono_texto("Demo completo"));
-        const velto::RespuestaWidget demo = velto::boton_icono_texto(icono_rivel(22), "Demo completo", kMorado, paleta);
+        const velto::RespuestaWidget demo =
+            velto::boton_icono_texto(icono_rivel(22), "Demo completo", velto::kVioletaSuite, paleta);
         ayuda(demo, "Carga datos sucios de ejemplo junto a un flujo de 7 pasos ejecutado");
         if (demo.clic) s.comando = ComandoCromo::DemoBasico;
     }
@@ -523,7 +522,7 @@ SolicitudesBarraZoom barra_zoom_lienzo(const AppFlujos& app, const velto::Paleta
     ImGui::SameLine(0.0f, 4.0f);
     ImGui::PushFont(velto::fuente_suite(11.5f));
     ImGui::PushStyleColor(ImGuiCol_Button, (app.ampliar ? kAcentoRivel : paleta.fondo_tarjeta).vec4());
-    ImGui::PushStyleColor(ImGuiCol_Text, (app.ampliar ? kBlanco : paleta.texto).vec4());
+    ImGui::PushStyleColor(ImGuiCol_Text, (app.ampliar ? velto::kBlanco : paleta.texto).vec4());
     const bool clic = ImGui::Button(app.ampliar ? "Paneles##ampliar_lienzo" : "Ampliar##ampliar_lienzo");
     ImGui::PopStyleColor(2);
     ImGui::PopFont();

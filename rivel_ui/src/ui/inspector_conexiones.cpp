@@ -120,7 +120,7 @@ void fila_acciones_nodo(SolicitudesInspector& s) {
     s.ejecutar_hasta = boton("Ejecutar hasta aquí");
     s.desconectar = boton("Desconectar", kAcentoRivel);
     s.duplicar = boton("Duplicar");
-    s.eliminar = boton("Eliminar", velto::rgb(0xFF8A9B));
+    s.eliminar = boton("Eliminar", velto::kRosaError);
 }
 
 SolicitudesConexion mostrar_conexiones_nodo(const rivel::FlujoVrvl& flujo, const IndiceFlujo& indice,

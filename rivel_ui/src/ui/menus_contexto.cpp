@@ -108,7 +108,8 @@ void tarjeta_lienzo_vacio(const velto::PaletaSuite& paleta, velto::ColorRgba ace
     if (velto::boton_icono_texto(static_cast<velto::IconoSuite>(22), "Demo Básico", acento, paleta).clic)
         s.bienvenida = B::DemoBasico;
     ImGui::SameLine();
-    if (velto::boton_icono_texto(static_cast<velto::IconoSuite>(41), "Demo Avanzado", velto::rgb(0xA87CF0), paleta).clic)
+    if (velto::boton_icono_texto(static_cast<velto::IconoSuite>(41), "Demo Avanzado", velto::kVioletaSuite, paleta)
+            .clic)
         s.bienvenida = B::DemoAvanzado;
     ImGui::SameLine();
     if (velto::boton_icono_texto(static_cast<velto::IconoSuite>(1), "Abrir archivo", paleta.acento, paleta).clic)

@@ -74,7 +74,7 @@ void filas_resultado_lote(const rivel::ResumenLote& resumen, const velto::Paleta
         if (f.exito) {
             velto::texto_estilo("OK", 13.0f, velto::EstiloFuente::Normal, paleta.verde, false);
         } else {
-            velto::texto_estilo("Error", 13.0f, velto::EstiloFuente::Normal, kRojoError, false);
+            velto::texto_estilo("Error", 13.0f, velto::EstiloFuente::Normal, velto::kRojoSuite, false);
         }
         ImGui::TableNextColumn();
         velto::texto_estilo(f.mensaje, 13.0f, velto::EstiloFuente::Normal, paleta.texto, false);

@@ -256,7 +256,8 @@ public:
             tarjeta_lienzo_vacio(paleta_, color_cable_, s_);
         }
         if (encima_ == AreaLienzo{AreaLienzo::Tipo::PuertoDatos} || (pendiente_ && pendiente_->first == rivel::kIdEntrada))
-            anillo(lista_, en(origen_, centro_puerto_datos(z_)), escalar(8.5f, z_, 6.0f, 12.0f), 2.0f, kVerdeEntrada);
+            anillo(lista_, en(origen_, centro_puerto_datos(z_)), escalar(8.5f, z_, 6.0f, 12.0f), 2.0f,
+                   velto::kVerdeSuite);
         // The cards on screen are those whose previews a run keeps besides the selected one.
         app_.nodos_a_la_vista.clear();
         for (const Tarjeta& t : tarjetas_) {
@@ -380,17 +381,19 @@ private:
         if (!a_la_vista(caja_tarjeta({kEntradaX, kEntradaY}, z_))) return;
         const RectanguloLienzo r = rect_tarjeta({kEntradaX, kEntradaY}, z_);
         const ImVec2 a = en(origen_, {r.x0, r.y0}), b = en(origen_, {r.x1, r.y1});
-        marco_tarjeta_nodo(lista_, a, b, z_, paleta_.fondo_tarjeta, kVerdeEntrada, escalar(1.5f, z_, 1.0f, 2.5f), kVerdeEntrada);
+        marco_tarjeta_nodo(lista_, a, b, z_, paleta_.fondo_tarjeta, velto::kVerdeSuite, escalar(1.5f, z_, 1.0f, 2.5f),
+                           velto::kVerdeSuite);
         const tabro::TablaDatos* tabla = app_.tabla_entrada ? &*app_.tabla_entrada : nullptr;
         const TextosEntrada t = textos_entrada(indice_.salidas_entrada(), tabla);
         texto_anclado(lista_, ImVec2(a.x + 12 * z_, a.y + 12 * z_), "ENTRADA DE DATOS  •  N0", escalar(10, z_, 7, 19),
-                      kVerdeEntrada);
+                      velto::kVerdeSuite);
         texto_anclado(lista_, ImVec2(a.x + 12 * z_, a.y + 34 * z_), t.archivo, escalar(13, z_, 8, 22), paleta_.texto);
         texto_anclado(lista_, ImVec2(a.x + 12 * z_, a.y + 58 * z_), t.tamano, escalar(11.5f, z_, 7.5f, 20),
                       paleta_.texto_suave);
         texto_anclado(lista_, ImVec2(a.x + 12 * z_, a.y + 86 * z_), t.salidas, escalar(10, z_, 7, 19),
                       paleta_.texto_suave);
-        lista_->AddCircleFilled(en(origen_, centro_puerto_datos(z_)), escalar(6, z_, 3.8f, 9), kVerdeEntrada.u32());
+        lista_->AddCircleFilled(en(origen_, centro_puerto_datos(z_)), escalar(6, z_, 3.8f, 9),
+                                velto::kVerdeSuite.u32());
     }
 
     const rivel::NodoRivel* nodo(std::string_view id) const {
@@ -522,7 +525,7 @@ private:
                               paleta_.texto_suave, 0.0f, 0.5f);
             const bool encima = encima_ == AreaLienzo{AreaLienzo::Tipo::Entrada, i, k};
             if (candidatas)
-                anillo(lista_, c, escalar(8.5f, z_, 6, 12), 2.0f, encima ? paleta_.verde : kNaranjaPendiente);
+                anillo(lista_, c, escalar(8.5f, z_, 6, 12), 2.0f, encima ? paleta_.verde : velto::kNaranjaPendiente);
             else if (encima)
                 anillo(lista_, c, escalar(7.5f, z_, 5, 10.5f), 1.5f, paleta_.texto);
         }
@@ -536,7 +539,7 @@ private:
                               1.0f, 0.5f);
             if (encima_ == AreaLienzo{AreaLienzo::Tipo::Salida, i, k} ||
                 (pendiente_ && pendiente_->first == n.id && pendiente_->second == p))
-                anillo(lista_, c, escalar(8.5f, z_, 6, 12), 2.0f, kNaranjaPendiente);
+                anillo(lista_, c, escalar(8.5f, z_, 6, 12), 2.0f, velto::kNaranjaPendiente);
         }
     }
 
@@ -550,7 +553,7 @@ private:
         } else {
             return;
         }
-        dibujar_cable(lista_, en(origen_, desde), ImGui::GetIO().MousePos, z_, kNaranjaPendiente);
+        dibujar_cable(lista_, en(origen_, desde), ImGui::GetIO().MousePos, z_, velto::kNaranjaPendiente);
     }
 
     AppFlujos& app_;

@@ -19,9 +19,6 @@ namespace rivel_ui {
 
 namespace {
 
-const velto::ColorRgba kVioletaAvanzado = velto::rgb(0xA87CF0);
-const velto::ColorRgba kRojoFallo = velto::rgb(0xE0647A);
-
 // A filled button whose label has its own size, style and colour; `alto` is its least height.
 bool boton_lleno(const char* etiqueta, float ancho, float alto, float tam, velto::EstiloFuente estilo,
                  velto::ColorRgba texto, velto::ColorRgba relleno) {
@@ -70,7 +67,7 @@ void selector_modo_paleta(velto::ColorRgba acento, bool& avanzados, float ancho,
     auto [texto_b, fondo_b] = colores(!avanzados, acento);
     if (boton_lleno("Básico", ancho, 26.0f, 12.0f, velto::EstiloFuente::Negrita, texto_b, fondo_b)) avanzados = false;
     ImGui::SameLine();
-    auto [texto_a, fondo_a] = colores(avanzados, kVioletaAvanzado);
+    auto [texto_a, fondo_a] = colores(avanzados, velto::kVioletaSuite);
     if (boton_lleno("Avanzado", ancho, 26.0f, 12.0f, velto::EstiloFuente::Negrita, texto_a, fondo_a)) avanzados = true;
 }
 
@@ -116,8 +113,8 @@ void mostrar_paleta_pasos(AppFlujos& app, const velto::PaletaSuite& paleta, velt
         }
         ImGui::EndDisabled();
     } else {
-        if (boton_lleno("Cargar Demo Avanzado (Ramas)", ancho, 26.0f, 11.5f, velto::EstiloFuente::Negrita, velto::kBlanco,
-                        kVioletaAvanzado)) {
+        if (boton_lleno("Cargar Demo Avanzado (Ramas)", ancho, 26.0f, 11.5f, velto::EstiloFuente::Negrita,
+                        velto::kBlanco, velto::kVioletaSuite)) {
             s.demo_ramas = true;
         }
         if (ImGui::IsItemHovered()) {
@@ -136,7 +133,7 @@ void mostrar_tablas_enlazadas(AppFlujos& app, const velto::PaletaSuite& paleta, 
     ImGui::SameLine();
     ImGui::SetNextItemWidth(110.0f);
     ImGui::InputText("##alias_tabla_enlazada", &app.alias_tabla_enlazada);
-    if (velto::boton_icono_texto(static_cast<velto::IconoSuite>(18), "Enlazar CSV / Excel...", velto::rgb(0x28B472),
+    if (velto::boton_icono_texto(static_cast<velto::IconoSuite>(18), "Enlazar CSV / Excel...", velto::kVerdeSuite,
                                  paleta)
             .clic) {
         s.enlazar_tabla = true;
@@ -244,8 +241,8 @@ void fila_secuencia_paso(const AppFlujos& app, const FilaSecuencia& f, const vel
     ImGui::PopFont();
     if (f.traza) {
         ImGui::SameLine();
-        velto::texto_estilo(traza, 10.0f, velto::EstiloFuente::Normal,
-                            f.fallo ? kRojoFallo : paleta.verde, false);
+        velto::texto_estilo(traza, 10.0f, velto::EstiloFuente::Normal, f.fallo ? velto::kRojoSuite : paleta.verde,
+                            false);
     }
     if (const std::optional<int> mover = botones_orden_paso()) s.mover = std::pair{f.id, *mover};
     ImGui::PopID();

@@ -61,7 +61,7 @@ void linea_consola(const rivel::RegistroNodo& r, std::size_t numero, const velto
     ImGui::TableNextColumn();
     velto::ColorRgba color = paleta.texto_suave;
     if (r.estado == rivel::EstadoNodo::Exitoso) color = paleta.verde;
-    if (r.estado == rivel::EstadoNodo::Error) color = kRojoError;
+    if (r.estado == rivel::EstadoNodo::Error) color = velto::kRojoSuite;
     velto::texto_estilo(rivel::etiqueta_estado(r.estado), 13.0f, velto::EstiloFuente::Normal, color, false);
     ImGui::TableNextColumn();
     ImGui::TextUnformatted((std::to_string(r.filas_entrada) + " -> " + std::to_string(r.filas_salida)).c_str());

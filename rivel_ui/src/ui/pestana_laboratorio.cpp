@@ -19,9 +19,6 @@ namespace {
 
 using velto::EstiloFuente;
 
-constexpr velto::ColorRgba kRosaErrorPaso = velto::rgb(0xFF8A9B);
-constexpr velto::ColorRgba kMoradoColumna = velto::rgb(0xA87CF0);
-constexpr velto::ColorRgba kAzulFiltro = velto::rgb(0x3898EC);
 constexpr float kEspacioColumnas = 12.0f;
 constexpr float kAnchoCampoFila = 90.0f;
 constexpr float kAnchoNombreColumna = 135.0f;
@@ -109,9 +106,9 @@ void inyectar_formula_como_nodo(AppFlujos& app, const velto::PaletaSuite& paleta
     const char* columna = "+ Nodo Columna Calculada";
     const char* filtro = "+ Nodo Filtro Fórmula";
     fila.siguiente(velto::tamano_boton_icono_texto(ImGui::CalcTextSize(columna)).x);
-    s.inyectar_columna = velto::boton_icono_texto(icono_rivel(15), columna, kMoradoColumna, paleta).clic;
+    s.inyectar_columna = velto::boton_icono_texto(icono_rivel(15), columna, velto::kVioletaSuite, paleta).clic;
     fila.siguiente(velto::tamano_boton_icono_texto(ImGui::CalcTextSize(filtro)).x);
-    s.inyectar_filtro = velto::boton_icono_texto(icono_rivel(33), filtro, kAzulFiltro, paleta).clic;
+    s.inyectar_filtro = velto::boton_icono_texto(icono_rivel(33), filtro, velto::kAzulSuite, paleta).clic;
     velto::terminar_marco();
 }
 
@@ -122,7 +119,7 @@ void valor_paso_depurador(const tabro::PasoDepuracion& paso, float derecha, cons
     const std::string texto = error ? paso.resultado.error() : paso.resultado->texto_mostrado();
     const float tam = error ? 11.0f : 11.5f;
     const EstiloFuente estilo = error ? EstiloFuente::Normal : EstiloFuente::Mono;
-    const velto::ColorRgba color = error ? kRosaErrorPaso : paleta.verde;
+    const velto::ColorRgba color = error ? velto::kRosaError : paleta.verde;
     constexpr float kHueco = 12.0f;
     constexpr float kMinimo = 60.0f;
     ImGui::SameLine(0.0f, kHueco);
@@ -144,7 +141,7 @@ void lista_pasos_depuracion(const tabro::ResultadoDepuracion& resultado, const v
     marco.relleno = paleta.fondo_control;
     for (const tabro::PasoDepuracion& paso : resultado.pasos) {
         const bool error = !paso.resultado.has_value();
-        marco.color_borde = error ? kRojoError : paleta.borde;
+        marco.color_borde = error ? velto::kRojoSuite : paleta.borde;
         const float derecha = borde_derecho() - marco.margen_interior;
         velto::comenzar_marco(marco, ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
         velto::texto_estilo("Paso " + std::to_string(paso.numero) + " (Niv. " + std::to_string(paso.nivel) +
@@ -193,7 +190,7 @@ void mostrar_banco_pruebas(AppFlujos& app, const velto::PaletaSuite& paleta, std
                             paleta.verde);
     } else {
         velto::texto_estilo("Error de evaluación: " + resultado.resultado.error(), 13.0f, EstiloFuente::Negrita,
-                            kRojoError);
+                            velto::kRojoSuite);
     }
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     ImGui::BeginChild("##rivel_lab_pasos", ImVec2(0.0f, std::max(ImGui::GetContentRegionAvail().y, kAltoMinimoPasos)),

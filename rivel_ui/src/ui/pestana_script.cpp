@@ -18,11 +18,11 @@ namespace {
 
 using velto::EstiloFuente;
 
-constexpr velto::ColorRgba kRojoError = velto::rgb(0xE0647A);
 constexpr velto::ColorRgba kRosaDiagnostico = velto::rgb(0xFF9EAA);
 
 void botones_compilacion_script(const AppFlujos& app, const velto::PaletaSuite& paleta, SolicitudesPestanaScript& s) {
-    s.compilar = velto::boton_icono_texto(icono_rivel(39), "Compilar Script -> Diagrama", kVerdeRivel, paleta).clic;
+    s.compilar =
+        velto::boton_icono_texto(icono_rivel(39), "Compilar Script -> Diagrama", velto::kVerdeSuite, paleta).clic;
     ImGui::SameLine();
     s.regenerar = velto::boton_icono_texto(icono_rivel(37), "Regenerar desde Diagrama", kAcentoRivel, paleta).clic;
     separador_vertical(paleta);
@@ -31,7 +31,7 @@ void botones_compilacion_script(const AppFlujos& app, const velto::PaletaSuite& 
     velto::ColorRgba color = paleta.verde;
     if (!app.mensajes_script.empty()) {
         estado = std::to_string(app.mensajes_script.size()) + " error(es) de compilación";
-        color = kRojoError;
+        color = velto::kRojoSuite;
     } else if (app.script_editado) {
         estado = "Cambios sin compilar";
         color = paleta.ambar;
@@ -68,7 +68,7 @@ void editor_texto_script(AppFlujos& app, float alto) {
 }
 
 void lista_diagnosticos_script(const AppFlujos& app) {
-    velto::texto_estilo("Diagnósticos de Sintaxis", 12.5f, EstiloFuente::Negrita, kRojoError, false);
+    velto::texto_estilo("Diagnósticos de Sintaxis", 12.5f, EstiloFuente::Negrita, velto::kRojoSuite, false);
     const float alto_linea = velto::medir_texto("Ag", 12.0f).y + ImGui::GetStyle().ItemSpacing.y;
     const float alto = std::min(80.0f, alto_linea * static_cast<float>(app.mensajes_script.size()) + 4.0f);
     ImGui::BeginChild("##rivel_diagnosticos_script", ImVec2(0.0f, alto), false);

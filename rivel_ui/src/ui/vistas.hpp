@@ -12,7 +12,7 @@
 namespace rivel_ui {
 
 // The fixed amber accent of the editor's buttons, wires and overlay.
-inline constexpr velto::ColorRgba kAcentoRivel = velto::rgb(0xE5A93B);
+inline constexpr velto::ColorRgba kAcentoRivel = velto::color_modulo(velto::TipoModuloSuite::Rivel);
 
 inline constexpr float kAltoBarraTitulo = 38.0f;
 inline constexpr float kAltoBarraEstado = 24.0f;
@@ -40,7 +40,6 @@ SolicitudesProgramador mostrar_pestana_programador(AppFlujos& app, const velto::
 // Chrome: the green of the run and compile buttons, the suite glyph by its number, a
 // vertical separator on the current row; the zoom bar the canvas host draws over the canvas, the script tab and the
 // function catalogue card of the laboratory tab.
-inline constexpr velto::ColorRgba kVerdeRivel = velto::rgb(0x28B472);
 inline velto::IconoSuite icono_rivel(int numero) { return static_cast<velto::IconoSuite>(numero); }
 void separador_vertical(const velto::PaletaSuite& paleta, float espacio = 6.0f);
 // A card as wide as the space left, around what `contenido` draws.

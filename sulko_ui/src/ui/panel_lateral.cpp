@@ -52,7 +52,7 @@ void dibujar_menu_tabla(const std::string& nombre, SolicitudesEsquema& p) {
     }
     ImGui::Separator();
     if (ImGui::MenuItem("Limpiar espacios y duplicados")) p.tabla_a_limpiar = nombre;
-    ImGui::PushStyleColor(ImGuiCol_Text, a_imvec4(kColorEliminar));
+    ImGui::PushStyleColor(ImGuiCol_Text, a_imvec4(velto::kRojoSuite));
     if (ImGui::MenuItem("Eliminar tabla local")) p.tabla_a_eliminar = nombre;
     ImGui::PopStyleColor();
 }
@@ -98,7 +98,7 @@ void dibujar_lista_tablas(const AppSulko& app, const PaletaSulko& pal, Solicitud
         seguir_en_linea(ancho_boton("Dump .sql"));
         if (ImGui::SmallButton("Dump .sql")) p.tabla_a_volcar = nombre;
         seguir_en_linea(ancho_boton("X"));
-        ImGui::PushStyleColor(ImGuiCol_Text, a_imvec4(kColorEliminar));
+        ImGui::PushStyleColor(ImGuiCol_Text, a_imvec4(velto::kRojoSuite));
         if (ImGui::SmallButton("X")) p.tabla_a_eliminar = nombre;
         ImGui::PopStyleColor();
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("Eliminar tabla del espacio local");

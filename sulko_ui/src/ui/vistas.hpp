@@ -12,8 +12,6 @@
 
 namespace sulko_ui {
 
-inline constexpr velto::ColorRgba kColorEliminar{224, 100, 122, 255};
-
 // The programs a table or a result is sent to, in menu order.
 inline constexpr velto::TipoModuloSuite kDestinosEnvio[] = {velto::TipoModuloSuite::Tabro, velto::TipoModuloSuite::Vanta,
                                                            velto::TipoModuloSuite::Dossa};

@@ -13,7 +13,6 @@ namespace tabro_ui {
 
 namespace {
 
-constexpr velto::ColorRgba kColorCarga = velto::rgb(0x28B472);
 constexpr const char* kSubtituloSplash = "Plataforma de Datos, Limpieza y Análisis";
 
 }  // namespace
@@ -24,7 +23,7 @@ velto::SplashPrograma AppHoja::splash_programa() {
     return {estado_splash, velto::TipoModuloSuite::Tabro, kSubtituloSplash, mensaje_estado};
 }
 
-velto::ColorRgba AppHoja::color_carga() const { return kColorCarga; }
+velto::ColorRgba AppHoja::color_carga() const { return velto::color_modulo(velto::TipoModuloSuite::Tabro); }
 
 void AppHoja::atender_teclado() {
     const bool escribiendo =

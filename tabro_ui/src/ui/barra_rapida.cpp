@@ -19,7 +19,6 @@ namespace tabro_ui {
 namespace {
 
 constexpr float kAltoBarra = 36.0f;
-constexpr velto::ColorRgba kColorTabro{40, 180, 114, 255};
 
 bool accion_habilitada(const AppHoja& app, tabro::AccionRapida accion) {
     using A = tabro::AccionRapida;
@@ -65,7 +64,7 @@ void dibujar_barra(AppHoja& app, velto::ContextoVentana& ventana, SolicitudesBar
     ImGui::SameLine();
     texto_centrado("Velto Tabro", 13.5f, velto::EstiloFuente::Negrita, p.texto, y_centro);
     ImGui::SameLine();
-    texto_centrado("Vudiv Velto", 10.5f, velto::EstiloFuente::Negrita, kColorTabro, y_centro);
+    texto_centrado("Vudiv Velto", 10.5f, velto::EstiloFuente::Negrita, velto::kVerdeSuite, y_centro);
     ImGui::SameLine();
     centrar_en_fila(y_centro, ImGui::GetFrameHeight());
     separador_vertical(p);

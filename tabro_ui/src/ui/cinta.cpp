@@ -162,9 +162,9 @@ void fila_comandos(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
     };
     if (siguiente({I::Nuevo, "Nuevo", velto::rgb(0x78C896), "Crear una tabla o proyecto desde cero (Ctrl+N)"}))
         s.accion_documento = AccionDocumento{AccionDocumento::NuevoDocumento{}};
-    if (siguiente({I::Abrir, "Abrir", velto::rgb(0xE5B85B), "Abrir CSV, Excel o proyecto .vtbr (Ctrl+O)"}))
+    if (siguiente({I::Abrir, "Abrir", velto::kGlifoAbrir, "Abrir CSV, Excel o proyecto .vtbr (Ctrl+O)"}))
         s.accion_documento = AccionDocumento{AccionDocumento::AbrirDialogo{}};
-    if (siguiente({I::Guardar, "Guardar", velto::rgb(0x52A8EC), "Guardar proyecto .vtbr (Ctrl+S)"}))
+    if (siguiente({I::Guardar, "Guardar", velto::kGlifoGuardar, "Guardar proyecto .vtbr (Ctrl+S)"}))
         s.comando = ComandoCinta::Guardar;
     ImGui::BeginDisabled(app.historial.pila_deshacer.empty());
     if (siguiente({I::Deshacer, "Deshacer", p.texto, "Deshacer último cambio (Ctrl+Z)"})) s.comando = ComandoCinta::Deshacer;
@@ -190,7 +190,7 @@ void fila_comandos(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
     ImGui::EndDisabled();
 
     const bool diccionario = app.ventana_diccionario_abierta && !app.diccionario_en_depurador;
-    if (siguiente({I::FxAlterno, "Diccionario fx", velto::rgb(0x9B6BF2),
+    if (siguiente({I::FxAlterno, "Diccionario fx", velto::kGlifoDiccionario,
                    "Biblioteca de funciones, parámetros y asistente (Ctrl+F)"},
                   diccionario)) {
         if (diccionario) {
@@ -201,7 +201,7 @@ void fila_comandos(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
         }
     }
     const bool depurador = app.ventana_diccionario_abierta && app.diccionario_en_depurador;
-    if (siguiente({I::Paso, "Depurar fx", velto::rgb(0xD95C78), "Ejecutar y diagnosticar fórmulas paso a paso (F9)"},
+    if (siguiente({I::Paso, "Depurar fx", velto::kGlifoDepurar, "Ejecutar y diagnosticar fórmulas paso a paso (F9)"},
                   depurador))
         s.comando = ComandoCinta::DepurarFx;
     const std::string multitabla = app.tablas_enlazadas.empty()

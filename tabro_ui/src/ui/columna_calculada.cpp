@@ -84,10 +84,10 @@ SolicitudesMotorFormulas mostrar_editor_columna_calculada(AppHoja& app, float an
     if (velto::boton_icono_texto(velto::IconoSuite::Fx, "Aplicar columna", c.verde, c).clic) s.aplicar_columna = true;
     ImGui::EndDisabled();
     if (cabe_en_fila(130.0f)) ImGui::SameLine();
-    if (velto::boton_icono_texto(velto::IconoSuite::FxAlterno, "Diccionario", velto::rgb(0x9B6BF2), c).clic)
+    if (velto::boton_icono_texto(velto::IconoSuite::FxAlterno, "Diccionario", velto::kGlifoDiccionario, c).clic)
         app.ventana_diccionario_abierta = true;
     if (cabe_en_fila(150.0f)) ImGui::SameLine();
-    if (velto::boton_icono_texto(velto::IconoSuite::Paso, "Depurar pasos", velto::rgb(0xD95C78), c).clic)
+    if (velto::boton_icono_texto(velto::IconoSuite::Paso, "Depurar pasos", velto::kGlifoDepurar, c).clic)
         s.depurar = app.formula_columna_calculada;
     mostrar_ayuda_firma_funcion(app.formula_columna_calculada, cursor, c);
     if (!columnas.empty()) {

@@ -74,7 +74,7 @@ void mostrar_vista_depurador(AppHoja& app, const velto::PaletaSuite& c, Solicitu
         }
     }
     ImGui::SameLine();
-    if (velto::boton_icono_texto(velto::IconoSuite::Paso, "Analizar pasos", velto::rgb(0xD95C78), c).clic)
+    if (velto::boton_icono_texto(velto::IconoSuite::Paso, "Analizar pasos", velto::kGlifoDepurar, c).clic)
         s.analizar_pasos = true;
     ImGui::SameLine();
     if (velto::boton_icono_texto_estilo(velto::IconoSuite::Fx, "Usar en barra fx", true, c.acento, c).clic)

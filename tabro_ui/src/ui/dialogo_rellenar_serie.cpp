@@ -21,7 +21,6 @@ namespace {
 constexpr std::uint64_t kFilaMinima = 1;
 constexpr std::uint64_t kFilaMaxima = 500000;
 constexpr std::uint32_t kCerosMaximos = 12;
-constexpr velto::ColorRgba kColorError{224, 100, 122, 255};
 
 struct Preajuste {
     const char* boton;
@@ -152,8 +151,8 @@ PulsadoRelleno contenido(AppHoja& app, const std::vector<std::string>& encabezad
     }
     if (app.error_rellenar_serie) {
         espacio_vertical(6.0f);
-        velto::texto_estilo(*app.error_rellenar_serie, ImGui::GetFontSize(), velto::EstiloFuente::Normal, kColorError,
-                            true);
+        velto::texto_estilo(*app.error_rellenar_serie, ImGui::GetFontSize(), velto::EstiloFuente::Normal,
+                            velto::kRojoSuite, true);
     }
     espacio_vertical(10.0f);
     ImGui::Separator();

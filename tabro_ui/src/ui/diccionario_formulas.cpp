@@ -36,16 +36,17 @@ constexpr Categoria kCategorias[] = {
     {{"Financieras", "Financial"}, {"Financieras", "Financial"}, IconoSuite::Moneda, velto::rgb(0x3FB97D)},
     {{"Lógicas", "Logical"}, {"Lógicas", "Logical"}, IconoSuite::Pregunta, velto::rgb(0xC074E6)},
     {{"Texto", "Text"}, {"Texto", "Text"}, IconoSuite::Letra, velto::rgb(0x4EA8F5)},
-    {{"Fecha y hora", "Date & Time"}, {"Fecha y hora", "Date & Time"}, IconoSuite::Reloj, velto::rgb(0xE0647A)},
-    {{"Búsqueda y ref.", "Lookup & Ref."}, {"Búsqueda y referencia", "Lookup & Reference"}, IconoSuite::BuscarAlterno,
-     velto::rgb(0x3898EC)},
+    {{"Fecha y hora", "Date & Time"}, {"Fecha y hora", "Date & Time"}, IconoSuite::Reloj, velto::kRojoSuite},
+    {{"Búsqueda y ref.", "Lookup & Ref."},
+     {"Búsqueda y referencia", "Lookup & Reference"},
+     IconoSuite::BuscarAlterno,
+     velto::kAzulSuite},
     {{"Matemáticas", "Math"}, {"Matemáticas y trig.", "Math & Trig"}, IconoSuite::Pi, velto::rgb(0x4EC994)},
-    {{"Estadísticas", "Stats"}, {"Estadísticas", "Statistics"}, IconoSuite::GraficoBarras, velto::rgb(0xE5A93B)},
+    {{"Estadísticas", "Stats"}, {"Estadísticas", "Statistics"}, IconoSuite::GraficoBarras, velto::kAmbarSuite},
 };
 
 constexpr std::string_view kAutosuma[] = {"SUMA", "PROMEDIO", "CONTAR", "MAX", "MIN", "SUMA_SI", "CONTAR_SI"};
 constexpr std::string_view kRecientesPorDefecto[] = {"SUMA", "SI", "REDONDEAR", "BUSCARX", "SUMA_SI", "DIAS_ENTRE"};
-constexpr velto::ColorRgba kColorDepurar = velto::rgb(0xD95C78);
 
 bool coincide_breve(const tabro::EntradaCatalogo& e, const std::string& q) {
     if (q.empty()) return true;
@@ -218,7 +219,8 @@ void tarjeta_funcion(AppHoja& app, const tabro::EntradaCatalogo& e, float w, con
     const bool kpi = velto::boton_icono_texto(IconoSuite::Sigma, "KPI Global", c.acento_secundario, c).clic;
     if (cabe_en_fila(140.0f)) ImGui::SameLine();
     const bool depurar = velto::boton_icono_texto(IconoSuite::Paso, Bilingue{"Depurar paso a paso", "Step debug"}(en),
-                                                  kColorDepurar, c).clic;
+                                                  velto::kGlifoDepurar, c)
+                             .clic;
     if (usar.clic) s.tarjeta = solicitud_tarjeta(app, e, AccionTarjetaFuncion::UsarFormula);
     if (columna) s.tarjeta = solicitud_tarjeta(app, e, AccionTarjetaFuncion::ColumnaCalculada);
     if (kpi) s.tarjeta = solicitud_tarjeta(app, e, AccionTarjetaFuncion::KpiGlobal);

@@ -24,7 +24,6 @@ namespace tabro_ui {
 
 namespace {
 
-constexpr velto::ColorRgba kRojoError{224, 100, 122, 255};
 // Grid rows searched around the first row in view for the focus cell's position: the
 // handle and the editor are only drawn in view, and the list can hold a million rows.
 constexpr std::size_t kFilasAntesDeLaVista = 64;
@@ -170,8 +169,8 @@ void tabla_celdas(AppHoja& app, const TablaDatos& tabla, SolicitudesHoja& s, con
         }
         const bool error = !app.errores_formula_celda.empty() && app.errores_formula_celda.contains(celda);
         if (error) {
-            dl->AddRect(a, b, kRojoError.u32(), 0.0f, 0, 1.0f);
-            triangulo(dl, a, 6.5f, kRojoError);
+            dl->AddRect(a, b, velto::kRojoSuite.u32(), 0.0f, 0, 1.0f);
+            triangulo(dl, a, 6.5f, velto::kRojoSuite);
         } else if (hay_formulas && tabla.formula_de_celda(fila, c)) {
             triangulo(dl, a, 6.0f, paleta.verde);
         }

@@ -109,12 +109,12 @@ void contenido_motor(AppHoja& app, const velto::PaletaSuite& c, std::span<const 
     if (velto::boton_icono_texto_estilo(velto::IconoSuite::Fx, "Usar en barra fx", true, c.acento, c).clic)
         s.a_barra_fx = app.formula_columna_calculada;
     if (cabe_en_fila(150.0f)) ImGui::SameLine();
-    if (velto::boton_icono_texto(velto::IconoSuite::FxAlterno, "Diccionario fx", velto::rgb(0x9B6BF2), c).clic) {
+    if (velto::boton_icono_texto(velto::IconoSuite::FxAlterno, "Diccionario fx", velto::kGlifoDiccionario, c).clic) {
         app.ventana_diccionario_abierta = true;
         app.diccionario_en_depurador = false;
     }
     if (cabe_en_fila(170.0f)) ImGui::SameLine();
-    if (velto::boton_icono_texto(velto::IconoSuite::Paso, "Depurar paso a paso", velto::rgb(0xD95C78), c).clic)
+    if (velto::boton_icono_texto(velto::IconoSuite::Paso, "Depurar paso a paso", velto::kGlifoDepurar, c).clic)
         s.depurar = app.formula_columna_calculada;
     ImGui::EndChild();
 }

@@ -49,7 +49,7 @@ void controles_barra_titulo(const velto::PaletaSuite& p, bool maximizada, velto:
         s.abrir_atajos = true;
     ImGui::SameLine();
     if (velto::boton_solo_icono(velto::IconoSuite::Ayuda, "Centro de Ayuda y Guías Prácticas en Velto Marvo (F1)",
-                                velto::rgb(0x28B472), true, p)
+                                velto::kVerdeSuite, true, p)
             .clic)
         s.ayuda = true;
     ImGui::SameLine();

@@ -26,9 +26,7 @@ std::string truncar_texto(std::string_view texto, std::size_t n);
 // ---- Chart bodies ----------------------------------------------------------------------------
 
 // The colour of average lines, the Pareto's lines and caption and the moving average.
-inline constexpr velto::ColorRgba kColorReferencia = velto::rgb(0xE5A93B);
 // The colour of the lowest matrix cells.
-inline constexpr velto::ColorRgba kColorMasBajo = velto::rgb(0xE0647A);
 
 // Tick label of a category axis: the label of the category nearest to v when v lies within
 // 0.05 of it, else the empty text.

@@ -103,7 +103,7 @@ void paso_tipo(AppTablero& app, const tabro::TablaDatos& tabla, const velto::Pal
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     const float ancho = ancho_tarjeta_tipo_en_fila(ImGui::GetContentRegionAvail().x);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(10.0f, 10.0f));
-    tarjetas_tipo_analisis(app.roles_asistente, kAcentoAsistente, paleta, ancho, tabla);
+    tarjetas_tipo_analisis(app.roles_asistente, kAcentoVanta, paleta, ancho, tabla);
     ImGui::PopStyleVar();
 }
 
@@ -137,7 +137,7 @@ void paso_roles(AppTablero& app, const tabro::TablaDatos& tabla, const velto::Pa
     velto::terminar_marco();
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     velto::comenzar_marco(marco, ImVec2(ancho, 0.0f));
-    velto::texto_estilo("Opciones adicionales del tablero:", 12.5f, velto::EstiloFuente::Negrita, kAcentoAsistente);
+    velto::texto_estilo("Opciones adicionales del tablero:", 12.5f, velto::EstiloFuente::Negrita, kAcentoVanta);
     ImGui::Checkbox("Calcular automáticamente Margen ($) y Margen (%) cuando haya Venta y Costo",
                     &app.roles_asistente.calcular_margen);
     ImGui::Checkbox("Incluir gráfica de Baja Rotación (productos/elementos con menor movimiento)",
@@ -167,7 +167,7 @@ SolicitudesAsistente ventana_asistente(AppTablero& app, const velto::PaletaSuite
                      ImGuiWindowFlags_NoCollapse)) {
         for (unsigned i = 0; i < kPasosAsistente.size(); ++i) {
             const bool actual = app.paso_asistente == i;
-            ImGui::PushStyleColor(ImGuiCol_Button, actual ? kAcentoAsistente.vec4() : paleta.fondo_tarjeta.vec4());
+            ImGui::PushStyleColor(ImGuiCol_Button, actual ? kAcentoVanta.vec4() : paleta.fondo_tarjeta.vec4());
             ImGui::PushStyleColor(ImGuiCol_Text, actual ? ImVec4(1.0f, 1.0f, 1.0f, 1.0f) : paleta.texto_suave.vec4());
             ImGui::PushFont(velto::fuente_suite(12.5f, velto::EstiloFuente::Negrita));
             if (i > 0) {
@@ -188,7 +188,7 @@ SolicitudesAsistente ventana_asistente(AppTablero& app, const velto::PaletaSuite
                 break;
             case 1:
                 mostrar_editor_plan(*tabla, app.roles_asistente.plan_datos, app.borrador_columna_calculada, paleta,
-                                    kAcentoAsistente, "asist_plan");
+                                    kAcentoVanta, "asist_plan");
                 break;
             default:
                 paso_roles(app, *tabla, paleta);
@@ -204,7 +204,7 @@ SolicitudesAsistente ventana_asistente(AppTablero& app, const velto::PaletaSuite
         }
         const char* avance = nav.avance;
         a_la_derecha(ancho_boton_negrita(avance));
-        if (boton_acento(avance, kAcentoAsistente)) {
+        if (boton_acento(avance, kAcentoVanta)) {
             if (app.paso_asistente < 2) {
                 ++app.paso_asistente;
             } else {
@@ -244,13 +244,13 @@ SolicitudesPlanDatos ventana_plan_datos(AppTablero& app, const velto::PaletaSuit
         const float alto = std::max(ImGui::GetContentRegionAvail().y - 48.0f, 200.0f);
         ImGui::BeginChild("##plan_cuerpo", ImVec2(0.0f, alto));
         vanta::PlanDatosVanta plan = app.dashboard.plan_datos;
-        mostrar_editor_plan(*tabla, plan, app.borrador_columna_calculada, paleta, kAcentoAsistente, "modal_plan");
+        mostrar_editor_plan(*tabla, plan, app.borrador_columna_calculada, paleta, kAcentoVanta, "modal_plan");
         if (plan != app.dashboard.plan_datos) s.plan = std::move(plan);
         ImGui::EndChild();
         ImGui::Separator();
         if (ImGui::Button("Restablecer todo")) restablecer = true;
         a_la_derecha(ancho_boton_negrita("Aplicar Plan al Tablero"));
-        if (boton_acento("Aplicar Plan al Tablero", kAcentoAsistente)) aplicar = true;
+        if (boton_acento("Aplicar Plan al Tablero", kAcentoVanta)) aplicar = true;
     }
     ImGui::End();
     if (!abierta) {

@@ -28,7 +28,6 @@ struct TextoTipoAnalisis {
 extern const std::array<TextoTipoAnalisis, 6> kTarjetasTipoAnalisis;
 
 // The accent of the wizard and the data-plan window, whatever the interface theme.
-inline constexpr velto::ColorRgba kAcentoAsistente = velto::rgb(0x3898EC);
 
 struct GeometriaFlotante {
     ImVec2 tam;

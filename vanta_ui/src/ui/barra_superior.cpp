@@ -21,10 +21,6 @@ namespace {
 
 using velto::EstiloFuente;
 
-constexpr velto::ColorRgba kBlanco = velto::rgb(0xFFFFFF);
-constexpr velto::ColorRgba kRojoEliminar = velto::rgb(0xE0647A);
-constexpr velto::ColorRgba kVerdeExportar = velto::rgb(0x28B472);
-
 using velto::glifo;
 
 float ancho_boton(const char* etiqueta) {
@@ -55,7 +51,7 @@ SolicitudesPestanas pestanas(AppTablero& app, const velto::PaletaSuite& paleta) 
         ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
         ImGui::PushStyleColor(ImGuiCol_Button, (activa ? kAcentoVanta : paleta.fondo_tarjeta).vec4());
         ImGui::PushStyleColor(ImGuiCol_Border, (activa ? kAcentoVanta : paleta.borde).vec4());
-        ImGui::PushStyleColor(ImGuiCol_Text, (activa ? kBlanco : paleta.texto).vec4());
+        ImGui::PushStyleColor(ImGuiCol_Text, (activa ? velto::kBlanco : paleta.texto).vec4());
         ImGui::PushFont(velto::fuente_suite(12.0f, activa ? EstiloFuente::Negrita : EstiloFuente::Normal));
         const bool pulsada = velto::boton_entero("pestana", p.nombre);
         ImGui::PopFont();
@@ -111,7 +107,7 @@ void renombrar_o_iconos(AppTablero& app, const velto::PaletaSuite& paleta, Solic
     }
     if (app.dashboard.paginas.size() >= 2) {
         ImGui::SameLine();
-        if (velto::boton_solo_icono(glifo(13), "Eliminar página activa", kRojoEliminar, true, paleta).clic) {
+        if (velto::boton_solo_icono(glifo(13), "Eliminar página activa", velto::kRojoSuite, true, paleta).clic) {
             s.pagina = ComandoPagina::EliminarActiva;
         }
     }
@@ -218,7 +214,8 @@ float vudiv_guardar_exportar(const AppTablero& app, bool con_tabla, const velto:
     ImGui::EndDisabled();
     fila.siguiente(ancho_boton_icono_texto("Exportar HTML"));
     ImGui::BeginDisabled(!con_tabla);
-    const velto::RespuestaWidget html = velto::boton_icono_texto(glifo(32), "Exportar HTML", kVerdeExportar, paleta);
+    const velto::RespuestaWidget html =
+        velto::boton_icono_texto(glifo(32), "Exportar HTML", velto::kVerdeSuite, paleta);
     if (html.encima) ImGui::SetTooltip("Exportar tablero a página web autocontenida offline (.html)");
     if (html.clic) comando = ComandoDocumento::ExportarHtml;
     ImGui::EndDisabled();

@@ -15,11 +15,6 @@ namespace {
 
 using velto::EstiloFuente;
 
-constexpr velto::ColorRgba kAmarilloAbrir = velto::rgb(0xE5B85B);
-constexpr velto::ColorRgba kAzulGuardar = velto::rgb(0x52A8EC);
-constexpr velto::ColorRgba kVerdeRecargar = velto::rgb(0x4CC38A);
-constexpr velto::ColorRgba kVerdeTabro = velto::rgb(0x28B472);
-
 using velto::glifo;
 
 // From the right edge leftwards; gives the group's left edge.
@@ -53,7 +48,7 @@ float controles_ventana_titulo(AppTablero& app, const velto::PaletaSuite& paleta
     if (app.tabla_efectiva) {
         fila.siguiente(ancho_boton_icono_texto("Editar en Velto Tabro"));
         const velto::RespuestaWidget r =
-            velto::boton_icono_texto(glifo(38), "Editar en Velto Tabro", kVerdeTabro, paleta);
+            velto::boton_icono_texto(glifo(38), "Editar en Velto Tabro", velto::kVerdeSuite, paleta);
         if (r.encima) ImGui::SetTooltip("Guarda e inicia Velto Tabro con esta sesión .vtbr");
         if (r.clic) s.comando = C::EditarEnTabro;
     }
@@ -108,17 +103,19 @@ SolicitudesBarraTitulo mostrar_barra_titulo(AppTablero& app, velto::ContextoVent
 
     const bool con_tabla = app.tabla_efectiva.has_value();
     centrado(24.0f);
-    if (velto::boton_solo_icono(glifo(1), "Abrir proyecto .vtbr, .vdsh o CSV/Excel (Ctrl+O)", kAmarilloAbrir, true,
+    if (velto::boton_solo_icono(glifo(1), "Abrir proyecto .vtbr, .vdsh o CSV/Excel (Ctrl+O)", velto::kGlifoAbrir, true,
                                 paleta)
             .clic) {
         s.comando = C::Abrir;
     }
     ImGui::SameLine();
-    if (velto::boton_solo_icono(glifo(2), "Guardar tablero / proyecto (Ctrl+S)", kAzulGuardar, con_tabla, paleta).clic) {
+    if (velto::boton_solo_icono(glifo(2), "Guardar tablero / proyecto (Ctrl+S)", velto::kGlifoGuardar, con_tabla,
+                                paleta)
+            .clic) {
         s.comando = C::Guardar;
     }
     ImGui::SameLine();
-    if (velto::boton_solo_icono(glifo(37), "Recargar datos de origen sin perder diseño (F5)", kVerdeRecargar,
+    if (velto::boton_solo_icono(glifo(37), "Recargar datos de origen sin perder diseño (F5)", velto::kGlifoRecargar,
                                 con_tabla, paleta)
             .clic) {
         s.comando = C::Recargar;

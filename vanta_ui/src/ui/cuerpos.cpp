@@ -222,9 +222,9 @@ void mostrar_grafico_barras(const vanta::DatosWidget::BarrasCategoria& d, std::s
     const std::string meta = d.meta_referencia ? nombre_referencia("Meta", *d.meta_referencia) : std::string();
     if (d.mostrar_linea_promedio) {
         if (d.orientacion_horizontal) {
-            plot.referencia_vertical(promedio, d.promedio, kColorReferencia, 10.0f);
+            plot.referencia_vertical(promedio, d.promedio, velto::kAmbarSuite, 10.0f);
         } else {
-            plot.referencia_horizontal(promedio, d.promedio, kColorReferencia, 10.0f);
+            plot.referencia_horizontal(promedio, d.promedio, velto::kAmbarSuite, 10.0f);
         }
     }
     if (d.meta_referencia) {
@@ -240,9 +240,9 @@ void mostrar_grafico_barras(const vanta::DatosWidget::BarrasCategoria& d, std::s
 void mostrar_grafico_pareto(const vanta::DatosWidget::Pareto& d, std::string_view id, velto::ColorRgba acento,
                             const PaletaTablero& paleta) {
     Buffers buf;
-    leyenda_texto("Vitales (<= 80%): " + std::to_string(d.vitales) + " de " + std::to_string(d.filas.size()) +
-                      " categorías",
-                  kColorReferencia);
+    leyenda_texto(
+        "Vitales (<= 80%): " + std::to_string(d.vitales) + " de " + std::to_string(d.filas.size()) + " categorías",
+        velto::kAmbarSuite);
     const std::size_t n = d.filas.size();
     const double m = static_cast<double>(std::max<std::size_t>(n, 1));
     const double u = escala_pareto(d.filas);
@@ -264,8 +264,8 @@ void mostrar_grafico_pareto(const vanta::DatosWidget::Pareto& d, std::string_vie
     plot.etiquetas_x([&buf](double v) { return etiqueta_eje_categoria(buf.etiquetas, v); }, true);
     plot.barras("Contribución", acento, buf.barras,
                 [&buf](std::size_t i) { return texto_hover_pareto(buf.valores, buf.barras[i]); });
-    plot.linea("% Acumulado", buf.puntos, 2.2f, kColorReferencia);
-    plot.linea("Umbral 80%", buf.puntos2, 1.2f, kColorReferencia, 10.0f);
+    plot.linea("% Acumulado", buf.puntos, 2.2f, velto::kAmbarSuite);
+    plot.linea("Umbral 80%", buf.puntos2, 1.2f, velto::kAmbarSuite, 10.0f);
     plot.mostrar();
 }
 
@@ -282,7 +282,7 @@ void mostrar_grafico_tendencia(const vanta::DatosWidget::LineaTendencia& d, std:
         plot.incluir_y(d.min_y).incluir_y(techo_con_leyenda(d.min_y, d.max_y, tam.y, d.media_movil.empty() ? 1 : 2));
     }
     plot.linea(d.etiqueta_y, d.puntos, 2.0f, acento);
-    if (!d.media_movil.empty()) plot.linea("Media móvil", d.media_movil, 1.8f, kColorReferencia, 5.0f);
+    if (!d.media_movil.empty()) plot.linea("Media móvil", d.media_movil, 1.8f, velto::kAmbarSuite, 5.0f);
     plot.mostrar();
 }
 
@@ -330,7 +330,7 @@ void mostrar_grafico_tiempo(const vanta::DatosWidget::LineaTiempo& d, std::strin
     plot.puntos("Período", buf.puntos, 4.0f, acento);
     const std::string promedio = nombre_referencia("Promedio", d.promedio);
     if (linea_promedio_tiempo(d)) {
-        plot.referencia_horizontal(promedio, d.promedio, kColorReferencia, 10.0f);
+        plot.referencia_horizontal(promedio, d.promedio, velto::kAmbarSuite, 10.0f);
     }
     plot.mostrar();
 }
@@ -353,7 +353,7 @@ void mostrar_grafico_histograma(const vanta::DatosWidget::Histograma& d, std::st
     const std::string media = nombre_referencia("Media", d.media);
     const std::string mediana = nombre_referencia("Mediana", d.mediana);
     if (d.mostrar_media_mediana) {
-        plot.referencia_vertical(media, d.media, kColorReferencia, 10.0f);
+        plot.referencia_vertical(media, d.media, velto::kAmbarSuite, 10.0f);
         plot.referencia_vertical(mediana, d.mediana, paleta[kExito], 5.0f);
     }
     plot.mostrar();

@@ -15,9 +15,6 @@ namespace {
 using velto::EstiloFuente;
 using vanta::TemaTablero;
 
-constexpr velto::ColorRgba kVerde = velto::rgb(0x28B472);
-constexpr velto::ColorRgba kAmbar = velto::rgb(0xE5A93B);
-
 using velto::glifo;
 
 constexpr vanta::ColorRgb hex(std::uint32_t v) {
@@ -60,12 +57,12 @@ struct BotonPlantilla {
     PlantillaWidget plantilla;
 };
 constexpr std::array<BotonPlantilla, 5> kBotonesPlantilla = {{
-    {"+ KPI", 34, velto::rgb(0x3898EC), nullptr, PlantillaWidget::Kpi},
-    {"+ Barras", 35, velto::rgb(0x3898EC), nullptr, PlantillaWidget::Barras},
-    {"+ Baja Rotación", 10, velto::rgb(0xF57C00),
+    {"+ KPI", 34, velto::kAzulSuite, nullptr, PlantillaWidget::Kpi},
+    {"+ Barras", 35, velto::kAzulSuite, nullptr, PlantillaWidget::Barras},
+    {"+ Baja Rotación", 10, velto::kNaranjaSuite,
      "Gráfica horizontal Bottom N para detectar los productos que menos se venden", PlantillaWidget::BajaRotacion},
-    {"+ Pareto 80/20", 30, velto::rgb(0xE0647A), nullptr, PlantillaWidget::Pareto},
-    {"+ Dona", 35, velto::rgb(0xE5A93B), nullptr, PlantillaWidget::Dona},
+    {"+ Pareto 80/20", 30, velto::kRojoSuite, nullptr, PlantillaWidget::Pareto},
+    {"+ Dona", 35, velto::kAmbarSuite, nullptr, PlantillaWidget::Dona},
 }};
 
 // The "+ Más gráficos ▾" entries; an empty text is a separator.
@@ -160,14 +157,14 @@ void botones_agregar_widget(AppTablero& app, const velto::PaletaSuite& paleta, S
     ImGui::SameLine(0.0f, 6.0f);
     const std::string plan = texto_plan_datos(app.dashboard.plan_datos);
     const velto::RespuestaWidget r =
-        velto::boton_icono_texto_estilo(glifo(15), plan, app.mostrar_plan_datos, kVerde, paleta);
+        velto::boton_icono_texto_estilo(glifo(15), plan, app.mostrar_plan_datos, velto::kVerdeSuite, paleta);
     if (r.encima) {
         ImGui::SetTooltip("Elige qué columnas usar/descartar, limpia ceros y crea Margen u otras métricas sin abrir Tabro");
     }
     if (r.clic) app.mostrar_plan_datos = !app.mostrar_plan_datos;
     ImGui::SameLine();
     const velto::RespuestaWidget asistente =
-        velto::boton_icono_texto(glifo(22), "Asistente Auto-Dashboard", kAmbar, paleta);
+        velto::boton_icono_texto(glifo(22), "Asistente Auto-Dashboard", velto::kAmbarSuite, paleta);
     if (asistente.encima) {
         ImGui::SetTooltip("Pregunta tu enfoque de análisis, prepara datos y crea páginas BI personalizadas");
     }

@@ -294,7 +294,7 @@ void datos_widget(std::string_view id, W& tipo, std::span<const std::string> col
 
 bool boton_eliminar(const velto::PaletaSuite& paleta) {
     ImGui::PushStyleColor(ImGuiCol_Button, paleta.fondo_tarjeta.vec4());
-    ImGui::PushStyleColor(ImGuiCol_Text, velto::rgb(0xFF8A9B).vec4());
+    ImGui::PushStyleColor(ImGuiCol_Text, velto::kRosaError.vec4());
     const bool r = ImGui::Button("Eliminar");
     ImGui::PopStyleColor(2);
     return r;

@@ -20,8 +20,6 @@ namespace vanta_ui {
 
 namespace {
 
-constexpr velto::ColorRgba kVerdeExportar = velto::rgb(0x28B472);
-
 void bienvenida(const AppTablero& app, const velto::PaletaSuite& paleta, SolicitudesLienzo& s) {
     using B = SolicitudesLienzo::Bienvenida;
     const velto::DatosBienvenida datos{
@@ -51,7 +49,7 @@ void controles_barra_presentacion(const AppTablero& app, const velto::PaletaSuit
     }
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Muestra u oculta los filtros interactivos durante la presentación");
     fila.siguiente(ancho_boton_icono_texto("Exportar HTML"));
-    if (velto::boton_icono_texto(velto::glifo(32), "Exportar HTML", kVerdeExportar, paleta).clic) {
+    if (velto::boton_icono_texto(velto::glifo(32), "Exportar HTML", velto::kVerdeSuite, paleta).clic) {
         s.exportar_html = true;
     }
     if (app.tabla_efectiva) {

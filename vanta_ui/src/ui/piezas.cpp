@@ -41,7 +41,7 @@ void boton_siguiente_asistente(unsigned& paso, velto::ColorRgba relleno, bool& g
     const bool ultimo = paso >= 2;
     ImGui::PushStyleColor(ImGuiCol_Button, relleno.vec4());
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, velto::multiplicar_gamma(relleno, 1.1f).vec4());
-    ImGui::PushStyleColor(ImGuiCol_Text, velto::rgb(0xFFFFFF).vec4());
+    ImGui::PushStyleColor(ImGuiCol_Text, velto::kBlanco.vec4());
     ImGui::PushFont(velto::fuente_suite(ImGui::GetFontSize(), velto::EstiloFuente::Negrita));
     const bool clic = ImGui::Button(ultimo ? "Generar Dashboard Personalizado" : "Siguiente ->");
     ImGui::PopFont();

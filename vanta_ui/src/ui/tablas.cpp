@@ -239,7 +239,7 @@ FilasDispuestas tabla_matriz(const vanta::DatosWidget::MatrizCruce& d, std::stri
     r.celda("Total", 11.0f, EstiloFuente::Negrita, acento);
     if (extremos) {
         r.celda("★ Más Alto", 11.0f, EstiloFuente::Negrita, exito);
-        r.celda("▼ Más Bajo", 11.0f, EstiloFuente::Negrita, kColorMasBajo);
+        r.celda("▼ Más Bajo", 11.0f, EstiloFuente::Negrita, velto::kRojoSuite);
     }
     const FilasDispuestas dispuestas = r.dibujar(ImGui::GetContentRegionAvail().x, d.filas.size(), [&](std::size_t i) {
         const vanta::FilaMatriz& f = d.filas[i];
@@ -253,7 +253,7 @@ FilasDispuestas tabla_matriz(const vanta::DatosWidget::MatrizCruce& d, std::stri
         r.celda(tabro::formatear_numero_miles(f.total, 0), 11.5f, EstiloFuente::Negrita, acento);
         if (extremos) {
             r.celda(texto_extremo(f.maximo), 11.0f, EstiloFuente::Normal, exito);
-            r.celda(texto_extremo(f.minimo), 11.0f, EstiloFuente::Normal, kColorMasBajo);
+            r.celda(texto_extremo(f.minimo), 11.0f, EstiloFuente::Normal, velto::kRojoSuite);
         }
     });
     ImGui::EndChild();

@@ -23,7 +23,7 @@
 namespace vanta_ui {
 
 // The fixed accent of the toolbar, the slicer panel and the loading overlay, in both themes.
-inline constexpr velto::ColorRgba kAcentoVanta = velto::rgb(0x3898EC);
+inline constexpr velto::ColorRgba kAcentoVanta = velto::color_modulo(velto::TipoModuloSuite::Vanta);
 
 inline constexpr float kAltoBarraTitulo = 38.0f;
 inline constexpr float kAltoBarraEstado = 24.0f;
