@@ -17,19 +17,11 @@ constexpr float kMinLateral = 250.0f;
 constexpr float kMaxLateral = 360.0f;
 
 void panel_lateral(AppComparador& app, const velto::PaletaSuite& paleta, float alto) {
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10.0f, 10.0f));
-    ImGui::PushStyleColor(ImGuiCol_ChildBg, paleta.fondo_base.vec4());
-    ImGui::BeginChild("##cotra_lateral", ImVec2(app.ancho_panel_lateral, alto), false,
-                      ImGuiWindowFlags_AlwaysUseWindowPadding | ImGuiWindowFlags_NoScrollbar);
-    const SolicitudesPanelLateral s = mostrar_panel_lateral(app, paleta);
-    ImGui::EndChild();
-    ImGui::PopStyleColor();
-    ImGui::PopStyleVar();
+    SolicitudesPanelLateral s;
+    velto::panel_lateral(
+        {"##cotra_lateral", kMinLateral, kMaxLateral, true, paleta.fondo_base, ImGuiWindowFlags_NoScrollbar},
+        app.ancho_panel_lateral, alto, paleta.borde, [&] { s = mostrar_panel_lateral(app, paleta); });
     app.aplicar_solicitudes_panel_lateral(s);
-    // The separator line doubles as the handle that resizes the panel.
-    ImGui::SameLine(0.0f, 0.0f);
-    velto::asa_panel_lateral("##cotra_lateral_borde", app.ancho_panel_lateral, kMinLateral, kMaxLateral, alto,
-                             true, paleta.borde);
 }
 
 }  // namespace

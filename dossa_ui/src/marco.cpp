@@ -20,25 +20,6 @@ namespace {
 
 constexpr const char* kGuardarPlantilla = "Guardar plantilla .vdss y continuar";
 
-// A side panel: a child region of the given width filled with the panel colour, then the
-// handle with the border line that resizes it.
-void panel_lateral(const char* id, float& ancho, float minimo, float maximo, float alto, bool izquierda,
-                   const PaletaDiseno& paleta, const std::function<void()>& contenido) {
-    auto asa = [&](const char* id_asa) {
-        velto::asa_panel_lateral(id_asa, ancho, minimo, maximo, alto, izquierda, paleta.borde);
-    };
-    if (!izquierda) asa("##asa_derecha");
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10.0f, 10.0f));
-    ImGui::PushStyleColor(ImGuiCol_ChildBg, paleta.fondo_panel.vec4());
-    ImGui::BeginChild(id, ImVec2(ancho, alto), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
-    contenido();
-    ImGui::EndChild();
-    ImGui::PopStyleColor();
-    ImGui::PopStyleVar();
-    ImGui::SameLine(0.0f, 0.0f);
-    if (izquierda) asa("##asa_izquierda");
-}
-
 void vista_dividida_codigo(AppReportes& app, const PaletaDiseno& paleta) {
     const ImVec2 disponible = ImGui::GetContentRegionAvail();
     const float ancho = std::clamp(0.44f * std::max(disponible.x, 520.0f), 280.0f, 560.0f);
@@ -135,8 +116,8 @@ void AppReportes::dibujar_programa(velto::ContextoVentana& ventana, const Paleta
     const bool inspector = tabla && mostrar_inspector;
     if (secciones) {
         SolicitudesPanelDocumento documento;
-        panel_lateral("##dossa_secciones", ancho_secciones, 235.0f, 380.0f, alto, true, paleta,
-                      [&] { documento = panel_documento(*this, paleta); });
+        velto::panel_lateral({"##dossa_secciones", 235.0f, 380.0f, true, paleta.fondo_panel}, ancho_secciones, alto,
+                             paleta.borde, [&] { documento = panel_documento(*this, paleta); });
         aplicar_solicitudes_panel_documento(documento);
     }
     float ancho_central = ImGui::GetContentRegionAvail().x;
@@ -145,8 +126,8 @@ void AppReportes::dibujar_programa(velto::ContextoVentana& ventana, const Paleta
     if (inspector) {
         ImGui::SameLine(0.0f, 0.0f);
         SolicitudesInspector editor;
-        panel_lateral("##dossa_inspector", ancho_inspector, 245.0f, 420.0f, alto, false, paleta,
-                      [&] { editor = panel_inspector(*this, paleta); });
+        velto::panel_lateral({"##dossa_inspector", 245.0f, 420.0f, false, paleta.fondo_panel}, ancho_inspector, alto,
+                             paleta.borde, [&] { editor = panel_inspector(*this, paleta); });
         aplicar_solicitudes_inspector(editor);
     }
 

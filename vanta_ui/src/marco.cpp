@@ -19,17 +19,6 @@ namespace {
 
 using velto::tecla_pulsada;
 
-// A docked side panel: its fill, border and inner margins, `ancho` wide.
-void panel_lateral(const char* id, float ancho, float alto, const velto::PaletaSuite& paleta, auto&& contenido) {
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10.0f, 10.0f));
-    ImGui::PushStyleColor(ImGuiCol_ChildBg, paleta.fondo_panel.vec4());
-    ImGui::BeginChild(id, ImVec2(ancho, alto), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
-    contenido();
-    ImGui::EndChild();
-    ImGui::PopStyleColor();
-    ImGui::PopStyleVar();
-}
-
 }  // namespace
 
 void AppTablero::atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
@@ -99,11 +88,10 @@ void AppTablero::dibujar_programa(velto::ContextoVentana& ventana, const velto::
     if (filtros) {
         ancho_panel_filtros = std::clamp(ancho_panel_filtros, kAnchoFiltrosMinimo, kAnchoFiltrosMaximo);
         const float ancho = ancho_panel_lateral(ancho_panel_filtros, kAnchoFiltrosMinimo, kAnchoFiltrosMaximo, libre);
-        panel_lateral("##vanta_filtros", ancho, alto, paleta,
-                      [&] { aplicar_solicitudes_segmentadores(panel_lateral_filtros(*this, paleta)); });
-        ImGui::SameLine(0.0f, 0.0f);
-        velto::asa_panel_lateral("##vanta_asa_filtros", ancho_panel_filtros, kAnchoFiltrosMinimo,
-                                 kAnchoFiltrosMaximo, alto, true, paleta.borde);
+        velto::panel_lateral(
+            {"##vanta_filtros", kAnchoFiltrosMinimo, kAnchoFiltrosMaximo, true, paleta.fondo_panel},
+            ancho_panel_filtros, alto, paleta.borde,
+            [&] { aplicar_solicitudes_segmentadores(panel_lateral_filtros(*this, paleta)); }, ancho);
         libre -= ancho + velto::kGrosorAsaPanel;
     }
     float ancho_inspector = 0.0f;
@@ -132,11 +120,10 @@ void AppTablero::dibujar_programa(velto::ContextoVentana& ventana, const velto::
     ImGui::EndChild();
     if (inspector) {
         ImGui::SameLine(0.0f, 0.0f);
-        velto::asa_panel_lateral("##vanta_asa_inspector", ancho_panel_inspector, kAnchoInspectorMinimo,
-                                 kAnchoInspectorMaximo, alto, false, paleta.borde);
-        ImGui::SameLine(0.0f, 0.0f);
-        panel_lateral("##vanta_inspector", ancho_dibujado_inspector, alto, paleta,
-                      [&] { aplicar_solicitudes_inspector(mostrar_inspector_widget(*this, paleta)); });
+        velto::panel_lateral(
+            {"##vanta_inspector", kAnchoInspectorMinimo, kAnchoInspectorMaximo, false, paleta.fondo_panel},
+            ancho_panel_inspector, alto, paleta.borde,
+            [&] { aplicar_solicitudes_inspector(mostrar_inspector_widget(*this, paleta)); }, ancho_dibujado_inspector);
     }
     ImGui::PopStyleVar();
     ImGui::End();

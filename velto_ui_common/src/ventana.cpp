@@ -198,6 +198,28 @@ void asa_panel_lateral(const char* id, float& ancho, float minimo, float maximo,
     ImGui::SameLine(0.0f, 0.0f);
 }
 
+void panel_lateral(const PanelLateral& panel, float& ancho, float alto, ColorRgba borde,
+                   const std::function<void()>& contenido, std::optional<float> ancho_dibujado) {
+    auto asa = [&] {
+        ImGui::PushID(panel.id);
+        asa_panel_lateral("##asa", ancho, panel.minimo, panel.maximo, alto, panel.a_la_izquierda, borde);
+        ImGui::PopID();
+    };
+    if (!panel.a_la_izquierda) asa();
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10.0f, 10.0f));
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, panel.relleno.vec4());
+    ImGui::BeginChild(panel.id, ImVec2(ancho_dibujado.value_or(ancho), alto), false,
+                      ImGuiWindowFlags_AlwaysUseWindowPadding | panel.extra);
+    contenido();
+    ImGui::EndChild();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar();
+    if (panel.a_la_izquierda) {
+        ImGui::SameLine(0.0f, 0.0f);
+        asa();
+    }
+}
+
 void cerrar_fondo_barra(ImDrawList* lista, ImVec2 a, float ancho, float fin, const PaletaSuite& paleta) {
     lista->ChannelsSetCurrent(0);
     lista->AddRectFilled(a, ImVec2(a.x + ancho, fin), paleta.fondo_panel.u32());

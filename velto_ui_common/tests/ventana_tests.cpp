@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "huella_dibujo.hpp"
@@ -193,6 +195,58 @@ TEST(AsaPanel, ElArrastreCambiaElAnchoDentroDeSusLimites) {
         arnes.boton_raton(0, false);
         arnes.cuadro_en_ventana(ui);
         EXPECT_FLOAT_EQ(ancho, c.ancho);
+    }
+}
+
+// The region is drawn as wide as asked (or as drawn, in a narrow window), with margins 10
+// and the handle on the side that faces the centre; dragging the handle 40 to the right
+// widens a panel on the left and narrows one on the right.
+TEST(PanelLateral, RegionYAsaDelLadoDelCentro) {
+    struct Caso {
+        bool a_la_izquierda;
+        std::optional<float> dibujado;
+        float asa_x;  // the handle's middle
+        float region_x;
+        float ancho_region;
+        float ancho_tras_arrastre;
+    };
+    const Caso casos[] = {
+        {true, std::nullopt, 302.0f, 100.0f, 200.0f, 240.0f},
+        {true, 150.0f, 252.0f, 100.0f, 150.0f, 240.0f},
+        {false, std::nullopt, 102.0f, 104.0f, 200.0f, 160.0f},
+        {false, 150.0f, 102.0f, 104.0f, 150.0f, 160.0f},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.a_la_izquierda << " " << c.dibujado.value_or(0.0f));
+        ArnesImGui arnes(ImVec2(800, 600));
+        float ancho = 200.0f;
+        ImVec2 region{}, contenido{};
+        float ancho_visto = 0.0f;
+        auto ui = [&] {
+            ImGui::SetCursorScreenPos(ImVec2(100, 0));
+            panel_lateral(
+                {"##panel", 120.0f, 360.0f, c.a_la_izquierda, ColorRgba{20, 20, 20, 255}}, ancho, 400.0f,
+                ColorRgba{90, 90, 90, 255},
+                [&] {
+                    region = ImGui::GetWindowPos();
+                    ancho_visto = ImGui::GetWindowWidth();
+                    contenido = ImGui::GetCursorScreenPos();
+                },
+                c.dibujado);
+        };
+        arnes.mover_raton(ImVec2(c.asa_x, 100));
+        arnes.cuadro_en_ventana(ui);
+        EXPECT_FLOAT_EQ(region.x, c.region_x);
+        EXPECT_FLOAT_EQ(ancho_visto, c.ancho_region);
+        EXPECT_FLOAT_EQ(contenido.x, c.region_x + 10.0f);
+        EXPECT_FLOAT_EQ(contenido.y, region.y + 10.0f);
+        arnes.boton_raton(0, true);
+        arnes.cuadro_en_ventana(ui);
+        arnes.mover_raton(ImVec2(c.asa_x + 40.0f, 100));
+        arnes.cuadro_en_ventana(ui);
+        arnes.boton_raton(0, false);
+        arnes.cuadro_en_ventana(ui);
+        EXPECT_FLOAT_EQ(ancho, c.ancho_tras_arrastre);
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -118,6 +119,22 @@ void comenzar_ventana_principal(const char* id, ColorRgba fondo, ImGuiWindowFlag
 inline constexpr float kGrosorAsaPanel = 4.0f;
 void asa_panel_lateral(const char* id, float& ancho, float minimo, float maximo, float alto,
                        bool panel_a_la_izquierda, ColorRgba borde);
+
+// A docked side panel with its handle: a child region `alto` high filled with `relleno`,
+// inner margins 10, `contenido` drawn inside it, and the handle above on the side that faces
+// the centre (to the right of a panel on the left, which leaves the cursor on the same line).
+// The region is `ancho` wide, or `ancho_dibujado` in a window too narrow for the width asked
+// for; the handle changes `ancho` within [minimo, maximo].
+struct PanelLateral {
+    const char* id;
+    float minimo;
+    float maximo;
+    bool a_la_izquierda;
+    ColorRgba relleno;
+    ImGuiWindowFlags extra = 0;  // added to the region's flags
+};
+void panel_lateral(const PanelLateral& panel, float& ancho, float alto, ColorRgba borde,
+                   const std::function<void()>& contenido, std::optional<float> ancho_dibujado = std::nullopt);
 
 // Ends a bar whose widgets went to channel 1 of `lista` after ChannelsSplit(2): its
 // background from `a` (the top left corner), `ancho` wide, down to `fin` on channel 0 with
