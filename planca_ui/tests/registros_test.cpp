@@ -209,14 +209,31 @@ TEST_F(PlancaRegistros, ReemplazoConCambiosPregunta) {
 
 TEST_F(PlancaRegistros, BienvenidaSinCatalogo) {
     AppFormularios& a = crear();
-    const auto tarjetas = tarjetas_bienvenida({});
+    const velto::DatosBienvenida datos = datos_bienvenida();
+    const auto tarjetas = velto::contenido_bienvenida(datos, {}, {}).plantillas;
     ASSERT_EQ(tarjetas.size(), 1u);
     EXPECT_EQ(tarjetas[0].nombre, "Ejemplo: Requisición de Compra");
-    a.aplicar_solicitudes_bienvenida(
-        solicitudes_bienvenida({velto::AccionBienvenida::ElegirPlantilla{0}}, tarjetas));
+    SolicitudesBienvenida s;
+    velto::aplicar_eleccion_bienvenida({velto::AccionBienvenida::ElegirPlantilla{0}}, tarjetas,
+                                       velto::con_tarjetas_propias(datos, 0), respuestas_bienvenida(s));
+    a.aplicar_solicitudes_bienvenida(s);
     EXPECT_FALSE(a.mostrar_bienvenida);
     EXPECT_EQ(a.proyecto.plantilla.nombre, planca::plantilla_requisicion_compra().nombre);
     EXPECT_EQ(a.estado, fmt::format("Plantilla '{}' lista para captura.", a.proyecto.plantilla.nombre));
+}
+
+TEST(PlancaBienvenida, ElCatalogoOcupaElLugarDelEjemplo) {
+    const velto::DatosBienvenida datos = datos_bienvenida();
+    const std::vector<velto::PlantillaBienvenida> catalogo = {
+        {"Encuesta", "Marketing", fs::path("/plantillas/encuesta.vplc"), velto::TipoModuloSuite::Planca}};
+    const auto tarjetas = velto::contenido_bienvenida(datos, {}, catalogo).plantillas;
+    ASSERT_EQ(tarjetas.size(), 1u);
+    EXPECT_EQ(tarjetas[0].nombre, "Encuesta");
+    SolicitudesBienvenida s;
+    velto::aplicar_eleccion_bienvenida({velto::AccionBienvenida::ElegirPlantilla{0}}, tarjetas,
+                                       velto::con_tarjetas_propias(datos, catalogo.size()), respuestas_bienvenida(s));
+    EXPECT_FALSE(s.requisicion);
+    EXPECT_EQ(s.abrir, fs::path("/plantillas/encuesta.vplc"));
 }
 
 TEST_F(PlancaRegistros, TemaEscribeSoloSuClave) {

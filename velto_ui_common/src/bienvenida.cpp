@@ -285,6 +285,10 @@ AccionBienvenida panel_bienvenida(const PaletaSuite& paleta, const ContenidoBien
     return accion;
 }
 
+bool con_tarjetas_propias(const DatosBienvenida& datos, std::size_t tarjetas_catalogo) {
+    return datos.catalogo != CatalogoBienvenida::EnLugarDeLasPropias || tarjetas_catalogo == 0;
+}
+
 ContenidoBienvenida contenido_bienvenida(const DatosBienvenida& datos, std::vector<std::string> recientes,
                                          const std::vector<PlantillaBienvenida>& catalogo) {
     ContenidoBienvenida c;
@@ -294,13 +298,18 @@ ContenidoBienvenida contenido_bienvenida(const DatosBienvenida& datos, std::vect
     c.texto_boton_principal = datos.texto_boton_principal;
     c.texto_boton_secundario = datos.texto_boton_secundario;
     c.recientes = std::move(recientes);
-    if (datos.ejemplo) c.plantillas.push_back({datos.ejemplo->titulo, datos.ejemplo->detalle, std::nullopt, datos.tipo});
-    c.plantillas.insert(c.plantillas.end(), catalogo.begin(), catalogo.end());
+    if (con_tarjetas_propias(datos, catalogo.size())) {
+        if (datos.ejemplo)
+            c.plantillas.push_back({datos.ejemplo->titulo, datos.ejemplo->detalle, std::nullopt, datos.tipo});
+        c.plantillas.insert(c.plantillas.end(), datos.otras_tarjetas.begin(), datos.otras_tarjetas.end());
+    }
+    if (datos.catalogo != CatalogoBienvenida::Ninguno)
+        c.plantillas.insert(c.plantillas.end(), catalogo.begin(), catalogo.end());
     return c;
 }
 
 void aplicar_eleccion_bienvenida(const AccionBienvenida& eleccion, const std::vector<PlantillaBienvenida>& tarjetas,
-                                 bool con_ejemplo, const RespuestasBienvenida& respuestas) {
+                                 bool con_ejemplo, const RespuestasBienvenida& respuestas, std::size_t otras) {
     const auto llamar = [](const auto& respuesta, const auto&... argumentos) {
         if (respuesta) respuesta(argumentos...);
     };
@@ -311,8 +320,11 @@ void aplicar_eleccion_bienvenida(const AccionBienvenida& eleccion, const std::ve
     } else if (const auto* r = std::get_if<AccionBienvenida::AbrirReciente>(&eleccion.valor)) {
         llamar(respuestas.abrir, r->ruta);
     } else if (const auto* t = std::get_if<AccionBienvenida::ElegirPlantilla>(&eleccion.valor)) {
+        const std::size_t primera_otra = con_ejemplo ? 1 : 0;
         if (con_ejemplo && t->indice == 0) {
             llamar(respuestas.ejemplo);
+        } else if (t->indice >= primera_otra && t->indice < primera_otra + otras) {
+            llamar(respuestas.otra_tarjeta, t->indice - primera_otra);
         } else if (t->indice < tarjetas.size() && tarjetas[t->indice].ruta) {
             llamar(respuestas.abrir, *tarjetas[t->indice].ruta);
         }
@@ -328,8 +340,13 @@ const std::vector<PlantillaBienvenida>& catalogo_bienvenida(TipoModuloSuite tipo
 
 void pantalla_bienvenida(const PaletaSuite& paleta, const DatosBienvenida& datos, std::vector<std::string> recientes,
                          const RespuestasBienvenida& respuestas) {
-    const ContenidoBienvenida c = contenido_bienvenida(datos, std::move(recientes), catalogo_bienvenida(datos.tipo));
-    aplicar_eleccion_bienvenida(panel_bienvenida(paleta, c), c.plantillas, datos.ejemplo.has_value(), respuestas);
+    static const std::vector<PlantillaBienvenida> kSinCatalogo;
+    const std::vector<PlantillaBienvenida>& catalogo =
+        datos.catalogo == CatalogoBienvenida::Ninguno ? kSinCatalogo : catalogo_bienvenida(datos.tipo);
+    const ContenidoBienvenida c = contenido_bienvenida(datos, std::move(recientes), catalogo);
+    const bool propias = con_tarjetas_propias(datos, catalogo.size());
+    aplicar_eleccion_bienvenida(panel_bienvenida(paleta, c), c.plantillas, propias && datos.ejemplo.has_value(),
+                                respuestas, propias ? datos.otras_tarjetas.size() : 0);
 }
 
 }  // namespace velto

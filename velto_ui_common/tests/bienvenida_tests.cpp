@@ -234,5 +234,54 @@ TEST(PantallaBienvenida, CadaEleccionLlamaASuRespuesta) {
     aplicar_eleccion_bienvenida(A{A::ElegirPlantilla{0}}, kCatalogo, false, RespuestasBienvenida{});
 }
 
+// The built-in cards (example, then the further ones in their own kinds) against the
+// catalogue, for each place the catalogue may take; and what a choice of each card calls.
+TEST(PantallaBienvenida, TarjetasPropiasYCatalogo) {
+    using C = CatalogoBienvenida;
+    using A = AccionBienvenida;
+    struct Caso {
+        C catalogo;
+        bool con_catalogo;
+        std::vector<std::string> nombres;
+        // What choosing each card in turn calls.
+        std::vector<std::string> llamadas;
+    };
+    const Caso casos[] = {
+        {C::DespuesDeLasPropias, true, {"Ejemplo", "Pdf", "Carpetas", "Inventario", "Sin archivo"},
+         {"ejemplo", "otra 0", "otra 1", "abrir /p/inventario.vctr", ""}},
+        {C::DespuesDeLasPropias, false, {"Ejemplo", "Pdf", "Carpetas"}, {"ejemplo", "otra 0", "otra 1"}},
+        {C::EnLugarDeLasPropias, true, {"Inventario", "Sin archivo"}, {"abrir /p/inventario.vctr", ""}},
+        {C::EnLugarDeLasPropias, false, {"Ejemplo", "Pdf", "Carpetas"}, {"ejemplo", "otra 0", "otra 1"}},
+        {C::Ninguno, true, {"Ejemplo", "Pdf", "Carpetas"}, {"ejemplo", "otra 0", "otra 1"}},
+    };
+    for (const Caso& c : casos) {
+        DatosBienvenida d = datos_de_prueba(true);
+        d.otras_tarjetas = {{"Pdf", "Extrae", std::nullopt, TipoModuloSuite::Dossa},
+                            {"Carpetas", "Lotes", std::nullopt, TipoModuloSuite::Tabro}};
+        d.catalogo = c.catalogo;
+        const std::vector<PlantillaBienvenida> catalogo =
+            c.con_catalogo ? kCatalogo : std::vector<PlantillaBienvenida>{};
+        const auto tarjetas = contenido_bienvenida(d, {}, catalogo).plantillas;
+        std::vector<std::string> nombres;
+        for (const auto& t : tarjetas) nombres.push_back(t.nombre);
+        EXPECT_EQ(nombres, c.nombres) << static_cast<int>(c.catalogo) << " " << c.con_catalogo;
+        const bool propias = con_tarjetas_propias(d, catalogo.size());
+        if (propias) {
+            EXPECT_EQ(tarjetas[1].tipo, TipoModuloSuite::Dossa);
+            EXPECT_EQ(tarjetas[2].tipo, TipoModuloSuite::Tabro);
+        }
+        for (std::size_t i = 0; i < tarjetas.size(); ++i) {
+            std::string llamada;
+            RespuestasBienvenida r;
+            r.abrir = [&](const std::filesystem::path& ruta) { llamada = "abrir " + ruta.string(); };
+            r.ejemplo = [&] { llamada = "ejemplo"; };
+            r.otra_tarjeta = [&](std::size_t j) { llamada = "otra " + std::to_string(j); };
+            aplicar_eleccion_bienvenida(A{A::ElegirPlantilla{i}}, tarjetas, propias, r,
+                                        propias ? d.otras_tarjetas.size() : 0);
+            EXPECT_EQ(llamada, c.llamadas[i]) << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velto

@@ -160,42 +160,29 @@ std::optional<AccionMenuTabla> vista_previa_tabla(AppConector& app, const velto:
 }
 
 SolicitudesBienvenida mostrar_pantalla_bienvenida(const AppConector& app, const velto::PaletaSuite& paleta) {
+    // The OCR example, then one card a working mode, in that mode's colour; no catalogue.
+    const velto::DatosBienvenida datos{
+        TipoModuloSuite::Ferzo, "Bienvenido a Velto Ferzo",
+        "Conectores documentales, extracción PDF, OCR offline, conversor JSON/XML/ZIP y consolidación de carpetas.",
+        "Nuevo espacio en blanco", "Abrir archivo (PDF/IMG/JSON)...",
+        velto::TextoEntrada{"Ejemplo OCR Offline (Escaneo a Tabla)",
+                            "Prueba la reconstrucción tabular a partir de texto/imagen OCR"},
+        {{"Extractor de Tablas PDF", "Extrae registros tabulares y texto desde documentos .pdf", std::nullopt,
+          TipoModuloSuite::Dossa},
+         {"Conversor JSON / XML / ZIP", "Aplana estructuras JSON, XML o paquetes ZIP a Excel/CSV/.vtbr", std::nullopt,
+          TipoModuloSuite::Sulko},
+         {"Consolidar y Renombrar Carpetas", "Procesa lotes de archivos en una carpeta en segundos", std::nullopt,
+          TipoModuloSuite::Tabro}},
+        velto::CatalogoBienvenida::Ninguno};
+    static constexpr ModoTrabajoConector kModos[] = {ModoTrabajoConector::ExtractorPdf,
+                                                     ModoTrabajoConector::ConversorUniversal,
+                                                     ModoTrabajoConector::Carpetas};
     SolicitudesBienvenida s;
-    velto::ContenidoBienvenida contenido;
-    contenido.tipo = TipoModuloSuite::Ferzo;
-    contenido.titulo = "Bienvenido a Velto Ferzo";
-    contenido.descripcion =
-        "Conectores documentales, extracción PDF, OCR offline, conversor JSON/XML/ZIP y consolidación de carpetas.";
-    contenido.texto_boton_principal = "Nuevo espacio en blanco";
-    contenido.texto_boton_secundario = "Abrir archivo (PDF/IMG/JSON)...";
-    contenido.recientes = app.config->archivos_recientes;
-    contenido.plantillas = {
-        {"Ejemplo OCR Offline (Escaneo a Tabla)", "Prueba la reconstrucción tabular a partir de texto/imagen OCR",
-         std::nullopt, TipoModuloSuite::Ferzo},
-        {"Extractor de Tablas PDF", "Extrae registros tabulares y texto desde documentos .pdf", std::nullopt,
-         TipoModuloSuite::Dossa},
-        {"Conversor JSON / XML / ZIP", "Aplana estructuras JSON, XML o paquetes ZIP a Excel/CSV/.vtbr", std::nullopt,
-         TipoModuloSuite::Sulko},
-        {"Consolidar y Renombrar Carpetas", "Procesa lotes de archivos en una carpeta en segundos", std::nullopt,
-         TipoModuloSuite::Tabro},
-    };
-    using A = velto::AccionBienvenida;
-    const A accion = velto::panel_bienvenida(paleta, contenido);
-    if (std::holds_alternative<A::BotonPrincipal>(accion.valor)) {
-        s.en_blanco = true;
-    } else if (std::holds_alternative<A::BotonSecundario>(accion.valor)) {
-        s.abrir_dialogo = true;
-    } else if (const auto* r = std::get_if<A::AbrirReciente>(&accion.valor)) {
-        s.abrir = r->ruta;
-    } else if (const auto* t = std::get_if<A::ElegirPlantilla>(&accion.valor)) {
-        if (t->indice == 0) {
-            s.demo_ocr = true;
-        } else {
-            s.modo = t->indice == 1   ? ModoTrabajoConector::ExtractorPdf
-                     : t->indice == 2 ? ModoTrabajoConector::ConversorUniversal
-                                      : ModoTrabajoConector::Carpetas;
-        }
-    }
+    // The shared rule of what a choice means, recorded instead of carried out.
+    velto::pantalla_bienvenida(paleta, datos, app.config->archivos_recientes,
+                               {[&s] { s.en_blanco = true; }, [&s] { s.abrir_dialogo = true; },
+                                [&s](const std::filesystem::path& ruta) { s.abrir = ruta; },
+                                [&s] { s.demo_ocr = true; }, [&s](std::size_t i) { s.modo = kModos[i]; }});
     return s;
 }
 

@@ -1,4 +1,4 @@
-// The welcome screen (the suite's shared panel with this program's texts, its recent files
+// The welcome screen (the suite's shared screen with this program's texts, its recent files
 // and the catalogue's form templates, or the built-in example when the catalogue has none)
 // and the gallery window of the built-in templates filtered by category. Both return the
 // user's choice as a request.
@@ -21,44 +21,25 @@ namespace planca_ui {
 
 using velto::EstiloFuente;
 
-std::vector<velto::PlantillaBienvenida> tarjetas_bienvenida(std::vector<velto::PlantillaBienvenida> catalogo) {
-    if (!catalogo.empty()) return catalogo;
-    return {{"Ejemplo: Requisición de Compra", "Formulario guiado con folios únicos y validación numérica",
-             std::nullopt, velto::TipoModuloSuite::Planca}};
+velto::DatosBienvenida datos_bienvenida() {
+    return {velto::TipoModuloSuite::Planca, "Bienvenido a Velto Planca",
+            "Diseñador visual de formularios, encuestas y captura validada con máscaras. Inicia en blanco, abre un "
+            ".vplc o parte desde una plantilla.",
+            "Nuevo formulario en blanco", "Abrir .vplc / tabla...",
+            velto::TextoEntrada{"Ejemplo: Requisición de Compra",
+                                "Formulario guiado con folios únicos y validación numérica"},
+            {}, velto::CatalogoBienvenida::EnLugarDeLasPropias};
 }
 
-SolicitudesBienvenida solicitudes_bienvenida(const velto::AccionBienvenida& accion,
-                                             const std::vector<velto::PlantillaBienvenida>& tarjetas) {
-    using A = velto::AccionBienvenida;
-    SolicitudesBienvenida s;
-    if (std::holds_alternative<A::BotonPrincipal>(accion.valor)) {
-        s.en_blanco = true;
-    } else if (std::holds_alternative<A::BotonSecundario>(accion.valor)) {
-        s.abrir_dialogo = true;
-    } else if (const auto* r = std::get_if<A::AbrirReciente>(&accion.valor)) {
-        s.abrir = r->ruta;
-    } else if (const auto* t = std::get_if<A::ElegirPlantilla>(&accion.valor)) {
-        if (t->indice < tarjetas.size() && tarjetas[t->indice].ruta) {
-            s.abrir = *tarjetas[t->indice].ruta;
-        } else {
-            s.requisicion = true;
-        }
-    }
-    return s;
+velto::RespuestasBienvenida respuestas_bienvenida(SolicitudesBienvenida& s) {
+    return {[&s] { s.en_blanco = true; }, [&s] { s.abrir_dialogo = true; },
+            [&s](const std::filesystem::path& ruta) { s.abrir = ruta; }, [&s] { s.requisicion = true; }};
 }
 
 SolicitudesBienvenida mostrar_pantalla_bienvenida(const AppFormularios& app, const velto::PaletaSuite& paleta) {
-    velto::ContenidoBienvenida contenido;
-    contenido.tipo = velto::TipoModuloSuite::Planca;
-    contenido.titulo = "Bienvenido a Velto Planca";
-    contenido.descripcion =
-        "Diseñador visual de formularios, encuestas y captura validada con máscaras. Inicia en blanco, abre un .vplc o "
-        "parte desde una plantilla.";
-    contenido.texto_boton_principal = "Nuevo formulario en blanco";
-    contenido.texto_boton_secundario = "Abrir .vplc / tabla...";
-    contenido.recientes = app.config->archivos_recientes;
-    contenido.plantillas = tarjetas_bienvenida(velto::catalogo_bienvenida(velto::TipoModuloSuite::Planca));
-    return solicitudes_bienvenida(velto::panel_bienvenida(paleta, contenido), contenido.plantillas);
+    SolicitudesBienvenida s;
+    velto::pantalla_bienvenida(paleta, datos_bienvenida(), app.config->archivos_recientes, respuestas_bienvenida(s));
+    return s;
 }
 
 SolicitudesPlantillas mostrar_ventana_plantillas(AppFormularios& app, const velto::PaletaSuite& paleta) {

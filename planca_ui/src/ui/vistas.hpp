@@ -8,6 +8,7 @@
 
 #include "planca_ui/app.hpp"
 #include "planca_ui/solicitudes.hpp"
+#include "velto_ui_common/bienvenida.hpp"
 #include "velto_ui_common/tema.hpp"
 
 namespace velto {
@@ -39,12 +40,11 @@ std::string etiqueta_documento(const AppFormularios& app);
 SolicitudesBienvenida mostrar_pantalla_bienvenida(const AppFormularios& app, const velto::PaletaSuite& paleta);
 // The gallery window; the category picked is view state.
 SolicitudesPlantillas mostrar_ventana_plantillas(AppFormularios& app, const velto::PaletaSuite& paleta);
-// The welcome screen's cards: the catalogue's, or the built-in example when it has none.
-std::vector<velto::PlantillaBienvenida> tarjetas_bienvenida(std::vector<velto::PlantillaBienvenida> catalogo);
-// What a welcome choice asks for: a blank form, the open dialog, a recent path, a card's
-// file, or the requisition template for a card without a file.
-SolicitudesBienvenida solicitudes_bienvenida(const velto::AccionBienvenida& accion,
-                                             const std::vector<velto::PlantillaBienvenida>& tarjetas);
+// The welcome screen's texts and cards: the catalogue's, or the built-in example when it has none.
+velto::DatosBienvenida datos_bienvenida();
+// What a welcome choice asks for: a blank form, the open dialog, a recent path or a card's
+// file, or the requisition template for the example.
+velto::RespuestasBienvenida respuestas_bienvenida(SolicitudesBienvenida& s);
 
 // Capture view: placement, the form panel, the field cards.
 void vista_captura(AppFormularios& app, const velto::PaletaSuite& paleta);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -84,8 +85,13 @@ bool tarjeta_entrada_bienvenida(const PaletaSuite& paleta, TipoModuloSuite tipo,
 // The content of an entry's context menu (inside an open popup); sets elegida on "Abrir".
 void menu_entrada_bienvenida(std::string_view titulo, std::optional<std::string_view> ruta, bool& elegida);
 
-// One program's welcome screen: its texts and, for a program that has one, the built-in
-// example card shown before the catalogue's cards.
+// Where a welcome screen shows the catalogue's cards: after its built-in cards, in their
+// place when the catalogue has any, or not at all.
+enum class CatalogoBienvenida : std::uint8_t { DespuesDeLasPropias, EnLugarDeLasPropias, Ninguno };
+
+// One program's welcome screen: its texts and its built-in cards, which stand before the
+// catalogue's: the example card, for a program that has one, then any further cards, each
+// in its own kind's colour.
 struct DatosBienvenida {
     TipoModuloSuite tipo = TipoModuloSuite::Tabro;
     std::string titulo;
@@ -93,25 +99,32 @@ struct DatosBienvenida {
     std::string texto_boton_principal;
     std::string texto_boton_secundario;
     std::optional<TextoEntrada> ejemplo;
+    std::vector<PlantillaBienvenida> otras_tarjetas = {};
+    CatalogoBienvenida catalogo = CatalogoBienvenida::DespuesDeLasPropias;
 };
 
 // What a program does for each choice. abrir serves a recent file and a catalogue card;
-// ejemplo is called only when the screen has an example card.
+// ejemplo is called only when the screen shows its example card, otra_tarjeta with the index
+// of a further built-in card in DatosBienvenida::otras_tarjetas.
 struct RespuestasBienvenida {
     std::function<void()> boton_principal;
     std::function<void()> boton_secundario;
     std::function<void(const std::filesystem::path&)> abrir;
     std::function<void()> ejemplo;
+    std::function<void(std::size_t)> otra_tarjeta = {};
 };
 
-// The panel's content: the texts, the recent files, the example card (when there is one)
-// and then the catalogue's cards.
+// Whether the screen shows its built-in cards beside a catalogue of `tarjetas_catalogo` cards.
+bool con_tarjetas_propias(const DatosBienvenida& datos, std::size_t tarjetas_catalogo);
+// The panel's content: the texts, the recent files, the built-in cards (example first) and
+// the catalogue's cards, as datos.catalogo places them.
 ContenidoBienvenida contenido_bienvenida(const DatosBienvenida& datos, std::vector<std::string> recientes,
                                          const std::vector<PlantillaBienvenida>& catalogo);
-// Runs a choice. With an example the first card is it; any other card opens its file, and a
-// card without a file or beyond the list does nothing.
+// Runs a choice. With an example the first card is it; the next `otras` cards are the further
+// built-in ones; any other card opens its file, and a card without a file or beyond the list
+// does nothing.
 void aplicar_eleccion_bienvenida(const AccionBienvenida& eleccion, const std::vector<PlantillaBienvenida>& tarjetas,
-                                 bool con_ejemplo, const RespuestasBienvenida& respuestas);
+                                 bool con_ejemplo, const RespuestasBienvenida& respuestas, std::size_t otras = 0);
 // The program's catalogue cards, read from the catalogue file once per run, not every frame.
 // Interface thread only.
 const std::vector<PlantillaBienvenida>& catalogo_bienvenida(TipoModuloSuite tipo);
