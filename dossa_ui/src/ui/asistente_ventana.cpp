@@ -13,6 +13,7 @@
 #include "dossa_ui/ventanas.hpp"
 #include "tabro_core/texto.hpp"
 #include "ui/tarjetas.hpp"
+#include "ui/vistas.hpp"
 #include "velto_ui_common/parrafo_rico.hpp"
 #include "velto_ui_common/etiquetas.hpp"
 

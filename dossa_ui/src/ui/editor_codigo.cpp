@@ -11,6 +11,7 @@
 #include "dossa_ui/paneles.hpp"
 #include "dossa_ui/solicitudes.hpp"
 #include "velto_ui_common/parrafo_rico.hpp"
+#include "ui/vistas.hpp"
 
 namespace dossa_ui {
 

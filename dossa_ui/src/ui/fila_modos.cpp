@@ -10,6 +10,7 @@
 #include "dossa_ui/solicitudes.hpp"
 #include "dossa_ui/ventanas.hpp"
 #include "velto_ui_common/etiquetas.hpp"
+#include "ui/vistas.hpp"
 
 namespace dossa_ui {
 

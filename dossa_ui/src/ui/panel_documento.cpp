@@ -12,6 +12,7 @@
 #include "dossa_ui/solicitudes.hpp"
 #include "tabro_core/texto.hpp"
 #include "ui/tarjetas.hpp"
+#include "ui/vistas.hpp"
 #include "velto_ui_common/parrafo_rico.hpp"
 
 namespace dossa_ui {

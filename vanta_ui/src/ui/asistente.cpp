@@ -13,6 +13,7 @@
 #include "tabro_core/texto.hpp"
 #include "ui/desplegable_local.hpp"
 #include "ui/editor_plan.hpp"
+#include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
 namespace vanta_ui {
