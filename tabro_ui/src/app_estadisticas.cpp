@@ -11,6 +11,18 @@
 
 namespace tabro_ui {
 
+void AppHoja::elegir_columna_estadisticas() {
+    if (pestana_activa != tabro::PestanaActiva::EstadisticasYGraficas || columna_seleccionada || !tabla_activa ||
+        tabla_activa->columnas() == 0)
+        return;
+    columna_seleccionada = 0;
+    mensaje_estado = "Columna seleccionada: '" + tabla_activa->encabezados[0] + "'";
+    grafica_sucia = true;
+    filas_visibles_sucias = true;
+    perfil_sucio = true;
+    actualizar_vistas_derivadas();
+}
+
 void AppHoja::aplicar_solicitudes_estadisticas(SolicitudesEstadisticas s) {
     if (s.marcar_cambios) cambios_sin_guardar = true;
     if (s.tipo_columna) cambiar_tipo_columna(s.tipo_columna->first, s.tipo_columna->second);

@@ -672,6 +672,9 @@ public:
     // The statistics tab: draws its panel and carries out the panel's requests.
     void mostrar_pestana_estadisticas(const velto::PaletaSuite& paleta);
     void aplicar_solicitudes_estadisticas(SolicitudesEstadisticas solicitudes);
+    // The statistics tab always has a column: on that tab without one, the first is
+    // selected (its status text, views brought up to date). Run after the ribbon.
+    void elegir_columna_estadisticas();
 
     // ---- Live formulas
     // Full recalculation of every live formula ("Recalcular").
@@ -846,7 +849,7 @@ public:
     void abrir_centro_control();
     void abrir_ayuda();
 
-    // ---- The frame (src/ui): the shell's order, with the parts below
+    // ---- The frame (src/partes_programa.cpp): the shell's order, with the parts below
     void actualizar(velto::ContextoVentana& ventana);
     velto::TemaSuite tema_programa() const override { return config->tema; }
     velto::SplashPrograma splash_programa() override;

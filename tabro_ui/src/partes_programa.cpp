@@ -1,7 +1,7 @@
-// The sheet's parts of the frame shell: the splash, the keys (help and the shortcuts), the
-// derived views, then the bars, the tab content, the status bar, the floating windows and
-// the dialogs, and the close. What each view asked for is handed to the application right
-// after that view.
+// The sheet's parts of the frame shell (velto::PartesPrograma): the splash, the keys (help
+// and the shortcuts), the derived views, then the bars, the tab content, the status bar,
+// the floating windows and the dialogs, and the close. What each view asked for is handed
+// to the application right after that view.
 #include <imgui.h>
 
 #include "ui/analisis.hpp"
@@ -54,16 +54,7 @@ void AppHoja::dibujar_programa(velto::ContextoVentana& ventana, const velto::Pal
     mostrar_cinta_superior(*this, paleta);
     actualizar_vistas_derivadas();
 
-    // The statistics tab always has a column.
-    if (pestana_activa == tabro::PestanaActiva::EstadisticasYGraficas && !columna_seleccionada && tabla_activa &&
-        tabla_activa->columnas() > 0) {
-        columna_seleccionada = 0;
-        mensaje_estado = "Columna seleccionada: '" + tabla_activa->encabezados[0] + "'";
-        grafica_sucia = true;
-        filas_visibles_sucias = true;
-        perfil_sucio = true;
-        actualizar_vistas_derivadas();
-    }
+    elegir_columna_estadisticas();
 
     // Tab content above the status bar.
     const float alto_estado = config->mostrar_barra_estado ? ImGui::GetFrameHeightWithSpacing() + 8.0f : 0.0f;
