@@ -6,7 +6,27 @@
 
 namespace tabro_ui {
 
+void AppHoja::cerrar_dialogo(DialogoHoja dialogo) {
+    switch (dialogo) {
+        case DialogoHoja::NuevoDocumento: modal_nuevo_documento = false; break;
+        case DialogoHoja::BuscarReemplazar: modal_buscar_reemplazar = false; break;
+        case DialogoHoja::AccionesRapidas: modal_acciones_rapidas = false; break;
+        case DialogoHoja::Atajos: modal_atajos = false; break;
+        case DialogoHoja::RellenarSerie:
+            error_rellenar_serie.reset();
+            modal_rellenar_serie = false;
+            break;
+    }
+}
+
+void AppHoja::cambiar_ventana_diccionario(VentanaDiccionario ventana) {
+    ventana_diccionario_abierta = ventana != VentanaDiccionario::Cerrada;
+    if (ventana == VentanaDiccionario::Diccionario) diccionario_en_depurador = false;
+    if (ventana == VentanaDiccionario::Depurador) diccionario_en_depurador = true;
+}
+
 void AppHoja::aplicar_solicitudes_dialogos(SolicitudesDialogos s) {
+    if (s.cerrar) cerrar_dialogo(*s.cerrar);
     switch (s.cambios_sin_guardar) {
         case velto::RespuestaCambiosSinGuardar::Guardar: guardar_y_continuar(); break;
         case velto::RespuestaCambiosSinGuardar::Descartar: descartar_y_continuar(); break;

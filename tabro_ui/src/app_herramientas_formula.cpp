@@ -107,10 +107,14 @@ void AppHoja::aplicar_solicitudes_diccionario(SolicitudesDiccionario s) {
 }
 
 void AppHoja::aplicar_solicitudes_motor_formulas(SolicitudesMotorFormulas s) {
+    if (s.alternar_pantalla_completa) motor_formulas_maximizado = !motor_formulas_maximizado;
     if (s.depurar) enviar_formula_a_depurador(*s.depurar);
     if (s.a_barra_fx) preparar_formula_en_barra_fx(*s.a_barra_fx);
     if (s.evaluar) evaluar_formula_ventana();
+    if (s.insertar_en_columna) formula_columna_calculada += *s.insertar_en_columna;
     if (s.aplicar_columna) aplicar_columna_calculada();
+    if (s.abrir_multitabla) ventana_multitabla_abierta = true;
+    if (s.diccionario) cambiar_ventana_diccionario(*s.diccionario);
 }
 
 }  // namespace tabro_ui

@@ -28,6 +28,7 @@ void AppHoja::pedir_guardar_proyecto_como() {
 }
 
 void AppHoja::aplicar_solicitudes_cinta(SolicitudesCinta s) {
+    if (s.pestana) pestana_activa = *s.pestana;
     if (s.comando) {
         switch (*s.comando) {
             case ComandoCinta::AbrirCentroControl: abrir_centro_control(); break;
@@ -50,8 +51,13 @@ void AppHoja::aplicar_solicitudes_cinta(SolicitudesCinta s) {
                 break;
             case ComandoCinta::EliminarColumna: eliminar_columna(); break;
             case ComandoCinta::EliminarFila: eliminar_fila_seleccionada(); break;
+            case ComandoCinta::BuscarReemplazar: modal_buscar_reemplazar = true; break;
+            case ComandoCinta::AlternarMultitabla: ventana_multitabla_abierta = !ventana_multitabla_abierta; break;
+            case ComandoCinta::Atajos: modal_atajos = true; break;
+            case ComandoCinta::PersonalizarAcciones: modal_acciones_rapidas = true; break;
         }
     }
+    if (s.diccionario) cambiar_ventana_diccionario(*s.diccionario);
     if (s.enviar_a) enviar_a_programa_suite(*s.enviar_a);
     if (s.tema && *s.tema != config->tema) {
         config->tema = *s.tema;

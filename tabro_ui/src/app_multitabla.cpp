@@ -25,6 +25,9 @@ void AppHoja::cruce_cambiado() {
 }
 
 void AppHoja::aplicar_solicitudes_multitabla(SolicitudesMultitabla s) {
+    if (s.alternar_pantalla_completa) multitabla_pantalla_completa = !multitabla_pantalla_completa;
+    if (s.fija) multitabla_estaba_fija = *s.fija;
+    if (s.cerrar) ventana_multitabla_abierta = false;
     if (s.enlazar_archivo) pedir_dialogo_paneles(EtiquetaDialogo::EnlazarArchivo);
     if (s.enlazar_hoja && ruta_libro_excel) enlazar_tabla_archivo(*ruta_libro_excel, std::move(*s.enlazar_hoja));
     if (s.clonar_tabla) agregar_instantanea_enlazada();
@@ -63,6 +66,7 @@ void AppHoja::aplicar_solicitudes_multitabla(SolicitudesMultitabla s) {
         ventana_motor_formulas_abierta = true;
         mensaje_estado = "Plantilla " + std::string(s.plantilla->funcion) + " cargada en el editor de fórmulas.";
     }
+    if (s.abrir_motor_formulas) ventana_motor_formulas_abierta = true;
 }
 
 }  // namespace tabro_ui

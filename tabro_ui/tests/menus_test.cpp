@@ -250,14 +250,20 @@ TEST_F(Menus, PreferenciasGuardanSoloLoQueCambia) {
         EXPECT_TRUE(menu_abierto());
     }
     ASSERT_TRUE(pulsar(ui, id("Personalizar acciones rápidas...")));
+    EXPECT_EQ(s.comando, ComandoCinta::PersonalizarAcciones);
+    a.aplicar_solicitudes_cinta(std::exchange(s, {}));
     EXPECT_TRUE(a.modal_acciones_rapidas);
     EXPECT_FALSE(menu_abierto());
 }
 
 TEST_F(Menus, VistaEligeEntreDiccionarioYDepurador) {
     AppHoja& a = abrir();
-    SolicitudesCinta s;
-    auto ui = en_menu([&] { mostrar_menu_vista(a, contar_ventanas_flotantes(a), s); });
+    // Each frame's record carried out after the menu, as the ribbon does.
+    auto ui = en_menu([&] {
+        SolicitudesCinta s;
+        mostrar_menu_vista(a, contar_ventanas_flotantes(a), s);
+        a.aplicar_solicitudes_cinta(std::move(s));
+    });
     struct Caso {
         const char* casilla;
         bool abierta, depurador;  // before

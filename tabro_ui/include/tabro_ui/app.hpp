@@ -332,6 +332,10 @@ struct PlantillaBusqueda {
 // field order: the linked tables' header and rows, the join builder, the saved relations
 // and the lookup templates.
 struct SolicitudesMultitabla {
+    // The header's full-screen toggle, and whether the window was laid out fixed (full
+    // screen) in this frame.
+    bool alternar_pantalla_completa = false;
+    std::optional<bool> fija;
     bool enlazar_archivo = false;            // its file dialog
     std::optional<std::string> enlazar_hoja;  // a sheet of the open workbook
     bool clonar_tabla = false;
@@ -350,6 +354,8 @@ struct SolicitudesMultitabla {
     std::optional<std::size_t> cargar_relacion;
     std::optional<std::size_t> quitar_relacion;
     std::optional<PlantillaBusqueda> plantilla;
+    bool abrir_motor_formulas = false;
+    bool cerrar = false;  // its close box
 };
 
 // From this many rows in the two tables together, the frame's join refresh runs as a
@@ -373,9 +379,18 @@ struct SolicitudesPersonalizacion {
     bool restablecer = false;
 };
 
+// The sheet's dialogs that close themselves (the unsaved-changes question is answered instead).
+enum class DialogoHoja : std::uint8_t { NuevoDocumento, BuscarReemplazar, AccionesRapidas, Atajos, RellenarSerie };
+
+// What a request does to the formula dictionary window: close it, open it on the page it
+// shows, or open it on the dictionary or on the step-debugger page.
+enum class VentanaDiccionario : std::uint8_t { Cerrada, Abierta, Diccionario, Depurador };
+
 // What one of the sheet's dialogs asked for in a frame. The host carries each dialog's
-// record out before it draws the next dialog: an answer may open that one.
+// record out before it draws the next dialog: an answer may open that one. A dialog that
+// was closed (its button, Esc or its close box) names itself in `cerrar`, carried out first.
 struct SolicitudesDialogos {
+    std::optional<DialogoHoja> cerrar;
     velto::RespuestaCambiosSinGuardar cambios_sin_guardar = velto::RespuestaCambiosSinGuardar::Ninguna;
     bool crear_documento = false;
     bool reemplazar_todo = false;
@@ -405,10 +420,15 @@ struct SolicitudesDiccionario {
 // What the formula-engine window asked for in one frame (and the calculated-column editor,
 // which edits the same fields), carried out after it in field order.
 struct SolicitudesMotorFormulas {
+    bool alternar_pantalla_completa = false;
     std::optional<std::string> depurar;  // a formula for the step debugger
     std::optional<std::string> a_barra_fx;
     bool evaluar = false;
+    // An insert button: the text goes at the end of the calculated column's formula.
+    std::optional<std::string> insertar_en_columna;
     bool aplicar_columna = false;
+    bool abrir_multitabla = false;
+    std::optional<VentanaDiccionario> diccionario;
 };
 
 // What the statistics panel asked for in one frame, carried out by the host in field order.
@@ -837,6 +857,8 @@ public:
     void aplicar_solicitudes_chrome(SolicitudesChrome solicitudes);
     void aplicar_solicitudes_dialogos(SolicitudesDialogos solicitudes);
     void aplicar_solicitudes_personalizacion(const SolicitudesPersonalizacion& solicitudes);
+    void cerrar_dialogo(DialogoHoja dialogo);
+    void cambiar_ventana_diccionario(VentanaDiccionario ventana);
     // Clamped to 0.65..2.0; saved only when it moves by more than 0.005.
     void cambiar_zoom(float zoom);
 

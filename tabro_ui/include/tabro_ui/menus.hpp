@@ -36,12 +36,19 @@ enum class ComandoCinta : std::uint8_t {
     Rellenar,  // the fill dialog on the selected column, else on the first
     EliminarColumna,
     EliminarFila,
+    BuscarReemplazar,
+    AlternarMultitabla,
+    Atajos,
+    PersonalizarAcciones,
 };
 
 // The ribbon: its command buttons, the control-centre pill, its "Proyecto", "Vista",
 // "Preferencias" and data menus, its filter and column toolbar and its sheet selector.
 struct SolicitudesCinta {
+    // A tab card: the rest of the ribbon is drawn for the tab it chose.
+    std::optional<tabro::PestanaActiva> pestana;
     std::optional<ComandoCinta> comando;  // a later one in the frame replaces it
+    std::optional<VentanaDiccionario> diccionario;
     std::optional<velto::TipoModuloSuite> enviar_a;
     // "Preferencias": each is written to the configuration when it differs.
     std::optional<velto::TemaSuite> tema;

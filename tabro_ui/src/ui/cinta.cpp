@@ -69,8 +69,8 @@ void fila_pestanas(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
         if (!primera) en_linea_si_cabe(ancho);
         primera = false;
         ImGui::PushID(static_cast<int>(k));
-        if (tarjeta_pestana(t.titulo, t.subtitulo, t.logo, app.pestana_activa == t.pestana, p).clic)
-            app.pestana_activa = t.pestana;
+        if (tarjeta_pestana(t.titulo, t.subtitulo, t.logo, s.pestana.value_or(app.pestana_activa) == t.pestana, p).clic)
+            s.pestana = t.pestana;
         ImGui::PopID();
     }
 
@@ -128,7 +128,7 @@ void fila_pestanas(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
     }
     en_linea_si_cabe(velto::tamano_boton_icono_texto(velto::medir_texto("Atajos", 12.5f)).x);
     if (boton_con_ayuda(velto::IconoSuite::Teclado, "Atajos", p.texto, "Mostrar guía de atajos de teclado", p))
-        app.modal_atajos = true;
+        s.comando = ComandoCinta::Atajos;
     ImGui::EndGroup();
     if (al_borde && ImGui::GetItemRectSize().y < kAltoTarjeta + 4.0f)
         memoria->SetFloat(clave, ImGui::GetItemRectSize().x - ancho_grupo);
@@ -177,7 +177,7 @@ void fila_comandos(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
     const bool con_tabla = app.tabla_activa.has_value();
     ImGui::BeginDisabled(!con_tabla);
     if (siguiente({I::Buscar, "Buscar/Reemp.", velto::rgb(0x64B5F6), "Buscar y reemplazar en la tabla (Ctrl+H)"}))
-        app.modal_buscar_reemplazar = true;
+        s.comando = ComandoCinta::BuscarReemplazar;
     if (siguiente({I::ListaCruz, "Quitar vacías", p.acento_secundario, nullptr})) s.comando = ComandoCinta::QuitarVacias;
     if (siguiente({I::Copiar, "Duplicados", p.acento_secundario, nullptr})) s.comando = ComandoCinta::QuitarDuplicados;
     if (!app.columna_seleccionada) {
@@ -192,14 +192,8 @@ void fila_comandos(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
     const bool diccionario = app.ventana_diccionario_abierta && !app.diccionario_en_depurador;
     if (siguiente({I::FxAlterno, "Diccionario fx", velto::kGlifoDiccionario,
                    "Biblioteca de funciones, parámetros y asistente (Ctrl+F)"},
-                  diccionario)) {
-        if (diccionario) {
-            app.ventana_diccionario_abierta = false;
-        } else {
-            app.ventana_diccionario_abierta = true;
-            app.diccionario_en_depurador = false;
-        }
-    }
+                  diccionario))
+        s.diccionario = diccionario ? VentanaDiccionario::Cerrada : VentanaDiccionario::Diccionario;
     const bool depurador = app.ventana_diccionario_abierta && app.diccionario_en_depurador;
     if (siguiente({I::Paso, "Depurar fx", velto::kGlifoDepurar, "Ejecutar y diagnosticar fórmulas paso a paso (F9)"},
                   depurador))
@@ -210,7 +204,7 @@ void fila_comandos(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
     if (siguiente({I::Enlazar, multitabla.c_str(), velto::rgb(0x31A898),
                    "Tablas enlazadas, Hash Joins, Append y BUSCARX (Ctrl+M)"},
                   app.ventana_multitabla_abierta))
-        app.ventana_multitabla_abierta = !app.ventana_multitabla_abierta;
+        s.comando = ComandoCinta::AlternarMultitabla;
     separador_en_linea(p);
 
     ImGui::BeginDisabled(!con_tabla);
@@ -347,7 +341,7 @@ void mostrar_cinta_superior(AppHoja& app, const velto::PaletaSuite& p) {
     ImGui::Separator();
     ImGui::Dummy(ImVec2(0.0f, 4.0f - ImGui::GetStyle().ItemSpacing.y));
     fila_comandos(app, s, p);
-    if (app.pestana_activa == tabro::PestanaActiva::DatosYLimpieza && app.config->mostrar_barra_filtro &&
+    if (s.pestana.value_or(app.pestana_activa) == tabro::PestanaActiva::DatosYLimpieza && app.config->mostrar_barra_filtro &&
         app.tabla_activa) {
         ImGui::Dummy(ImVec2(0.0f, 4.0f - ImGui::GetStyle().ItemSpacing.y));
         ImGui::Separator();

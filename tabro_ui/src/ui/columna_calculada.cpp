@@ -85,7 +85,7 @@ SolicitudesMotorFormulas mostrar_editor_columna_calculada(AppHoja& app, float an
     ImGui::EndDisabled();
     if (cabe_en_fila(130.0f)) ImGui::SameLine();
     if (velto::boton_icono_texto(velto::IconoSuite::FxAlterno, "Diccionario", velto::kGlifoDiccionario, c).clic)
-        app.ventana_diccionario_abierta = true;
+        s.diccionario = VentanaDiccionario::Abierta;
     if (cabe_en_fila(150.0f)) ImGui::SameLine();
     if (velto::boton_icono_texto(velto::IconoSuite::Paso, "Depurar pasos", velto::kGlifoDepurar, c).clic)
         s.depurar = app.formula_columna_calculada;
@@ -96,14 +96,14 @@ SolicitudesMotorFormulas mostrar_editor_columna_calculada(AppHoja& app, float an
         for (std::size_t k = 0; k < columnas.size() && k < kMaxBotonesColumna; ++k) {
             ImGui::PushID(static_cast<int>(k));
             const std::string b = "[" + columnas[k] + "]";
-            if (boton_en_fila(b, "columna")) app.formula_columna_calculada += b;
+            if (boton_en_fila(b, "columna")) s.insertar_en_columna = b;
             ImGui::PopID();
         }
     }
     espacio(4.0f);
     velto::texto_estilo("Funciones:", 11.5f, EstiloFuente::Normal, c.texto_suave, false);
     for (const PlantillaFuncion& p : kPlantillas)
-        if (boton_en_fila(p.etiqueta)) app.formula_columna_calculada += p.texto;
+        if (boton_en_fila(p.etiqueta)) s.insertar_en_columna = std::string(p.texto);
     espacio(4.0f);
     velto::texto_estilo("Tablas enlazadas:", 11.5f, EstiloFuente::Normal, c.texto_suave, false);
     if (app.tablas_enlazadas.empty()) {
@@ -113,11 +113,11 @@ SolicitudesMotorFormulas mostrar_editor_columna_calculada(AppHoja& app, float an
     for (std::size_t k = 0; k < app.tablas_enlazadas.size(); ++k) {
         ImGui::PushID(static_cast<int>(1000 + k));
         const std::string b = "\"" + app.tablas_enlazadas[k].alias + "\"";
-        if (boton_en_fila(b, "alias")) app.formula_columna_calculada += b;
+        if (boton_en_fila(b, "alias")) s.insertar_en_columna = b;
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("Insertar alias de tabla enlazada en la fórmula");
         ImGui::PopID();
     }
-    if (boton_en_fila("Gestionar Multi-Tabla...")) app.ventana_multitabla_abierta = true;
+    if (boton_en_fila("Gestionar Multi-Tabla...")) s.abrir_multitabla = true;
     ImGui::EndGroup();
     ImGui::PopID();
     return s;

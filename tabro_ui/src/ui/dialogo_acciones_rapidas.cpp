@@ -106,13 +106,14 @@ SolicitudesDialogos dialogo_acciones_rapidas(AppHoja& app, const velto::PaletaSu
     espacio_vertical(6.0f);
     if (ImGui::Button("Restablecer por defecto")) s.restablecer = true;
     ImGui::SameLine();
-    if (ImGui::Button("Cerrar") || escape) app.modal_acciones_rapidas = false;
+    if (ImGui::Button("Cerrar") || escape) pedido.cerrar = DialogoHoja::AccionesRapidas;
     ImGui::End();
-    if (!abierta) app.modal_acciones_rapidas = false;
+    if (!abierta) pedido.cerrar = DialogoHoja::AccionesRapidas;
     return pedido;
 }
 
-void dialogo_atajos(AppHoja& app, const velto::PaletaSuite& p) {
+SolicitudesDialogos dialogo_atajos(const velto::PaletaSuite& p) {
+    SolicitudesDialogos s;
     bool abierta = true;
     ImGui::Begin("Atajos de Teclado de Velto Tabro", &abierta,
                  ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_AlwaysAutoResize);
@@ -120,9 +121,10 @@ void dialogo_atajos(AppHoja& app, const velto::PaletaSuite& p) {
     ImGui::Dummy(ImVec2(470.0f - 2.0f * ImGui::GetStyle().WindowPadding.x, 0.0f));
     mostrar_filas_guia_atajos(p);
     espacio_vertical(10.0f);
-    if (ImGui::Button("Cerrar") || escape) app.modal_atajos = false;
+    if (ImGui::Button("Cerrar") || escape) s.cerrar = DialogoHoja::Atajos;
     ImGui::End();
-    if (!abierta) app.modal_atajos = false;
+    if (!abierta) s.cerrar = DialogoHoja::Atajos;
+    return s;
 }
 
 }  // namespace tabro_ui

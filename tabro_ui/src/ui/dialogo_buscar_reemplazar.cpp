@@ -50,9 +50,9 @@ SolicitudesDialogos dialogo_buscar_reemplazar(AppHoja& app, const velto::PaletaS
     s.reemplazar_todo = ImGui::Button("Reemplazar todo");
     ImGui::EndDisabled();
     ImGui::SameLine();
-    if (ImGui::Button("Cerrar") || escape) app.modal_buscar_reemplazar = false;
+    if (ImGui::Button("Cerrar") || escape) s.cerrar = DialogoHoja::BuscarReemplazar;
     ImGui::End();
-    if (!abierta) app.modal_buscar_reemplazar = false;
+    if (!abierta) s.cerrar = DialogoHoja::BuscarReemplazar;
     return s;
 }
 

@@ -29,7 +29,7 @@ constexpr OpcionSeparador kSeparadores[] = {
 
 }  // namespace
 
-void mostrar_menu_preferencias(AppHoja& app, SolicitudesCinta& s) {
+void mostrar_menu_preferencias(const AppHoja& app, SolicitudesCinta& s) {
     const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(app.config->tema);
     etiqueta_fuerte("Tema visual", paleta);
     const velto::TemaSuite tema = app.config->tema;
@@ -49,7 +49,7 @@ void mostrar_menu_preferencias(AppHoja& app, SolicitudesCinta& s) {
         if (opcion(o.texto, separador == o.valor) && separador != o.valor) s.separador = o.valor;
     }
     separador_menu();
-    if (boton_que_cierra("Personalizar acciones rápidas...")) app.modal_acciones_rapidas = true;
+    if (boton_que_cierra("Personalizar acciones rápidas...")) s.comando = ComandoCinta::PersonalizarAcciones;
 }
 
 }  // namespace tabro_ui

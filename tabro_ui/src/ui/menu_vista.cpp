@@ -1,6 +1,6 @@
 // The ribbon's "Vista" menu: the floating windows, the workspace panels, the table zoom
-// and the workspace reset. Window flags change at once; the rest goes to the ribbon's
-// requests.
+// and the workspace reset. The boxes of the floating windows edit their open flags in place;
+// the formula dictionary's page and the rest go to the ribbon's requests.
 #include <imgui.h>
 
 #include <cmath>
@@ -34,17 +34,15 @@ constexpr OpcionZoom kZooms[] = {{"75%", 0.75f}, {"100%", 1.0f}, {"125%", 1.25f}
 
 void ventanas_flotantes(AppHoja& app, std::size_t abiertas, SolicitudesCinta& s) {
     // The two boxes choose between closed, the dictionary page and the debugger page of
-    // the one window; the second reads what the first may have changed in this frame.
+    // the one window; the second reads what the first may have asked in this frame.
     bool diccionario = app.ventana_diccionario_abierta && !app.diccionario_en_depurador;
-    if (ImGui::Checkbox("Diccionario de Fórmulas (fx)", &diccionario)) {
-        app.ventana_diccionario_abierta = diccionario;
-        if (diccionario) app.diccionario_en_depurador = false;
-    }
+    if (ImGui::Checkbox("Diccionario de Fórmulas (fx)", &diccionario))
+        s.diccionario = diccionario ? VentanaDiccionario::Diccionario : VentanaDiccionario::Cerrada;
     bool depurador = app.ventana_diccionario_abierta && app.diccionario_en_depurador;
-    if (ImGui::Checkbox("Depurador Paso a Paso (Evaluar fx)", &depurador)) {
-        app.ventana_diccionario_abierta = depurador;
-        if (depurador) app.diccionario_en_depurador = true;
-    }
+    if (s.diccionario == VentanaDiccionario::Diccionario) depurador = false;
+    if (s.diccionario == VentanaDiccionario::Cerrada) depurador = false;
+    if (ImGui::Checkbox("Depurador Paso a Paso (Evaluar fx)", &depurador))
+        s.diccionario = depurador ? VentanaDiccionario::Depurador : VentanaDiccionario::Cerrada;
     ImGui::Checkbox("Motor de Fórmulas flotante", &app.ventana_motor_formulas_abierta);
     ImGui::Checkbox("Cruces Multi-Tabla y Enlaces", &app.ventana_multitabla_abierta);
     ImGui::BeginDisabled(!app.tabla_activa);

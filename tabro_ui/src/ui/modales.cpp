@@ -36,6 +36,8 @@ namespace {
 constexpr const char* kEstilosEncabezados[] = {"Numerados (Columna 1, 2...)", "Letras (A, B, C...)",
                                                 "Personalizados (lista)"};
 constexpr const char* kSimbolosMoneda[] = {"$", "MXN $", "USD $", "€"};
+constexpr std::pair<std::uint32_t, std::uint32_t> kColumnasNuevo{1, 100};
+constexpr std::pair<std::uint32_t, std::uint32_t> kFilasNuevo{1, 10000};
 
 SolicitudesDialogos dialogo_cambios_sin_guardar(const AppHoja& app, const velto::PaletaSuite& paleta) {
     SolicitudesDialogos s;
@@ -63,14 +65,14 @@ SolicitudesDialogos dialogo_nuevo_documento(AppHoja& app, const velto::PaletaSui
     ImGui::TextUnformatted("Columnas:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(90.0f);
-    ImGui::DragScalar("##nuevo_columnas", ImGuiDataType_U32, &app.nuevo_num_columnas, 0.25f, nullptr, nullptr);
-    app.nuevo_num_columnas = std::clamp<std::uint32_t>(app.nuevo_num_columnas, 1, 100);
+    ImGui::DragScalar("##nuevo_columnas", ImGuiDataType_U32, &app.nuevo_num_columnas, 0.25f, &kColumnasNuevo.first,
+                      &kColumnasNuevo.second, "%u", ImGuiSliderFlags_AlwaysClamp);
     ImGui::SameLine(0.0f, 16.0f);
     ImGui::TextUnformatted("Filas:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(90.0f);
-    ImGui::DragScalar("##nuevo_filas", ImGuiDataType_U32, &app.nuevo_num_filas, 0.25f, nullptr, nullptr);
-    app.nuevo_num_filas = std::clamp<std::uint32_t>(app.nuevo_num_filas, 1, 10000);
+    ImGui::DragScalar("##nuevo_filas", ImGuiDataType_U32, &app.nuevo_num_filas, 0.25f, &kFilasNuevo.first,
+                      &kFilasNuevo.second, "%u", ImGuiSliderFlags_AlwaysClamp);
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Encabezados:");
@@ -124,8 +126,8 @@ SolicitudesDialogos dialogo_nuevo_documento(AppHoja& app, const velto::PaletaSui
     ImGui::SameLine();
     cancelar = ImGui::Button("Cancelar") || escape;
     ImGui::End();
-    if (crear || !abierta || cancelar) app.modal_nuevo_documento = false;
     SolicitudesDialogos s;
+    if (crear || !abierta || cancelar) s.cerrar = DialogoHoja::NuevoDocumento;
     s.crear_documento = crear;
     return s;
 }
@@ -150,7 +152,7 @@ void mostrar_modales(AppHoja& app, const velto::PaletaSuite& paleta) {
     if (app.modal_nuevo_documento) app.aplicar_solicitudes_dialogos(dialogo_nuevo_documento(app, paleta));
     if (app.modal_buscar_reemplazar) app.aplicar_solicitudes_dialogos(dialogo_buscar_reemplazar(app, paleta));
     if (app.modal_acciones_rapidas) app.aplicar_solicitudes_dialogos(dialogo_acciones_rapidas(app, paleta));
-    if (app.modal_atajos) dialogo_atajos(app, paleta);
+    if (app.modal_atajos) app.aplicar_solicitudes_dialogos(dialogo_atajos(paleta));
     if (app.modal_rellenar_serie) app.aplicar_solicitudes_dialogos(dialogo_rellenar_serie(app, paleta));
 }
 

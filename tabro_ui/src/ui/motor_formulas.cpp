@@ -28,7 +28,7 @@ void contenido_motor(AppHoja& app, const velto::PaletaSuite& c, std::span<const 
     const char* boton = app.motor_formulas_maximizado ? "Ventana flotante" : "Pantalla completa";
     const float ancho_boton = ImGui::CalcTextSize(boton).x + 2.0f * ImGui::GetStyle().FramePadding.x;
     a_la_derecha(ImGui::GetWindowContentRegionMax().x - ancho_boton);
-    if (ImGui::SmallButton(boton)) app.motor_formulas_maximizado = !app.motor_formulas_maximizado;
+    if (ImGui::SmallButton(boton)) s.alternar_pantalla_completa = true;
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Alternar entre ventana flotante y pantalla completa");
     ImGui::Separator();
     ImGui::BeginChild("##cuerpo_motor", ImVec2(0.0f, 0.0f), false);
@@ -83,7 +83,7 @@ void contenido_motor(AppHoja& app, const velto::PaletaSuite& c, std::span<const 
         for (std::size_t k = 0; k < columnas.size() && k < 12; ++k) {
             ImGui::PushID(static_cast<int>(k));
             const std::string b = "[" + columnas[k] + "]";
-            if (boton_en_fila(b, "columna")) app.formula_columna_calculada += b;
+            if (boton_en_fila(b, "columna")) s.insertar_en_columna = b;
             ImGui::PopID();
         }
     }
@@ -93,15 +93,15 @@ void contenido_motor(AppHoja& app, const velto::PaletaSuite& c, std::span<const 
     for (std::size_t k = 0; k < app.tablas_enlazadas.size(); ++k) {
         ImGui::PushID(static_cast<int>(1000 + k));
         const std::string b = "\"" + app.tablas_enlazadas[k].alias + "\"";
-        if (boton_en_fila(b, "alias")) app.formula_columna_calculada += b;
+        if (boton_en_fila(b, "alias")) s.insertar_en_columna = b;
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("Insertar alias enlazado");
         ImGui::PopID();
     }
     const std::pair<const char*, std::string_view> plantillas[] = {
         {"BUSCARX", kPlantillaBuscarx}, {"EXISTE_EN", kPlantillaExisteEn}, {"SUMA_EN", kPlantillaSumaEn}};
     for (const auto& [etiqueta, texto] : plantillas)
-        if (boton_en_fila(etiqueta)) app.formula_columna_calculada += texto;
-    if (boton_en_fila("Multi-Tabla...")) app.ventana_multitabla_abierta = true;
+        if (boton_en_fila(etiqueta)) s.insertar_en_columna = std::string(texto);
+    if (boton_en_fila("Multi-Tabla...")) s.abrir_multitabla = true;
     // 13. Actions.
     espacio(8.0f);
     if (ImGui::Button("Aplicar columna calculada")) s.aplicar_columna = true;
@@ -109,10 +109,8 @@ void contenido_motor(AppHoja& app, const velto::PaletaSuite& c, std::span<const 
     if (velto::boton_icono_texto_estilo(velto::IconoSuite::Fx, "Usar en barra fx", true, c.acento, c).clic)
         s.a_barra_fx = app.formula_columna_calculada;
     if (cabe_en_fila(150.0f)) ImGui::SameLine();
-    if (velto::boton_icono_texto(velto::IconoSuite::FxAlterno, "Diccionario fx", velto::kGlifoDiccionario, c).clic) {
-        app.ventana_diccionario_abierta = true;
-        app.diccionario_en_depurador = false;
-    }
+    if (velto::boton_icono_texto(velto::IconoSuite::FxAlterno, "Diccionario fx", velto::kGlifoDiccionario, c).clic)
+        s.diccionario = VentanaDiccionario::Diccionario;
     if (cabe_en_fila(170.0f)) ImGui::SameLine();
     if (velto::boton_icono_texto(velto::IconoSuite::Paso, "Depurar paso a paso", velto::kGlifoDepurar, c).clic)
         s.depurar = app.formula_columna_calculada;

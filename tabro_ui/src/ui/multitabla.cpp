@@ -364,7 +364,7 @@ void mostrar_contenido_multitabla(AppHoja& app, const velto::PaletaSuite& p, Sol
     texto_color("Vincula tablas externas, construye Hash Joins y agrega datos en bloque", p.texto_suave, false);
     const float x = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x - ancho_boton(alternar);
     if (x > ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x) misma_linea_en(x);
-    if (ImGui::Button(alternar)) app.multitabla_pantalla_completa = !app.multitabla_pantalla_completa;
+    if (ImGui::Button(alternar)) s.alternar_pantalla_completa = true;
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Alternar entre ventana flotante y pantalla completa");
     ImGui::Separator();
 
@@ -404,7 +404,7 @@ SolicitudesMultitabla mostrar_ventana_multitabla(AppHoja& app, const velto::Pale
         geometria_ventana_multitabla(vp->WorkPos, vp->WorkSize, app.multitabla_pantalla_completa);
     // Leaving full screen puts the window back at its floating place and size.
     const ImGuiCond cond = g.fija || app.multitabla_estaba_fija ? ImGuiCond_Always : ImGuiCond_FirstUseEver;
-    app.multitabla_estaba_fija = g.fija;
+    s.fija = g.fija;
     ImGui::SetNextWindowPos(g.pos, cond);
     ImGui::SetNextWindowSize(g.tam, cond);
     ImGui::SetNextWindowSizeConstraints(g.tam_min, g.tam_max);
@@ -426,7 +426,7 @@ SolicitudesMultitabla mostrar_ventana_multitabla(AppHoja& app, const velto::Pale
         mostrar_contenido_multitabla(app, p, s);
     }
     ImGui::End();
-    if (!abierta) app.ventana_multitabla_abierta = false;
+    s.cerrar = !abierta;
     return s;
 }
 

@@ -215,7 +215,7 @@ void mostrar_plantillas_busqueda(AppHoja& app, const velto::PaletaSuite& p, Soli
         FilaEnvolvente fila(limite_derecho());
         encabezado(fila, "Plantillas rápidas de fórmulas Multi-Tabla", p);
         fila.separador();
-        if (boton_pequeno(fila, "Abrir Ventana de Fórmulas")) app.ventana_motor_formulas_abierta = true;
+        if (boton_pequeno(fila, "Abrir Ventana de Fórmulas")) s.abrir_motor_formulas = true;
     }
     velto::texto_estilo(
         "Haz clic para copiar la plantilla al editor de Columna Calculada usando las tablas y columnas seleccionadas:",

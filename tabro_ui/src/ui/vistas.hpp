@@ -151,7 +151,7 @@ void mostrar_modales(AppHoja& app, const velto::PaletaSuite& paleta);
 std::string texto_cambios_sin_guardar(const AccionDocumento& accion);
 SolicitudesDialogos dialogo_buscar_reemplazar(AppHoja& app, const velto::PaletaSuite& paleta);
 SolicitudesDialogos dialogo_acciones_rapidas(AppHoja& app, const velto::PaletaSuite& paleta);
-void dialogo_atajos(AppHoja& app, const velto::PaletaSuite& paleta);
+SolicitudesDialogos dialogo_atajos(const velto::PaletaSuite& paleta);
 SolicitudesDialogos dialogo_rellenar_serie(AppHoja& app, const velto::PaletaSuite& paleta);
 // The find-and-replace column label: the selected column's header, else "Sin columna".
 std::string etiqueta_columna_busqueda(const AppHoja& app);
@@ -178,11 +178,12 @@ bool boton_que_cierra(const char* texto);
 
 // "Proyecto": new, open, save, save as and the recent files, into the ribbon's record.
 void mostrar_menu_proyecto(const AppHoja& app, SolicitudesCinta& s);
-// "Preferencias": theme, language and separator into the ribbon's record; the quick-action
-// customisation opens its dialog.
-void mostrar_menu_preferencias(AppHoja& app, SolicitudesCinta& s);
-// "Vista": window flags change at once; panels, zoom, reset and the cross-tab buttons go
-// to the ribbon's record. `ventanas_abiertas` is contar_ventanas_flotantes.
+// "Preferencias": theme, language, separator and the quick-action customisation into the
+// ribbon's record.
+void mostrar_menu_preferencias(const AppHoja& app, SolicitudesCinta& s);
+// "Vista": the floating windows' boxes edit their open flags in place; the dictionary's
+// page, panels, zoom, reset and the cross-tab buttons go to the ribbon's record.
+// `ventanas_abiertas` is contar_ventanas_flotantes.
 void mostrar_menu_vista(AppHoja& app, std::size_t ventanas_abiertas, SolicitudesCinta& s);
 // The suite switcher's program list: the program the table is to be handed to.
 void mostrar_menu_enviar_a_programa(std::optional<velto::TipoModuloSuite>& elegido, const velto::PaletaSuite& paleta);
