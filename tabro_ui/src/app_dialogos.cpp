@@ -36,6 +36,7 @@ void AppHoja::aplicar_solicitudes_dialogos(SolicitudesDialogos s) {
     if (s.crear_documento) crear_documento_en_blanco();
     if (s.reemplazar_todo) buscar_y_reemplazar();
     aplicar_solicitudes_personalizacion(s.personalizacion);
+    if (s.relleno) aplicar_solicitudes_relleno(*s.relleno);
     if (s.aplicar_relleno) error_rellenar_serie = rellenar_serie();
 }
 

@@ -79,6 +79,22 @@ void AppHoja::abrir_modal_rellenar_serie(bool usar_columna, std::size_t columna)
     modal_rellenar_serie = true;
 }
 
+void AppHoja::aplicar_solicitudes_relleno(const SolicitudesRelleno& s) {
+    if (s.formula) formula_relleno = *s.formula;
+    if (s.insertar) formula_relleno += *s.insertar;
+    if (s.columna) rellenar_columna = *s.columna;
+    if (s.rango_inicial) {
+        rellenar_desde = 1;
+        rellenar_hasta = 100;
+    }
+    if (s.con_formula) rellenar_con_formula = *s.con_formula;
+    if (tabla_activa && tabla_activa->columnas() > 0)
+        rellenar_columna = std::min(rellenar_columna, tabla_activa->columnas() - 1);
+    rellenar_ceros = std::min(rellenar_ceros, kCerosMaximosRelleno);
+    rellenar_desde = std::clamp<std::size_t>(rellenar_desde, kFilaMinimaRelleno, kFilaMaximaRelleno);
+    rellenar_hasta = std::clamp<std::size_t>(rellenar_hasta, rellenar_desde, kFilaMaximaRelleno);
+}
+
 std::optional<std::string> AppHoja::rellenar_serie() {
     if (!tabla_activa) return "No hay tabla activa.";
     if (tabla_activa->columnas() == 0) return "La tabla no tiene columnas.";

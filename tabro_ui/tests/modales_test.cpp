@@ -246,6 +246,32 @@ TEST_F(Modales, RellenoMuestraSuErrorHastaCerrarYCancelarNoRellena) {
     EXPECT_EQ(a.tabla_activa->celda(1, 0).a_texto(), "FOL-0002");
 }
 
+// The dialog's buttons reach the fields they name once the window was drawn; the mode's
+// switch shows the other section in the same frame.
+TEST_F(Modales, RellenoBotonesCambianSusCampos) {
+    AppHoja& a = abrir_con_ventas();
+    a.abrir_modal_rellenar_serie(true, 0);
+    a.rellenar_desde = 7;
+    a.rellenar_hasta = 9;
+    ASSERT_TRUE(pulsar("Rellenar serie o fórmula", "1..100"));
+    EXPECT_EQ(a.rellenar_desde, 1u);
+    EXPECT_EQ(a.rellenar_hasta, 100u);
+    a.rellenar_con_formula = false;
+    ASSERT_TRUE(pulsar("Rellenar serie o fórmula", "Con fórmula (N, [ANTERIOR], ...)"));
+    EXPECT_TRUE(a.rellenar_con_formula);
+    ASSERT_TRUE(pulsar("Rellenar serie o fórmula", "Múltiplos (=N * 10)"));
+    EXPECT_EQ(a.formula_relleno, "=N * 10");
+    // Rows past the limit are pulled back, the end never before the start.
+    a.rellenar_desde = 600000;
+    a.rellenar_hasta = 3;
+    a.rellenar_ceros = 40;
+    EXPECT_TRUE(ventana_visible("Rellenar serie o fórmula"));
+    EXPECT_EQ(a.rellenar_desde, kFilaMaximaRelleno);
+    EXPECT_EQ(a.rellenar_hasta, kFilaMaximaRelleno);
+    EXPECT_EQ(a.rellenar_ceros, kCerosMaximosRelleno);
+    EXPECT_TRUE(a.modal_rellenar_serie);
+}
+
 TEST_F(Modales, RellenoSinColumnasNoSeMuestra) {
     AppHoja& a = abrir();
     a.tabla_activa = TablaDatos{};

@@ -379,6 +379,22 @@ struct SolicitudesPersonalizacion {
     bool restablecer = false;
 };
 
+// The fill dialog's limits: rows 1..kFilaMaximaRelleno, at most kCerosMaximosRelleno digits.
+inline constexpr std::uint64_t kFilaMinimaRelleno = 1;
+inline constexpr std::uint64_t kFilaMaximaRelleno = 500000;
+inline constexpr std::uint32_t kCerosMaximosRelleno = 12;
+
+// The fill dialog's choices made with buttons (its boxes edit their fields in place): a
+// preset formula, a column reference put at the formula's end, the target column, the
+// "1..100" range and the mode. The dialog's fields are brought within their limits after.
+struct SolicitudesRelleno {
+    std::optional<std::string> formula;
+    std::optional<std::string> insertar;
+    std::optional<std::size_t> columna;
+    bool rango_inicial = false;
+    std::optional<bool> con_formula;
+};
+
 // The sheet's dialogs that close themselves (the unsaved-changes question is answered instead).
 enum class DialogoHoja : std::uint8_t { NuevoDocumento, BuscarReemplazar, AccionesRapidas, Atajos, RellenarSerie };
 
@@ -395,7 +411,8 @@ struct SolicitudesDialogos {
     bool crear_documento = false;
     bool reemplazar_todo = false;
     SolicitudesPersonalizacion personalizacion;
-    // The fill's failure stays on show in its dialog until a fill succeeds.
+    // Present when the fill dialog was drawn; its failure stays on show until a fill succeeds.
+    std::optional<SolicitudesRelleno> relleno;
     bool aplicar_relleno = false;
 };
 
@@ -737,6 +754,8 @@ public:
     std::optional<std::tuple<std::size_t, std::size_t, std::size_t>> arrastre_relleno;
 
     void abrir_modal_rellenar_serie(bool usar_columna, std::size_t columna);
+    // The dialog's choices, then its fields within their limits (the column within the table).
+    void aplicar_solicitudes_relleno(const SolicitudesRelleno& solicitudes);
     // None on success, else the text the dialog shows while it stays open.
     std::optional<std::string> rellenar_serie();
     void rellenar_por_arrastre(std::size_t origen, std::size_t destino, std::size_t columna, bool copiar_sin_serie);

@@ -1,7 +1,8 @@
 // The fill-series dialog: a numeric series (start, step, prefix, zero padding) or a formula
-// evaluated row by row over a range of one column. The values are AppHoja fields edited in
-// place; "Aplicar relleno" is a request, which runs AppHoja::rellenar_serie after the window,
-// and a failure stays on show in the dialog until a fill succeeds or the dialog closes.
+// evaluated row by row over a range of one column. The boxes edit AppHoja's fields in place;
+// the buttons, the column and the mode are requests (SolicitudesRelleno), and "Aplicar
+// relleno" runs AppHoja::rellenar_serie after the window, whose failure stays on show in
+// the dialog until a fill succeeds or the dialog closes.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -18,9 +19,7 @@ namespace tabro_ui {
 
 namespace {
 
-constexpr std::uint64_t kFilaMinima = 1;
-constexpr std::uint64_t kFilaMaxima = 500000;
-constexpr std::uint32_t kCerosMaximos = 12;
+constexpr velto::ColorRgba kColorError{224, 100, 122, 255};
 
 struct Preajuste {
     const char* boton;
@@ -39,7 +38,8 @@ struct PulsadoRelleno {
     bool cancelar = false;
 };
 
-void modo_formula(AppHoja& app, const std::vector<std::string>& encabezados, const velto::PaletaSuite& p) {
+void modo_formula(AppHoja& app, const std::vector<std::string>& encabezados, const velto::PaletaSuite& p,
+                  SolicitudesRelleno& s) {
     velto::texto_estilo("Usa N para el número de fila (1..N) o [ANTERIOR] para el valor de la fila previa:",
                         ImGui::GetFontSize(), velto::EstiloFuente::Normal, p.texto_suave, true);
     espacio_vertical(4.0f);
@@ -47,7 +47,7 @@ void modo_formula(AppHoja& app, const std::vector<std::string>& encabezados, con
     for (const Preajuste& pre : kPreajustes) {
         if (!primero) en_linea_si_cabe(ImGui::CalcTextSize(pre.boton).x + 2.0f * ImGui::GetStyle().FramePadding.x);
         primero = false;
-        if (ImGui::SmallButton(pre.boton)) app.formula_relleno = pre.formula;
+        if (ImGui::SmallButton(pre.boton)) s.formula = pre.formula;
     }
     espacio_vertical(6.0f);
     ImGui::SetNextItemWidth(470.0f);
@@ -61,7 +61,7 @@ void modo_formula(AppHoja& app, const std::vector<std::string>& encabezados, con
         ImGui::SameLine();
         ImGui::PushID(static_cast<int>(i));
         const std::string referencia = "[" + encabezados[i] + "]";
-        if (velto::boton_pequeno_entero("referencia", referencia)) app.formula_relleno += referencia;
+        if (velto::boton_pequeno_entero("referencia", referencia)) s.insertar = referencia;
         ImGui::PopID();
     }
     ImGui::EndChild();
@@ -91,27 +91,27 @@ void modo_serie(AppHoja& app, const velto::PaletaSuite& p) {
     ImGui::SameLine();
     ImGui::SetNextItemWidth(70.0f);
     const std::uint32_t min_ceros = 0;
-    ImGui::DragScalar("##rellenar_ceros", ImGuiDataType_U32, &app.rellenar_ceros, 0.25f, &min_ceros, &kCerosMaximos);
-    app.rellenar_ceros = std::min(app.rellenar_ceros, kCerosMaximos);
+    ImGui::DragScalar("##rellenar_ceros", ImGuiDataType_U32, &app.rellenar_ceros, 0.25f, &min_ceros,
+                      &kCerosMaximosRelleno);
     espacio_vertical(8.0f);
     const std::string vista = vista_previa_serie(app.rellenar_inicio, app.rellenar_paso, app.rellenar_prefijo,
-                                                 app.rellenar_ceros);
+                                                 std::min(app.rellenar_ceros, kCerosMaximosRelleno));
     velto::texto_estilo(vista, ImGui::GetFontSize(), velto::EstiloFuente::Normal, p.verde, true);
 }
 
 PulsadoRelleno contenido(AppHoja& app, const std::vector<std::string>& encabezados, std::size_t filas,
-                         const velto::PaletaSuite& p) {
+                         const velto::PaletaSuite& p, SolicitudesRelleno& s) {
     PulsadoRelleno pulsado;
-    app.rellenar_columna = std::min(app.rellenar_columna, encabezados.size() - 1);
+    const std::size_t columna = std::min(app.rellenar_columna, encabezados.size() - 1);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Columna destino:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(200.0f);
-    if (velto::combo_entero("##rellenar_col_destino", encabezados[app.rellenar_columna])) {
+    if (velto::combo_entero("##rellenar_col_destino", encabezados[columna])) {
         velto::cerrar_popup_con_escape();
         for (std::size_t i = 0; i < encabezados.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
-            if (velto::seleccionable_entero("columna", encabezados[i], i == app.rellenar_columna)) app.rellenar_columna = i;
+            if (velto::seleccionable_entero("columna", encabezados[i], i == columna)) s.columna = i;
             ImGui::PopID();
         }
         ImGui::EndCombo();
@@ -122,30 +122,32 @@ PulsadoRelleno contenido(AppHoja& app, const std::vector<std::string>& encabezad
     ImGui::TextUnformatted("Desde fila:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(90.0f);
-    ImGui::DragScalar("##rellenar_desde", ImGuiDataType_U64, &app.rellenar_desde, 0.25f, &kFilaMinima, &kFilaMaxima);
+    ImGui::DragScalar("##rellenar_desde", ImGuiDataType_U64, &app.rellenar_desde, 0.25f, &kFilaMinimaRelleno,
+                      &kFilaMaximaRelleno);
     ImGui::SameLine(0.0f, 10.0f);
     ImGui::TextUnformatted("Hasta fila:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(90.0f);
-    ImGui::DragScalar("##rellenar_hasta", ImGuiDataType_U64, &app.rellenar_hasta, 0.25f, &kFilaMinima, &kFilaMaxima);
+    ImGui::DragScalar("##rellenar_hasta", ImGuiDataType_U64, &app.rellenar_hasta, 0.25f, &kFilaMinimaRelleno,
+                      &kFilaMaximaRelleno);
     ImGui::SameLine();
-    if (ImGui::SmallButton("1..100")) {
-        app.rellenar_desde = 1;
-        app.rellenar_hasta = 100;
-    }
-    app.rellenar_desde = std::clamp<std::size_t>(app.rellenar_desde, kFilaMinima, kFilaMaxima);
-    app.rellenar_hasta = std::clamp<std::size_t>(app.rellenar_hasta, app.rellenar_desde, kFilaMaxima);
-    if (auto aviso = aviso_filas_nuevas(app.rellenar_hasta, filas))
+    if (ImGui::SmallButton("1..100")) s.rango_inicial = true;
+    // The warning for the range as it stands once the application brought it within limits.
+    const std::size_t desde = std::clamp<std::size_t>(s.rango_inicial ? 1 : app.rellenar_desde, kFilaMinimaRelleno,
+                                                      kFilaMaximaRelleno);
+    const std::size_t hasta =
+        std::clamp<std::size_t>(s.rango_inicial ? 100 : app.rellenar_hasta, desde, kFilaMaximaRelleno);
+    if (auto aviso = aviso_filas_nuevas(hasta, filas))
         velto::texto_estilo(*aviso, ImGui::GetFontSize(), velto::EstiloFuente::Normal, p.acento_secundario, true);
     espacio_vertical(8.0f);
     ImGui::Separator();
-    if (ImGui::RadioButton("Serie automática", !app.rellenar_con_formula)) app.rellenar_con_formula = false;
+    if (ImGui::RadioButton("Serie automática", !app.rellenar_con_formula)) s.con_formula = false;
     ImGui::SameLine();
-    if (ImGui::RadioButton("Con fórmula (N, [ANTERIOR], ...)", app.rellenar_con_formula)) app.rellenar_con_formula = true;
+    if (ImGui::RadioButton("Con fórmula (N, [ANTERIOR], ...)", app.rellenar_con_formula)) s.con_formula = true;
     ImGui::Separator();
     espacio_vertical(6.0f);
-    if (app.rellenar_con_formula) {
-        modo_formula(app, encabezados, p);
+    if (s.con_formula.value_or(app.rellenar_con_formula)) {
+        modo_formula(app, encabezados, p, s);
     } else {
         modo_serie(app, p);
     }
@@ -189,7 +191,7 @@ std::optional<std::string> aviso_filas_nuevas(std::size_t hasta, std::size_t fil
 SolicitudesDialogos dialogo_rellenar_serie(AppHoja& app, const velto::PaletaSuite& p) {
     SolicitudesDialogos s;
     if (!app.tabla_activa || app.tabla_activa->columnas() == 0) {
-        app.modal_rellenar_serie = false;
+        s.cerrar = DialogoHoja::RellenarSerie;
         return s;
     }
     const std::vector<std::string> encabezados = app.tabla_activa->encabezados;
@@ -201,11 +203,12 @@ SolicitudesDialogos dialogo_rellenar_serie(AppHoja& app, const velto::PaletaSuit
                  ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                      ImGuiWindowFlags_NoSavedSettings);
     const bool escape = escape_en_dialogo();
-    const PulsadoRelleno pulsado = contenido(app, encabezados, filas, p);
+    SolicitudesRelleno relleno;
+    const PulsadoRelleno pulsado = contenido(app, encabezados, filas, p, relleno);
     ImGui::End();
+    s.relleno = std::move(relleno);
     if (pulsado.cancelar || escape || !abierta) {
-        app.error_rellenar_serie.reset();
-        app.modal_rellenar_serie = false;
+        s.cerrar = DialogoHoja::RellenarSerie;
     } else {
         s.aplicar_relleno = pulsado.aplicar;
     }
