@@ -82,6 +82,12 @@ void AppHoja::registrar_funcion_usada(std::string_view nombre) {
 }
 
 void AppHoja::aplicar_solicitudes_diccionario(SolicitudesDiccionario s) {
+    if (s.en_depurador) diccionario_en_depurador = *s.en_depurador;
+    if (s.alternar_pantalla_completa) diccionario_maximizado = !diccionario_maximizado;
+    if (s.categoria) diccionario_categoria = *s.categoria;
+    if (s.limpiar_busqueda) diccionario_busqueda.clear();
+    if (s.insertar_en_argumento && argumento_activo < argumentos_asistente.size())
+        argumentos_asistente[argumento_activo] += *s.insertar_en_argumento;
     if (s.tarjeta) {
         const SolicitudTarjetaFuncion& t = *s.tarjeta;
         registrar_funcion_usada(t.funcion);
@@ -102,6 +108,8 @@ void AppHoja::aplicar_solicitudes_diccionario(SolicitudesDiccionario s) {
                 break;
         }
     }
+    if (s.fila_depurador) fila_depurador = *s.fila_depurador;
+    if (s.paso_depurador) paso_depurador = *s.paso_depurador;
     if (s.analizar_pasos) analizar_pasos_depurador();
     if (s.a_barra_fx) preparar_formula_en_barra_fx(*s.a_barra_fx);
 }

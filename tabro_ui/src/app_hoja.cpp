@@ -52,6 +52,10 @@ void AppHoja::empezar_renombrado_columna(std::size_t k) {
 
 void AppHoja::aplicar_solicitudes_hoja(SolicitudesHoja s) {
     const SolicitudesBarraFx& fx = s.barra_fx;
+    if (fx.modo_formula) modo_formula_fx = *fx.modo_formula;
+    if (fx.foco_tomado) enfocar_barra_fx = false;
+    if (fx.cursor) cursor_barra_fx = fx.cursor;
+    if (fx.alternar_recalculo) recalculo_automatico = !recalculo_automatico;
     // 0. The bar's debugger button, with the text the bar held then.
     if (fx.depurar) enviar_formula_a_depurador(*fx.depurar);
     if (s.filtro_texto) {

@@ -159,6 +159,12 @@ enum class ResultadoEdicionCelda : std::uint8_t { Confirmar, ConfirmarYBajar, Co
 // What the formula bar asked for in one frame (cells and headers in formula mode and the
 // cell menu also write texto_a_insertar and aplicar_a_columna).
 struct SolicitudesBarraFx {
+    // The edit as the bar left it, carried out first: its formula mode, the focus it was
+    // asked to take (enfocar_barra_fx) taken, its caret (characters) while it is active.
+    std::optional<bool> modo_formula;
+    bool foco_tomado = false;
+    std::optional<std::size_t> cursor;
+    bool alternar_recalculo = false;  // "Auto: Sí" / "Auto: Manual"
     std::optional<std::string> depurar;  // the bar's text as "Depurar (F9)" was pressed
     bool aplicar = false;
     bool aplicar_a_columna = false;
@@ -427,9 +433,18 @@ struct SolicitudTarjetaFuncion {
     std::string formula;
 };
 // What the dictionary window asked for in one frame, carried out after it in field order:
-// the function card's button, then the step debugger's two.
+// its header (the page, full screen), the library's category chip, "Limpiar" and the
+// wizard's insert buttons (into the active argument), the function card's button, then the
+// step debugger's row and step and its two buttons.
 struct SolicitudesDiccionario {
+    std::optional<bool> en_depurador;
+    bool alternar_pantalla_completa = false;
+    std::optional<std::uint8_t> categoria;
+    bool limpiar_busqueda = false;
+    std::optional<std::string> insertar_en_argumento;
     std::optional<SolicitudTarjetaFuncion> tarjeta;
+    std::optional<std::size_t> fila_depurador;
+    std::optional<std::size_t> paso_depurador;
     bool analizar_pasos = false;
     std::optional<std::string> a_barra_fx;
 };

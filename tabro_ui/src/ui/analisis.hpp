@@ -126,6 +126,9 @@ inline const ImVec2 kMaxVentanaCruce{540.0f, 420.0f};
 SolicitudesDiccionario mostrar_ventana_diccionario(AppHoja& app, const velto::PaletaSuite& paleta);
 // The functions listed for the current filter and search, in their order.
 std::vector<const tabro::EntradaCatalogo*> funciones_listadas(const AppHoja& app);
+// The same for a category code and a search text other than the window's.
+std::vector<const tabro::EntradaCatalogo*> funciones_listadas(const AppHoja& app, std::uint8_t categoria,
+                                                             std::string_view busqueda);
 // The wizard's ready formula, without "=".
 std::string formula_compuesta(const tabro::EntradaCatalogo& entrada, std::span<const std::string> argumentos,
                               bool ingles);

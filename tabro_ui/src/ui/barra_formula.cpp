@@ -115,18 +115,18 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
     const bool es_formula = formulas::es_formula(app.texto_barra_fx);
     if (con_foco) {
         s.edicion_activa = true;
-        app.modo_formula_fx = es_formula;
+        s.modo_formula = es_formula;
     } else if (!es_formula) {
-        app.modo_formula_fx = false;
+        s.modo_formula = false;
     }
+    const bool modo_formula = s.modo_formula.value_or(app.modo_formula_fx);
     if (app.enfocar_barra_fx && hay_celda) {
-        app.enfocar_barra_fx = false;
+        s.foco_tomado = true;
         s.edicion_activa = true;
     } else if (activa && caret.reportado >= 0) {
-        app.cursor_barra_fx =
-            tabro::caracter_de_byte(app.texto_barra_fx, static_cast<std::size_t>(caret.reportado));
+        s.cursor = tabro::caracter_de_byte(app.texto_barra_fx, static_cast<std::size_t>(caret.reportado));
     }
-    if ((con_foco || app.modo_formula_fx) && escape) {
+    if ((con_foco || modo_formula) && escape) {
         s.salir_fx = true;
         if (activa) ImGui::ClearActiveID();
     } else if (desactivada && enter) {
@@ -149,7 +149,7 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
         s.depurar = app.texto_barra_fx;
         s.control_usado = true;
     }
-    if (app.modo_formula_fx) {
+    if (modo_formula) {
         en_linea_si_cabe(ancho_boton("Salir fx (Esc)"));
         if (ImGui::SmallButton("Salir fx (Esc)")) {
             s.salir_fx = true;
@@ -178,7 +178,7 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
         en_linea_si_cabe(ImGui::CalcTextSize(texto_auto).x);
         ImGui::AlignTextToFramePadding();
         if (ImGui::Selectable(texto_auto, app.recalculo_automatico, 0, ImGui::CalcTextSize(texto_auto))) {
-            app.recalculo_automatico = !app.recalculo_automatico;
+            s.alternar_recalculo = true;
             s.control_usado = true;
         }
         if (ImGui::IsItemHovered())
@@ -189,7 +189,7 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
     }
 
     // The insert row and the signature hint, while a formula is being edited.
-    if (!(hay_celda && app.modo_formula_fx && formulas::es_formula(app.texto_barra_fx))) return;
+    if (!(hay_celda && modo_formula && formulas::es_formula(app.texto_barra_fx))) return;
     ImGui::Dummy(ImVec2(0.0f, 3.0f));
     ImGui::AlignTextToFramePadding();
     velto::texto_estilo("Clic en columna o celda para insertar [Col]:", 12.0f, velto::EstiloFuente::Normal,
@@ -214,7 +214,7 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
     ImGui::EndChild();
     ImGui::PopStyleVar();
     ImGui::Dummy(ImVec2(0.0f, 3.0f));
-    mostrar_ayuda_firma_funcion(app.texto_barra_fx, app.cursor_barra_fx, paleta);
+    mostrar_ayuda_firma_funcion(app.texto_barra_fx, s.cursor ? s.cursor : app.cursor_barra_fx, paleta);
 }
 
 }  // namespace tabro_ui

@@ -66,11 +66,11 @@ void mostrar_vista_depurador(AppHoja& app, const velto::PaletaSuite& c, Solicitu
         int mostrada = static_cast<int>(std::min<std::size_t>(app.fila_depurador, 1u << 30)) + 1;
         ImGui::SetNextItemWidth(90.0f);
         if (ImGui::DragInt("##fila_depurador", &mostrada, 0.25f, 1, std::max(filas, 1), "%d", ImGuiSliderFlags_AlwaysClamp))
-            app.fila_depurador = static_cast<std::size_t>(std::max(mostrada - 1, 0));
+            s.fila_depurador = static_cast<std::size_t>(std::max(mostrada - 1, 0));
         if (app.celda_seleccionada) {
             ImGui::SameLine();
             const std::string usar = "Usar fila activa (" + std::to_string(app.celda_seleccionada->first + 1) + ")";
-            if (ImGui::SmallButton(usar.c_str())) app.fila_depurador = app.celda_seleccionada->first;
+            if (ImGui::SmallButton(usar.c_str())) s.fila_depurador = app.celda_seleccionada->first;
         }
     }
     ImGui::SameLine();
@@ -93,17 +93,20 @@ void mostrar_vista_depurador(AppHoja& app, const velto::PaletaSuite& c, Solicitu
     const tabro::ResultadoDepuracion& r = *app.estado_depurador;
     const std::size_t n = r.pasos.size();
     // 7. Navigation and outcome.
-    ImGui::BeginDisabled(app.paso_depurador == 0);
-    if (ImGui::Button("< Paso anterior")) --app.paso_depurador;
+    // The step shown below is the one a button chose in this frame.
+    const std::size_t actual = app.paso_depurador;
+    ImGui::BeginDisabled(actual == 0);
+    if (ImGui::Button("< Paso anterior")) s.paso_depurador = actual - 1;
     ImGui::EndDisabled();
     ImGui::SameLine();
-    ImGui::BeginDisabled(app.paso_depurador + 1 >= n);
-    if (ImGui::Button("Siguiente paso >")) ++app.paso_depurador;
+    ImGui::BeginDisabled(actual + 1 >= n);
+    if (ImGui::Button("Siguiente paso >")) s.paso_depurador = actual + 1;
     ImGui::EndDisabled();
     if (const std::optional<std::string> salto = boton_salto_depuracion(r)) {
         ImGui::SameLine();
-        if (ImGui::Button(salto->c_str())) app.paso_depurador = r.paso_error ? *r.paso_error : n - 1;
+        if (ImGui::Button(salto->c_str())) s.paso_depurador = r.paso_error ? *r.paso_error : n - 1;
     }
+    const std::size_t paso = s.paso_depurador.value_or(actual);
     ImGui::SameLine();
     ImGui::TextColored(c.borde.vec4(), "|");
     ImGui::SameLine();
@@ -113,8 +116,8 @@ void mostrar_vista_depurador(AppHoja& app, const velto::PaletaSuite& c, Solicitu
 
     // 8. Detail of the current step.
     espacio(6.0f);
-    if (app.paso_depurador < n) {
-        const tabro::PasoDepuracion& p = r.pasos[app.paso_depurador];
+    if (paso < n) {
+        const tabro::PasoDepuracion& p = r.pasos[paso];
         const velto::ColorRgba color = p.resultado ? c.acento : c.ambar;
         velto::MarcoTarjeta m;
         m.margen_interior = 10.0f;
@@ -151,7 +154,7 @@ void mostrar_vista_depurador(AppHoja& app, const velto::PaletaSuite& c, Solicitu
         const tabro::PasoDepuracion& p = r.pasos[i];
         ImGui::PushID(static_cast<int>(i));
         if (!p.resultado) ImGui::PushStyleColor(ImGuiCol_Text, c.ambar.vec4());
-        if (velto::seleccionable_entero("paso", linea_historial_depuracion(p), app.paso_depurador == i)) app.paso_depurador = i;
+        if (velto::seleccionable_entero("paso", linea_historial_depuracion(p), paso == i)) s.paso_depurador = i;
         if (!p.resultado) ImGui::PopStyleColor();
         ImGui::PopID();
     }

@@ -185,7 +185,7 @@ void tarjeta_funcion(AppHoja& app, const tabro::EntradaCatalogo& e, float w, con
             const std::string b = "[" + encabezados[k] + "]";
             ImGui::PushID(static_cast<int>(k));
             if (cabe_en_fila(ImGui::CalcTextSize(b.c_str()).x + 16.0f)) ImGui::SameLine();
-            if (velto::boton_pequeno_entero("columna", b)) app.argumentos_asistente[app.argumento_activo] += b;
+            if (velto::boton_pequeno_entero("columna", b)) s.insertar_en_argumento = b;
             ImGui::PopID();
         }
     }
@@ -195,7 +195,7 @@ void tarjeta_funcion(AppHoja& app, const tabro::EntradaCatalogo& e, float w, con
             const std::string b = "\"" + app.tablas_enlazadas[k].alias + "\"";
             ImGui::PushID(static_cast<int>(100 + k));
             ImGui::SameLine();
-            if (velto::boton_pequeno_entero("tabla", b)) app.argumentos_asistente[app.argumento_activo] += b;
+            if (velto::boton_pequeno_entero("tabla", b)) s.insertar_en_argumento = b;
             ImGui::PopID();
         }
     }
@@ -247,8 +247,9 @@ void modo_biblioteca(AppHoja& app, const velto::PaletaSuite& c, SolicitudesDicci
     for (std::size_t i = 0; i < chips.size(); ++i) {
         if (i > 0) ImGui::SameLine();
         ImGui::PushID(static_cast<int>(i));
-        if (chip_categoria(chips[i].glifo, chips[i].texto, chips[i].color, app.diccionario_categoria == chips[i].valor, c))
-            app.diccionario_categoria = chips[i].valor;
+        if (chip_categoria(chips[i].glifo, chips[i].texto, chips[i].color,
+                           solicitudes.categoria.value_or(app.diccionario_categoria) == chips[i].valor, c))
+            solicitudes.categoria = chips[i].valor;
         ImGui::PopID();
     }
     ImGui::EndChild();
@@ -262,9 +263,12 @@ void modo_biblioteca(AppHoja& app, const velto::PaletaSuite& c, SolicitudesDicci
                              &app.diccionario_busqueda);
     if (!app.diccionario_busqueda.empty()) {
         ImGui::SameLine();
-        if (ImGui::SmallButton("Limpiar")) app.diccionario_busqueda.clear();
+        if (ImGui::SmallButton("Limpiar")) solicitudes.limpiar_busqueda = true;
     }
-    const std::vector<const tabro::EntradaCatalogo*> lista = funciones_listadas(app);
+    // The list as the chip and "Limpiar" of this frame leave it.
+    const std::vector<const tabro::EntradaCatalogo*> lista =
+        funciones_listadas(app, solicitudes.categoria.value_or(app.diccionario_categoria),
+                           solicitudes.limpiar_busqueda ? std::string_view() : std::string_view(app.diccionario_busqueda));
     ImGui::SameLine();
     const std::string cuenta = std::to_string(lista.size()) + " de " + std::to_string(tabro::CATALOGO_FUNCIONES.size()) +
                                " coincidencias";
@@ -317,10 +321,14 @@ void modo_biblioteca(AppHoja& app, const velto::PaletaSuite& c, SolicitudesDicci
 }  // namespace
 
 std::vector<const tabro::EntradaCatalogo*> funciones_listadas(const AppHoja& app) {
-    const std::uint8_t filtro = app.diccionario_categoria;
-    if (filtro < 7) return tabro::filtrar_catalogo(app.diccionario_busqueda, static_cast<tabro::CategoriaFuncion>(filtro));
-    if (filtro == 7 || filtro > 9) return tabro::filtrar_catalogo(app.diccionario_busqueda, std::nullopt);
-    const std::string q = tabro::a_minusculas(tabro::recortar(app.diccionario_busqueda));
+    return funciones_listadas(app, app.diccionario_categoria, app.diccionario_busqueda);
+}
+
+std::vector<const tabro::EntradaCatalogo*> funciones_listadas(const AppHoja& app, std::uint8_t filtro,
+                                                             std::string_view busqueda) {
+    if (filtro < 7) return tabro::filtrar_catalogo(busqueda, static_cast<tabro::CategoriaFuncion>(filtro));
+    if (filtro == 7 || filtro > 9) return tabro::filtrar_catalogo(busqueda, std::nullopt);
+    const std::string q = tabro::a_minusculas(tabro::recortar(busqueda));
     std::vector<const tabro::EntradaCatalogo*> lista;
     if (filtro == 8) {
         for (const tabro::EntradaCatalogo& e : tabro::CATALOGO_FUNCIONES) {
@@ -401,11 +409,11 @@ SolicitudesDiccionario mostrar_ventana_diccionario(AppHoja& app, const velto::Pa
                               !app.diccionario_en_depurador, 0,
                               ImVec2(ImGui::CalcTextSize(Bilingue{"Biblioteca y Asistente de Funciones",
                                                                   "Formula Library & Function Wizard"}(en)).x, 0.0f)))
-            app.diccionario_en_depurador = false;
+            s.en_depurador = false;
         ImGui::SameLine();
         const char* pestana_dep = Bilingue{"Depurador Paso a Paso (Evaluar Fórmula)", "Step-by-Step Debugger (Evaluate Formula)"}(en);
-        if (ImGui::Selectable(pestana_dep, app.diccionario_en_depurador, 0, ImVec2(ImGui::CalcTextSize(pestana_dep).x, 0.0f)))
-            app.diccionario_en_depurador = true;
+        if (ImGui::Selectable(pestana_dep, s.en_depurador.value_or(app.diccionario_en_depurador), 0, ImVec2(ImGui::CalcTextSize(pestana_dep).x, 0.0f)))
+            s.en_depurador = true;
         const std::string cuenta = std::to_string(tabro::CATALOGO_FUNCIONES.size()) +
                                    (en ? " functions available" : " fórmulas disponibles");
         const char* boton = app.diccionario_maximizado ? Bilingue{"Ventana flotante", "Floating window"}(en)
@@ -418,12 +426,12 @@ SolicitudesDiccionario mostrar_ventana_diccionario(AppHoja& app, const velto::Pa
         ImGui::SameLine();
         ImGui::TextColored(c.borde.vec4(), "|");
         ImGui::SameLine();
-        if (ImGui::SmallButton(boton)) app.diccionario_maximizado = !app.diccionario_maximizado;
+        if (ImGui::SmallButton(boton)) s.alternar_pantalla_completa = true;
         if (ImGui::IsItemHovered())
             ImGui::SetTooltip("%s", Bilingue{"Alternar entre ventana flotante y pantalla completa",
                                              "Toggle between floating window and fullscreen"}(en));
         ImGui::Separator();
-        if (app.diccionario_en_depurador) {
+        if (s.en_depurador.value_or(app.diccionario_en_depurador)) {
             mostrar_vista_depurador(app, c, s);
         } else {
             modo_biblioteca(app, c, s);

@@ -37,8 +37,9 @@ void mensaje_centrado(const char* texto) {
     ImGui::TextUnformatted(texto);
 }
 
-bool en_modo_formula(const AppHoja& app) {
-    return app.modo_formula_fx && !app.edicion_celda_pendiente && app.celda_seleccionada &&
+// Formula mode as the bar left it in this frame (`fx`).
+bool en_modo_formula(const AppHoja& app, const SolicitudesBarraFx& fx) {
+    return fx.modo_formula.value_or(app.modo_formula_fx) && !app.edicion_celda_pendiente && app.celda_seleccionada &&
            formulas::es_formula(app.texto_barra_fx);
 }
 
@@ -121,7 +122,7 @@ bool editor_en_rect(const char* id, const velto::RectGrid& rect, std::string& te
 void tabla_celdas(AppHoja& app, const TablaDatos& tabla, SolicitudesHoja& s, const velto::PaletaSuite& paleta,
                   std::optional<float> alto_grid = std::nullopt) {
     const float z = app.config->zoom_tabla;
-    const bool modo_formula = en_modo_formula(app);
+    const bool modo_formula = en_modo_formula(app, s.barra_fx);
     const bool hay_formulas = !tabla.formulas_celda.empty() || !tabla.formulas_columna.empty();
     const std::vector<std::size_t>& filas = app.filas_visibles;
     const auto& arrastre = app.arrastre_relleno;
@@ -364,7 +365,8 @@ void panel_barra_formulas(AppHoja& app, SolicitudesHoja& s, const velto::PaletaS
     const float alto = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y + margen.y;
     ImGui::EndChild();
 
-    const bool en_uso = s.barra_fx.edicion_activa || app.modo_formula_fx || app.enfocar_barra_fx ||
+    const bool en_uso = s.barra_fx.edicion_activa || s.barra_fx.modo_formula.value_or(app.modo_formula_fx) ||
+                        (app.enfocar_barra_fx && !s.barra_fx.foco_tomado) ||
                         app.edicion_celda_pendiente.has_value();
     // A selection may change the bar's lines (a long column name in its label): the grid
     // waits while a double click may still come, so that its second press lands on the
