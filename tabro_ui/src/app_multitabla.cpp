@@ -1,6 +1,7 @@
 // The multi-table window's requests, carried out after the window in their fixed order:
 // first those of the linked tables' section (the list is drawn whole before any of it
 // changes), then the join builder's, the saved relations' and the lookup templates'.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <variant>
@@ -18,6 +19,21 @@ void AppHoja::usar_en_cruce(std::size_t indice) {
     cruce_desactualizado = true;
 }
 
+void AppHoja::empezar_renombrado_alias(std::size_t indice) {
+    if (indice >= tablas_enlazadas.size()) return;
+    renombrar_alias_pendiente = indice;
+    texto_alias = tablas_enlazadas[indice].alias;
+}
+
+void AppHoja::ajustar_cruce_a_tablas() {
+    if (!tabla_activa || tablas_enlazadas.empty() || tabla_activa->columnas() == 0) return;
+    if (indice_tabla_derecha >= tablas_enlazadas.size()) indice_tabla_derecha = 0;
+    const TablaDatos& derecha = tablas_enlazadas[indice_tabla_derecha].tabla;
+    if (derecha.columnas() == 0) return;
+    columna_izquierda_cruce = std::min(columna_izquierda_cruce, tabla_activa->columnas() - 1);
+    columna_derecha_cruce = std::min(columna_derecha_cruce, derecha.columnas() - 1);
+}
+
 void AppHoja::cruce_cambiado() {
     cruce_sin_elegir = false;
     cruce_desactualizado = true;
@@ -31,6 +47,8 @@ void AppHoja::aplicar_solicitudes_multitabla(SolicitudesMultitabla s) {
     if (s.enlazar_archivo) pedir_dialogo_paneles(EtiquetaDialogo::EnlazarArchivo);
     if (s.enlazar_hoja && ruta_libro_excel) enlazar_tabla_archivo(*ruta_libro_excel, std::move(*s.enlazar_hoja));
     if (s.clonar_tabla) agregar_instantanea_enlazada();
+    if (s.renombrar_alias) empezar_renombrado_alias(*s.renombrar_alias);
+    if (s.cancelar_alias) renombrar_alias_pendiente.reset();
     if (s.guardar_alias) renombrar_alias_tabla_enlazada();
     if (s.usar_en_cruce) usar_en_cruce(*s.usar_en_cruce);
     if (s.anexar) anexar_tabla_enlazada(*s.anexar);
@@ -43,6 +61,10 @@ void AppHoja::aplicar_solicitudes_multitabla(SolicitudesMultitabla s) {
     if (s.quitar) quitar_tabla_enlazada(*s.quitar);
 
     // The join builder: a changed setting is joined again before the actions use the result.
+    if (s.tipo_union) tipo_union_cruce = *s.tipo_union;
+    if (s.columna_izquierda) columna_izquierda_cruce = *s.columna_izquierda;
+    if (s.columna_derecha) columna_derecha_cruce = *s.columna_derecha;
+    if (s.columnas_derecha) columnas_derecha_cruce = std::move(*s.columnas_derecha);
     if (s.cruce_cambiado) cruce_cambiado();
     if (s.aplicar_cruce) aplicar_cruce_a_tabla_activa();
     if (s.guardar_relacion) guardar_relacion();

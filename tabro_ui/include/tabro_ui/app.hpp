@@ -351,7 +351,15 @@ struct SolicitudesMultitabla {
     std::optional<std::size_t> paso_anexar;
     std::optional<std::size_t> hacer_principal;
     std::optional<std::size_t> quitar;
-    // A join setting changed: the join is computed again.
+    // A linked table's alias editor opened on it, or closed by "Cancelar".
+    std::optional<std::size_t> renombrar_alias;
+    bool cancelar_alias = false;
+    // The join builder's choices: its kind, the two key columns and the right columns
+    // brought (the set as its boxes left it). Then a changed setting joins again.
+    std::optional<tabro::TipoUnion> tipo_union;
+    std::optional<std::size_t> columna_izquierda;
+    std::optional<std::size_t> columna_derecha;
+    std::optional<std::set<std::size_t>> columnas_derecha;
     bool cruce_cambiado = false;
     bool aplicar_cruce = false;
     bool guardar_relacion = false;
@@ -617,6 +625,11 @@ public:
     void exportar_cruce_excel(const std::filesystem::path& ruta);
     // "Usar en Join": the linked table becomes the join's right table, its columns chosen anew.
     void usar_en_cruce(std::size_t indice);
+    // "Renombrar": the row's alias editor opens with the alias in it.
+    void empezar_renombrado_alias(std::size_t indice);
+    // Before the multi-table window is drawn: a right table past the list goes back to the
+    // first, the key columns within their tables (while the join builder can show them).
+    void ajustar_cruce_a_tablas();
     // A change of the join settings: the join is marked stale and refreshed, at once for
     // small tables and as a background job for large ones.
     void cruce_cambiado();

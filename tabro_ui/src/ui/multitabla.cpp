@@ -70,10 +70,15 @@ std::string titulo_columnas_incorporar(std::string_view alias, const std::set<st
 }
 
 EstadoCasillaColumna estado_casilla_columna(const AppHoja& app, std::size_t columna) {
-    const bool es_clave = columna == app.columna_derecha_cruce;
-    if (es_clave && !app.incluir_clave_derecha) return {false, true};
-    if (app.columnas_derecha_cruce.empty()) return {true, false};
-    return {app.columnas_derecha_cruce.contains(columna), false};
+    return estado_casilla_columna(app.columna_derecha_cruce, app.incluir_clave_derecha, app.columnas_derecha_cruce,
+                                  columna);
+}
+
+EstadoCasillaColumna estado_casilla_columna(std::size_t clave_derecha, bool incluir_clave,
+                                            const std::set<std::size_t>& elegidas, std::size_t columna) {
+    if (columna == clave_derecha && !incluir_clave) return {false, true};
+    if (elegidas.empty()) return {true, false};
+    return {elegidas.contains(columna), false};
 }
 
 void cambiar_casilla_columna(std::set<std::size_t>& elegidas, std::size_t columnas, std::size_t columna, bool marcada) {
@@ -146,28 +151,30 @@ float ancho_combo(const std::vector<std::string>& nombres, std::string_view actu
     return std::clamp(w + ImGui::GetFrameHeight() + 2.0f * ImGui::GetStyle().FramePadding.x, 120.0f, 240.0f);
 }
 
-// The right-column picker; true when the set changed.
-bool selector_columnas_derecha(AppHoja& app, const tabro::TablaEnlazada& derecha, float limite) {
+// The right-column picker over `elegidas` (the builder's copy), `clave` being the right key;
+// true when the set changed.
+bool selector_columnas_derecha(AppHoja& app, const tabro::TablaEnlazada& derecha, std::size_t clave,
+                               std::set<std::size_t>& elegidas, float limite) {
     bool cambio = false;
-    const std::string titulo = titulo_columnas_incorporar(derecha.alias, app.columnas_derecha_cruce);
+    const std::string titulo = titulo_columnas_incorporar(derecha.alias, elegidas);
     if (!velto::encabezado_entero("columnas_incorporar", titulo)) return false;
     FilaEnvolvente fila(limite);
     fila.antes(ancho_boton("Todas (auto)"));
-    if (ImGui::SmallButton("Todas (auto)") && !app.columnas_derecha_cruce.empty()) {
-        app.columnas_derecha_cruce.clear();
+    if (ImGui::SmallButton("Todas (auto)") && !elegidas.empty()) {
+        elegidas.clear();
         cambio = true;
     }
     const std::size_t columnas = derecha.tabla.columnas();
     for (std::size_t c = 0; c < columnas; ++c) {
-        const EstadoCasillaColumna estado = estado_casilla_columna(app, c);
+        const EstadoCasillaColumna estado = estado_casilla_columna(clave, app.incluir_clave_derecha, elegidas, c);
         std::string etiqueta = derecha.tabla.encabezados[c];
-        if (c == app.columna_derecha_cruce) etiqueta += " (clave)";
+        if (c == clave) etiqueta += " (clave)";
         fila.antes(ancho_casilla(etiqueta));
         ImGui::PushID(static_cast<int>(c));
         bool marcada = estado.marcada;
         ImGui::BeginDisabled(estado.deshabilitada);
         if (velto::casilla_entera("columna", etiqueta, &marcada)) {
-            cambiar_casilla_columna(app.columnas_derecha_cruce, columnas, c, marcada);
+            cambiar_casilla_columna(elegidas, columnas, c, marcada);
             cambio = true;
         }
         ImGui::EndDisabled();
@@ -230,14 +237,20 @@ void mostrar_constructor_cruce(AppHoja& app, const velto::PaletaSuite& p, Solici
                     p.texto_suave);
         return;
     }
-    if (app.indice_tabla_derecha >= app.tablas_enlazadas.size()) app.indice_tabla_derecha = 0;
-    const tabro::TablaEnlazada& derecha = app.tablas_enlazadas[app.indice_tabla_derecha];
+    // The application keeps the right table and the keys within range before the window is
+    // drawn (AppHoja::ajustar_cruce_a_tablas); they are read the same way here.
+    const std::size_t indice_derecha =
+        app.indice_tabla_derecha < app.tablas_enlazadas.size() ? app.indice_tabla_derecha : 0;
+    const tabro::TablaEnlazada& derecha = app.tablas_enlazadas[indice_derecha];
     if (derecha.tabla.columnas() == 0) {
         texto_color("La tabla derecha seleccionada no tiene columnas.", p.ambar);
         return;
     }
-    app.columna_izquierda_cruce = std::min(app.columna_izquierda_cruce, izquierda.columnas() - 1);
-    app.columna_derecha_cruce = std::min(app.columna_derecha_cruce, derecha.tabla.columnas() - 1);
+    // The builder's copy of its choices; what changed goes to the record at the end.
+    TipoUnion tipo_union = app.tipo_union_cruce;
+    std::size_t columna_izquierda = std::min(app.columna_izquierda_cruce, izquierda.columnas() - 1);
+    std::size_t columna_derecha = std::min(app.columna_derecha_cruce, derecha.tabla.columnas() - 1);
+    std::set<std::size_t> columnas_derecha = app.columnas_derecha_cruce;
     const float limite = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
     bool cambio = false;
     ImGui::PushID("constructor_cruce");
@@ -253,12 +266,12 @@ void mostrar_constructor_cruce(AppHoja& app, const velto::PaletaSuite& p, Solici
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted("Tabla derecha:");
         ImGui::SameLine();
-        if (auto i = combo_nombres("##combo_join_tabla_derecha", actual, alias, app.indice_tabla_derecha, w)) {
+        if (auto i = combo_nombres("##combo_join_tabla_derecha", actual, alias, indice_derecha, w)) {
             s.usar_en_cruce = *i;
             cambio = true;
         }
         fila.separador();
-        const TipoUnionPanel& tipo = tipo_union_panel(app.tipo_union_cruce);
+        const TipoUnionPanel& tipo = tipo_union_panel(tipo_union);
         const float wt = 210.0f;
         fila.antes(ancho_texto("Tipo de unión:") + ImGui::GetStyle().ItemSpacing.x + wt);
         ImGui::AlignTextToFramePadding();
@@ -267,33 +280,35 @@ void mostrar_constructor_cruce(AppHoja& app, const velto::PaletaSuite& p, Solici
         ImGui::SetNextItemWidth(wt);
         if (ImGui::BeginCombo("##combo_join_tipo", tipo.etiqueta)) {
             for (const TipoUnionPanel& t : kTiposUnionPanel) {
-                if (ImGui::Selectable(t.etiqueta, t.tipo == app.tipo_union_cruce) && t.tipo != app.tipo_union_cruce) {
-                    app.tipo_union_cruce = t.tipo;
+                if (ImGui::Selectable(t.etiqueta, t.tipo == tipo_union) && t.tipo != tipo_union) {
+                    tipo_union = t.tipo;
+                    s.tipo_union = t.tipo;
                     cambio = true;
                 }
             }
             ImGui::EndCombo();
         }
     }
-    texto_color(tipo_union_panel(app.tipo_union_cruce).explicacion, p.texto_suave);
+    texto_color(tipo_union_panel(tipo_union).explicacion, p.texto_suave);
     espacio(4.0f);
 
     // Row 2: the keys.
     {
         FilaEnvolvente fila(limite);
-        const std::string& clave_izq = izquierda.encabezados[app.columna_izquierda_cruce];
+        const std::string& clave_izq = izquierda.encabezados[columna_izquierda];
         const float wi = ancho_combo(izquierda.encabezados, clave_izq);
         fila.antes(ancho_texto("Clave izquierda (Principal):") + ImGui::GetStyle().ItemSpacing.x + wi);
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted("Clave izquierda (Principal):");
         ImGui::SameLine();
         if (auto i = combo_nombres("##combo_join_col_izq", clave_izq, izquierda.encabezados,
-                                   app.columna_izquierda_cruce, wi)) {
-            cambio |= *i != app.columna_izquierda_cruce;
-            app.columna_izquierda_cruce = *i;
+                                   columna_izquierda, wi)) {
+            cambio |= *i != columna_izquierda;
+            columna_izquierda = *i;
+            s.columna_izquierda = *i;
         }
         fila.separador();
-        const std::size_t kder = std::min(app.columna_derecha_cruce, derecha.tabla.columnas() - 1);
+        const std::size_t kder = columna_derecha;
         const std::string& clave_der = derecha.tabla.encabezados[kder];
         const float wd = ancho_combo(derecha.tabla.encabezados, clave_der);
         fila.antes(ancho_texto("Clave derecha:") + ImGui::GetStyle().ItemSpacing.x + wd);
@@ -301,8 +316,9 @@ void mostrar_constructor_cruce(AppHoja& app, const velto::PaletaSuite& p, Solici
         ImGui::TextUnformatted("Clave derecha:");
         ImGui::SameLine();
         if (auto i = combo_nombres("##combo_join_col_der", clave_der, derecha.tabla.encabezados, kder, wd)) {
-            cambio |= *i != app.columna_derecha_cruce;
-            app.columna_derecha_cruce = *i;
+            cambio |= *i != kder;
+            columna_derecha = *i;
+            s.columna_derecha = *i;
         }
     }
     espacio(4.0f);
@@ -325,8 +341,10 @@ void mostrar_constructor_cruce(AppHoja& app, const velto::PaletaSuite& p, Solici
     }
 
     // The right columns brought (the filtering kinds bring none).
-    if (app.tipo_union_cruce != TipoUnion::AntiIzquierda && app.tipo_union_cruce != TipoUnion::SemiIzquierda) {
-        cambio |= selector_columnas_derecha(app, derecha, limite);
+    if (tipo_union != TipoUnion::AntiIzquierda && tipo_union != TipoUnion::SemiIzquierda &&
+        selector_columnas_derecha(app, derecha, columna_derecha, columnas_derecha, limite)) {
+        s.columnas_derecha = std::move(columnas_derecha);
+        cambio = true;
     }
 
     if (cambio) s.cruce_cambiado = true;

@@ -59,6 +59,9 @@ struct EstadoCasillaColumna {
     friend bool operator==(const EstadoCasillaColumna&, const EstadoCasillaColumna&) = default;
 };
 EstadoCasillaColumna estado_casilla_columna(const AppHoja& app, std::size_t columna);
+// The same for the key column and the chosen set as the builder holds them in this frame.
+EstadoCasillaColumna estado_casilla_columna(std::size_t clave_derecha, bool incluir_clave,
+                                            const std::set<std::size_t>& elegidas, std::size_t columna);
 void cambiar_casilla_columna(std::set<std::size_t>& elegidas, std::size_t columnas, std::size_t columna, bool marcada);
 
 // The counters of the result card, in order; the empty-key one only when there are empty keys.
@@ -66,8 +69,6 @@ std::vector<std::string> textos_contadores_cruce(const tabro::ResultadoUnion& r)
 // The line under the preview; empty when every row is shown.
 std::string nota_vista_previa_cruce(std::size_t filas_resultado);
 
-// "Renombrar": the row's alias editor opens with the alias in it.
-void empezar_renombrado(AppHoja& app, std::size_t indice);
 // The sheets of the open workbook that can be linked: all but the main one.
 std::vector<std::string> hojas_para_enlazar(const AppHoja& app);
 // "<k>: [<izquierda>] -> "<tabla>".[<derecha>] (<tipo>)".

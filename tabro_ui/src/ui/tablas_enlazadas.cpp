@@ -15,12 +15,6 @@
 
 namespace tabro_ui {
 
-void empezar_renombrado(AppHoja& app, std::size_t indice) {
-    if (indice >= app.tablas_enlazadas.size()) return;
-    app.renombrar_alias_pendiente = indice;
-    app.texto_alias = app.tablas_enlazadas[indice].alias;
-}
-
 std::vector<std::string> hojas_para_enlazar(const AppHoja& app) {
     std::vector<std::string> hojas;
     if (app.hojas_excel.size() <= 1) return hojas;
@@ -116,7 +110,7 @@ void fila_tabla_enlazada(AppHoja& app, std::size_t i, const velto::PaletaSuite& 
         ImGui::SetNextItemWidth(140.0f);
         ImGui::InputText("##alias", &app.texto_alias);
         if (boton_pequeno(fila, "Guardar")) s.guardar_alias = true;
-        if (boton_pequeno(fila, "Cancelar")) app.renombrar_alias_pendiente.reset();
+        if (boton_pequeno(fila, "Cancelar")) s.cancelar_alias = true;
     } else {
         etiqueta(fila, "\"" + t.alias + "\"", p.texto, true);
         etiqueta(fila,
@@ -130,7 +124,7 @@ void fila_tabla_enlazada(AppHoja& app, std::size_t i, const velto::PaletaSuite& 
     }
     fila.separador();
     if (boton_pequeno(fila, "Usar en Join")) s.usar_en_cruce = i;
-    if (boton_pequeno(fila, "Renombrar")) empezar_renombrado(app, i);
+    if (boton_pequeno(fila, "Renombrar")) s.renombrar_alias = i;
     if (app.tabla_activa) {
         if (boton_pequeno(fila, "Anexar filas",
                           "Apila las filas de esta tabla debajo de la tabla activa alineando columnas por nombre"))
