@@ -59,6 +59,8 @@ void AppHoja::aplicar_solicitudes_cinta(SolicitudesCinta s) {
     }
     if (s.diccionario) cambiar_ventana_diccionario(*s.diccionario);
     if (s.enviar_a) enviar_a_programa_suite(*s.enviar_a);
+    if (s.limpiar_filtro) filtro_texto.clear();
+    if (s.filtro_cambiado || s.limpiar_filtro) filas_visibles_sucias = true;
     if (s.tema && *s.tema != config->tema) {
         config->tema = *s.tema;
         guardar_configuracion();

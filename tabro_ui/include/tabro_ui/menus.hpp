@@ -50,6 +50,9 @@ struct SolicitudesCinta {
     std::optional<ComandoCinta> comando;  // a later one in the frame replaces it
     std::optional<VentanaDiccionario> diccionario;
     std::optional<velto::TipoModuloSuite> enviar_a;
+    // The filter row: its text or its "Solo en" box edited in place, or "Limpiar".
+    bool filtro_cambiado = false;
+    bool limpiar_filtro = false;
     // "Preferencias": each is written to the configuration when it differs.
     std::optional<velto::TemaSuite> tema;
     std::optional<velto::Idioma> idioma;

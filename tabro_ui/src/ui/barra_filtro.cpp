@@ -80,7 +80,7 @@ void mostrar_barra_filtro(AppHoja& app, SolicitudesCinta& s, const velto::Paleta
     ImGui::SameLine();
     ImGui::SetNextItemWidth(175.0f);
     if (ImGui::InputTextWithHint("##barra_filtro", "Escribe para filtrar...", &app.filtro_texto))
-        app.filas_visibles_sucias = true;
+        s.filtro_cambiado = true;
     // The checkbox and the count keep a width that fits the usual header and every count of
     // this table, and the hidden controls keep their room: selecting a column or typing a
     // filter does not make the row wrap differently.
@@ -88,7 +88,7 @@ void mostrar_barra_filtro(AppHoja& app, SolicitudesCinta& s, const velto::Paleta
     const float ancho_solo_en =
         std::max(ancho_casilla_entera(solo_en), std::min(ancho_casilla_entera(kSoloEnReservado), ancho_de_fila()));
     en_linea_si_cabe(ancho_solo_en);
-    if (velto::casilla_entera("solo_en", solo_en, &app.solo_columna_activa)) app.filas_visibles_sucias = true;
+    if (velto::casilla_entera("solo_en", solo_en, &app.solo_columna_activa)) s.filtro_cambiado = true;
     completar_ancho(ancho_solo_en);
     const std::string total = std::to_string(tabla.filas.size());
     const std::string cuenta = std::to_string(app.filas_visibles.size()) + " / " + total + " filas";
@@ -105,13 +105,10 @@ void mostrar_barra_filtro(AppHoja& app, SolicitudesCinta& s, const velto::Paleta
         hueco_en_fila(ImVec2(ancho_boton("Limpiar"), ImGui::GetFrameHeight()));
     } else {
         en_linea_si_cabe(ancho_boton("Limpiar"));
-        if (ImGui::Button("Limpiar")) {
-            app.filtro_texto.clear();
-            app.filas_visibles_sucias = true;
-        }
+        if (ImGui::Button("Limpiar")) s.limpiar_filtro = true;
     }
-    // Tested again: not drawn in the frame in which "Limpiar" emptied the text.
-    if (app.filtro_texto.empty()) {
+    // Tested again: not drawn in the frame in which "Limpiar" asked to empty the text.
+    if (app.filtro_texto.empty() || s.limpiar_filtro) {
         hueco_en_fila(ImVec2(ancho_boton("Conservar filtradas"), ImGui::GetFrameHeight()));
     } else {
         en_linea_si_cabe(ancho_boton("Conservar filtradas"));
