@@ -27,6 +27,9 @@ void AppHoja::cambiar_ventana_diccionario(VentanaDiccionario ventana) {
 
 void AppHoja::aplicar_solicitudes_dialogos(SolicitudesDialogos s) {
     if (s.cerrar) cerrar_dialogo(*s.cerrar);
+    if (s.estilo_encabezados) nuevo_estilo_encabezados = *s.estilo_encabezados;
+    if (s.tipo_columna) nuevo_tipo_columna = *s.tipo_columna;
+    if (s.simbolo_moneda) nuevo_simbolo_moneda = std::move(*s.simbolo_moneda);
     switch (s.cambios_sin_guardar) {
         case velto::RespuestaCambiosSinGuardar::Guardar: guardar_y_continuar(); break;
         case velto::RespuestaCambiosSinGuardar::Descartar: descartar_y_continuar(); break;

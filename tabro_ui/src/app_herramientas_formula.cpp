@@ -116,6 +116,7 @@ void AppHoja::aplicar_solicitudes_diccionario(SolicitudesDiccionario s) {
 
 void AppHoja::aplicar_solicitudes_motor_formulas(SolicitudesMotorFormulas s) {
     if (s.alternar_pantalla_completa) motor_formulas_maximizado = !motor_formulas_maximizado;
+    if (s.tipo_columna) tipo_columna_calculada = *s.tipo_columna;
     if (s.depurar) enviar_formula_a_depurador(*s.depurar);
     if (s.a_barra_fx) preparar_formula_en_barra_fx(*s.a_barra_fx);
     if (s.evaluar) evaluar_formula_ventana();

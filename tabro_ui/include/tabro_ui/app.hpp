@@ -282,6 +282,9 @@ struct DatosPanelAutomatizacion {
 
 // What the automation tab asked for in one frame, carried out by the host in field order.
 struct SolicitudesPanelAutomatizacion {
+    // The calculated column's result type and the filter step's column (none: the whole row).
+    std::optional<tabro::TipoColumna> tipo_columna_calculada;
+    std::optional<std::optional<std::size_t>> columna_filtro;
     std::optional<EtiquetaDialogo> dialogo_receta;  // "Guardar .vrcp..." or "Cargar .vrcp..."
     bool eliminar_filas_vacias = false;
     bool eliminar_duplicados = false;
@@ -421,6 +424,10 @@ enum class VentanaDiccionario : std::uint8_t { Cerrada, Abierta, Diccionario, De
 // was closed (its button, Esc or its close box) names itself in `cerrar`, carried out first.
 struct SolicitudesDialogos {
     std::optional<DialogoHoja> cerrar;
+    // The new-document dialog's lists (its boxes edit their fields in place).
+    std::optional<EstiloEncabezadosNuevo> estilo_encabezados;
+    std::optional<tabro::TipoColumna> tipo_columna;
+    std::optional<std::string> simbolo_moneda;
     velto::RespuestaCambiosSinGuardar cambios_sin_guardar = velto::RespuestaCambiosSinGuardar::Ninguna;
     bool crear_documento = false;
     bool reemplazar_todo = false;
@@ -461,6 +468,7 @@ struct SolicitudesDiccionario {
 // which edits the same fields), carried out after it in field order.
 struct SolicitudesMotorFormulas {
     bool alternar_pantalla_completa = false;
+    std::optional<tabro::TipoColumna> tipo_columna;  // the calculated column's result type
     std::optional<std::string> depurar;  // a formula for the step debugger
     std::optional<std::string> a_barra_fx;
     bool evaluar = false;

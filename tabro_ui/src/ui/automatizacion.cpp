@@ -53,7 +53,7 @@ void tarjeta_columna_calculada(AppHoja& app, const DatosPanelAutomatizacion& d, 
     if (ImGui::BeginCombo("##tipo_columna_calculada", tipo.c_str())) {
         for (const tabro::TipoColumna t : tabro::kTiposColumna) {
             const std::string nombre(tabro::nombre_visible(t));
-            if (ImGui::Selectable(nombre.c_str(), t == app.tipo_columna_calculada)) app.tipo_columna_calculada = t;
+            if (ImGui::Selectable(nombre.c_str(), t == app.tipo_columna_calculada)) s.tipo_columna_calculada = t;
         }
         ImGui::EndCombo();
     }

@@ -68,7 +68,7 @@ SolicitudesMotorFormulas mostrar_editor_columna_calculada(AppHoja& app, float an
     ImGui::SetNextItemWidth(120.0f);
     if (ImGui::BeginCombo("##auto_formula_tipo", tabro::nombre_visible(app.tipo_columna_calculada).data())) {
         for (const tabro::TipoColumna t : tabro::kTiposColumna)
-            if (ImGui::Selectable(tabro::nombre_visible(t).data(), t == app.tipo_columna_calculada)) app.tipo_columna_calculada = t;
+            if (ImGui::Selectable(tabro::nombre_visible(t).data(), t == app.tipo_columna_calculada)) s.tipo_columna = t;
         velto::cerrar_popup_con_escape();
         ImGui::EndCombo();
     }

@@ -167,11 +167,11 @@ void mostrar_constructor_pasos(AppHoja& app, const DatosPanelAutomatizacion& d, 
         const std::string actual = texto_columna_filtro(app.receta_columna_filtro, d.columnas);
         if (velto::combo_entero("##receta_col_filtro", actual)) {
             const bool ninguna = !app.receta_columna_filtro || *app.receta_columna_filtro >= d.columnas.size();
-            if (ImGui::Selectable("Toda la fila", ninguna)) app.receta_columna_filtro.reset();
+            if (ImGui::Selectable("Toda la fila", ninguna)) s.columna_filtro = std::optional<std::size_t>();
             for (std::size_t c = 0; c < d.columnas.size(); ++c) {
                 ImGui::PushID(static_cast<int>(c));
                 if (velto::seleccionable_entero("columna", d.columnas[c], app.receta_columna_filtro == c))
-                    app.receta_columna_filtro = c;
+                    s.columna_filtro = std::optional<std::size_t>(c);
                 ImGui::PopID();
             }
             ImGui::EndCombo();

@@ -47,6 +47,7 @@ SolicitudesDialogos dialogo_cambios_sin_guardar(const AppHoja& app, const velto:
 }
 
 SolicitudesDialogos dialogo_nuevo_documento(AppHoja& app, const velto::PaletaSuite& paleta) {
+    SolicitudesDialogos s;
     bool abierta = true;
     bool crear = false;
     bool cancelar = false;
@@ -83,11 +84,11 @@ SolicitudesDialogos dialogo_nuevo_documento(AppHoja& app, const velto::PaletaSui
         velto::cerrar_popup_con_escape();
         for (std::size_t i = 0; i < std::size(kEstilosEncabezados); ++i) {
             if (ImGui::Selectable(kEstilosEncabezados[i], i == estilo))
-                app.nuevo_estilo_encabezados = static_cast<EstiloEncabezadosNuevo>(i);
+                s.estilo_encabezados = static_cast<EstiloEncabezadosNuevo>(i);
         }
         ImGui::EndCombo();
     }
-    if (app.nuevo_estilo_encabezados == EstiloEncabezadosNuevo::Personalizados) {
+    if (s.estilo_encabezados.value_or(app.nuevo_estilo_encabezados) == EstiloEncabezadosNuevo::Personalizados) {
         ImGui::Dummy(ImVec2(0.0f, 6.0f));
         velto::texto_estilo("Encabezados separados por coma:", 12.0f, velto::EstiloFuente::Normal, paleta.texto_suave,
                             false);
@@ -104,7 +105,7 @@ SolicitudesDialogos dialogo_nuevo_documento(AppHoja& app, const velto::PaletaSui
         velto::cerrar_popup_con_escape();
         for (tabro::TipoColumna tipo : tabro::kTiposColumna) {
             const std::string nombre(tabro::nombre_visible(tipo));
-            if (ImGui::Selectable(nombre.c_str(), tipo == app.nuevo_tipo_columna)) app.nuevo_tipo_columna = tipo;
+            if (ImGui::Selectable(nombre.c_str(), tipo == app.nuevo_tipo_columna)) s.tipo_columna = tipo;
         }
         ImGui::EndCombo();
     }
@@ -117,7 +118,7 @@ SolicitudesDialogos dialogo_nuevo_documento(AppHoja& app, const velto::PaletaSui
     for (const char* simbolo : kSimbolosMoneda) {
         ImGui::SameLine();
         if (ImGui::Selectable(simbolo, app.nuevo_simbolo_moneda == simbolo, 0, ImGui::CalcTextSize(simbolo)))
-            app.nuevo_simbolo_moneda = simbolo;
+            s.simbolo_moneda = simbolo;
     }
     ImGui::Dummy(ImVec2(0.0f, 14.0f));
     ImGui::Separator();
@@ -126,7 +127,6 @@ SolicitudesDialogos dialogo_nuevo_documento(AppHoja& app, const velto::PaletaSui
     ImGui::SameLine();
     cancelar = ImGui::Button("Cancelar") || escape;
     ImGui::End();
-    SolicitudesDialogos s;
     if (crear || !abierta || cancelar) s.cerrar = DialogoHoja::NuevoDocumento;
     s.crear_documento = crear;
     return s;

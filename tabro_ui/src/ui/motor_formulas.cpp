@@ -67,7 +67,7 @@ void contenido_motor(AppHoja& app, const velto::PaletaSuite& c, std::span<const 
     ImGui::SetNextItemWidth(120.0f);
     if (ImGui::BeginCombo("##flotante_formula_tipo", tabro::nombre_visible(app.tipo_columna_calculada).data())) {
         for (const tabro::TipoColumna t : tabro::kTiposColumna)
-            if (ImGui::Selectable(tabro::nombre_visible(t).data(), t == app.tipo_columna_calculada)) app.tipo_columna_calculada = t;
+            if (ImGui::Selectable(tabro::nombre_visible(t).data(), t == app.tipo_columna_calculada)) s.tipo_columna = t;
         velto::cerrar_popup_con_escape();
         ImGui::EndCombo();
     }
