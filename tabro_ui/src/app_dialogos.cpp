@@ -13,8 +13,8 @@ void AppHoja::cerrar_dialogo(DialogoHoja dialogo) {
         case DialogoHoja::AccionesRapidas: modal_acciones_rapidas = false; break;
         case DialogoHoja::Atajos: modal_atajos = false; break;
         case DialogoHoja::RellenarSerie:
-            error_rellenar_serie.reset();
-            modal_rellenar_serie = false;
+            relleno.error_rellenar_serie.reset();
+            relleno.modal_rellenar_serie = false;
             break;
     }
 }
@@ -40,7 +40,7 @@ void AppHoja::aplicar_solicitudes_dialogos(SolicitudesDialogos s) {
     if (s.reemplazar_todo) buscar_y_reemplazar();
     aplicar_solicitudes_personalizacion(s.personalizacion);
     if (s.relleno) aplicar_solicitudes_relleno(*s.relleno);
-    if (s.aplicar_relleno) error_rellenar_serie = rellenar_serie();
+    if (s.aplicar_relleno) relleno.error_rellenar_serie = rellenar_serie();
 }
 
 void AppHoja::aplicar_solicitudes_personalizacion(const SolicitudesPersonalizacion& s) {

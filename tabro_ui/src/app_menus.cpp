@@ -89,7 +89,7 @@ void AppHoja::aplicar_solicitudes_cinta(SolicitudesCinta s) {
         ventana_multitabla_abierta = false;
         modal_buscar_reemplazar = false;
         modal_atajos = false;
-        modal_rellenar_serie = false;
+        relleno.modal_rellenar_serie = false;
         for (VentanaCruce& v : ventanas_cruce) v.abierta = false;
         mensaje_estado = "Todas las ventanas flotantes fueron ocultadas.";
     }

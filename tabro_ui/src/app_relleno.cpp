@@ -72,49 +72,49 @@ void AppHoja::abrir_modal_rellenar_serie(bool usar_columna, std::size_t columna)
     const std::size_t columnas = tabla_activa->columnas();
     if (columnas == 0) return;
     const std::optional<std::size_t> elegida = usar_columna ? std::optional(columna) : columna_seleccionada;
-    rellenar_columna = elegida ? std::min(*elegida, columnas - 1) : 0;
-    rellenar_desde = celda_seleccionada ? celda_seleccionada->first + 1 : 1;
-    rellenar_hasta = std::max(tabla_activa->filas.size(), rellenar_desde);
-    rellenar_mantener_formula = mantener_formula;
-    modal_rellenar_serie = true;
+    relleno.rellenar_columna = elegida ? std::min(*elegida, columnas - 1) : 0;
+    relleno.rellenar_desde = celda_seleccionada ? celda_seleccionada->first + 1 : 1;
+    relleno.rellenar_hasta = std::max(tabla_activa->filas.size(), relleno.rellenar_desde);
+    relleno.rellenar_mantener_formula = mantener_formula;
+    relleno.modal_rellenar_serie = true;
 }
 
 void AppHoja::aplicar_solicitudes_relleno(const SolicitudesRelleno& s) {
-    if (s.formula) formula_relleno = *s.formula;
-    if (s.insertar) formula_relleno += *s.insertar;
-    if (s.columna) rellenar_columna = *s.columna;
+    if (s.formula) relleno.formula_relleno = *s.formula;
+    if (s.insertar) relleno.formula_relleno += *s.insertar;
+    if (s.columna) relleno.rellenar_columna = *s.columna;
     if (s.rango_inicial) {
-        rellenar_desde = 1;
-        rellenar_hasta = 100;
+        relleno.rellenar_desde = 1;
+        relleno.rellenar_hasta = 100;
     }
-    if (s.con_formula) rellenar_con_formula = *s.con_formula;
+    if (s.con_formula) relleno.rellenar_con_formula = *s.con_formula;
     if (tabla_activa && tabla_activa->columnas() > 0)
-        rellenar_columna = std::min(rellenar_columna, tabla_activa->columnas() - 1);
-    rellenar_ceros = std::min(rellenar_ceros, kCerosMaximosRelleno);
-    rellenar_desde = std::clamp<std::size_t>(rellenar_desde, kFilaMinimaRelleno, kFilaMaximaRelleno);
-    rellenar_hasta = std::clamp<std::size_t>(rellenar_hasta, rellenar_desde, kFilaMaximaRelleno);
+        relleno.rellenar_columna = std::min(relleno.rellenar_columna, tabla_activa->columnas() - 1);
+    relleno.rellenar_ceros = std::min(relleno.rellenar_ceros, kCerosMaximosRelleno);
+    relleno.rellenar_desde = std::clamp<std::size_t>(relleno.rellenar_desde, kFilaMinimaRelleno, kFilaMaximaRelleno);
+    relleno.rellenar_hasta = std::clamp<std::size_t>(relleno.rellenar_hasta, relleno.rellenar_desde, kFilaMaximaRelleno);
 }
 
 std::optional<std::string> AppHoja::rellenar_serie() {
     if (!tabla_activa) return "No hay tabla activa.";
     if (tabla_activa->columnas() == 0) return "La tabla no tiene columnas.";
-    const std::size_t c = std::min(rellenar_columna, tabla_activa->columnas() - 1);
-    const std::size_t d = std::max<std::size_t>(rellenar_desde, 1);
-    const std::size_t h = std::max(rellenar_hasta, d);
+    const std::size_t c = std::min(relleno.rellenar_columna, tabla_activa->columnas() - 1);
+    const std::size_t d = std::max<std::size_t>(relleno.rellenar_desde, 1);
+    const std::size_t h = std::max(relleno.rellenar_hasta, d);
     const std::size_t n = h - d + 1;
 
     TablaDatos copia = *tabla_activa;
     while (copia.filas.size() < h) copia.agregar_fila();
 
-    if (rellenar_con_formula) {
-        const std::string_view recortada = tabro::recortar(formula_relleno);
+    if (relleno.rellenar_con_formula) {
+        const std::string_view recortada = tabro::recortar(relleno.formula_relleno);
         // Only equals signs and blanks count as no formula at all.
         if (tabro::recortar(formulas::sin_iguales_iniciales(recortada)).empty())
             return "Escribe una fórmula (por ejemplo =N o =[ANTERIOR] + 1).";
         const std::string formula = "=" + std::string(formulas::sin_iguales_iniciales(recortada));
         auto arbol = tabro::parsear_formula(formula);
         if (!arbol) return arbol.error().mensaje();
-        const bool columna_entera = rellenar_desde <= 1 && h == copia.filas.size();
+        const bool columna_entera = relleno.rellenar_desde <= 1 && h == copia.filas.size();
         const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(tablas_enlazadas);
         {
             tabro::EvaluacionEnFilas evaluacion(*arbol, copia, enlaces, true, c);
@@ -122,18 +122,18 @@ std::optional<std::string> AppHoja::rellenar_serie() {
                 auto r = evaluacion.evaluar(fila);
                 if (!r) return "Error en fila " + numero(fila + 1) + ": " + r.error().mensaje();
                 copia.establecer_celda(fila, c, r->a_texto());
-                if (!rellenar_mantener_formula) {
+                if (!relleno.rellenar_mantener_formula) {
                     copia.establecer_formula_celda(fila, c, std::nullopt);
                 } else if (!columna_entera) {
                     copia.establecer_formula_celda(fila, c, formula);
                 }
             }
         }
-        if (rellenar_mantener_formula && columna_entera) copia.establecer_formula_columna(c, formula);
+        if (relleno.rellenar_mantener_formula && columna_entera) copia.establecer_formula_columna(c, formula);
     } else {
         for (std::size_t i = 0; i < n; ++i) {
-            const double valor = rellenar_inicio + static_cast<double>(i) * rellenar_paso;
-            escribir_valor(copia, d - 1 + i, c, texto_serie_numerica(valor, rellenar_prefijo, rellenar_ceros));
+            const double valor = relleno.rellenar_inicio + static_cast<double>(i) * relleno.rellenar_paso;
+            escribir_valor(copia, d - 1 + i, c, texto_serie_numerica(valor, relleno.rellenar_prefijo, relleno.rellenar_ceros));
         }
     }
 
@@ -148,7 +148,7 @@ std::optional<std::string> AppHoja::rellenar_serie() {
     const std::string& encabezado = tabla_activa->encabezados[c];
     mensaje_estado = "Rellenadas " + numero(n) + " fila(s) en '" + encabezado + "' (filas " + numero(d) + ".." +
                      numero(h) + ").";
-    modal_rellenar_serie = false;
+    relleno.modal_rellenar_serie = false;
     return std::nullopt;
 }
 

@@ -172,10 +172,10 @@ TEST_F(Cinta, BarraDeFiltroYColumna) {
 
     // "Rellenar..." without a selected column passes none: the dialog starts on column 0.
     a.columna_seleccionada.reset();
-    a.rellenar_columna = 1;
+    a.relleno.rellenar_columna = 1;
     ASSERT_TRUE(pulsar_boton("Rellenar...", static_cast<int>(velto::IconoSuite::Sigma)));
-    EXPECT_TRUE(a.modal_rellenar_serie);
-    EXPECT_EQ(a.rellenar_columna, 0u);
+    EXPECT_TRUE(a.relleno.modal_rellenar_serie);
+    EXPECT_EQ(a.relleno.rellenar_columna, 0u);
 
     // The toolbar is not on the other tabs, and its fields keep their values there.
     a.pestana_activa = tabro::PestanaActiva::EstadisticasYGraficas;

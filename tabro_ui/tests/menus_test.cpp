@@ -299,7 +299,7 @@ TEST_F(Menus, VistaRegistraSusSolicitudes) {
     EXPECT_FALSE(a.modal_buscar_reemplazar);
     // No floating window open (the guide and the fill dialog do not count): hiding is off.
     a.modal_atajos = true;
-    a.modal_rellenar_serie = true;
+    a.relleno.modal_rellenar_serie = true;
     ASSERT_TRUE(pulsar(ui, id("Ocultar todas las ventanas flotantes")));
     EXPECT_FALSE(s.ocultar_ventanas_flotantes);
     EXPECT_TRUE(menu_abierto());
@@ -341,7 +341,7 @@ TEST_F(Menus, CintaAplicaSusSolicitudesEnOrden) {
     a.config->zoom_tabla = 0.8f;
     a.ventana_diccionario_abierta = true;
     a.modal_atajos = true;
-    a.modal_rellenar_serie = true;
+    a.relleno.modal_rellenar_serie = true;
     a.ventana_motor_formulas_abierta = true;
     a.abrir_ventana_cruce(false);
     ASSERT_EQ(a.ventanas_cruce.size(), 1u);
@@ -364,7 +364,7 @@ TEST_F(Menus, CintaAplicaSusSolicitudesEnOrden) {
     const auto guardada = velto::ConfigUsuario::cargar(ruta_config());
     EXPECT_EQ(guardada->zoom_tabla, 1.5f);
     EXPECT_TRUE(guardada->mostrar_panel_perfil);
-    EXPECT_FALSE(a.ventana_diccionario_abierta || a.modal_atajos || a.modal_rellenar_serie ||
+    EXPECT_FALSE(a.ventana_diccionario_abierta || a.modal_atajos || a.relleno.modal_rellenar_serie ||
                  a.ventana_motor_formulas_abierta);
     ASSERT_EQ(a.ventanas_cruce.size(), 2u);
     EXPECT_FALSE(a.ventanas_cruce[0].abierta);

@@ -214,34 +214,34 @@ TEST_F(Modales, RellenoMuestraSuErrorHastaCerrarYCancelarNoRellena) {
     AppHoja& a = abrir_con_ventas();
     const TablaDatos original = *a.tabla_activa;
     a.abrir_modal_rellenar_serie(true, 99);
-    ASSERT_TRUE(a.modal_rellenar_serie);
+    ASSERT_TRUE(a.relleno.modal_rellenar_serie);
     // A column left over from a wider table is pulled back when the dialog is drawn.
-    a.rellenar_columna = 50;
+    a.relleno.rellenar_columna = 50;
     EXPECT_TRUE(ventana_visible("Rellenar serie o fórmula"));
-    EXPECT_EQ(a.rellenar_columna, original.columnas() - 1);
+    EXPECT_EQ(a.relleno.rellenar_columna, original.columnas() - 1);
 
-    a.rellenar_con_formula = true;
-    a.formula_relleno = "=  ";
+    a.relleno.rellenar_con_formula = true;
+    a.relleno.formula_relleno = "=  ";
     ASSERT_TRUE(pulsar("Rellenar serie o fórmula", "Aplicar relleno"));
-    EXPECT_EQ(a.error_rellenar_serie, "Escribe una fórmula (por ejemplo =N o =[ANTERIOR] + 1).");
-    EXPECT_TRUE(a.modal_rellenar_serie);
+    EXPECT_EQ(a.relleno.error_rellenar_serie, "Escribe una fórmula (por ejemplo =N o =[ANTERIOR] + 1).");
+    EXPECT_TRUE(a.relleno.modal_rellenar_serie);
     EXPECT_EQ(a.tabla_activa->filas.size(), original.filas.size());
 
     ASSERT_TRUE(pulsar("Rellenar serie o fórmula", "Cancelar"));
-    EXPECT_FALSE(a.modal_rellenar_serie);
-    EXPECT_FALSE(a.error_rellenar_serie);
+    EXPECT_FALSE(a.relleno.modal_rellenar_serie);
+    EXPECT_FALSE(a.relleno.error_rellenar_serie);
     EXPECT_TRUE(a.historial.pila_deshacer.empty());
 
     // A series fill closes the dialog.
     a.abrir_modal_rellenar_serie(true, 0);
-    a.rellenar_con_formula = false;
-    a.rellenar_prefijo = "FOL-";
-    a.rellenar_ceros = 4;
-    a.rellenar_desde = 1;
-    a.rellenar_hasta = 2;
+    a.relleno.rellenar_con_formula = false;
+    a.relleno.rellenar_prefijo = "FOL-";
+    a.relleno.rellenar_ceros = 4;
+    a.relleno.rellenar_desde = 1;
+    a.relleno.rellenar_hasta = 2;
     ASSERT_TRUE(pulsar("Rellenar serie o fórmula", "Aplicar relleno"));
-    EXPECT_FALSE(a.modal_rellenar_serie);
-    EXPECT_FALSE(a.error_rellenar_serie);
+    EXPECT_FALSE(a.relleno.modal_rellenar_serie);
+    EXPECT_FALSE(a.relleno.error_rellenar_serie);
     EXPECT_EQ(a.tabla_activa->celda(0, 0).a_texto(), "FOL-0001");
     EXPECT_EQ(a.tabla_activa->celda(1, 0).a_texto(), "FOL-0002");
 }
@@ -251,33 +251,33 @@ TEST_F(Modales, RellenoMuestraSuErrorHastaCerrarYCancelarNoRellena) {
 TEST_F(Modales, RellenoBotonesCambianSusCampos) {
     AppHoja& a = abrir_con_ventas();
     a.abrir_modal_rellenar_serie(true, 0);
-    a.rellenar_desde = 7;
-    a.rellenar_hasta = 9;
+    a.relleno.rellenar_desde = 7;
+    a.relleno.rellenar_hasta = 9;
     ASSERT_TRUE(pulsar("Rellenar serie o fórmula", "1..100"));
-    EXPECT_EQ(a.rellenar_desde, 1u);
-    EXPECT_EQ(a.rellenar_hasta, 100u);
-    a.rellenar_con_formula = false;
+    EXPECT_EQ(a.relleno.rellenar_desde, 1u);
+    EXPECT_EQ(a.relleno.rellenar_hasta, 100u);
+    a.relleno.rellenar_con_formula = false;
     ASSERT_TRUE(pulsar("Rellenar serie o fórmula", "Con fórmula (N, [ANTERIOR], ...)"));
-    EXPECT_TRUE(a.rellenar_con_formula);
+    EXPECT_TRUE(a.relleno.rellenar_con_formula);
     ASSERT_TRUE(pulsar("Rellenar serie o fórmula", "Múltiplos (=N * 10)"));
-    EXPECT_EQ(a.formula_relleno, "=N * 10");
+    EXPECT_EQ(a.relleno.formula_relleno, "=N * 10");
     // Rows past the limit are pulled back, the end never before the start.
-    a.rellenar_desde = 600000;
-    a.rellenar_hasta = 3;
-    a.rellenar_ceros = 40;
+    a.relleno.rellenar_desde = 600000;
+    a.relleno.rellenar_hasta = 3;
+    a.relleno.rellenar_ceros = 40;
     EXPECT_TRUE(ventana_visible("Rellenar serie o fórmula"));
-    EXPECT_EQ(a.rellenar_desde, kFilaMaximaRelleno);
-    EXPECT_EQ(a.rellenar_hasta, kFilaMaximaRelleno);
-    EXPECT_EQ(a.rellenar_ceros, kCerosMaximosRelleno);
-    EXPECT_TRUE(a.modal_rellenar_serie);
+    EXPECT_EQ(a.relleno.rellenar_desde, kFilaMaximaRelleno);
+    EXPECT_EQ(a.relleno.rellenar_hasta, kFilaMaximaRelleno);
+    EXPECT_EQ(a.relleno.rellenar_ceros, kCerosMaximosRelleno);
+    EXPECT_TRUE(a.relleno.modal_rellenar_serie);
 }
 
 TEST_F(Modales, RellenoSinColumnasNoSeMuestra) {
     AppHoja& a = abrir();
     a.tabla_activa = TablaDatos{};
-    a.modal_rellenar_serie = true;
+    a.relleno.modal_rellenar_serie = true;
     EXPECT_FALSE(ventana_visible("Rellenar serie o fórmula"));
-    EXPECT_FALSE(a.modal_rellenar_serie);
+    EXPECT_FALSE(a.relleno.modal_rellenar_serie);
 }
 
 TEST_F(Modales, EncabezadosDeDocumentoNuevo) {

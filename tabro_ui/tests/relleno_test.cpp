@@ -37,15 +37,15 @@ protected:
 
 void serie(AppHoja& a, std::size_t desde, std::size_t hasta, double inicio, double paso, std::uint32_t ceros,
            std::string prefijo) {
-    a.rellenar_columna = kValor;
-    a.rellenar_desde = desde;
-    a.rellenar_hasta = hasta;
-    a.rellenar_inicio = inicio;
-    a.rellenar_paso = paso;
-    a.rellenar_ceros = ceros;
-    a.rellenar_prefijo = std::move(prefijo);
-    a.rellenar_con_formula = false;
-    a.modal_rellenar_serie = true;
+    a.relleno.rellenar_columna = kValor;
+    a.relleno.rellenar_desde = desde;
+    a.relleno.rellenar_hasta = hasta;
+    a.relleno.rellenar_inicio = inicio;
+    a.relleno.rellenar_paso = paso;
+    a.relleno.rellenar_ceros = ceros;
+    a.relleno.rellenar_prefijo = std::move(prefijo);
+    a.relleno.rellenar_con_formula = false;
+    a.relleno.modal_rellenar_serie = true;
     EXPECT_EQ(a.rellenar_serie(), std::nullopt);
 }
 
@@ -168,11 +168,11 @@ TEST_F(Relleno, SerieConFormula) {
     // Rows 1 to the last row: one column formula.
     AppHoja& a = con_valores({"", "", ""});
     a.tabla_activa->establecer_formula_celda(1, kValor, "=0");
-    a.rellenar_columna = kValor;
-    a.rellenar_desde = 1;
-    a.rellenar_hasta = 3;
-    a.rellenar_con_formula = true;
-    a.formula_relleno = " ==N * 10";
+    a.relleno.rellenar_columna = kValor;
+    a.relleno.rellenar_desde = 1;
+    a.relleno.rellenar_hasta = 3;
+    a.relleno.rellenar_con_formula = true;
+    a.relleno.formula_relleno = " ==N * 10";
     EXPECT_EQ(a.rellenar_serie(), std::nullopt);
     EXPECT_EQ(columna(*a.tabla_activa, kValor), (std::vector<std::string>{"10", "20", "30"}));
     EXPECT_EQ(a.tabla_activa->formulas_columna.at(kValor), "=N * 10");
@@ -181,14 +181,14 @@ TEST_F(Relleno, SerieConFormula) {
 
     // A part of the column: each cell keeps its own formula, "[ANTERIOR]" reads the row above.
     AppHoja& b = con_valores({"5", "", "", ""});
-    b.rellenar_columna = 9;  // clamped to the last column
-    b.rellenar_desde = 2;
-    b.rellenar_hasta = 3;
-    b.rellenar_con_formula = true;
-    b.formula_relleno = "=[ANTERIOR] + 1";
-    b.modal_rellenar_serie = true;
+    b.relleno.rellenar_columna = 9;  // clamped to the last column
+    b.relleno.rellenar_desde = 2;
+    b.relleno.rellenar_hasta = 3;
+    b.relleno.rellenar_con_formula = true;
+    b.relleno.formula_relleno = "=[ANTERIOR] + 1";
+    b.relleno.modal_rellenar_serie = true;
     EXPECT_EQ(b.rellenar_serie(), std::nullopt);
-    EXPECT_FALSE(b.modal_rellenar_serie);
+    EXPECT_FALSE(b.relleno.modal_rellenar_serie);
     EXPECT_EQ(columna(*b.tabla_activa, 2), (std::vector<std::string>{"", "1", "2", ""}));
     EXPECT_EQ(b.tabla_activa->formulas_celda.size(), 2u);
     EXPECT_EQ(b.mensaje_estado, "Rellenadas 2 fila(s) en 'Otra' (filas 2..3).");
@@ -211,16 +211,16 @@ TEST_F(Relleno, LosErroresDelDialogoNoCambianNada) {
         SCOPED_TRACE(caso.formula);
         AppHoja& a = con_valores({"1", "2"});
         const tabro::TablaDatos antes = *a.tabla_activa;
-        a.modal_rellenar_serie = true;
-        a.rellenar_con_formula = true;
-        a.rellenar_desde = 1;
-        a.rellenar_hasta = 5;
-        a.formula_relleno = caso.formula;
+        a.relleno.modal_rellenar_serie = true;
+        a.relleno.rellenar_con_formula = true;
+        a.relleno.rellenar_desde = 1;
+        a.relleno.rellenar_hasta = 5;
+        a.relleno.formula_relleno = caso.formula;
         const auto error = a.rellenar_serie();
         ASSERT_TRUE(error);
         EXPECT_TRUE(error->starts_with(caso.error)) << *error;
         EXPECT_EQ(*a.tabla_activa, antes);
-        EXPECT_TRUE(a.modal_rellenar_serie);
+        EXPECT_TRUE(a.relleno.modal_rellenar_serie);
         EXPECT_TRUE(a.historial.pila_deshacer.empty());
     }
 }
@@ -229,17 +229,17 @@ TEST_F(Relleno, AbrirElDialogo) {
     AppHoja& sin_tabla = crear();
     sin_tabla.abrir_modal_rellenar_serie(false, 0);
     EXPECT_EQ(sin_tabla.mensaje_estado, "Carga o crea una tabla antes de rellenar datos.");
-    EXPECT_FALSE(sin_tabla.modal_rellenar_serie);
+    EXPECT_FALSE(sin_tabla.relleno.modal_rellenar_serie);
 
     AppHoja& a = con_valores({"", "", "", "", ""});
     a.seleccionar_celda(1, 2, false, false);
     a.mantener_formula = false;
     a.abrir_modal_rellenar_serie(true, 7);
-    EXPECT_TRUE(a.modal_rellenar_serie);
-    EXPECT_EQ(a.rellenar_columna, 2u);
-    EXPECT_EQ(a.rellenar_desde, 2u);
-    EXPECT_EQ(a.rellenar_hasta, 5u);
-    EXPECT_FALSE(a.rellenar_mantener_formula);
+    EXPECT_TRUE(a.relleno.modal_rellenar_serie);
+    EXPECT_EQ(a.relleno.rellenar_columna, 2u);
+    EXPECT_EQ(a.relleno.rellenar_desde, 2u);
+    EXPECT_EQ(a.relleno.rellenar_hasta, 5u);
+    EXPECT_FALSE(a.relleno.rellenar_mantener_formula);
 }
 
 TEST_F(Relleno, DobleClicRellenaHastaDondeLlegaLaVecina) {

@@ -31,6 +31,7 @@
 #include "tabro_engine/receta.hpp"
 #include "tabro_engine/depurador.hpp"
 #include "tabro_core/filtro_filas.hpp"
+#include "tabro_ui/estado.hpp"
 #include "tabro_ui/trabajos.hpp"
 #include "velto_servicios/config.hpp"
 #include "velto_ui_common/cierre.hpp"
@@ -773,19 +774,7 @@ public:
     std::string texto_fx_de_celda(std::size_t fila, std::size_t columna) const;
 
     // ---- Fill series and drag fill
-    bool modal_rellenar_serie = false;
-    // The fill dialog's last failure, shown until a fill succeeds or the dialog closes.
-    std::optional<std::string> error_rellenar_serie;
-    std::size_t rellenar_columna = 0;
-    std::size_t rellenar_desde = 1;  // 1-based
-    std::size_t rellenar_hasta = 100;
-    double rellenar_inicio = 1.0;
-    double rellenar_paso = 1.0;
-    std::uint32_t rellenar_ceros = 0;
-    bool rellenar_con_formula = false;
-    bool rellenar_mantener_formula = true;
-    std::string rellenar_prefijo;
-    std::string formula_relleno = "=N";
+    EstadoRelleno relleno;
     // The fill handle's drag in progress (origin row, target row, column), kept by the grid.
     std::optional<std::tuple<std::size_t, std::size_t, std::size_t>> arrastre_relleno;
 

@@ -51,7 +51,7 @@ void modo_formula(AppHoja& app, const std::vector<std::string>& encabezados, con
     }
     espacio_vertical(6.0f);
     ImGui::SetNextItemWidth(470.0f);
-    ImGui::InputTextWithHint("##formula_relleno", "=N + 1  o  =[Precio] * [Piezas]", &app.formula_relleno);
+    ImGui::InputTextWithHint("##formula_relleno", "=N + 1  o  =[Precio] * [Piezas]", &app.relleno.formula_relleno);
     espacio_vertical(4.0f);
     ImGui::BeginChild("##insertar_columnas", ImVec2(470.0f, 24.0f + ImGui::GetStyle().ScrollbarSize), false,
                       ImGuiWindowFlags_HorizontalScrollbar);
@@ -66,7 +66,7 @@ void modo_formula(AppHoja& app, const std::vector<std::string>& encabezados, con
     }
     ImGui::EndChild();
     espacio_vertical(6.0f);
-    ImGui::Checkbox("Mantener fórmula activa (desmarca para guardar solo valores fijos)", &app.rellenar_mantener_formula);
+    ImGui::Checkbox("Mantener fórmula activa (desmarca para guardar solo valores fijos)", &app.relleno.rellenar_mantener_formula);
 }
 
 void modo_serie(AppHoja& app, const velto::PaletaSuite& p) {
@@ -74,35 +74,35 @@ void modo_serie(AppHoja& app, const velto::PaletaSuite& p) {
     ImGui::TextUnformatted("Inicio:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(90.0f);
-    ImGui::DragScalar("##rellenar_inicio", ImGuiDataType_Double, &app.rellenar_inicio, 0.5f, nullptr, nullptr, "%.10g");
+    ImGui::DragScalar("##rellenar_inicio", ImGuiDataType_Double, &app.relleno.rellenar_inicio, 0.5f, nullptr, nullptr, "%.10g");
     ImGui::SameLine(0.0f, 12.0f);
     ImGui::TextUnformatted("Paso (incremento):");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(90.0f);
-    ImGui::DragScalar("##rellenar_paso", ImGuiDataType_Double, &app.rellenar_paso, 0.5f, nullptr, nullptr, "%.10g");
+    ImGui::DragScalar("##rellenar_paso", ImGuiDataType_Double, &app.relleno.rellenar_paso, 0.5f, nullptr, nullptr, "%.10g");
     espacio_vertical(6.0f);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Prefijo (opc.):");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(110.0f);
-    ImGui::InputTextWithHint("##rellenar_prefijo", "Ej. SKU- o FOL-", &app.rellenar_prefijo);
+    ImGui::InputTextWithHint("##rellenar_prefijo", "Ej. SKU- o FOL-", &app.relleno.rellenar_prefijo);
     ImGui::SameLine(0.0f, 8.0f);
     ImGui::TextUnformatted("Ceros (dígitos):");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(70.0f);
     const std::uint32_t min_ceros = 0;
-    ImGui::DragScalar("##rellenar_ceros", ImGuiDataType_U32, &app.rellenar_ceros, 0.25f, &min_ceros,
+    ImGui::DragScalar("##rellenar_ceros", ImGuiDataType_U32, &app.relleno.rellenar_ceros, 0.25f, &min_ceros,
                       &kCerosMaximosRelleno);
     espacio_vertical(8.0f);
-    const std::string vista = vista_previa_serie(app.rellenar_inicio, app.rellenar_paso, app.rellenar_prefijo,
-                                                 std::min(app.rellenar_ceros, kCerosMaximosRelleno));
+    const std::string vista = vista_previa_serie(app.relleno.rellenar_inicio, app.relleno.rellenar_paso, app.relleno.rellenar_prefijo,
+                                                 std::min(app.relleno.rellenar_ceros, kCerosMaximosRelleno));
     velto::texto_estilo(vista, ImGui::GetFontSize(), velto::EstiloFuente::Normal, p.verde, true);
 }
 
 PulsadoRelleno contenido(AppHoja& app, const std::vector<std::string>& encabezados, std::size_t filas,
                          const velto::PaletaSuite& p, SolicitudesRelleno& s) {
     PulsadoRelleno pulsado;
-    const std::size_t columna = std::min(app.rellenar_columna, encabezados.size() - 1);
+    const std::size_t columna = std::min(app.relleno.rellenar_columna, encabezados.size() - 1);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Columna destino:");
     ImGui::SameLine();
@@ -122,39 +122,39 @@ PulsadoRelleno contenido(AppHoja& app, const std::vector<std::string>& encabezad
     ImGui::TextUnformatted("Desde fila:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(90.0f);
-    ImGui::DragScalar("##rellenar_desde", ImGuiDataType_U64, &app.rellenar_desde, 0.25f, &kFilaMinimaRelleno,
+    ImGui::DragScalar("##rellenar_desde", ImGuiDataType_U64, &app.relleno.rellenar_desde, 0.25f, &kFilaMinimaRelleno,
                       &kFilaMaximaRelleno);
     ImGui::SameLine(0.0f, 10.0f);
     ImGui::TextUnformatted("Hasta fila:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(90.0f);
-    ImGui::DragScalar("##rellenar_hasta", ImGuiDataType_U64, &app.rellenar_hasta, 0.25f, &kFilaMinimaRelleno,
+    ImGui::DragScalar("##rellenar_hasta", ImGuiDataType_U64, &app.relleno.rellenar_hasta, 0.25f, &kFilaMinimaRelleno,
                       &kFilaMaximaRelleno);
     ImGui::SameLine();
     if (ImGui::SmallButton("1..100")) s.rango_inicial = true;
     // The warning for the range as it stands once the application brought it within limits.
-    const std::size_t desde = std::clamp<std::size_t>(s.rango_inicial ? 1 : app.rellenar_desde, kFilaMinimaRelleno,
+    const std::size_t desde = std::clamp<std::size_t>(s.rango_inicial ? 1 : app.relleno.rellenar_desde, kFilaMinimaRelleno,
                                                       kFilaMaximaRelleno);
     const std::size_t hasta =
-        std::clamp<std::size_t>(s.rango_inicial ? 100 : app.rellenar_hasta, desde, kFilaMaximaRelleno);
+        std::clamp<std::size_t>(s.rango_inicial ? 100 : app.relleno.rellenar_hasta, desde, kFilaMaximaRelleno);
     if (auto aviso = aviso_filas_nuevas(hasta, filas))
         velto::texto_estilo(*aviso, ImGui::GetFontSize(), velto::EstiloFuente::Normal, p.acento_secundario, true);
     espacio_vertical(8.0f);
     ImGui::Separator();
-    if (ImGui::RadioButton("Serie automática", !app.rellenar_con_formula)) s.con_formula = false;
+    if (ImGui::RadioButton("Serie automática", !app.relleno.rellenar_con_formula)) s.con_formula = false;
     ImGui::SameLine();
-    if (ImGui::RadioButton("Con fórmula (N, [ANTERIOR], ...)", app.rellenar_con_formula)) s.con_formula = true;
+    if (ImGui::RadioButton("Con fórmula (N, [ANTERIOR], ...)", app.relleno.rellenar_con_formula)) s.con_formula = true;
     ImGui::Separator();
     espacio_vertical(6.0f);
-    if (s.con_formula.value_or(app.rellenar_con_formula)) {
+    if (s.con_formula.value_or(app.relleno.rellenar_con_formula)) {
         modo_formula(app, encabezados, p, s);
     } else {
         modo_serie(app, p);
     }
-    if (app.error_rellenar_serie) {
+    if (app.relleno.error_rellenar_serie) {
         espacio_vertical(6.0f);
-        velto::texto_estilo(*app.error_rellenar_serie, ImGui::GetFontSize(), velto::EstiloFuente::Normal,
-                            velto::kRojoSuite, true);
+        velto::texto_estilo(*app.relleno.error_rellenar_serie, ImGui::GetFontSize(), velto::EstiloFuente::Normal, kColorError,
+                            true);
     }
     espacio_vertical(10.0f);
     ImGui::Separator();

@@ -153,7 +153,7 @@ void mostrar_modales(AppHoja& app, const velto::PaletaSuite& paleta) {
     if (app.modal_buscar_reemplazar) app.aplicar_solicitudes_dialogos(dialogo_buscar_reemplazar(app, paleta));
     if (app.modal_acciones_rapidas) app.aplicar_solicitudes_dialogos(dialogo_acciones_rapidas(app, paleta));
     if (app.modal_atajos) app.aplicar_solicitudes_dialogos(dialogo_atajos(paleta));
-    if (app.modal_rellenar_serie) app.aplicar_solicitudes_dialogos(dialogo_rellenar_serie(app, paleta));
+    if (app.relleno.modal_rellenar_serie) app.aplicar_solicitudes_dialogos(dialogo_rellenar_serie(app, paleta));
 }
 
 }  // namespace tabro_ui

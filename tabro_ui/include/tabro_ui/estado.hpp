@@ -1,0 +1,30 @@
+// The sheet window's state, one record a concern, as AppHoja holds it (`app.relleno`, ...).
+// A view may read any of them; what it may write is its request record and the fields its
+// widgets edit in place. Each record's fields keep the names the rest of the code uses.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tabro_ui {
+
+// The fill-series dialog: whether it is open, its last failure and the fields it edits.
+struct EstadoRelleno {
+    bool modal_rellenar_serie = false;
+    // The fill dialog's last failure, shown until a fill succeeds or the dialog closes.
+    std::optional<std::string> error_rellenar_serie;
+    std::size_t rellenar_columna = 0;
+    std::size_t rellenar_desde = 1;  // 1-based
+    std::size_t rellenar_hasta = 100;
+    double rellenar_inicio = 1.0;
+    double rellenar_paso = 1.0;
+    std::uint32_t rellenar_ceros = 0;
+    bool rellenar_con_formula = false;
+    bool rellenar_mantener_formula = true;
+    std::string rellenar_prefijo;
+    std::string formula_relleno = "=N";
+};
+
+}  // namespace tabro_ui
