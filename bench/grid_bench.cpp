@@ -104,7 +104,7 @@ struct HojaGrande {
         app->tabla_activa = std::move(t);
         app->filas_visibles.resize(1'000'000);
         for (std::size_t f = 0; f < app->filas_visibles.size(); ++f) app->filas_visibles[f] = f;
-        app->estado_grid.primera_fila = 500'000;
+        app->vista_hoja.estado_grid.primera_fila = 500'000;
         app->seleccionar_celda(500'010, 3, false, false);
         app->seleccionar_celda(500'040, 9, false, true);
     }
@@ -119,7 +119,7 @@ void cuadro_hoja(benchmark::State& state) {
     tabro_ui::AppHoja& app = *hoja_grande().app;
     ArnesImGui arnes(ImVec2(1920.0f, 1080.0f));
     const PaletaSuite paleta = PaletaSuite::para_tema(TemaSuite::Oscuro);
-    app.estado_grid.primera_fila = 500'000;
+    app.vista_hoja.estado_grid.primera_fila = 500'000;
     arnes.mover_raton(ImVec2(900.0f, 500.0f));
     double maximo = 0.0;
     for (auto _ : state) {
@@ -137,8 +137,8 @@ void avance_pagina_hoja(benchmark::State& state) {
     tabro_ui::AppHoja& app = *hoja_grande().app;
     ArnesImGui arnes(ImVec2(1920.0f, 1080.0f));
     const PaletaSuite paleta = PaletaSuite::para_tema(TemaSuite::Oscuro);
-    app.estado_grid.primera_fila = 0;
-    app.estado_grid.enfocado = true;
+    app.vista_hoja.estado_grid.primera_fila = 0;
+    app.vista_hoja.estado_grid.enfocado = true;
     arnes.mover_raton(ImVec2(900.0f, 500.0f));
     // The first frames create the windows and the fonts' glyph tables.
     for (int i = 0; i < 3; ++i) arnes.cuadro_en_ventana([&] { tabro_ui::mostrar_vista_central(app, paleta); });
@@ -154,10 +154,10 @@ void avance_pagina_hoja(benchmark::State& state) {
         if (dt > 4.0 && getenv("VELTO_BENCH_DEPURAR") != nullptr) {
             rusage u{};
             getrusage(RUSAGE_THREAD, &u);
-            fprintf(stderr, "cuadro lento %.1f ms en fila %zu, fallos %ld/%ld\n", dt, app.estado_grid.primera_fila, u.ru_minflt, u.ru_majflt);
+            fprintf(stderr, "cuadro lento %.1f ms en fila %zu, fallos %ld/%ld\n", dt, app.vista_hoja.estado_grid.primera_fila, u.ru_minflt, u.ru_majflt);
         }
         maximo = std::max(maximo, dt);
-        if (app.estado_grid.primera_fila + 100 >= app.filas_visibles.size()) app.estado_grid.primera_fila = 0;
+        if (app.vista_hoja.estado_grid.primera_fila + 100 >= app.filas_visibles.size()) app.vista_hoja.estado_grid.primera_fila = 0;
     }
     state.counters["max_ms"] = maximo;
 }

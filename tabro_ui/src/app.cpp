@@ -171,13 +171,13 @@ void AppHoja::reiniciar_estado_vista() {
     estado_depurador.reset();
     dashboard_vanta.reset();
     cursor_barra_fx.reset();
-    arrastre_relleno.reset();
+    vista_hoja.arrastre_relleno.reset();
     enfocar_barra_fx = false;
     modo_formula_fx = false;
     errores_formula_celda.clear();
     filtro_filas.invalidar();
     cruce_desactualizado = true;
-    estado_grid = velto::EstadoGrid{};
+    vista_hoja.estado_grid = velto::EstadoGrid{};
 }
 
 namespace {

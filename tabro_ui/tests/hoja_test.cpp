@@ -260,19 +260,19 @@ TEST_F(Hoja, SeleccionesSiguenElOrdenDeLasFilasVisibles) {
 TEST_F(Hoja, ArrastreDeRellenoSoltadoEnSuFilaNoHaceNada) {
     AppHoja& a = con_tabla();
     a.seleccionar_celda(2, 1, false, false);
-    a.arrastre_relleno = std::tuple{std::size_t{2}, std::size_t{2}, std::size_t{1}};
+    a.vista_hoja.arrastre_relleno = std::tuple{std::size_t{2}, std::size_t{2}, std::size_t{1}};
     const auto antes = a.historial.pila_deshacer.size();
     // The button is up: the drag ends this frame, on its start row.
     cuadro();
-    EXPECT_FALSE(a.arrastre_relleno);
+    EXPECT_FALSE(a.vista_hoja.arrastre_relleno);
     EXPECT_EQ(a.historial.pila_deshacer.size(), antes);
     EXPECT_FALSE(a.cambios_sin_guardar);
     EXPECT_EQ(a.tabla_activa->celda(3, 1).a_texto(), "31");
 
     // Released two rows lower, the numbers continue as a series.
-    a.arrastre_relleno = std::tuple{std::size_t{2}, std::size_t{4}, std::size_t{1}};
+    a.vista_hoja.arrastre_relleno = std::tuple{std::size_t{2}, std::size_t{4}, std::size_t{1}};
     cuadro();
-    EXPECT_FALSE(a.arrastre_relleno);
+    EXPECT_FALSE(a.vista_hoja.arrastre_relleno);
     EXPECT_EQ(a.tabla_activa->celda(3, 1).a_texto(), "31");
     EXPECT_EQ(a.tabla_activa->celda(4, 1).a_texto(), "41");
     EXPECT_TRUE(a.cambios_sin_guardar);
@@ -494,7 +494,7 @@ TEST_F(Hoja, LaRejillaNoSeMueveAlSeleccionarNiFiltrarYBajaBajoLaBarraConUnaFormu
         a.filas_visibles_sucias = true;
         const auto cuadro_completo = [&] { arnes->cuadro([&] { a.actualizar(arnes->ventana); }); };
         for (int i = 0; i < 3; ++i) cuadro_completo();
-        const float arriba = a.estado_grid.rect.min.y;
+        const float arriba = a.vista_hoja.estado_grid.rect.min.y;
         ASSERT_GT(arriba, 150.0f);
         for (const Paso& p : pasos) {
             SCOPED_TRACE(p.nombre);
@@ -503,7 +503,7 @@ TEST_F(Hoja, LaRejillaNoSeMueveAlSeleccionarNiFiltrarYBajaBajoLaBarraConUnaFormu
             bool hubo_fila_de_insertar = false;
             const auto comprobar = [&](const char* momento) {
                 cuadro_completo();
-                const float y = a.estado_grid.rect.min.y;
+                const float y = a.vista_hoja.estado_grid.rect.min.y;
                 if (!a.modo_formula_fx) {
                     ASSERT_EQ(y, arriba) << momento;
                     return;
@@ -574,7 +574,7 @@ TEST_F(Hoja, DobleClicEnLaPrimeraFilaEditaLaCeldaYEnLaCabeceraRenombraLaColumna)
         a.filas_visibles_sucias = true;
         const auto cuadro_completo = [&] { arnes->cuadro([&] { a.actualizar(arnes->ventana); }); };
         for (int i = 0; i < 3; ++i) cuadro_completo();
-        const velto::RectGrid antes = a.estado_grid.rect;
+        const velto::RectGrid antes = a.vista_hoja.estado_grid.rect;
         const ImVec2 punto(antes.min.x + 55.0f + 140.0f + 70.0f, antes.min.y + (c.en_cabecera ? 14.0f : 28.0f + 12.0f));
         arnes->mover_raton(punto);
         cuadro_completo();
@@ -604,7 +604,7 @@ TEST_F(Hoja, DobleClicEnLaPrimeraFilaEditaLaCeldaYEnLaCabeceraRenombraLaColumna)
         EXPECT_EQ(a.tabla_activa->celda(0, 1).a_texto(), c.en_cabecera ? "1" : "1999");
         // Past the double-click time the layout follows the selection.
         for (int i = 0; i < 30; ++i) cuadro_completo();
-        EXPECT_GT(a.estado_grid.rect.min.y, antes.min.y) << "el caso no mueve la rejilla";
+        EXPECT_GT(a.vista_hoja.estado_grid.rect.min.y, antes.min.y) << "el caso no mueve la rejilla";
         app.reset();
     }
 }

@@ -360,7 +360,7 @@ TEST_F(Seleccion, UnDocumentoNuevoLimpiaLaBarraYLosErrores) {
     a.enfocar_barra_fx = a.modo_formula_fx = true;
     a.errores_formula_celda[{1, 0}] = "e";
     a.orden_actual = std::pair<std::size_t, bool>{0, true};
-    a.arrastre_relleno = std::tuple<std::size_t, std::size_t, std::size_t>{0, 3, 0};
+    a.vista_hoja.arrastre_relleno = std::tuple<std::size_t, std::size_t, std::size_t>{0, 3, 0};
     a.enviar_formula_a_depurador("=[A]");
     a.evaluar_formula_ventana();
     a.reiniciar_estado_vista();
@@ -370,7 +370,7 @@ TEST_F(Seleccion, UnDocumentoNuevoLimpiaLaBarraYLosErrores) {
     EXPECT_FALSE(a.enfocar_barra_fx || a.modo_formula_fx);
     EXPECT_TRUE(a.errores_formula_celda.empty());
     EXPECT_FALSE(a.orden_actual);
-    EXPECT_FALSE(a.arrastre_relleno);
+    EXPECT_FALSE(a.vista_hoja.arrastre_relleno);
     EXPECT_FALSE(a.estado_depurador);
     EXPECT_FALSE(a.resultado_ventana_formula);
 }

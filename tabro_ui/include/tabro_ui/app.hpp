@@ -121,7 +121,6 @@ enum class EtiquetaDialogo : int {
     ExportarCruceExcel,
 };
 
-using Celda = std::pair<std::size_t, std::size_t>;  // (fila, columna), 0-based
 
 // What the reports tab shows, built from the state every frame.
 struct TablaResumida {
@@ -688,10 +687,8 @@ public:
     std::optional<std::filesystem::path> carpeta_programas;
     // Set by the close action; the next frame asks the window to close.
     bool cerrar_ventana_pedido = false;
-    // View state of the sheet grid; the cell and the column whose context menu is open.
-    velto::EstadoGrid estado_grid;
-    std::optional<Celda> celda_menu_contextual;
-    std::optional<std::size_t> columna_menu_contextual;
+    // What the central sheet's grid keeps from frame to frame.
+    EstadoVistaHoja vista_hoja;
 
     // ---- Derived views, resets, configuration, language
     void marcar_vistas_sucias();
@@ -775,8 +772,6 @@ public:
 
     // ---- Fill series and drag fill
     EstadoRelleno relleno;
-    // The fill handle's drag in progress (origin row, target row, column), kept by the grid.
-    std::optional<std::tuple<std::size_t, std::size_t, std::size_t>> arrastre_relleno;
 
     void abrir_modal_rellenar_serie(bool usar_columna, std::size_t columna);
     // The dialog's choices, then its fields within their limits (the column within the table).

@@ -7,8 +7,25 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
+
+#include "velto_ui_common/grid.hpp"
 
 namespace tabro_ui {
+
+using Celda = std::pair<std::size_t, std::size_t>;  // (fila, columna), 0-based
+
+// What the central sheet's grid keeps from frame to frame, written by the sheet view as any
+// grid writes its own velto::EstadoGrid: its scroll and sizes, the cell and the column whose
+// context menu is open, and the fill handle's drag in progress (origin row, target row,
+// column).
+struct EstadoVistaHoja {
+    velto::EstadoGrid estado_grid;
+    std::optional<Celda> celda_menu_contextual;
+    std::optional<std::size_t> columna_menu_contextual;
+    std::optional<std::tuple<std::size_t, std::size_t, std::size_t>> arrastre_relleno;
+};
 
 // The fill-series dialog: whether it is open, its last failure and the fields it edits.
 struct EstadoRelleno {

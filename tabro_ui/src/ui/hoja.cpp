@@ -45,7 +45,7 @@ bool en_modo_formula(const AppHoja& app, const SolicitudesBarraFx& fx) {
 
 std::optional<std::size_t> posicion_cerca_de_la_vista(const AppHoja& app, std::size_t fila) {
     const std::size_t n = app.filas_visibles.size();
-    const std::size_t primera = app.estado_grid.primera_fila;
+    const std::size_t primera = app.vista_hoja.estado_grid.primera_fila;
     const std::size_t desde = primera > kFilasAntesDeLaVista ? primera - kFilasAntesDeLaVista : 0;
     const std::size_t hasta = std::min(n, primera + kFilasTrasLaVista);
     for (std::size_t i = desde; i < hasta; ++i) {
@@ -125,7 +125,7 @@ void tabla_celdas(AppHoja& app, const TablaDatos& tabla, SolicitudesHoja& s, con
     const bool modo_formula = en_modo_formula(app, s.barra_fx);
     const bool hay_formulas = !tabla.formulas_celda.empty() || !tabla.formulas_columna.empty();
     const std::vector<std::size_t>& filas = app.filas_visibles;
-    const auto& arrastre = app.arrastre_relleno;
+    const auto& arrastre = app.vista_hoja.arrastre_relleno;
     const ImGuiIO& io = ImGui::GetIO();
 
     velto::ModeloGrid m;
@@ -199,18 +199,18 @@ void tabla_celdas(AppHoja& app, const TablaDatos& tabla, SolicitudesHoja& s, con
     // The grid fills the panel; it scrolls by itself below a fixed header row.
     const float alto = alto_grid ? *alto_grid : std::max(ImGui::GetContentRegionAvail().y, 180.0f);
     const velto::RespuestaGrid r =
-        velto::grid_virtual("tabla_activa", m, app.estado_grid, paleta, ImVec2(0.0f, alto));
+        velto::grid_virtual("tabla_activa", m, app.vista_hoja.estado_grid, paleta, ImVec2(0.0f, alto));
 
     // The fill handle.
     if (r.asa_doble_clic && app.celda_seleccionada) {
         s.autocompletar = *app.celda_seleccionada;
-        app.arrastre_relleno.reset();
+        app.vista_hoja.arrastre_relleno.reset();
     } else if (r.asa_arrastre_inicio && app.celda_seleccionada) {
-        app.arrastre_relleno = std::tuple{app.celda_seleccionada->first, app.celda_seleccionada->first,
+        app.vista_hoja.arrastre_relleno = std::tuple{app.celda_seleccionada->first, app.celda_seleccionada->first,
                                           app.celda_seleccionada->second};
     }
-    if (app.arrastre_relleno && io.MouseDown[ImGuiMouseButton_Left] && r.fila_bajo_puntero) {
-        std::get<1>(*app.arrastre_relleno) = filas[*r.fila_bajo_puntero];
+    if (app.vista_hoja.arrastre_relleno && io.MouseDown[ImGuiMouseButton_Left] && r.fila_bajo_puntero) {
+        std::get<1>(*app.vista_hoja.arrastre_relleno) = filas[*r.fila_bajo_puntero];
     }
 
     // Cells: editing, selecting, or inserting a reference in formula mode.
@@ -233,7 +233,7 @@ void tabla_celdas(AppHoja& app, const TablaDatos& tabla, SolicitudesHoja& s, con
         }
     }
     if (r.clic_secundario) {
-        app.celda_menu_contextual = Celda{filas[r.clic_secundario->fila], r.clic_secundario->columna};
+        app.vista_hoja.celda_menu_contextual = Celda{filas[r.clic_secundario->fila], r.clic_secundario->columna};
         ImGui::OpenPopup("##menu_celda");
     }
 
@@ -251,7 +251,7 @@ void tabla_celdas(AppHoja& app, const TablaDatos& tabla, SolicitudesHoja& s, con
         ImGui::SetTooltip("Clic para insertar [%s] en la fórmula fx", tabla.encabezados[*r.encima_encabezado].c_str());
     }
     if (r.clic_secundario_encabezado) {
-        app.columna_menu_contextual = *r.clic_secundario_encabezado;
+        app.vista_hoja.columna_menu_contextual = *r.clic_secundario_encabezado;
         ImGui::OpenPopup("##menu_columna");
     }
 
@@ -285,8 +285,8 @@ void tabla_celdas(AppHoja& app, const TablaDatos& tabla, SolicitudesHoja& s, con
 
     // The context menus.
     if (ImGui::BeginPopup("##menu_celda")) {
-        if (app.celda_menu_contextual) {
-            const auto [fila, columna] = *app.celda_menu_contextual;
+        if (app.vista_hoja.celda_menu_contextual) {
+            const auto [fila, columna] = *app.vista_hoja.celda_menu_contextual;
             DatosMenuCelda d;
             d.fila = fila;
             d.columna = columna;
@@ -301,8 +301,8 @@ void tabla_celdas(AppHoja& app, const TablaDatos& tabla, SolicitudesHoja& s, con
         ImGui::EndPopup();
     }
     if (ImGui::BeginPopup("##menu_columna")) {
-        if (app.columna_menu_contextual && *app.columna_menu_contextual < tabla.encabezados.size()) {
-            const std::size_t c = *app.columna_menu_contextual;
+        if (app.vista_hoja.columna_menu_contextual && *app.vista_hoja.columna_menu_contextual < tabla.encabezados.size()) {
+            const std::size_t c = *app.vista_hoja.columna_menu_contextual;
             menu_contextual_columna(c, tabla.encabezados[c], modo_formula, s);
         }
         ImGui::EndPopup();
@@ -414,9 +414,9 @@ void mostrar_vista_central(AppHoja& app, const velto::PaletaSuite& paleta) {
     dibujar_hoja(app, s, paleta);
 
     // A fill drag ends when the primary button is no longer down.
-    if (app.arrastre_relleno && !io.MouseDown[ImGuiMouseButton_Left]) {
-        s.terminar_arrastre = *app.arrastre_relleno;
-        app.arrastre_relleno.reset();
+    if (app.vista_hoja.arrastre_relleno && !io.MouseDown[ImGuiMouseButton_Left]) {
+        s.terminar_arrastre = *app.vista_hoja.arrastre_relleno;
+        app.vista_hoja.arrastre_relleno.reset();
     }
     app.aplicar_solicitudes_hoja(std::move(s));
 }
