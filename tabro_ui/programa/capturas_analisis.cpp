@@ -42,16 +42,16 @@ void preparar(tabro_ui::AppHoja& app, const std::string& escena) {
     }
     if (escena == "diccionario" || escena == "diccionario_en") {
         if (escena == "diccionario_en") app.config->idioma = velto::Idioma::Ingles;
-        app.ventana_diccionario_abierta = true;
-        app.funcion_diccionario = "BUSCARX";
-        app.argumentos_asistente = {"[SKU]"};
+        app.herramientas_formula.ventana_diccionario_abierta = true;
+        app.herramientas_formula.funcion_diccionario = "BUSCARX";
+        app.herramientas_formula.argumentos_asistente = {"[SKU]"};
     }
     if (escena == "depurador") app.enviar_formula_a_depurador("=SI([Importe] > 100, REDONDEAR([Importe] / 3, 2), 0)");
     if (escena == "motor") {
-        app.ventana_motor_formulas_abierta = true;
-        app.formula_kpi_ventana = "=SUMA([Importe]) / CONTAR([Importe])";
+        app.herramientas_formula.ventana_motor_formulas_abierta = true;
+        app.herramientas_formula.formula_kpi_ventana = "=SUMA([Importe]) / CONTAR([Importe])";
         app.evaluar_formula_ventana();
-        app.formula_columna_calculada = "=REDONDEAR([Importe] * 1.16, 2)";
+        app.herramientas_formula.formula_columna_calculada = "=REDONDEAR([Importe] * 1.16, 2)";
     }
     if (escena == "perfil") app.columna_seleccionada = 1;
     app.actualizar_vistas_derivadas();

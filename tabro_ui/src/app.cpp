@@ -165,10 +165,10 @@ void AppHoja::reiniciar_estado_vista() {
     puntos_grafica.clear();
     puntos_totales = 0;
     registro_receta.clear();
-    resultado_ventana_formula.reset();
+    herramientas_formula.resultado_ventana_formula.reset();
     vaciar_historial();
     orden_actual.reset();
-    estado_depurador.reset();
+    herramientas_formula.estado_depurador.reset();
     dashboard_vanta.reset();
     cursor_barra_fx.reset();
     vista_hoja.arrastre_relleno.reset();

@@ -18,8 +18,8 @@ void AppHoja::ejecutar_accion_rapida(tabro::AccionRapida accion) {
         case A::QuitarVacias: eliminar_filas_vacias(); return;
         case A::QuitarDuplicados: eliminar_filas_duplicadas(); return;
         case A::BuscarReemplazar: modal_buscar_reemplazar = true; return;
-        case A::DiccionarioFormulas: ventana_diccionario_abierta = true; return;
-        case A::MotorFormulas: ventana_motor_formulas_abierta = !ventana_motor_formulas_abierta; return;
+        case A::DiccionarioFormulas: herramientas_formula.ventana_diccionario_abierta = true; return;
+        case A::MotorFormulas: herramientas_formula.ventana_motor_formulas_abierta = !herramientas_formula.ventana_motor_formulas_abierta; return;
         case A::DepurarFormula: depurar_formula_barra_fx(); return;
         case A::MultiTabla: ventana_multitabla_abierta = !ventana_multitabla_abierta; return;
         case A::CambiarTema:
@@ -41,8 +41,8 @@ void AppHoja::aplicar_solicitudes_teclado(SolicitudesTeclado a) {
     } else if (a.guardar) {
         guardar_proyecto();
     } else if (a.diccionario) {
-        ventana_diccionario_abierta = true;
-        diccionario_en_depurador = false;
+        herramientas_formula.ventana_diccionario_abierta = true;
+        herramientas_formula.diccionario_en_depurador = false;
     } else if (a.buscar_reemplazar && tabla_activa) {
         modal_buscar_reemplazar = true;
     } else if (a.multitabla) {

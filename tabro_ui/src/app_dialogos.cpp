@@ -20,9 +20,9 @@ void AppHoja::cerrar_dialogo(DialogoHoja dialogo) {
 }
 
 void AppHoja::cambiar_ventana_diccionario(VentanaDiccionario ventana) {
-    ventana_diccionario_abierta = ventana != VentanaDiccionario::Cerrada;
-    if (ventana == VentanaDiccionario::Diccionario) diccionario_en_depurador = false;
-    if (ventana == VentanaDiccionario::Depurador) diccionario_en_depurador = true;
+    herramientas_formula.ventana_diccionario_abierta = ventana != VentanaDiccionario::Cerrada;
+    if (ventana == VentanaDiccionario::Diccionario) herramientas_formula.diccionario_en_depurador = false;
+    if (ventana == VentanaDiccionario::Depurador) herramientas_formula.diccionario_en_depurador = true;
 }
 
 void AppHoja::aplicar_solicitudes_dialogos(SolicitudesDialogos s) {

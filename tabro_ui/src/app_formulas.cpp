@@ -126,9 +126,9 @@ void AppHoja::aplicar_formula_columna() {
     const std::string formula = formulas::formula_guardada(texto_barra_fx);
     auto arbol = tabro::parsear_formula(formula);
     if (!arbol) {
-        formula_depurador = texto_barra_fx;
-        fila_depurador = celda_seleccionada ? celda_seleccionada->first : 0;
-        modo_global_depurador = false;
+        herramientas_formula.formula_depurador = texto_barra_fx;
+        herramientas_formula.fila_depurador = celda_seleccionada ? celda_seleccionada->first : 0;
+        herramientas_formula.modo_global_depurador = false;
         mensaje_estado = "Error en fórmula (" + arbol.error().mensaje() + ") — Pulsa F9 para depurar paso a paso.";
         return;
     }
@@ -148,9 +148,9 @@ void AppHoja::aplicar_formula_columna() {
         for (std::size_t fila = 0; fila < copia.filas.size(); ++fila) {
             auto r = evaluacion.evaluar(fila);
             if (!r) {
-                formula_depurador = formula;
-                fila_depurador = fila;
-                modo_global_depurador = false;
+                herramientas_formula.formula_depurador = formula;
+                herramientas_formula.fila_depurador = fila;
+                herramientas_formula.modo_global_depurador = false;
                 mensaje_estado = "Error aplicando columna en fila " + numero(fila + 1) + ": " + r.error().mensaje() +
                                  " — Pulsa F9 para depurar.";
                 return;
@@ -322,8 +322,8 @@ void AppHoja::aplicar_columna_calculada() {
     }
     const TablaDatos antes = *tabla_activa;
     const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(tablas_enlazadas);
-    auto k = tabro::agregar_columna_calculada(*tabla_activa, nombre_columna_calculada, formula_columna_calculada,
-                                              tipo_columna_calculada, enlaces);
+    auto k = tabro::agregar_columna_calculada(*tabla_activa, herramientas_formula.nombre_columna_calculada, herramientas_formula.formula_columna_calculada,
+                                              herramientas_formula.tipo_columna_calculada, enlaces);
     if (!k) {
         mensaje_estado = "Error en fórmula: " + k.error().mensaje();
         return;

@@ -12,7 +12,7 @@ namespace tabro_ui {
 
 std::size_t contar_ventanas_flotantes(const AppHoja& app) {
     std::size_t n = 0;
-    for (bool abierta : {app.ventana_diccionario_abierta, app.ventana_motor_formulas_abierta,
+    for (bool abierta : {app.herramientas_formula.ventana_diccionario_abierta, app.herramientas_formula.ventana_motor_formulas_abierta,
                          app.ventana_multitabla_abierta, app.modal_buscar_reemplazar}) {
         n += abierta ? 1 : 0;
     }
@@ -84,8 +84,8 @@ void AppHoja::aplicar_solicitudes_cinta(SolicitudesCinta s) {
         mensaje_estado = "Espacio de trabajo restablecido.";
     }
     if (s.ocultar_ventanas_flotantes) {
-        ventana_diccionario_abierta = false;
-        ventana_motor_formulas_abierta = false;
+        herramientas_formula.ventana_diccionario_abierta = false;
+        herramientas_formula.ventana_motor_formulas_abierta = false;
         ventana_multitabla_abierta = false;
         modal_buscar_reemplazar = false;
         modal_atajos = false;

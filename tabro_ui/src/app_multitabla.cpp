@@ -84,11 +84,11 @@ void AppHoja::aplicar_solicitudes_multitabla(SolicitudesMultitabla s) {
     }
 
     if (s.plantilla) {
-        formula_columna_calculada = std::move(s.plantilla->formula);
-        ventana_motor_formulas_abierta = true;
+        herramientas_formula.formula_columna_calculada = std::move(s.plantilla->formula);
+        herramientas_formula.ventana_motor_formulas_abierta = true;
         mensaje_estado = "Plantilla " + std::string(s.plantilla->funcion) + " cargada en el editor de fórmulas.";
     }
-    if (s.abrir_motor_formulas) ventana_motor_formulas_abierta = true;
+    if (s.abrir_motor_formulas) herramientas_formula.ventana_motor_formulas_abierta = true;
 }
 
 }  // namespace tabro_ui

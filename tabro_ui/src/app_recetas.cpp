@@ -103,7 +103,7 @@ DatosPanelAutomatizacion AppHoja::datos_panel_automatizacion() const {
 }
 
 void AppHoja::aplicar_solicitudes_automatizacion(SolicitudesPanelAutomatizacion s) {
-    if (s.tipo_columna_calculada) tipo_columna_calculada = *s.tipo_columna_calculada;
+    if (s.tipo_calculada) herramientas_formula.tipo_columna_calculada = *s.tipo_calculada;
     if (s.columna_filtro) receta_columna_filtro = *s.columna_filtro;
     if (s.dialogo_receta) pedir_dialogo_paneles(*s.dialogo_receta);
     if (s.eliminar_filas_vacias) eliminar_filas_vacias();

@@ -236,9 +236,9 @@ void AppHoja::rellenar_por_arrastre(std::size_t origen, std::size_t destino, std
             const std::size_t fila = objetivo(i);
             auto r = evaluacion.evaluar(fila);
             if (!r) {
-                formula_depurador = formula;
-                fila_depurador = fila;
-                modo_global_depurador = false;
+                herramientas_formula.formula_depurador = formula;
+                herramientas_formula.fila_depurador = fila;
+                herramientas_formula.modo_global_depurador = false;
                 mensaje_estado = "Error al rellenar fila " + numero(fila + 1) + ": " + r.error().mensaje() +
                                  " — Pulsa F9 para depurar.";
                 return;

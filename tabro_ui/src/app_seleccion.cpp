@@ -130,9 +130,9 @@ void AppHoja::aplicar_barra_fx() {
             resultado = tabro::evaluar_en_fila(*arbol, *tabla_activa, fila, true, columna, enlaces);
         }
         if (!resultado) {
-            formula_depurador = texto;
-            fila_depurador = fila;
-            modo_global_depurador = false;
+            herramientas_formula.formula_depurador = texto;
+            herramientas_formula.fila_depurador = fila;
+            herramientas_formula.modo_global_depurador = false;
             mensaje_estado =
                 "Error en fórmula (" + resultado.error().mensaje() + ") — Pulsa F9 para depurar paso a paso.";
             return;
@@ -180,8 +180,8 @@ void AppHoja::preparar_formula_en_barra_fx(std::string_view formula) {
         celda_seleccionada = Celda{fila, columna};
         seleccion_multiple = {*celda_seleccionada};
     }
-    diccionario_maximizado = false;
-    motor_formulas_maximizado = false;
+    herramientas_formula.diccionario_maximizado = false;
+    herramientas_formula.motor_formulas_maximizado = false;
     pestana_activa = tabro::PestanaActiva::DatosYLimpieza;
     mensaje_estado = tabla_activa
                          ? "Fórmula lista en barra fx: " + texto + ". Ajusta los argumentos y pulsa Aplicar."

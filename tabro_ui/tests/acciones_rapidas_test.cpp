@@ -85,7 +85,7 @@ TEST_F(AccionesRapidas, LasVentanasYElTemaSeAlternanSinTocarElDocumento) {
         a.ejecutar_accion_rapida(accion);
         a.ejecutar_accion_rapida(accion);
     }
-    EXPECT_FALSE(a.ventana_motor_formulas_abierta);
+    EXPECT_FALSE(a.herramientas_formula.ventana_motor_formulas_abierta);
     EXPECT_FALSE(a.ventana_multitabla_abierta);
     EXPECT_EQ(a.config->tema, tema);
     a.ejecutar_accion_rapida(AccionRapida::CambiarTema);
@@ -98,8 +98,8 @@ TEST_F(AccionesRapidas, LasVentanasYElTemaSeAlternanSinTocarElDocumento) {
     a.ejecutar_accion_rapida(AccionRapida::DiccionarioFormulas);
     a.ejecutar_accion_rapida(AccionRapida::DiccionarioFormulas);
     a.ejecutar_accion_rapida(AccionRapida::BuscarReemplazar);
-    EXPECT_TRUE(a.ventana_motor_formulas_abierta);
-    EXPECT_TRUE(a.ventana_diccionario_abierta);
+    EXPECT_TRUE(a.herramientas_formula.ventana_motor_formulas_abierta);
+    EXPECT_TRUE(a.herramientas_formula.ventana_diccionario_abierta);
     EXPECT_TRUE(a.modal_buscar_reemplazar);
     EXPECT_FALSE(a.cambios_sin_guardar);
 }

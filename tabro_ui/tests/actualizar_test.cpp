@@ -134,7 +134,7 @@ TEST_F(Actualizar, AtajosDeTeclado) {
     arnes.tecla('F', false);
     cuadro();
     EXPECT_TRUE(a.modal_nuevo_documento);
-    EXPECT_FALSE(a.ventana_diccionario_abierta);
+    EXPECT_FALSE(a.herramientas_formula.ventana_diccionario_abierta);
 
     // A pending action blocks every shortcut.
     a.modal_nuevo_documento = false;

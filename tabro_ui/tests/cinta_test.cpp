@@ -120,16 +120,16 @@ TEST_F(Cinta, BotonesDeComandoActuanOSeDeshabilitan) {
     EXPECT_TRUE(pulsar_boton("Deshacer"));
     EXPECT_EQ(a.mensaje_estado, "sin cambios");
     ASSERT_TRUE(pulsar_boton("Diccionario fx"));
-    EXPECT_TRUE(a.ventana_diccionario_abierta);
-    EXPECT_FALSE(a.diccionario_en_depurador);
+    EXPECT_TRUE(a.herramientas_formula.ventana_diccionario_abierta);
+    EXPECT_FALSE(a.herramientas_formula.diccionario_en_depurador);
     ASSERT_TRUE(pulsar_boton("Diccionario fx"));
-    EXPECT_FALSE(a.ventana_diccionario_abierta);
+    EXPECT_FALSE(a.herramientas_formula.ventana_diccionario_abierta);
     // From debugger mode a click switches the window to the dictionary.
-    a.ventana_diccionario_abierta = true;
-    a.diccionario_en_depurador = true;
+    a.herramientas_formula.ventana_diccionario_abierta = true;
+    a.herramientas_formula.diccionario_en_depurador = true;
     ASSERT_TRUE(pulsar_boton("Diccionario fx"));
-    EXPECT_TRUE(a.ventana_diccionario_abierta);
-    EXPECT_FALSE(a.diccionario_en_depurador);
+    EXPECT_TRUE(a.herramientas_formula.ventana_diccionario_abierta);
+    EXPECT_FALSE(a.herramientas_formula.diccionario_en_depurador);
     ASSERT_TRUE(pulsar_boton("Multi-Tabla"));
     EXPECT_TRUE(a.ventana_multitabla_abierta);
 
@@ -320,7 +320,7 @@ TEST_F(Cinta, BarraDeAccesoRapido) {
     EXPECT_EQ(a.mensaje_estado, "sin cambios");
     EXPECT_FALSE(a.modal_buscar_reemplazar);
     ASSERT_TRUE(clicador->pulsar("##barra_acceso_rapido", boton(2, AccionRapida::MotorFormulas)));
-    EXPECT_TRUE(a.ventana_motor_formulas_abierta);
+    EXPECT_TRUE(a.herramientas_formula.ventana_motor_formulas_abierta);
 
     // The theme toggle switches and writes the configuration each time.
     const ImGuiID tema = ImHashStr("##cambiar_tema", 0, w->ID);

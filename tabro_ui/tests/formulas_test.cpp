@@ -157,8 +157,8 @@ TEST_F(Formulas, AplicarAColumnaEsTodoONada) {
     a.aplicar_formula_columna();
     EXPECT_EQ(*a.tabla_activa, antes);
     EXPECT_TRUE(a.historial.pila_deshacer.empty());
-    EXPECT_EQ(a.formula_depurador, "=[Importe] / [Nombre]");
-    EXPECT_EQ(a.fila_depurador, 0u);
+    EXPECT_EQ(a.herramientas_formula.formula_depurador, "=[Importe] / [Nombre]");
+    EXPECT_EQ(a.herramientas_formula.fila_depurador, 0u);
     EXPECT_TRUE(a.mensaje_estado.starts_with("Error aplicando columna en fila 1: "));
 
     a.texto_barra_fx = "no es fórmula";
@@ -167,8 +167,8 @@ TEST_F(Formulas, AplicarAColumnaEsTodoONada) {
     a.seleccionar_celda(2, 2, false, false);
     a.texto_barra_fx = "=SUMA(";
     a.aplicar_formula_columna();
-    EXPECT_EQ(a.formula_depurador, "=SUMA(");
-    EXPECT_EQ(a.fila_depurador, 2u);
+    EXPECT_EQ(a.herramientas_formula.formula_depurador, "=SUMA(");
+    EXPECT_EQ(a.herramientas_formula.fila_depurador, 2u);
     EXPECT_TRUE(a.mensaje_estado.ends_with(") — Pulsa F9 para depurar paso a paso."));
     EXPECT_EQ(*a.tabla_activa, antes);
 }
@@ -298,8 +298,8 @@ TEST_F(Formulas, UnaEdicionComparteConElDeshacerLosBloquesQueNoCambia) {
 
 TEST_F(Formulas, ColumnaCalculada) {
     AppHoja& a = con_tabla(3);
-    a.nombre_columna_calculada = "Doble";
-    a.formula_columna_calculada = "=[Importe] * 2";
+    a.herramientas_formula.nombre_columna_calculada = "Doble";
+    a.herramientas_formula.formula_columna_calculada = "=[Importe] * 2";
     a.aplicar_columna_calculada();
     ASSERT_EQ(a.tabla_activa->columnas(), 5u);
     EXPECT_EQ(texto(a, 2, 4), "60");
@@ -309,7 +309,7 @@ TEST_F(Formulas, ColumnaCalculada) {
     EXPECT_EQ(a.historial.pila_deshacer.size(), 1u);
     EXPECT_EQ(a.historial.pila_deshacer.back().columnas(), 4u);
 
-    a.nombre_columna_calculada = "  ";
+    a.herramientas_formula.nombre_columna_calculada = "  ";
     a.aplicar_columna_calculada();
     EXPECT_TRUE(a.mensaje_estado.starts_with("Error en fórmula: "));
     EXPECT_TRUE(a.mensaje_estado.ends_with("El nombre de la columna calculada no puede estar vacío."));

@@ -224,10 +224,10 @@ TEST_F(HerramientasAnalisis, FuncionesRecientesYDesalojo) {
     s.tarjeta = solicitud_tarjeta(a, *promedio, AccionTarjetaFuncion::DepurarEjemplo);
     a.aplicar_solicitudes_diccionario(s);
     EXPECT_EQ(a.config->funciones_recientes.front(), "PROMEDIO");
-    EXPECT_TRUE(a.diccionario_en_depurador);
+    EXPECT_TRUE(a.herramientas_formula.diccionario_en_depurador);
     // Saved at once.
     EXPECT_NE(leer_archivo(ruta_config()).find("PROMEDIO"), std::string::npos);
-    a.diccionario_categoria = 9;
+    a.herramientas_formula.diccionario_categoria = 9;
     ASSERT_FALSE(funciones_listadas(a).empty());
     EXPECT_EQ(funciones_listadas(a).front()->nombre, "PROMEDIO");
 
@@ -252,22 +252,22 @@ TEST_F(HerramientasAnalisis, ListasDelDiccionario) {
         for (const tabro::EntradaCatalogo* e : funciones_listadas(a)) r.emplace_back(e->nombre);
         return r;
     };
-    a.diccionario_categoria = 9;
+    a.herramientas_formula.diccionario_categoria = 9;
     EXPECT_EQ(nombres(), (std::vector<std::string>{"SUMA", "SI", "REDONDEAR", "BUSCARX", "SUMA_SI", "DIAS_ENTRE"}));
-    a.diccionario_busqueda = "zzz";
+    a.herramientas_formula.diccionario_busqueda = "zzz";
     EXPECT_TRUE(nombres().empty());
-    a.diccionario_categoria = 8;
-    a.diccionario_busqueda = "";
+    a.herramientas_formula.diccionario_categoria = 8;
+    a.herramientas_formula.diccionario_busqueda = "";
     EXPECT_EQ(nombres().size(), 7u);
-    a.diccionario_busqueda = "CONTAR";
+    a.herramientas_formula.diccionario_busqueda = "CONTAR";
     EXPECT_EQ(nombres(), (std::vector<std::string>{"CONTAR", "CONTAR_SI"}));
-    a.diccionario_categoria = 7;
-    a.diccionario_busqueda = "";
+    a.herramientas_formula.diccionario_categoria = 7;
+    a.herramientas_formula.diccionario_busqueda = "";
     EXPECT_EQ(nombres().size(), tabro::CATALOGO_FUNCIONES.size());
     // The English alias is searched in the full list, not in the AutoSum set.
-    a.diccionario_busqueda = "avg";
+    a.herramientas_formula.diccionario_busqueda = "avg";
     EXPECT_NE(std::find(nombres().begin(), nombres().end(), "PROMEDIO"), nombres().end());
-    a.diccionario_categoria = 8;
+    a.herramientas_formula.diccionario_categoria = 8;
     EXPECT_TRUE(nombres().empty());
 }
 
@@ -294,23 +294,23 @@ TEST(FormulaCompuesta, OpcionalesFueraObligatoriosPorNombre) {
 
 TEST_F(HerramientasAnalisis, DiccionarioDibujadoEnAmbosIdiomas) {
     AppHoja& a = con_tabla(grupos_y_valores({{"A", 1}}));
-    a.ventana_diccionario_abierta = true;
+    a.herramientas_formula.ventana_diccionario_abierta = true;
     velto::ArnesImGui arnes(ImVec2(1000, 700));
     for (const velto::Idioma idioma : {velto::Idioma::Espanol, velto::Idioma::Ingles}) {
         a.config->idioma = idioma;
         for (const bool depurador : {false, true}) {
-            a.diccionario_en_depurador = depurador;
+            a.herramientas_formula.diccionario_en_depurador = depurador;
             arnes.cuadro([&] { mostrar_ventana_diccionario(a, kPaleta); });
             arnes.cuadro([&] { mostrar_ventana_diccionario(a, kPaleta); });
         }
     }
     // A name the catalogue does not know is replaced by the first listed one.
-    a.diccionario_en_depurador = false;
-    a.funcion_diccionario = "";
-    a.argumentos_asistente = {"x"};
+    a.herramientas_formula.diccionario_en_depurador = false;
+    a.herramientas_formula.funcion_diccionario = "";
+    a.herramientas_formula.argumentos_asistente = {"x"};
     arnes.cuadro([&] { mostrar_ventana_diccionario(a, kPaleta); });
-    EXPECT_EQ(a.funcion_diccionario, tabro::CATALOGO_FUNCIONES.front().nombre);
-    EXPECT_EQ(a.argumentos_asistente.size(), tabro::CATALOGO_FUNCIONES.front().argumentos.size());
+    EXPECT_EQ(a.herramientas_formula.funcion_diccionario, tabro::CATALOGO_FUNCIONES.front().nombre);
+    EXPECT_EQ(a.herramientas_formula.argumentos_asistente.size(), tabro::CATALOGO_FUNCIONES.front().argumentos.size());
     // The floating window opens at the dictionary's default size.
     ImGuiWindow* w = ImGui::FindWindowByName("Diccionario de Fórmulas y Depurador Paso a Paso###diccionario");
     ASSERT_NE(w, nullptr);
@@ -320,8 +320,8 @@ TEST_F(HerramientasAnalisis, DiccionarioDibujadoEnAmbosIdiomas) {
 TEST_F(HerramientasAnalisis, DepuradorConErrorDeSintaxis) {
     AppHoja& a = con_tabla(grupos_y_valores({{"A", 1}, {"B", 2}}));
     a.enviar_formula_a_depurador("=SUMA([valor] +");
-    ASSERT_TRUE(a.estado_depurador);
-    const tabro::ResultadoDepuracion& r = *a.estado_depurador;
+    ASSERT_TRUE(a.herramientas_formula.estado_depurador);
+    const tabro::ResultadoDepuracion& r = *a.herramientas_formula.estado_depurador;
     ASSERT_EQ(r.pasos.size(), 1u);
     EXPECT_EQ(r.pasos[0].numero, 1u);
     EXPECT_TRUE(texto_desenlace_depuracion(r).starts_with("Error detectado: ")) << texto_desenlace_depuracion(r);
@@ -330,23 +330,23 @@ TEST_F(HerramientasAnalisis, DepuradorConErrorDeSintaxis) {
     EXPECT_TRUE(linea_historial_depuracion(r.pasos[0]).starts_with("1. ")) << linea_historial_depuracion(r.pasos[0]);
 
     a.enviar_formula_a_depurador("=SI([valor] > 1, [valor] * 10, 0)");
-    const tabro::ResultadoDepuracion& ok = *a.estado_depurador;
+    const tabro::ResultadoDepuracion& ok = *a.herramientas_formula.estado_depurador;
     EXPECT_EQ(boton_salto_depuracion(ok), "Ir al resultado final");
     ASSERT_FALSE(ok.pasos.empty());
-    EXPECT_EQ(a.paso_depurador, ok.pasos.size() - 1);
+    EXPECT_EQ(a.herramientas_formula.paso_depurador, ok.pasos.size() - 1);
     EXPECT_EQ(texto_desenlace_depuracion(ok), "Resultado final: " + ok.pasos.back().resultado->a_texto());
     // Deep steps are indented as deep as level 5.
     tabro::PasoDepuracion hondo = ok.pasos.back();
     hondo.nivel = 9;
     EXPECT_TRUE(linea_historial_depuracion(hondo).starts_with(std::string(10, ' ') + std::to_string(hondo.numero)));
     velto::ArnesImGui arnes;
-    a.ventana_diccionario_abierta = true;
+    a.herramientas_formula.ventana_diccionario_abierta = true;
     arnes.cuadro([&] { mostrar_ventana_diccionario(a, kPaleta); });
 }
 
 TEST_F(HerramientasAnalisis, MotorDeFormulasSinTablaYPlantillas) {
     AppHoja& a = crear();
-    a.ventana_motor_formulas_abierta = true;
+    a.herramientas_formula.ventana_motor_formulas_abierta = true;
     velto::ArnesImGui arnes(ImVec2(1000, 700));
     arnes.cuadro([&] { mostrar_ventana_motor_formulas(a, kPaleta); });
     ImGuiWindow* w = ImGui::FindWindowByName("Motor de Fórmulas y Columnas Calculadas###motor");
@@ -354,8 +354,8 @@ TEST_F(HerramientasAnalisis, MotorDeFormulasSinTablaYPlantillas) {
     EXPECT_EQ(w->Size.x, 600.0f);
     EXPECT_EQ(w->Size.y, 460.0f);
     a.evaluar_formula_ventana();
-    ASSERT_TRUE(a.resultado_ventana_formula);
-    EXPECT_EQ(a.resultado_ventana_formula->error(), "No hay tabla activa para evaluar.");
+    ASSERT_TRUE(a.herramientas_formula.resultado_ventana_formula);
+    EXPECT_EQ(a.herramientas_formula.resultado_ventana_formula->error(), "No hay tabla activa para evaluar.");
     a.aplicar_columna_calculada();
     EXPECT_EQ(a.mensaje_estado, "Carga o crea una tabla antes de aplicar fórmulas.");
     EXPECT_EQ(kPlantillaBuscarx, R"(BUSCARX([Clave], "Tabla", "ClaveDer", "Retorno", ""))");

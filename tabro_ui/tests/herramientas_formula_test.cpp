@@ -40,13 +40,13 @@ TEST_F(Herramientas, F9EligeLaFormulaADepurar) {
         AppHoja& a = crear();
         a.tabla_activa = tabla_precios();
         a.texto_barra_fx = caso.barra;
-        a.formula_columna_calculada = caso.columna_calculada;
-        a.formula_kpi_ventana = caso.kpi;
+        a.herramientas_formula.formula_columna_calculada = caso.columna_calculada;
+        a.herramientas_formula.formula_kpi_ventana = caso.kpi;
         a.depurar_formula_barra_fx();
-        EXPECT_EQ(a.formula_depurador, caso.esperada);
-        EXPECT_TRUE(a.ventana_diccionario_abierta && a.diccionario_en_depurador);
-        ASSERT_TRUE(a.estado_depurador);
-        EXPECT_EQ(a.estado_depurador->formula, caso.esperada);
+        EXPECT_EQ(a.herramientas_formula.formula_depurador, caso.esperada);
+        EXPECT_TRUE(a.herramientas_formula.ventana_diccionario_abierta && a.herramientas_formula.diccionario_en_depurador);
+        ASSERT_TRUE(a.herramientas_formula.estado_depurador);
+        EXPECT_EQ(a.herramientas_formula.estado_depurador->formula, caso.esperada);
     }
 }
 
@@ -55,71 +55,71 @@ TEST_F(Herramientas, ElDepuradorAnalizaLaFilaSeleccionada) {
     a.tabla_activa = tabla_precios();
     a.seleccionar_celda(1, 0, false, false);
     a.enviar_formula_a_depurador("=[Precio] / [Cantidad]");
-    EXPECT_EQ(a.fila_depurador, 1u);
-    ASSERT_TRUE(a.estado_depurador);
-    ASSERT_TRUE(a.estado_depurador->paso_error);
-    EXPECT_EQ(a.paso_depurador, *a.estado_depurador->paso_error);
-    EXPECT_FALSE(a.estado_depurador->resultado);
+    EXPECT_EQ(a.herramientas_formula.fila_depurador, 1u);
+    ASSERT_TRUE(a.herramientas_formula.estado_depurador);
+    ASSERT_TRUE(a.herramientas_formula.estado_depurador->paso_error);
+    EXPECT_EQ(a.herramientas_formula.paso_depurador, *a.herramientas_formula.estado_depurador->paso_error);
+    EXPECT_FALSE(a.herramientas_formula.estado_depurador->resultado);
 
     // A blank formula keeps the previous one; a row past the end is read as the last row
     // and kept as entered.
     a.celda_seleccionada.reset();
-    a.fila_depurador = 40;
+    a.herramientas_formula.fila_depurador = 40;
     a.enviar_formula_a_depurador("   ");
-    EXPECT_EQ(a.formula_depurador, "=[Precio] / [Cantidad]");
-    EXPECT_EQ(a.fila_depurador, 40u);
-    ASSERT_TRUE(a.estado_depurador);
-    ASSERT_TRUE(a.estado_depurador->resultado);
-    EXPECT_EQ(a.estado_depurador->resultado->a_texto(), "2.25");
-    EXPECT_FALSE(a.estado_depurador->paso_error);
-    EXPECT_EQ(a.paso_depurador, a.estado_depurador->pasos.size() - 1);
+    EXPECT_EQ(a.herramientas_formula.formula_depurador, "=[Precio] / [Cantidad]");
+    EXPECT_EQ(a.herramientas_formula.fila_depurador, 40u);
+    ASSERT_TRUE(a.herramientas_formula.estado_depurador);
+    ASSERT_TRUE(a.herramientas_formula.estado_depurador->resultado);
+    EXPECT_EQ(a.herramientas_formula.estado_depurador->resultado->a_texto(), "2.25");
+    EXPECT_FALSE(a.herramientas_formula.estado_depurador->paso_error);
+    EXPECT_EQ(a.herramientas_formula.paso_depurador, a.herramientas_formula.estado_depurador->pasos.size() - 1);
 
-    a.modo_global_depurador = true;
-    a.formula_depurador = "=SUMA([Precio])";
+    a.herramientas_formula.modo_global_depurador = true;
+    a.herramientas_formula.formula_depurador = "=SUMA([Precio])";
     a.analizar_pasos_depurador();
-    ASSERT_TRUE(a.estado_depurador->resultado);
-    EXPECT_EQ(a.estado_depurador->resultado->a_texto(), "26");
+    ASSERT_TRUE(a.herramientas_formula.estado_depurador->resultado);
+    EXPECT_EQ(a.herramientas_formula.estado_depurador->resultado->a_texto(), "26");
 }
 
 TEST_F(Herramientas, SinTablaElDepuradorGuardaLaFormulaYLoDice) {
     AppHoja& a = crear();
     a.enviar_formula_a_depurador(" =1 + 1 ");
-    EXPECT_EQ(a.formula_depurador, "=1 + 1");
-    EXPECT_TRUE(a.ventana_diccionario_abierta && a.diccionario_en_depurador);
-    EXPECT_FALSE(a.estado_depurador);
+    EXPECT_EQ(a.herramientas_formula.formula_depurador, "=1 + 1");
+    EXPECT_TRUE(a.herramientas_formula.ventana_diccionario_abierta && a.herramientas_formula.diccionario_en_depurador);
+    EXPECT_FALSE(a.herramientas_formula.estado_depurador);
     a.analizar_pasos_depurador();
     EXPECT_EQ(a.mensaje_estado, "Carga o crea una tabla para depurar fórmulas.");
-    EXPECT_FALSE(a.estado_depurador);
+    EXPECT_FALSE(a.herramientas_formula.estado_depurador);
 }
 
 TEST_F(Herramientas, ElegirFuncionDelDiccionario) {
     AppHoja& a = crear();
-    a.argumentos_asistente = {"[Precio]"};
-    a.argumento_activo = 1;
+    a.herramientas_formula.argumentos_asistente = {"[Precio]"};
+    a.herramientas_formula.argumento_activo = 1;
     a.seleccionar_funcion_diccionario("SUMA");
-    EXPECT_EQ(a.argumentos_asistente, std::vector<std::string>{"[Precio]"});
-    EXPECT_EQ(a.argumento_activo, 1u);
+    EXPECT_EQ(a.herramientas_formula.argumentos_asistente, std::vector<std::string>{"[Precio]"});
+    EXPECT_EQ(a.herramientas_formula.argumento_activo, 1u);
     a.seleccionar_funcion_diccionario("PROMEDIO");
-    EXPECT_EQ(a.funcion_diccionario, "PROMEDIO");
-    EXPECT_TRUE(a.argumentos_asistente.empty());
-    EXPECT_EQ(a.argumento_activo, 0u);
+    EXPECT_EQ(a.herramientas_formula.funcion_diccionario, "PROMEDIO");
+    EXPECT_TRUE(a.herramientas_formula.argumentos_asistente.empty());
+    EXPECT_EQ(a.herramientas_formula.argumento_activo, 0u);
 }
 
 TEST_F(Herramientas, EvaluarLaFormulaDeLaVentana) {
     AppHoja& a = crear();
     a.mensaje_estado = "antes";
     a.evaluar_formula_ventana();
-    EXPECT_EQ(a.resultado_ventana_formula, (std::unexpected(std::string("No hay tabla activa para evaluar."))));
+    EXPECT_EQ(a.herramientas_formula.resultado_ventana_formula, (std::unexpected(std::string("No hay tabla activa para evaluar."))));
 
     a.tabla_activa = tabla_precios();
-    a.formula_kpi_ventana = "=PROMEDIO([Precio])";
+    a.herramientas_formula.formula_kpi_ventana = "=PROMEDIO([Precio])";
     a.evaluar_formula_ventana();
-    EXPECT_EQ(a.resultado_ventana_formula, std::string("8.666666666666666"));
-    a.formula_kpi_ventana = "=[Precio]";
+    EXPECT_EQ(a.herramientas_formula.resultado_ventana_formula, std::string("8.666666666666666"));
+    a.herramientas_formula.formula_kpi_ventana = "=[Precio]";
     a.evaluar_formula_ventana();
-    ASSERT_TRUE(a.resultado_ventana_formula);
-    EXPECT_FALSE(*a.resultado_ventana_formula);
-    EXPECT_TRUE(a.resultado_ventana_formula->error().starts_with("Argumentos inválidos: La referencia '[Precio]'"));
+    ASSERT_TRUE(a.herramientas_formula.resultado_ventana_formula);
+    EXPECT_FALSE(*a.herramientas_formula.resultado_ventana_formula);
+    EXPECT_TRUE(a.herramientas_formula.resultado_ventana_formula->error().starts_with("Argumentos inválidos: La referencia '[Precio]'"));
     EXPECT_EQ(a.mensaje_estado, "antes");
 }
 

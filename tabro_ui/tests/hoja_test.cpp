@@ -676,16 +676,16 @@ TEST_F(Hoja, DepurarDesdeElMenuDeOtraCeldaUsaSuFila) {
     SolicitudesHoja s;
     s.depurar_formula = std::pair{std::size_t{4}, std::string("=[Precio] / 0")};
     a.aplicar_solicitudes_hoja(s);
-    EXPECT_EQ(a.fila_depurador, 4u);
-    EXPECT_EQ(a.formula_depurador, "=[Precio] / 0");
-    EXPECT_TRUE(a.ventana_diccionario_abierta && a.diccionario_en_depurador);
+    EXPECT_EQ(a.herramientas_formula.fila_depurador, 4u);
+    EXPECT_EQ(a.herramientas_formula.formula_depurador, "=[Precio] / 0");
+    EXPECT_TRUE(a.herramientas_formula.ventana_diccionario_abierta && a.herramientas_formula.diccionario_en_depurador);
     EXPECT_EQ(a.celda_seleccionada, (Celda{1, 0}));
     // F9 debugs the formula bar's formula on the focus cell's row.
     a.texto_barra_fx = "=[Stock] + 1";
     arnes->tecla(velto::kTeclaF9, true);
     arnes->cuadro([&] { a.actualizar(arnes->ventana); });
-    EXPECT_EQ(a.fila_depurador, 1u);
-    EXPECT_EQ(a.formula_depurador, "=[Stock] + 1");
+    EXPECT_EQ(a.herramientas_formula.fila_depurador, 1u);
+    EXPECT_EQ(a.herramientas_formula.formula_depurador, "=[Stock] + 1");
 }
 
 }  // namespace

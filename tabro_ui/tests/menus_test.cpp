@@ -280,11 +280,11 @@ TEST_F(Menus, VistaEligeEntreDiccionarioYDepurador) {
     cuadro(ui);
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.casilla) + (c.abierta ? " abierta" : "") + (c.depurador ? " depurador" : ""));
-        a.ventana_diccionario_abierta = c.abierta;
-        a.diccionario_en_depurador = c.depurador;
+        a.herramientas_formula.ventana_diccionario_abierta = c.abierta;
+        a.herramientas_formula.diccionario_en_depurador = c.depurador;
         ASSERT_TRUE(pulsar(ui, id(c.casilla)));
-        EXPECT_EQ(a.ventana_diccionario_abierta, c.abierta_despues);
-        EXPECT_EQ(a.diccionario_en_depurador, c.depurador_despues);
+        EXPECT_EQ(a.herramientas_formula.ventana_diccionario_abierta, c.abierta_despues);
+        EXPECT_EQ(a.herramientas_formula.diccionario_en_depurador, c.depurador_despues);
         EXPECT_TRUE(menu_abierto());
     }
 }
@@ -339,10 +339,10 @@ TEST_F(Menus, CintaAplicaSusSolicitudesEnOrden) {
     AppHoja& a = abrir_con_ventas();
     a.config->mostrar_panel_perfil = false;
     a.config->zoom_tabla = 0.8f;
-    a.ventana_diccionario_abierta = true;
+    a.herramientas_formula.ventana_diccionario_abierta = true;
     a.modal_atajos = true;
     a.relleno.modal_rellenar_serie = true;
-    a.ventana_motor_formulas_abierta = true;
+    a.herramientas_formula.ventana_motor_formulas_abierta = true;
     a.abrir_ventana_cruce(false);
     ASSERT_EQ(a.ventanas_cruce.size(), 1u);
     a.columna_seleccionada = 0;
@@ -364,8 +364,8 @@ TEST_F(Menus, CintaAplicaSusSolicitudesEnOrden) {
     const auto guardada = velto::ConfigUsuario::cargar(ruta_config());
     EXPECT_EQ(guardada->zoom_tabla, 1.5f);
     EXPECT_TRUE(guardada->mostrar_panel_perfil);
-    EXPECT_FALSE(a.ventana_diccionario_abierta || a.modal_atajos || a.relleno.modal_rellenar_serie ||
-                 a.ventana_motor_formulas_abierta);
+    EXPECT_FALSE(a.herramientas_formula.ventana_diccionario_abierta || a.modal_atajos || a.relleno.modal_rellenar_serie ||
+                 a.herramientas_formula.ventana_motor_formulas_abierta);
     ASSERT_EQ(a.ventanas_cruce.size(), 2u);
     EXPECT_FALSE(a.ventanas_cruce[0].abierta);
     EXPECT_TRUE(a.ventanas_cruce[1].abierta);

@@ -105,8 +105,8 @@ TEST_F(Paneles, RecetaDelConstructorSeGuardaCargaYEjecuta) {
     a.pestana_activa = tabro::PestanaActiva::Automatizacion;
     a.receta_texto_filtro = "  ana ";
     a.receta_columna_filtro = 1;
-    a.nombre_columna_calculada = " Doble ";
-    a.formula_columna_calculada = " [precio] * 2 ";
+    a.herramientas_formula.nombre_columna_calculada = " Doble ";
+    a.herramientas_formula.formula_columna_calculada = " [precio] * 2 ";
     pulsar_receta(a, "+ Quitar duplicados");
     pulsar_receta(a, "+ Quitar filas vacías");
     pulsar_receta(a, "+ Filtro contiene");
@@ -259,7 +259,7 @@ TEST_F(Paneles, PasosDelConstructor) {
                           {"Precios", std::nullopt, tabla_de_textos("x.csv", {"id", "valor", "ref"}, {})}};
     const std::vector<std::string> columnas = a.tabla_activa->encabezados;
 
-    a.formula_columna_calculada = "   ";
+    a.herramientas_formula.formula_columna_calculada = "   ";
     EXPECT_FALSE(paso_columna_calculada(a));
 
     a.indice_tabla_derecha = 1;
@@ -622,11 +622,11 @@ TEST_F(Paneles, BotonesDeLaVentana) {
                           {"Otra", std::string("/datos/otra.csv"), tabla_de_textos("o.csv", {"sku"}, {{"b"}})}};
     a.ventana_multitabla_abierta = true;
     a.multitabla_pantalla_completa = true;
-    a.formula_columna_calculada = "=vieja";
+    a.herramientas_formula.formula_columna_calculada = "=vieja";
 
     pulsar(a, "##secciones_multitabla", {"plantillas_busqueda"}, "SUMA_EN");
-    EXPECT_EQ(a.formula_columna_calculada, "SUMA_EN([sku], \"Lista\", \"sku\", \"precio\")");
-    EXPECT_TRUE(a.ventana_motor_formulas_abierta);
+    EXPECT_EQ(a.herramientas_formula.formula_columna_calculada, "SUMA_EN([sku], \"Lista\", \"sku\", \"precio\")");
+    EXPECT_TRUE(a.herramientas_formula.ventana_motor_formulas_abierta);
     EXPECT_EQ(a.mensaje_estado, "Plantilla SUMA_EN cargada en el editor de fórmulas.");
 
     pulsar_cruce(a, "Agregar paso a Receta");
@@ -672,7 +672,7 @@ TEST_F(Paneles, BotonesDeLaVentana) {
     EXPECT_EQ(a.receta_en_edicion.pasos.size(), pasos);
     EXPECT_EQ(texto_origen_tabla_enlazada(a.tablas_enlazadas[0]), "Instantánea en memoria");
     pulsar(a, "##secciones_multitabla", {"plantillas_busqueda"}, "BUSCARX");
-    EXPECT_EQ(a.formula_columna_calculada, "BUSCARX([SKU], \"Lista\", \"sku\", \"precio\", \"\")");
+    EXPECT_EQ(a.herramientas_formula.formula_columna_calculada, "BUSCARX([SKU], \"Lista\", \"sku\", \"precio\", \"\")");
 
     // The toggle between full screen and floating names what it turns the window into.
     pulsar(a, "ventana_multitabla", {}, "Ventana flotante");

@@ -153,8 +153,8 @@ TEST_F(Relleno, ArrastreConFormula) {
     c.rellenar_por_arrastre(0, 2, 0, false);
     EXPECT_EQ(*c.tabla_activa, antes);
     EXPECT_TRUE(c.historial.pila_deshacer.empty());
-    EXPECT_EQ(c.formula_depurador, "=10 / [Valor]");
-    EXPECT_EQ(c.fila_depurador, 1u);
+    EXPECT_EQ(c.herramientas_formula.formula_depurador, "=10 / [Valor]");
+    EXPECT_EQ(c.herramientas_formula.fila_depurador, 1u);
     EXPECT_EQ(c.mensaje_estado, "Error al rellenar fila 2: División por cero en fórmula — Pulsa F9 para depurar.");
 
     AppHoja& d = con_valores({"", ""});

@@ -196,8 +196,8 @@ TEST_F(Seleccion, UnaFormulaErroneaVaAlDepuradorSinTocarLaTabla) {
         EXPECT_TRUE(a.historial.pila_deshacer.empty());
         EXPECT_FALSE(a.edicion_celda_pendiente);
         EXPECT_EQ(a.texto_barra_fx, texto);
-        EXPECT_EQ(a.formula_depurador, texto);
-        EXPECT_EQ(a.fila_depurador, 3u);
+        EXPECT_EQ(a.herramientas_formula.formula_depurador, texto);
+        EXPECT_EQ(a.herramientas_formula.fila_depurador, 3u);
         EXPECT_TRUE(a.mensaje_estado.starts_with("Error en fórmula ("));
         EXPECT_TRUE(a.mensaje_estado.ends_with(") — Pulsa F9 para depurar paso a paso."));
     }
@@ -222,7 +222,7 @@ TEST_F(Seleccion, PrepararFormulaEnLaBarra) {
     AppHoja& a = con_tabla();
     a.filas_visibles = {3, 1};
     a.columna_seleccionada = 1;
-    a.diccionario_maximizado = true;
+    a.herramientas_formula.diccionario_maximizado = true;
     a.pestana_activa = tabro::PestanaActiva::Automatizacion;
     a.edicion_celda_pendiente = Celda{0, 0};
     a.preparar_formula_en_barra_fx("  ==SUMA([Ñandú]) ");
@@ -232,7 +232,7 @@ TEST_F(Seleccion, PrepararFormulaEnLaBarra) {
     EXPECT_FALSE(a.edicion_celda_pendiente);
     EXPECT_EQ(a.celda_seleccionada, (Celda{3, 1}));
     EXPECT_EQ(a.seleccion_multiple, (std::set<Celda>{{3, 1}}));
-    EXPECT_FALSE(a.diccionario_maximizado);
+    EXPECT_FALSE(a.herramientas_formula.diccionario_maximizado);
     EXPECT_EQ(a.pestana_activa, tabro::PestanaActiva::DatosYLimpieza);
     EXPECT_EQ(a.mensaje_estado, "Fórmula lista en barra fx: =SUMA([Ñandú]). Ajusta los argumentos y pulsa Aplicar.");
 
@@ -371,8 +371,8 @@ TEST_F(Seleccion, UnDocumentoNuevoLimpiaLaBarraYLosErrores) {
     EXPECT_TRUE(a.errores_formula_celda.empty());
     EXPECT_FALSE(a.orden_actual);
     EXPECT_FALSE(a.vista_hoja.arrastre_relleno);
-    EXPECT_FALSE(a.estado_depurador);
-    EXPECT_FALSE(a.resultado_ventana_formula);
+    EXPECT_FALSE(a.herramientas_formula.estado_depurador);
+    EXPECT_FALSE(a.herramientas_formula.resultado_ventana_formula);
 }
 
 }  // namespace

@@ -283,7 +283,7 @@ struct DatosPanelAutomatizacion {
 // What the automation tab asked for in one frame, carried out by the host in field order.
 struct SolicitudesPanelAutomatizacion {
     // The calculated column's result type and the filter step's column (none: the whole row).
-    std::optional<tabro::TipoColumna> tipo_columna_calculada;
+    std::optional<tabro::TipoColumna> tipo_calculada;
     std::optional<std::optional<std::size_t>> columna_filtro;
     std::optional<EtiquetaDialogo> dialogo_receta;  // "Guardar .vrcp..." or "Cargar .vrcp..."
     bool eliminar_filas_vacias = false;
@@ -458,8 +458,8 @@ struct SolicitudesDiccionario {
     bool limpiar_busqueda = false;
     std::optional<std::string> insertar_en_argumento;
     std::optional<SolicitudTarjetaFuncion> tarjeta;
-    std::optional<std::size_t> fila_depurador;
-    std::optional<std::size_t> paso_depurador;
+    std::optional<std::size_t> fila;
+    std::optional<std::size_t> paso;
     bool analizar_pasos = false;
     std::optional<std::string> a_barra_fx;
 };
@@ -665,13 +665,7 @@ public:
     // filters and proposed names; the answer goes to the operation (atender_dialogos).
     void pedir_dialogo_paneles(EtiquetaDialogo etiqueta);
 
-    // ---- Formula tools and dialogs (only what the frame's shortcuts and the new-document
-    // dialog use; the rest arrives with the tool that needs it)
-    bool ventana_diccionario_abierta = false;
-    bool diccionario_en_depurador = false;
-    // The dictionary's filter: 0-6 a catalogue category, 7 all, 8 AutoSum, 9 recent.
-    std::uint8_t diccionario_categoria = 7;
-    std::string diccionario_busqueda;
+    // ---- Dialogs: the new document, find and replace
     std::string nuevo_nombre_tabla = "Nueva_tabla";
     std::uint32_t nuevo_num_columnas = 6;
     std::uint32_t nuevo_num_filas = 25;
@@ -788,23 +782,7 @@ public:
                                            int direccion) const;
 
     // ---- Formula tools: step debugger, dictionary and the formula-engine window
-    std::string formula_depurador = "=SI([Cantidad] > 0, REDONDEAR([Precio] / [Cantidad], 2), 0)";
-    std::size_t fila_depurador = 0;
-    std::size_t paso_depurador = 0;
-    bool modo_global_depurador = false;
-    std::optional<tabro::ResultadoDepuracion> estado_depurador;
-    std::string funcion_diccionario = "SUMA";
-    std::vector<std::string> argumentos_asistente;
-    std::size_t argumento_activo = 0;
-    bool diccionario_maximizado = false;
-    bool ventana_motor_formulas_abierta = false;
-    bool motor_formulas_maximizado = false;
-    // "Resultado: <text>" (a value) or "Error: <text>" (an error); none before the first run.
-    std::optional<std::expected<std::string, std::string>> resultado_ventana_formula;
-    std::string formula_kpi_ventana;
-    std::string nombre_columna_calculada = "Importe";
-    std::string formula_columna_calculada;
-    tabro::TipoColumna tipo_columna_calculada = tabro::TipoColumna::Numero;
+    EstadoHerramientasFormula herramientas_formula;
 
     void depurar_formula_barra_fx();
     // The row debugged is `fila` when given, else the focus cell's (else the last one).

@@ -43,22 +43,22 @@ void tarjeta_columna_calculada(AppHoja& app, const DatosPanelAutomatizacion& d, 
     ImGui::TextUnformatted("Nombre:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(160.0f);
-    ImGui::InputText("##nombre_columna_calculada", &app.nombre_columna_calculada);
+    ImGui::InputText("##nombre_columna_calculada", &app.herramientas_formula.nombre_columna_calculada);
     fila.antes(ancho_texto("Tipo:") + 130.0f + ImGui::GetStyle().ItemSpacing.x);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Tipo:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(130.0f);
-    const std::string tipo(tabro::nombre_visible(app.tipo_columna_calculada));
+    const std::string tipo(tabro::nombre_visible(app.herramientas_formula.tipo_columna_calculada));
     if (ImGui::BeginCombo("##tipo_columna_calculada", tipo.c_str())) {
         for (const tabro::TipoColumna t : tabro::kTiposColumna) {
             const std::string nombre(tabro::nombre_visible(t));
-            if (ImGui::Selectable(nombre.c_str(), t == app.tipo_columna_calculada)) s.tipo_columna_calculada = t;
+            if (ImGui::Selectable(nombre.c_str(), t == app.herramientas_formula.tipo_columna_calculada)) s.tipo_calculada = t;
         }
         ImGui::EndCombo();
     }
     ImGui::SetNextItemWidth(std::max(ancho, 120.0f));
-    ImGui::InputTextWithHint("##formula_columna_calculada", "[Precio] * [Cantidad]", &app.formula_columna_calculada);
+    ImGui::InputTextWithHint("##formula_columna_calculada", "[Precio] * [Cantidad]", &app.herramientas_formula.formula_columna_calculada);
     ImGui::BeginDisabled(!d.hay_tabla);
     if (ImGui::Button("Aplicar columna calculada")) s.aplicar_columna_calculada = true;
     ImGui::EndDisabled();

@@ -189,12 +189,12 @@ void fila_comandos(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
     }
     ImGui::EndDisabled();
 
-    const bool diccionario = app.ventana_diccionario_abierta && !app.diccionario_en_depurador;
+    const bool diccionario = app.herramientas_formula.ventana_diccionario_abierta && !app.herramientas_formula.diccionario_en_depurador;
     if (siguiente({I::FxAlterno, "Diccionario fx", velto::kGlifoDiccionario,
                    "Biblioteca de funciones, parámetros y asistente (Ctrl+F)"},
                   diccionario))
         s.diccionario = diccionario ? VentanaDiccionario::Cerrada : VentanaDiccionario::Diccionario;
-    const bool depurador = app.ventana_diccionario_abierta && app.diccionario_en_depurador;
+    const bool depurador = app.herramientas_formula.ventana_diccionario_abierta && app.herramientas_formula.diccionario_en_depurador;
     if (siguiente({I::Paso, "Depurar fx", velto::kGlifoDepurar, "Ejecutar y diagnosticar fórmulas paso a paso (F9)"},
                   depurador))
         s.comando = ComandoCinta::DepurarFx;

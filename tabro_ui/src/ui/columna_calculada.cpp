@@ -61,14 +61,14 @@ SolicitudesMotorFormulas mostrar_editor_columna_calculada(AppHoja& app, float an
     ImGui::TextUnformatted("Nombre columna:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(160.0f);
-    ImGui::InputText("##nombre_columna_calculada", &app.nombre_columna_calculada);
+    ImGui::InputText("##nombre_columna_calculada", &app.herramientas_formula.nombre_columna_calculada);
     if (cabe_en_fila(220.0f)) ImGui::SameLine();
     ImGui::TextUnformatted("Tipo resultado:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(120.0f);
-    if (ImGui::BeginCombo("##auto_formula_tipo", tabro::nombre_visible(app.tipo_columna_calculada).data())) {
+    if (ImGui::BeginCombo("##auto_formula_tipo", tabro::nombre_visible(app.herramientas_formula.tipo_columna_calculada).data())) {
         for (const tabro::TipoColumna t : tabro::kTiposColumna)
-            if (ImGui::Selectable(tabro::nombre_visible(t).data(), t == app.tipo_columna_calculada)) s.tipo_columna = t;
+            if (ImGui::Selectable(tabro::nombre_visible(t).data(), t == app.herramientas_formula.tipo_columna_calculada)) s.tipo_columna = t;
         velto::cerrar_popup_con_escape();
         ImGui::EndCombo();
     }
@@ -78,7 +78,7 @@ SolicitudesMotorFormulas mostrar_editor_columna_calculada(AppHoja& app, float an
     ImGui::SameLine();
     std::optional<std::size_t> cursor;
     entrada_con_cursor("##formula_columna_calculada", "Ej. = SI([Cantidad] > 0, [Cantidad] * [Precio], 0)",
-                       app.formula_columna_calculada, 400.0f, cursor);
+                       app.herramientas_formula.formula_columna_calculada, 400.0f, cursor);
     if (cabe_en_fila(150.0f)) ImGui::SameLine();
     ImGui::BeginDisabled(!hay_tabla);
     if (velto::boton_icono_texto(velto::IconoSuite::Fx, "Aplicar columna", c.verde, c).clic) s.aplicar_columna = true;
@@ -88,8 +88,8 @@ SolicitudesMotorFormulas mostrar_editor_columna_calculada(AppHoja& app, float an
         s.diccionario = VentanaDiccionario::Abierta;
     if (cabe_en_fila(150.0f)) ImGui::SameLine();
     if (velto::boton_icono_texto(velto::IconoSuite::Paso, "Depurar pasos", velto::kGlifoDepurar, c).clic)
-        s.depurar = app.formula_columna_calculada;
-    mostrar_ayuda_firma_funcion(app.formula_columna_calculada, cursor, c);
+        s.depurar = app.herramientas_formula.formula_columna_calculada;
+    mostrar_ayuda_firma_funcion(app.herramientas_formula.formula_columna_calculada, cursor, c);
     if (!columnas.empty()) {
         espacio(6.0f);
         velto::texto_estilo("Columnas:", 11.5f, EstiloFuente::Normal, c.texto_suave, false);

@@ -18,11 +18,11 @@ namespace tabro_ui {
 using tabro::PasoReceta;
 
 std::optional<PasoReceta> paso_columna_calculada(const AppHoja& app) {
-    std::string nombre(tabro::recortar(app.nombre_columna_calculada));
-    std::string formula(tabro::recortar(app.formula_columna_calculada));
+    std::string nombre(tabro::recortar(app.herramientas_formula.nombre_columna_calculada));
+    std::string formula(tabro::recortar(app.herramientas_formula.formula_columna_calculada));
     if (nombre.empty() || formula.empty()) return std::nullopt;
     return PasoReceta{
-        PasoReceta::AgregarColumnaCalculada{std::move(nombre), std::move(formula), app.tipo_columna_calculada}};
+        PasoReceta::AgregarColumnaCalculada{std::move(nombre), std::move(formula), app.herramientas_formula.tipo_columna_calculada}};
 }
 
 std::optional<PasoReceta> paso_unir_tabla(const AppHoja& app) {

@@ -53,24 +53,24 @@ void mostrar_vista_depurador(AppHoja& app, const velto::PaletaSuite& c, Solicitu
     espacio(6.0f);
     std::optional<std::size_t> cursor;
     entrada_con_cursor("##formula_depurador", "Ej. =SI([Cantidad] > 0, REDONDEAR([Precio] / [Cantidad], 2), 0)",
-                       app.formula_depurador, std::max(ImGui::GetContentRegionAvail().x - 8.0f, 260.0f), cursor);
-    mostrar_ayuda_firma_funcion(app.formula_depurador, cursor, c);
+                       app.herramientas_formula.formula_depurador, std::max(ImGui::GetContentRegionAvail().x - 8.0f, 260.0f), cursor);
+    mostrar_ayuda_firma_funcion(app.herramientas_formula.formula_depurador, cursor, c);
     espacio(6.0f);
 
-    ImGui::Checkbox("Evaluar como KPI global (sin fila)", &app.modo_global_depurador);
-    if (!app.modo_global_depurador) {
+    ImGui::Checkbox("Evaluar como KPI global (sin fila)", &app.herramientas_formula.modo_global_depurador);
+    if (!app.herramientas_formula.modo_global_depurador) {
         ImGui::SameLine();
         ImGui::TextUnformatted("Fila a depurar:");
         ImGui::SameLine();
         const int filas = app.tabla_activa ? static_cast<int>(std::min<std::size_t>(app.tabla_activa->filas.size(), 1u << 30)) : 0;
-        int mostrada = static_cast<int>(std::min<std::size_t>(app.fila_depurador, 1u << 30)) + 1;
+        int mostrada = static_cast<int>(std::min<std::size_t>(app.herramientas_formula.fila_depurador, 1u << 30)) + 1;
         ImGui::SetNextItemWidth(90.0f);
         if (ImGui::DragInt("##fila_depurador", &mostrada, 0.25f, 1, std::max(filas, 1), "%d", ImGuiSliderFlags_AlwaysClamp))
-            s.fila_depurador = static_cast<std::size_t>(std::max(mostrada - 1, 0));
+            s.fila = static_cast<std::size_t>(std::max(mostrada - 1, 0));
         if (app.celda_seleccionada) {
             ImGui::SameLine();
             const std::string usar = "Usar fila activa (" + std::to_string(app.celda_seleccionada->first + 1) + ")";
-            if (ImGui::SmallButton(usar.c_str())) s.fila_depurador = app.celda_seleccionada->first;
+            if (ImGui::SmallButton(usar.c_str())) s.fila = app.celda_seleccionada->first;
         }
     }
     ImGui::SameLine();
@@ -78,35 +78,35 @@ void mostrar_vista_depurador(AppHoja& app, const velto::PaletaSuite& c, Solicitu
         s.analizar_pasos = true;
     ImGui::SameLine();
     if (velto::boton_icono_texto_estilo(velto::IconoSuite::Fx, "Usar en barra fx", true, c.acento, c).clic)
-        s.a_barra_fx = app.formula_depurador;
+        s.a_barra_fx = app.herramientas_formula.formula_depurador;
     espacio(8.0f);
     ImGui::Separator();
     espacio(6.0f);
 
-    if (!app.estado_depurador) {
+    if (!app.herramientas_formula.estado_depurador) {
         ImGui::PushTextWrapPos(0.0f);
         ImGui::TextColored(c.texto_suave.vec4(), "%s",
                            "Escribe una fórmula y haz clic en 'Analizar pasos' para inspeccionar la traza de ejecución.");
         ImGui::PopTextWrapPos();
         return;
     }
-    const tabro::ResultadoDepuracion& r = *app.estado_depurador;
+    const tabro::ResultadoDepuracion& r = *app.herramientas_formula.estado_depurador;
     const std::size_t n = r.pasos.size();
     // 7. Navigation and outcome.
     // The step shown below is the one a button chose in this frame.
-    const std::size_t actual = app.paso_depurador;
+    const std::size_t actual = app.herramientas_formula.paso_depurador;
     ImGui::BeginDisabled(actual == 0);
-    if (ImGui::Button("< Paso anterior")) s.paso_depurador = actual - 1;
+    if (ImGui::Button("< Paso anterior")) s.paso = actual - 1;
     ImGui::EndDisabled();
     ImGui::SameLine();
     ImGui::BeginDisabled(actual + 1 >= n);
-    if (ImGui::Button("Siguiente paso >")) s.paso_depurador = actual + 1;
+    if (ImGui::Button("Siguiente paso >")) s.paso = actual + 1;
     ImGui::EndDisabled();
     if (const std::optional<std::string> salto = boton_salto_depuracion(r)) {
         ImGui::SameLine();
-        if (ImGui::Button(salto->c_str())) s.paso_depurador = r.paso_error ? *r.paso_error : n - 1;
+        if (ImGui::Button(salto->c_str())) s.paso = r.paso_error ? *r.paso_error : n - 1;
     }
-    const std::size_t paso = s.paso_depurador.value_or(actual);
+    const std::size_t paso = s.paso.value_or(actual);
     ImGui::SameLine();
     ImGui::TextColored(c.borde.vec4(), "|");
     ImGui::SameLine();
@@ -154,7 +154,7 @@ void mostrar_vista_depurador(AppHoja& app, const velto::PaletaSuite& c, Solicitu
         const tabro::PasoDepuracion& p = r.pasos[i];
         ImGui::PushID(static_cast<int>(i));
         if (!p.resultado) ImGui::PushStyleColor(ImGuiCol_Text, c.ambar.vec4());
-        if (velto::seleccionable_entero("paso", linea_historial_depuracion(p), paso == i)) s.paso_depurador = i;
+        if (velto::seleccionable_entero("paso", linea_historial_depuracion(p), paso == i)) s.paso = i;
         if (!p.resultado) ImGui::PopStyleColor();
         ImGui::PopID();
     }

@@ -160,25 +160,25 @@ void tarjeta_funcion(AppHoja& app, const tabro::EntradaCatalogo& e, float w, con
     espacio(6.0f);
     velto::texto_estilo(Bilingue{"Asistente de Parámetros", "Argument Wizard"}(en), 14.0f, EstiloFuente::Negrita, c.texto, false);
     const std::size_t p = e.argumentos.size();
-    app.argumentos_asistente.resize(p);
-    app.argumento_activo = p == 0 ? 0 : std::min(app.argumento_activo, p - 1);
+    app.herramientas_formula.argumentos_asistente.resize(p);
+    app.herramientas_formula.argumento_activo = p == 0 ? 0 : std::min(app.herramientas_formula.argumento_activo, p - 1);
     for (std::size_t i = 0; i < p; ++i) {
         const tabro::ArgumentoCatalogo& a = e.argumentos[i];
         ImGui::PushID(static_cast<int>(i));
         const char* tag = a.opcional ? Bilingue{"(opcional)", "(optional)"}(en) : Bilingue{"(obligatorio)", "(required)"}(en);
         velto::texto_estilo(std::string(a.nombre) + " " + tag, 13.0f, EstiloFuente::Negrita,
-                            i == app.argumento_activo ? c.acento : c.texto, false);
+                            i == app.herramientas_formula.argumento_activo ? c.acento : c.texto, false);
         ImGui::SetNextItemWidth(std::max(w - 16.0f, 200.0f));
         const std::string pista(a.descripcion);
-        ImGui::InputTextWithHint("##arg", pista.c_str(), &app.argumentos_asistente[i]);
-        if (ImGui::IsItemActivated() || ImGui::IsItemClicked()) app.argumento_activo = i;
+        ImGui::InputTextWithHint("##arg", pista.c_str(), &app.herramientas_formula.argumentos_asistente[i]);
+        if (ImGui::IsItemActivated() || ImGui::IsItemClicked()) app.herramientas_formula.argumento_activo = i;
         espacio(4.0f);
         ImGui::PopID();
     }
     // 8-9. Insert buttons.
     if (p > 0 && app.tabla_activa && app.tabla_activa->columnas() > 0) {
         const std::string rotulo = std::string(Bilingue{"Insertar en", "Insert into"}(en)) + " '" +
-                                   std::string(e.argumentos[app.argumento_activo].nombre) + "':";
+                                   std::string(e.argumentos[app.herramientas_formula.argumento_activo].nombre) + "':";
         velto::texto_estilo(rotulo, 11.0f, EstiloFuente::Normal, c.texto_suave, false);
         const auto& encabezados = app.tabla_activa->encabezados;
         for (std::size_t k = 0; k < encabezados.size() && k < 12; ++k) {
@@ -200,7 +200,7 @@ void tarjeta_funcion(AppHoja& app, const tabro::EntradaCatalogo& e, float w, con
         }
     }
     // 10. Ready formula.
-    const std::string lista = formula_compuesta(e, app.argumentos_asistente, en);
+    const std::string lista = formula_compuesta(e, app.herramientas_formula.argumentos_asistente, en);
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + w);
     velto::texto_estilo(std::string(Bilingue{"Fórmula lista:", "Ready formula:"}(en)) + "  =" + lista, 13.0f,
                         EstiloFuente::Mono, c.verde);
@@ -248,7 +248,7 @@ void modo_biblioteca(AppHoja& app, const velto::PaletaSuite& c, SolicitudesDicci
         if (i > 0) ImGui::SameLine();
         ImGui::PushID(static_cast<int>(i));
         if (chip_categoria(chips[i].glifo, chips[i].texto, chips[i].color,
-                           solicitudes.categoria.value_or(app.diccionario_categoria) == chips[i].valor, c))
+                           solicitudes.categoria.value_or(app.herramientas_formula.diccionario_categoria) == chips[i].valor, c))
             solicitudes.categoria = chips[i].valor;
         ImGui::PopID();
     }
@@ -260,25 +260,25 @@ void modo_biblioteca(AppHoja& app, const velto::PaletaSuite& c, SolicitudesDicci
     ImGui::SameLine();
     ImGui::SetNextItemWidth(300.0f);
     ImGui::InputTextWithHint("##busqueda_diccionario", "Nombre en español/inglés o palabra clave (ej. margen, fecha, sku)...",
-                             &app.diccionario_busqueda);
-    if (!app.diccionario_busqueda.empty()) {
+                             &app.herramientas_formula.diccionario_busqueda);
+    if (!app.herramientas_formula.diccionario_busqueda.empty()) {
         ImGui::SameLine();
         if (ImGui::SmallButton("Limpiar")) solicitudes.limpiar_busqueda = true;
     }
     // The list as the chip and "Limpiar" of this frame leave it.
     const std::vector<const tabro::EntradaCatalogo*> lista =
-        funciones_listadas(app, solicitudes.categoria.value_or(app.diccionario_categoria),
-                           solicitudes.limpiar_busqueda ? std::string_view() : std::string_view(app.diccionario_busqueda));
+        funciones_listadas(app, solicitudes.categoria.value_or(app.herramientas_formula.diccionario_categoria),
+                           solicitudes.limpiar_busqueda ? std::string_view() : std::string_view(app.herramientas_formula.diccionario_busqueda));
     ImGui::SameLine();
     const std::string cuenta = std::to_string(lista.size()) + " de " + std::to_string(tabro::CATALOGO_FUNCIONES.size()) +
                                " coincidencias";
     ImGui::TextColored(c.texto_suave.vec4(), "%s", cuenta.c_str());
     // Selection repair.
     if (!lista.empty() && std::none_of(lista.begin(), lista.end(), [&](const tabro::EntradaCatalogo* e) {
-            return e->nombre == app.funcion_diccionario;
+            return e->nombre == app.herramientas_formula.funcion_diccionario;
         }))
         app.seleccionar_funcion_diccionario(lista.front()->nombre);
-    const tabro::EntradaCatalogo* mostrada = tabro::buscar_funcion_catalogo(app.funcion_diccionario);
+    const tabro::EntradaCatalogo* mostrada = tabro::buscar_funcion_catalogo(app.herramientas_formula.funcion_diccionario);
     if (!mostrada && !lista.empty()) mostrada = lista.front();
 
     // 6. List and card.
@@ -298,7 +298,7 @@ void modo_biblioteca(AppHoja& app, const velto::PaletaSuite& c, SolicitudesDicci
     for (const tabro::EntradaCatalogo* e : lista) {
         const std::string texto = e->alias != e->nombre ? std::string(e->nombre) + " (" + std::string(e->alias) + ")"
                                                           : std::string(e->nombre);
-        if (ImGui::Selectable(texto.c_str(), e->nombre == app.funcion_diccionario)) clic = std::string(e->nombre);
+        if (ImGui::Selectable(texto.c_str(), e->nombre == app.herramientas_formula.funcion_diccionario)) clic = std::string(e->nombre);
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", std::string(e->descripcion).c_str());
     }
     ImGui::EndChild();
@@ -321,7 +321,7 @@ void modo_biblioteca(AppHoja& app, const velto::PaletaSuite& c, SolicitudesDicci
 }  // namespace
 
 std::vector<const tabro::EntradaCatalogo*> funciones_listadas(const AppHoja& app) {
-    return funciones_listadas(app, app.diccionario_categoria, app.diccionario_busqueda);
+    return funciones_listadas(app, app.herramientas_formula.diccionario_categoria, app.herramientas_formula.diccionario_busqueda);
 }
 
 std::vector<const tabro::EntradaCatalogo*> funciones_listadas(const AppHoja& app, std::uint8_t filtro,
@@ -376,7 +376,7 @@ SolicitudTarjetaFuncion solicitud_tarjeta(const AppHoja& app, const tabro::Entra
                                           AccionTarjetaFuncion accion) {
     const bool ejemplo = accion == AccionTarjetaFuncion::PegarEjemplo || accion == AccionTarjetaFuncion::DepurarEjemplo;
     return {accion, std::string(e.nombre),
-            ejemplo ? std::string(e.ejemplo) : formula_compuesta(e, app.argumentos_asistente, ingles(app))};
+            ejemplo ? std::string(e.ejemplo) : formula_compuesta(e, app.herramientas_formula.argumentos_asistente, ingles(app))};
 }
 
 GeometriaFlotante geometria_diccionario(ImVec2 origen, ImVec2 area) {
@@ -385,11 +385,11 @@ GeometriaFlotante geometria_diccionario(ImVec2 origen, ImVec2 area) {
 
 SolicitudesDiccionario mostrar_ventana_diccionario(AppHoja& app, const velto::PaletaSuite& c) {
     SolicitudesDiccionario s;
-    if (!app.ventana_diccionario_abierta) return s;
+    if (!app.herramientas_formula.ventana_diccionario_abierta) return s;
     const bool en = ingles(app);
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse;
-    if (app.diccionario_maximizado) {
+    if (app.herramientas_formula.diccionario_maximizado) {
         ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + 8.0f, vp->WorkPos.y + 8.0f));
         ImGui::SetNextWindowSize(ImVec2(vp->WorkSize.x - 16.0f, vp->WorkSize.y - 16.0f));
         flags |= ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize;
@@ -401,22 +401,22 @@ SolicitudesDiccionario mostrar_ventana_diccionario(AppHoja& app, const velto::Pa
     }
     // The full-screen and floating windows are two toolkit windows, so each keeps its own
     // geometry while the content state stays in the application.
-    const char* titulo = app.diccionario_maximizado ? "Diccionario de Fórmulas y Depurador Paso a Paso###diccionario_max"
+    const char* titulo = app.herramientas_formula.diccionario_maximizado ? "Diccionario de Fórmulas y Depurador Paso a Paso###diccionario_max"
                                                     : "Diccionario de Fórmulas y Depurador Paso a Paso###diccionario";
-    if (ImGui::Begin(titulo, &app.ventana_diccionario_abierta, flags)) {
+    if (ImGui::Begin(titulo, &app.herramientas_formula.ventana_diccionario_abierta, flags)) {
         // 1. Header row.
         if (ImGui::Selectable(Bilingue{"Biblioteca y Asistente de Funciones", "Formula Library & Function Wizard"}(en),
-                              !app.diccionario_en_depurador, 0,
+                              !app.herramientas_formula.diccionario_en_depurador, 0,
                               ImVec2(ImGui::CalcTextSize(Bilingue{"Biblioteca y Asistente de Funciones",
                                                                   "Formula Library & Function Wizard"}(en)).x, 0.0f)))
             s.en_depurador = false;
         ImGui::SameLine();
         const char* pestana_dep = Bilingue{"Depurador Paso a Paso (Evaluar Fórmula)", "Step-by-Step Debugger (Evaluate Formula)"}(en);
-        if (ImGui::Selectable(pestana_dep, s.en_depurador.value_or(app.diccionario_en_depurador), 0, ImVec2(ImGui::CalcTextSize(pestana_dep).x, 0.0f)))
+        if (ImGui::Selectable(pestana_dep, s.en_depurador.value_or(app.herramientas_formula.diccionario_en_depurador), 0, ImVec2(ImGui::CalcTextSize(pestana_dep).x, 0.0f)))
             s.en_depurador = true;
         const std::string cuenta = std::to_string(tabro::CATALOGO_FUNCIONES.size()) +
                                    (en ? " functions available" : " fórmulas disponibles");
-        const char* boton = app.diccionario_maximizado ? Bilingue{"Ventana flotante", "Floating window"}(en)
+        const char* boton = app.herramientas_formula.diccionario_maximizado ? Bilingue{"Ventana flotante", "Floating window"}(en)
                                                        : Bilingue{"Pantalla completa", "Fullscreen"}(en);
         const float ancho_derecha = ImGui::CalcTextSize(cuenta.c_str()).x + ImGui::CalcTextSize(boton).x +
                                     2.0f * ImGui::GetStyle().FramePadding.x + 3.0f * ImGui::GetStyle().ItemSpacing.x + 8.0f;
@@ -431,7 +431,7 @@ SolicitudesDiccionario mostrar_ventana_diccionario(AppHoja& app, const velto::Pa
             ImGui::SetTooltip("%s", Bilingue{"Alternar entre ventana flotante y pantalla completa",
                                              "Toggle between floating window and fullscreen"}(en));
         ImGui::Separator();
-        if (s.en_depurador.value_or(app.diccionario_en_depurador)) {
+        if (s.en_depurador.value_or(app.herramientas_formula.diccionario_en_depurador)) {
             mostrar_vista_depurador(app, c, s);
         } else {
             modo_biblioteca(app, c, s);

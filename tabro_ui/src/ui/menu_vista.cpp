@@ -35,15 +35,15 @@ constexpr OpcionZoom kZooms[] = {{"75%", 0.75f}, {"100%", 1.0f}, {"125%", 1.25f}
 void ventanas_flotantes(AppHoja& app, std::size_t abiertas, SolicitudesCinta& s) {
     // The two boxes choose between closed, the dictionary page and the debugger page of
     // the one window; the second reads what the first may have asked in this frame.
-    bool diccionario = app.ventana_diccionario_abierta && !app.diccionario_en_depurador;
+    bool diccionario = app.herramientas_formula.ventana_diccionario_abierta && !app.herramientas_formula.diccionario_en_depurador;
     if (ImGui::Checkbox("Diccionario de Fórmulas (fx)", &diccionario))
         s.diccionario = diccionario ? VentanaDiccionario::Diccionario : VentanaDiccionario::Cerrada;
-    bool depurador = app.ventana_diccionario_abierta && app.diccionario_en_depurador;
+    bool depurador = app.herramientas_formula.ventana_diccionario_abierta && app.herramientas_formula.diccionario_en_depurador;
     if (s.diccionario == VentanaDiccionario::Diccionario) depurador = false;
     if (s.diccionario == VentanaDiccionario::Cerrada) depurador = false;
     if (ImGui::Checkbox("Depurador Paso a Paso (Evaluar fx)", &depurador))
         s.diccionario = depurador ? VentanaDiccionario::Depurador : VentanaDiccionario::Cerrada;
-    ImGui::Checkbox("Motor de Fórmulas flotante", &app.ventana_motor_formulas_abierta);
+    ImGui::Checkbox("Motor de Fórmulas flotante", &app.herramientas_formula.ventana_motor_formulas_abierta);
     ImGui::Checkbox("Cruces Multi-Tabla y Enlaces", &app.ventana_multitabla_abierta);
     ImGui::BeginDisabled(!app.tabla_activa);
     ImGui::Checkbox("Buscar y Reemplazar", &app.modal_buscar_reemplazar);

@@ -25,7 +25,7 @@ void contenido_motor(AppHoja& app, const velto::PaletaSuite& c, std::span<const 
                      SolicitudesMotorFormulas& s) {
     // 1. Header row.
     ImGui::TextColored(c.texto_suave.vec4(), "Evaluación de KPI global y columnas calculadas");
-    const char* boton = app.motor_formulas_maximizado ? "Ventana flotante" : "Pantalla completa";
+    const char* boton = app.herramientas_formula.motor_formulas_maximizado ? "Ventana flotante" : "Pantalla completa";
     const float ancho_boton = ImGui::CalcTextSize(boton).x + 2.0f * ImGui::GetStyle().FramePadding.x;
     a_la_derecha(ImGui::GetWindowContentRegionMax().x - ancho_boton);
     if (ImGui::SmallButton(boton)) s.alternar_pantalla_completa = true;
@@ -35,19 +35,19 @@ void contenido_motor(AppHoja& app, const velto::PaletaSuite& c, std::span<const 
     // 3-6. KPI.
     velto::texto_estilo("Evaluar fórmula KPI / agregada", 14.0f, EstiloFuente::Negrita, c.texto, false);
     std::optional<std::size_t> cursor_kpi;
-    entrada_con_cursor("##formula_kpi", "Ej. = SUMA([Precio]) / CONTAR([SKU])", app.formula_kpi_ventana,
+    entrada_con_cursor("##formula_kpi", "Ej. = SUMA([Precio]) / CONTAR([SKU])", app.herramientas_formula.formula_kpi_ventana,
                        std::clamp(ImGui::GetContentRegionAvail().x - 210.0f, 180.0f, 520.0f), cursor_kpi);
     ImGui::SameLine();
     if (ImGui::Button("Evaluar")) s.evaluar = true;
-    if (boton_en_fila("Usar en fx")) s.a_barra_fx = app.formula_kpi_ventana;
-    if (boton_en_fila("Depurar")) s.depurar = app.formula_kpi_ventana;
-    mostrar_ayuda_firma_funcion(app.formula_kpi_ventana, cursor_kpi, c);
-    if (app.resultado_ventana_formula) {
+    if (boton_en_fila("Usar en fx")) s.a_barra_fx = app.herramientas_formula.formula_kpi_ventana;
+    if (boton_en_fila("Depurar")) s.depurar = app.herramientas_formula.formula_kpi_ventana;
+    mostrar_ayuda_firma_funcion(app.herramientas_formula.formula_kpi_ventana, cursor_kpi, c);
+    if (app.herramientas_formula.resultado_ventana_formula) {
         ImGui::PushTextWrapPos(0.0f);
-        if (*app.resultado_ventana_formula) {
-            ImGui::TextColored(c.verde.vec4(), "Resultado: %s", app.resultado_ventana_formula->value().c_str());
+        if (*app.herramientas_formula.resultado_ventana_formula) {
+            ImGui::TextColored(c.verde.vec4(), "Resultado: %s", app.herramientas_formula.resultado_ventana_formula->value().c_str());
         } else {
-            ImGui::TextColored(c.ambar.vec4(), "Error: %s", app.resultado_ventana_formula->error().c_str());
+            ImGui::TextColored(c.ambar.vec4(), "Error: %s", app.herramientas_formula.resultado_ventana_formula->error().c_str());
         }
         ImGui::PopTextWrapPos();
     }
@@ -60,22 +60,22 @@ void contenido_motor(AppHoja& app, const velto::PaletaSuite& c, std::span<const 
     ImGui::TextUnformatted("Columna:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(150.0f);
-    ImGui::InputText("##nombre_columna_motor", &app.nombre_columna_calculada);
+    ImGui::InputText("##nombre_columna_motor", &app.herramientas_formula.nombre_columna_calculada);
     ImGui::SameLine();
     ImGui::TextUnformatted("Tipo:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(120.0f);
-    if (ImGui::BeginCombo("##flotante_formula_tipo", tabro::nombre_visible(app.tipo_columna_calculada).data())) {
+    if (ImGui::BeginCombo("##flotante_formula_tipo", tabro::nombre_visible(app.herramientas_formula.tipo_columna_calculada).data())) {
         for (const tabro::TipoColumna t : tabro::kTiposColumna)
-            if (ImGui::Selectable(tabro::nombre_visible(t).data(), t == app.tipo_columna_calculada)) s.tipo_columna = t;
+            if (ImGui::Selectable(tabro::nombre_visible(t).data(), t == app.herramientas_formula.tipo_columna_calculada)) s.tipo_columna = t;
         velto::cerrar_popup_con_escape();
         ImGui::EndCombo();
     }
     espacio(4.0f);
     std::optional<std::size_t> cursor_columna;
-    entrada_con_cursor("##formula_columna_motor", "Ej. = REDONDEAR([Cantidad] * [Precio], 2)", app.formula_columna_calculada,
+    entrada_con_cursor("##formula_columna_motor", "Ej. = REDONDEAR([Cantidad] * [Precio], 2)", app.herramientas_formula.formula_columna_calculada,
                        std::max(ImGui::GetContentRegionAvail().x - 12.0f, 240.0f), cursor_columna);
-    mostrar_ayuda_firma_funcion(app.formula_columna_calculada, cursor_columna, c);
+    mostrar_ayuda_firma_funcion(app.herramientas_formula.formula_columna_calculada, cursor_columna, c);
     espacio(6.0f);
     // 11. Columns.
     if (!columnas.empty()) {
@@ -107,13 +107,13 @@ void contenido_motor(AppHoja& app, const velto::PaletaSuite& c, std::span<const 
     if (ImGui::Button("Aplicar columna calculada")) s.aplicar_columna = true;
     ImGui::SameLine();
     if (velto::boton_icono_texto_estilo(velto::IconoSuite::Fx, "Usar en barra fx", true, c.acento, c).clic)
-        s.a_barra_fx = app.formula_columna_calculada;
+        s.a_barra_fx = app.herramientas_formula.formula_columna_calculada;
     if (cabe_en_fila(150.0f)) ImGui::SameLine();
     if (velto::boton_icono_texto(velto::IconoSuite::FxAlterno, "Diccionario fx", velto::kGlifoDiccionario, c).clic)
         s.diccionario = VentanaDiccionario::Diccionario;
     if (cabe_en_fila(170.0f)) ImGui::SameLine();
     if (velto::boton_icono_texto(velto::IconoSuite::Paso, "Depurar paso a paso", velto::kGlifoDepurar, c).clic)
-        s.depurar = app.formula_columna_calculada;
+        s.depurar = app.herramientas_formula.formula_columna_calculada;
     ImGui::EndChild();
 }
 
@@ -121,10 +121,10 @@ void contenido_motor(AppHoja& app, const velto::PaletaSuite& c, std::span<const 
 
 SolicitudesMotorFormulas mostrar_ventana_motor_formulas(AppHoja& app, const velto::PaletaSuite& c) {
     SolicitudesMotorFormulas s;
-    if (!app.ventana_motor_formulas_abierta) return s;
+    if (!app.herramientas_formula.ventana_motor_formulas_abierta) return s;
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse;
-    if (app.motor_formulas_maximizado) {
+    if (app.herramientas_formula.motor_formulas_maximizado) {
         ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + 8.0f, vp->WorkPos.y + 8.0f));
         ImGui::SetNextWindowSize(ImVec2(vp->WorkSize.x - 16.0f, vp->WorkSize.y - 16.0f));
         flags |= ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize;
@@ -136,9 +136,9 @@ SolicitudesMotorFormulas mostrar_ventana_motor_formulas(AppHoja& app, const velt
     }
     std::span<const std::string> columnas;
     if (app.tabla_activa) columnas = app.tabla_activa->encabezados;
-    const char* titulo = app.motor_formulas_maximizado ? "Motor de Fórmulas y Columnas Calculadas###motor_max"
+    const char* titulo = app.herramientas_formula.motor_formulas_maximizado ? "Motor de Fórmulas y Columnas Calculadas###motor_max"
                                                        : "Motor de Fórmulas y Columnas Calculadas###motor";
-    if (ImGui::Begin(titulo, &app.ventana_motor_formulas_abierta, flags)) contenido_motor(app, c, columnas, s);
+    if (ImGui::Begin(titulo, &app.herramientas_formula.ventana_motor_formulas_abierta, flags)) contenido_motor(app, c, columnas, s);
     ImGui::End();
     return s;
 }
