@@ -38,7 +38,7 @@ void preparar(tabro_ui::AppHoja& app, const std::string& escena) {
         app.columna_seleccionada = 0;
         app.actualizar_vistas_derivadas();
         app.abrir_ventana_cruce(false);
-        if (!app.ventanas_cruce.empty() && escena == "cruce_barras") app.ventanas_cruce.back().modo = 1;
+        if (!app.cruces.ventanas_cruce.empty() && escena == "cruce_barras") app.cruces.ventanas_cruce.back().modo = 1;
     }
     if (escena == "diccionario" || escena == "diccionario_en") {
         if (escena == "diccionario_en") app.config->idioma = velto::Idioma::Ingles;

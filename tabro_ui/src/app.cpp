@@ -35,14 +35,14 @@ AppHoja::~AppHoja() = default;
 
 void AppHoja::marcar_vistas_sucias() {
     ++version_tabla_;
-    cruce_desactualizado = true;
+    cruces.cruce_desactualizado = true;
     filtro_filas.invalidar();
     filas_visibles_sucias = true;
     perfil_sucio = true;
     grafica_sucia = true;
     resumen_sucio = true;
     metricas_sucias = true;
-    for (VentanaCruce& v : ventanas_cruce) v.desactualizada = true;
+    for (VentanaCruce& v : cruces.ventanas_cruce) v.desactualizada = true;
 }
 
 void AppHoja::actualizar_vistas_derivadas() {
@@ -82,7 +82,7 @@ void AppHoja::actualizar_vistas_derivadas() {
     if (metricas_sucias) {
         resultados_metricas.clear();
         if (tabla) {
-            const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(tablas_enlazadas);
+            const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(cruces.tablas_enlazadas);
             for (const tabro::MetricaPersonalizada& m : metricas_personalizadas) {
                 ResultadoMetrica r{m.nombre, m.formula, false, {}};
                 if (auto valor = tabro::evaluar_formula_texto(m.formula, *tabla, enlaces)) {
@@ -100,7 +100,7 @@ void AppHoja::actualizar_vistas_derivadas() {
 }
 
 void AppHoja::actualizar_ventanas_cruce() {
-    if (std::none_of(ventanas_cruce.begin(), ventanas_cruce.end(), [](const VentanaCruce& v) { return v.desactualizada; }))
+    if (std::none_of(cruces.ventanas_cruce.begin(), cruces.ventanas_cruce.end(), [](const VentanaCruce& v) { return v.desactualizada; }))
         return;
     const TablaDatos* tabla = tabla_activa ? &*tabla_activa : nullptr;
     std::vector<std::size_t> filas_seleccion;
@@ -112,7 +112,7 @@ void AppHoja::actualizar_ventanas_cruce() {
         // (its rows are shared); while another job runs, the windows wait.
         if (trabajo) return;
         EntradaCrucesTabla entrada{++generacion_cruces_tabla_, *tabla, {}};
-        for (VentanaCruce& v : ventanas_cruce) {
+        for (VentanaCruce& v : cruces.ventanas_cruce) {
             if (!v.desactualizada) continue;
             PeticionCruceTabla p{v.id, v.columna_vudiv, v.columna_valor, v.agregacion, std::nullopt};
             if (v.solo_seleccion) p.filas = filas_seleccion;
@@ -126,7 +126,7 @@ void AppHoja::actualizar_ventanas_cruce() {
                                  });
         return;
     }
-    for (VentanaCruce& v : ventanas_cruce) {
+    for (VentanaCruce& v : cruces.ventanas_cruce) {
         if (!v.desactualizada) continue;
         v.resultado.reset();
         v.calculo_en_curso.reset();
@@ -141,7 +141,7 @@ void AppHoja::actualizar_ventanas_cruce() {
 
 void AppHoja::instalar_cruces_tabla(CrucesTablaCalculados calculados) {
     for (auto& [id, resultado] : calculados.resultados) {
-        for (VentanaCruce& v : ventanas_cruce) {
+        for (VentanaCruce& v : cruces.ventanas_cruce) {
             // A window changed after the job started waits for its own computation.
             if (v.id != id || v.calculo_en_curso != calculados.generacion || v.desactualizada) continue;
             v.resultado = std::move(resultado);
@@ -176,7 +176,7 @@ void AppHoja::reiniciar_estado_vista() {
     modo_formula_fx = false;
     errores_formula_celda.clear();
     filtro_filas.invalidar();
-    cruce_desactualizado = true;
+    cruces.cruce_desactualizado = true;
     vista_hoja.estado_grid = velto::EstadoGrid{};
 }
 
@@ -210,22 +210,22 @@ void AppHoja::vaciar_historial() {
 }
 
 void AppHoja::limpiar_multitabla() {
-    tablas_enlazadas.clear();
-    relaciones.clear();
+    cruces.tablas_enlazadas.clear();
+    cruces.relaciones.clear();
     reiniciar_cruce();
 }
 
 void AppHoja::reiniciar_cruce() {
-    indice_tabla_derecha = 0;
-    columna_izquierda_cruce = 0;
-    columna_derecha_cruce = 0;
-    columnas_derecha_cruce.clear();
-    resultado_cruce.reset();
-    error_cruce.reset();
-    renombrar_alias_pendiente.reset();
-    texto_alias.clear();
-    cruce_sin_elegir = false;
-    cruce_desactualizado = true;
+    cruces.indice_tabla_derecha = 0;
+    cruces.columna_izquierda_cruce = 0;
+    cruces.columna_derecha_cruce = 0;
+    cruces.columnas_derecha_cruce.clear();
+    cruces.resultado_cruce.reset();
+    cruces.error_cruce.reset();
+    cruces.renombrar_alias_pendiente.reset();
+    cruces.texto_alias.clear();
+    cruces.cruce_sin_elegir = false;
+    cruces.cruce_desactualizado = true;
 }
 
 void AppHoja::guardar_configuracion() {

@@ -21,7 +21,7 @@ void AppHoja::ejecutar_accion_rapida(tabro::AccionRapida accion) {
         case A::DiccionarioFormulas: herramientas_formula.ventana_diccionario_abierta = true; return;
         case A::MotorFormulas: herramientas_formula.ventana_motor_formulas_abierta = !herramientas_formula.ventana_motor_formulas_abierta; return;
         case A::DepurarFormula: depurar_formula_barra_fx(); return;
-        case A::MultiTabla: ventana_multitabla_abierta = !ventana_multitabla_abierta; return;
+        case A::MultiTabla: cruces.ventana_multitabla_abierta = !cruces.ventana_multitabla_abierta; return;
         case A::CambiarTema:
             config->tema =
                 config->tema == velto::TemaSuite::Oscuro ? velto::TemaSuite::Claro : velto::TemaSuite::Oscuro;
@@ -46,7 +46,7 @@ void AppHoja::aplicar_solicitudes_teclado(SolicitudesTeclado a) {
     } else if (a.buscar_reemplazar && tabla_activa) {
         modal_buscar_reemplazar = true;
     } else if (a.multitabla) {
-        ventana_multitabla_abierta = !ventana_multitabla_abierta;
+        cruces.ventana_multitabla_abierta = !cruces.ventana_multitabla_abierta;
     } else if (a.depurar) {
         depurar_formula_barra_fx();
     } else if (a.deshacer) {

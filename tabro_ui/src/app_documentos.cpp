@@ -198,10 +198,10 @@ void AppHoja::aplicar_proyecto_cargado(tabro::ProyectoVtbr proyecto, const std::
     analisis_config = proyecto.analisis_config;
     // The join settings and result belong to the linked tables being replaced.
     limpiar_multitabla();
-    tablas_enlazadas = std::move(proyecto.tablas_enlazadas);
-    relaciones = std::move(proyecto.relaciones);
+    cruces.tablas_enlazadas = std::move(proyecto.tablas_enlazadas);
+    cruces.relaciones = std::move(proyecto.relaciones);
     dashboard_vanta = std::move(proyecto.dashboard_vanta);
-    cruce_desactualizado = true;
+    cruces.cruce_desactualizado = true;
     // A table handed over by another program has no file of its own yet: saving asks where.
     if (velto::es_documento_puente(ruta)) {
         ruta_proyecto.reset();
@@ -267,8 +267,8 @@ void AppHoja::aplicar_resultado_trabajo(ResultadoTrabajoHoja resultado) {
         instalar_tabla_enlazada(std::move(*enlazada));
     } else if (auto* cruce = std::get_if<CruceCalculado>(&resultado)) {
         instalar_cruce_calculado(std::move(*cruce));
-    } else if (auto* cruces = std::get_if<CrucesTablaCalculados>(&resultado)) {
-        instalar_cruces_tabla(std::move(*cruces));
+    } else if (auto* calculados = std::get_if<CrucesTablaCalculados>(&resultado)) {
+        instalar_cruces_tabla(std::move(*calculados));
     } else if (auto* edicion = std::get_if<EdicionCalculada>(&resultado)) {
         aplicar_edicion_tabla(std::move(*edicion));
     }

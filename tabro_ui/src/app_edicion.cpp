@@ -215,7 +215,7 @@ void AppHoja::eliminar_columna() {
             orden_actual.reset();
         }
     }
-    for (VentanaCruce& v : ventanas_cruce) {
+    for (VentanaCruce& v : cruces.ventanas_cruce) {
         v.columna_vudiv = std::min(v.columna_vudiv, columnas - 1);
         if (v.columna_valor && *v.columna_valor >= columnas) v.columna_valor.reset();
     }

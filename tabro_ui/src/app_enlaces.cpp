@@ -79,14 +79,14 @@ void AppHoja::instalar_tabla_enlazada(TablaEnlazadaCargada cargada) {
     } else {
         deseado = tabro::raiz_nombre_unicode(cargada.ruta).value_or("TablaEnlazada");
     }
-    std::string alias = alias_unico(tablas_enlazadas, deseado);
+    std::string alias = alias_unico(cruces.tablas_enlazadas, deseado);
     mensaje_estado = "Tabla '" + alias + "' enlazada (" + contar_tabla(tabla) + ").";
-    tablas_enlazadas.push_back(
+    cruces.tablas_enlazadas.push_back(
         tabro::TablaEnlazada{std::move(alias), tabro::ruta_como_texto(cargada.ruta), std::move(tabla)});
-    indice_tabla_derecha = tablas_enlazadas.size() - 1;
-    cruce_sin_elegir = false;
+    cruces.indice_tabla_derecha = cruces.tablas_enlazadas.size() - 1;
+    cruces.cruce_sin_elegir = false;
     epilogo_tablas_enlazadas();
-    ventana_multitabla_abierta = true;
+    cruces.ventana_multitabla_abierta = true;
 }
 
 void AppHoja::agregar_instantanea_enlazada() {
@@ -96,38 +96,38 @@ void AppHoja::agregar_instantanea_enlazada() {
     }
     const std::string deseado =
         tabro::raiz_nombre_unicode(std::filesystem::path(tabla_activa->nombre_archivo)).value_or("Copia_Principal");
-    std::string alias = alias_unico(tablas_enlazadas, deseado);
+    std::string alias = alias_unico(cruces.tablas_enlazadas, deseado);
     mensaje_estado = "Instantánea '" + alias + "' agregada como tabla enlazada.";
-    tablas_enlazadas.push_back(tabro::TablaEnlazada{std::move(alias), ruta_datos_origen, *tabla_activa});
-    indice_tabla_derecha = tablas_enlazadas.size() - 1;
-    cruce_sin_elegir = false;
+    cruces.tablas_enlazadas.push_back(tabro::TablaEnlazada{std::move(alias), ruta_datos_origen, *tabla_activa});
+    cruces.indice_tabla_derecha = cruces.tablas_enlazadas.size() - 1;
+    cruces.cruce_sin_elegir = false;
     epilogo_tablas_enlazadas();
 }
 
 void AppHoja::quitar_tabla_enlazada(std::size_t indice) {
-    if (indice >= tablas_enlazadas.size()) return;
-    const std::string alias = std::move(tablas_enlazadas[indice].alias);
-    tablas_enlazadas.erase(tablas_enlazadas.begin() + static_cast<std::ptrdiff_t>(indice));
-    std::erase_if(relaciones, [&](const tabro::RelacionTablas& r) { return mismo_alias(r.tabla_derecha, alias); });
-    if (indice_tabla_derecha >= tablas_enlazadas.size()) indice_tabla_derecha = 0;
-    renombrar_alias_pendiente.reset();
+    if (indice >= cruces.tablas_enlazadas.size()) return;
+    const std::string alias = std::move(cruces.tablas_enlazadas[indice].alias);
+    cruces.tablas_enlazadas.erase(cruces.tablas_enlazadas.begin() + static_cast<std::ptrdiff_t>(indice));
+    std::erase_if(cruces.relaciones, [&](const tabro::RelacionTablas& r) { return mismo_alias(r.tabla_derecha, alias); });
+    if (cruces.indice_tabla_derecha >= cruces.tablas_enlazadas.size()) cruces.indice_tabla_derecha = 0;
+    cruces.renombrar_alias_pendiente.reset();
     epilogo_tablas_enlazadas();
     mensaje_estado = "Tabla enlazada '" + alias + "' quitada.";
 }
 
 void AppHoja::renombrar_alias_tabla_enlazada() {
-    const std::optional<std::size_t> pendiente = std::exchange(renombrar_alias_pendiente, std::nullopt);
+    const std::optional<std::size_t> pendiente = std::exchange(cruces.renombrar_alias_pendiente, std::nullopt);
     if (!pendiente) return;
-    const std::string nuevo(tabro::recortar(texto_alias));
-    if (*pendiente >= tablas_enlazadas.size() || nuevo.empty()) return;
-    for (std::size_t i = 0; i < tablas_enlazadas.size(); ++i) {
-        if (i != *pendiente && mismo_alias(tablas_enlazadas[i].alias, nuevo)) {
+    const std::string nuevo(tabro::recortar(cruces.texto_alias));
+    if (*pendiente >= cruces.tablas_enlazadas.size() || nuevo.empty()) return;
+    for (std::size_t i = 0; i < cruces.tablas_enlazadas.size(); ++i) {
+        if (i != *pendiente && mismo_alias(cruces.tablas_enlazadas[i].alias, nuevo)) {
             mensaje_estado = "Ya existe otra tabla enlazada con el alias '" + nuevo + "'.";
             return;
         }
     }
-    std::string anterior = std::exchange(tablas_enlazadas[*pendiente].alias, nuevo);
-    for (tabro::RelacionTablas& r : relaciones) {
+    std::string anterior = std::exchange(cruces.tablas_enlazadas[*pendiente].alias, nuevo);
+    for (tabro::RelacionTablas& r : cruces.relaciones) {
         if (mismo_alias(r.tabla_derecha, anterior)) r.tabla_derecha = nuevo;
     }
     cambios_sin_guardar = true;
@@ -136,16 +136,16 @@ void AppHoja::renombrar_alias_tabla_enlazada() {
 }
 
 void AppHoja::intercambiar_tabla_principal(std::size_t indice) {
-    if (!tabla_activa || indice >= tablas_enlazadas.size()) return;
-    tabro::TablaEnlazada entrante = std::move(tablas_enlazadas[indice]);
-    tablas_enlazadas.erase(tablas_enlazadas.begin() + static_cast<std::ptrdiff_t>(indice));
+    if (!tabla_activa || indice >= cruces.tablas_enlazadas.size()) return;
+    tabro::TablaEnlazada entrante = std::move(cruces.tablas_enlazadas[indice]);
+    cruces.tablas_enlazadas.erase(cruces.tablas_enlazadas.begin() + static_cast<std::ptrdiff_t>(indice));
     const std::string deseado =
         tabro::raiz_nombre_unicode(std::filesystem::path(tabla_activa->nombre_archivo)).value_or("Principal");
-    tabro::TablaEnlazada saliente{alias_unico(tablas_enlazadas, deseado), std::move(ruta_datos_origen),
+    tabro::TablaEnlazada saliente{alias_unico(cruces.tablas_enlazadas, deseado), std::move(ruta_datos_origen),
                                   std::move(*tabla_activa)};
     tabla_activa = std::move(entrante.tabla);
     ruta_datos_origen = std::move(entrante.ruta_origen);
-    tablas_enlazadas.insert(tablas_enlazadas.begin() + static_cast<std::ptrdiff_t>(indice), std::move(saliente));
+    cruces.tablas_enlazadas.insert(cruces.tablas_enlazadas.begin() + static_cast<std::ptrdiff_t>(indice), std::move(saliente));
     // The snapshots are of the former main table, now a linked one: undoing would install
     // it again and lose the table that just became the main one.
     vaciar_historial();
@@ -155,11 +155,11 @@ void AppHoja::intercambiar_tabla_principal(std::size_t indice) {
 }
 
 void AppHoja::anexar_tabla_enlazada(std::size_t indice) {
-    if (!tabla_activa || indice >= tablas_enlazadas.size()) {
+    if (!tabla_activa || indice >= cruces.tablas_enlazadas.size()) {
         mensaje_estado = "Selecciona una tabla enlazada válida para anexar.";
         return;
     }
-    const tabro::TablaEnlazada& otra = tablas_enlazadas[indice];
+    const tabro::TablaEnlazada& otra = cruces.tablas_enlazadas[indice];
     auto resultado = tabro::anexar_tablas(*tabla_activa, otra.tabla, tabla_activa->nombre_archivo);
     if (!resultado) {
         mensaje_estado = "Error al anexar tabla: " + resultado.error().mensaje();
@@ -175,59 +175,59 @@ void AppHoja::anexar_tabla_enlazada(std::size_t indice) {
 }
 
 std::optional<tabro::OpcionesUnion> AppHoja::preparar_cruce() {
-    resultado_cruce.reset();
-    error_cruce.reset();
-    if (cruce_sin_elegir || !tabla_activa || indice_tabla_derecha >= tablas_enlazadas.size()) return std::nullopt;
+    cruces.resultado_cruce.reset();
+    cruces.error_cruce.reset();
+    if (cruces.cruce_sin_elegir || !tabla_activa || cruces.indice_tabla_derecha >= cruces.tablas_enlazadas.size()) return std::nullopt;
     const TablaDatos& izquierda = *tabla_activa;
-    const tabro::TablaEnlazada& derecha = tablas_enlazadas[indice_tabla_derecha];
+    const tabro::TablaEnlazada& derecha = cruces.tablas_enlazadas[cruces.indice_tabla_derecha];
     if (izquierda.columnas() == 0 || derecha.tabla.columnas() == 0) {
-        error_cruce = "Una de las tablas no tiene columnas definidas.";
+        cruces.error_cruce = "Una de las tablas no tiene columnas definidas.";
         return std::nullopt;
     }
-    columna_izquierda_cruce = std::min(columna_izquierda_cruce, izquierda.columnas() - 1);
-    columna_derecha_cruce = std::min(columna_derecha_cruce, derecha.tabla.columnas() - 1);
+    cruces.columna_izquierda_cruce = std::min(cruces.columna_izquierda_cruce, izquierda.columnas() - 1);
+    cruces.columna_derecha_cruce = std::min(cruces.columna_derecha_cruce, derecha.tabla.columnas() - 1);
 
     tabro::OpcionesUnion o;
-    for (const std::size_t c : columnas_derecha_cruce) {
+    for (const std::size_t c : cruces.columnas_derecha_cruce) {
         if (c < derecha.tabla.columnas()) o.columnas_derecha.push_back(c);
     }
-    o.prefijo_derecha = prefijo_derecha;
+    o.prefijo_derecha = cruces.prefijo_derecha;
     o.nombre_resultado = izquierda.nombre_archivo + " + " + derecha.alias;
-    o.columna_izquierda = columna_izquierda_cruce;
-    o.columna_derecha = columna_derecha_cruce;
-    o.tipo_union = tipo_union_cruce;
-    o.solo_primera_coincidencia = solo_primera_coincidencia;
-    o.incluir_clave_derecha = incluir_clave_derecha;
+    o.columna_izquierda = cruces.columna_izquierda_cruce;
+    o.columna_derecha = cruces.columna_derecha_cruce;
+    o.tipo_union = cruces.tipo_union_cruce;
+    o.solo_primera_coincidencia = cruces.solo_primera_coincidencia;
+    o.incluir_clave_derecha = cruces.incluir_clave_derecha;
     return o;
 }
 
 void AppHoja::calcular_cruce() {
-    cruce_desactualizado = false;
+    cruces.cruce_desactualizado = false;
     ++generacion_cruce_;
     const std::optional<tabro::OpcionesUnion> opciones = preparar_cruce();
     if (!opciones) return;
-    if (auto r = tabro::unir_tablas(*tabla_activa, tablas_enlazadas[indice_tabla_derecha].tabla, *opciones)) {
-        resultado_cruce = std::move(*r);
+    if (auto r = tabro::unir_tablas(*tabla_activa, cruces.tablas_enlazadas[cruces.indice_tabla_derecha].tabla, *opciones)) {
+        cruces.resultado_cruce = std::move(*r);
     } else {
-        error_cruce = r.error().mensaje();
+        cruces.error_cruce = r.error().mensaje();
     }
 }
 
 void AppHoja::refrescar_cruce() {
-    if (!ventana_multitabla_abierta || !cruce_desactualizado || trabajo) return;
+    if (!cruces.ventana_multitabla_abierta || !cruces.cruce_desactualizado || trabajo) return;
     const std::size_t filas = (tabla_activa ? tabla_activa->filas.size() : 0) +
-                              (indice_tabla_derecha < tablas_enlazadas.size()
-                                   ? tablas_enlazadas[indice_tabla_derecha].tabla.filas.size()
+                              (cruces.indice_tabla_derecha < cruces.tablas_enlazadas.size()
+                                   ? cruces.tablas_enlazadas[cruces.indice_tabla_derecha].tabla.filas.size()
                                    : 0);
     if (filas < kFilasCruceEnSegundoPlano) {
         calcular_cruce();
         return;
     }
-    cruce_desactualizado = false;
+    cruces.cruce_desactualizado = false;
     ++generacion_cruce_;
     std::optional<tabro::OpcionesUnion> opciones = preparar_cruce();
     if (!opciones) return;
-    EntradaCruce entrada{generacion_cruce_, *tabla_activa, tablas_enlazadas[indice_tabla_derecha].tabla,
+    EntradaCruce entrada{generacion_cruce_, *tabla_activa, cruces.tablas_enlazadas[cruces.indice_tabla_derecha].tabla,
                          std::move(*opciones)};
     trabajo.iniciar("Cruzando tablas", "Preparando el cruce...",
                              [entrada = std::move(entrada)](EmisorTrabajoHoja& e) { trabajo_calcular_cruce(entrada, e); });
@@ -236,94 +236,94 @@ void AppHoja::refrescar_cruce() {
 void AppHoja::instalar_cruce_calculado(CruceCalculado calculado) {
     // A join asked for after this one started, or inputs changed meanwhile: the result
     // is of tables that are no longer there.
-    if (calculado.generacion != generacion_cruce_ || cruce_desactualizado) return;
+    if (calculado.generacion != generacion_cruce_ || cruces.cruce_desactualizado) return;
     if (auto* error = std::get_if<std::string>(&calculado.resultado)) {
-        error_cruce = std::move(*error);
+        cruces.error_cruce = std::move(*error);
     } else {
-        resultado_cruce = std::move(std::get<tabro::ResultadoUnion>(calculado.resultado));
+        cruces.resultado_cruce = std::move(std::get<tabro::ResultadoUnion>(calculado.resultado));
     }
 }
 
 void AppHoja::aplicar_cruce_a_tabla_activa() {
-    if (cruce_desactualizado) calcular_cruce();
-    if (!resultado_cruce) {
+    if (cruces.cruce_desactualizado) calcular_cruce();
+    if (!cruces.resultado_cruce) {
         mensaje_estado = "No hay un cruce válido para aplicar.";
         return;
     }
     if (tabla_activa) historial.registrar(*tabla_activa);
-    tabla_activa = resultado_cruce->tabla;
+    tabla_activa = cruces.resultado_cruce->tabla;
     // The marks were of the former rows; the next recalculation marks the moved formulas.
     errores_formula_celda.clear();
     tras_reemplazar_tabla();
-    mensaje_estado = "Cruce aplicado: " + std::to_string(resultado_cruce->tabla.filas.size()) + " filas resultantes (" +
-                     std::to_string(resultado_cruce->emparejadas) + " emparejadas).";
+    mensaje_estado = "Cruce aplicado: " + std::to_string(cruces.resultado_cruce->tabla.filas.size()) + " filas resultantes (" +
+                     std::to_string(cruces.resultado_cruce->emparejadas) + " emparejadas).";
     // Joining the result again with the same choices would bring the same columns twice.
     reiniciar_cruce();
-    cruce_sin_elegir = true;
+    cruces.cruce_sin_elegir = true;
 }
 
 void AppHoja::guardar_relacion() {
-    if (!tabla_activa || indice_tabla_derecha >= tablas_enlazadas.size()) return;
-    const tabro::TablaEnlazada& derecha = tablas_enlazadas[indice_tabla_derecha];
-    if (columna_izquierda_cruce >= tabla_activa->columnas() || columna_derecha_cruce >= derecha.tabla.columnas()) return;
+    if (!tabla_activa || cruces.indice_tabla_derecha >= cruces.tablas_enlazadas.size()) return;
+    const tabro::TablaEnlazada& derecha = cruces.tablas_enlazadas[cruces.indice_tabla_derecha];
+    if (cruces.columna_izquierda_cruce >= tabla_activa->columnas() || cruces.columna_derecha_cruce >= derecha.tabla.columnas()) return;
     tabro::RelacionTablas r;
-    r.columna_izquierda = tabla_activa->encabezados[columna_izquierda_cruce];
-    r.columna_derecha = derecha.tabla.encabezados[columna_derecha_cruce];
+    r.columna_izquierda = tabla_activa->encabezados[cruces.columna_izquierda_cruce];
+    r.columna_derecha = derecha.tabla.encabezados[cruces.columna_derecha_cruce];
     r.nombre = "[" + r.columna_izquierda + "] = " + derecha.alias + ".[" + r.columna_derecha + "]";
     r.tabla_izquierda = std::string(tabro::alias_principal_por_defecto());
     r.tabla_derecha = derecha.alias;
-    r.tipo_union = tipo_union_cruce;
-    r.solo_primera_coincidencia = solo_primera_coincidencia;
-    if (std::find(relaciones.begin(), relaciones.end(), r) != relaciones.end()) return;
-    relaciones.push_back(std::move(r));
+    r.tipo_union = cruces.tipo_union_cruce;
+    r.solo_primera_coincidencia = cruces.solo_primera_coincidencia;
+    if (std::find(cruces.relaciones.begin(), cruces.relaciones.end(), r) != cruces.relaciones.end()) return;
+    cruces.relaciones.push_back(std::move(r));
     cambios_sin_guardar = true;
     mensaje_estado = "Relación con '" + derecha.alias + "' guardada en el proyecto.";
 }
 
 void AppHoja::cargar_relacion_guardada(std::size_t indice) {
-    if (indice >= relaciones.size()) return;
-    const tabro::RelacionTablas& r = relaciones[indice];
-    const auto it = std::find_if(tablas_enlazadas.begin(), tablas_enlazadas.end(),
+    if (indice >= cruces.relaciones.size()) return;
+    const tabro::RelacionTablas& r = cruces.relaciones[indice];
+    const auto it = std::find_if(cruces.tablas_enlazadas.begin(), cruces.tablas_enlazadas.end(),
                                  [&](const tabro::TablaEnlazada& t) { return mismo_alias(t.alias, r.tabla_derecha); });
-    if (it == tablas_enlazadas.end()) {
+    if (it == cruces.tablas_enlazadas.end()) {
         mensaje_estado = "La tabla enlazada '" + r.tabla_derecha + "' ya no está presente.";
         return;
     }
-    indice_tabla_derecha = static_cast<std::size_t>(it - tablas_enlazadas.begin());
-    solo_primera_coincidencia = r.solo_primera_coincidencia;
-    tipo_union_cruce = r.tipo_union;
-    columnas_derecha_cruce.clear();
+    cruces.indice_tabla_derecha = static_cast<std::size_t>(it - cruces.tablas_enlazadas.begin());
+    cruces.solo_primera_coincidencia = r.solo_primera_coincidencia;
+    cruces.tipo_union_cruce = r.tipo_union;
+    cruces.columnas_derecha_cruce.clear();
     if (tabla_activa) {
-        if (auto c = tabla_activa->indice_columna(r.columna_izquierda)) columna_izquierda_cruce = *c;
+        if (auto c = tabla_activa->indice_columna(r.columna_izquierda)) cruces.columna_izquierda_cruce = *c;
     }
-    if (auto c = it->tabla.indice_columna(r.columna_derecha)) columna_derecha_cruce = *c;
-    cruce_sin_elegir = false;
-    cruce_desactualizado = true;
+    if (auto c = it->tabla.indice_columna(r.columna_derecha)) cruces.columna_derecha_cruce = *c;
+    cruces.cruce_sin_elegir = false;
+    cruces.cruce_desactualizado = true;
 }
 
 void AppHoja::exportar_cruce_csv(const std::filesystem::path& ruta_pedida) {
     const std::filesystem::path ruta = tabro::con_extension_por_defecto(ruta_pedida, "csv");
-    if (cruce_desactualizado) calcular_cruce();
-    if (!resultado_cruce) {
+    if (cruces.cruce_desactualizado) calcular_cruce();
+    if (!cruces.resultado_cruce) {
         mensaje_estado = "No hay cruce calculado para exportar.";
         return;
     }
-    if (auto r = tabro::exportar_tabla_csv_hoja(resultado_cruce->tabla, ruta); !r) {
+    if (auto r = tabro::exportar_tabla_csv_hoja(cruces.resultado_cruce->tabla, ruta); !r) {
         mensaje_estado = "Error al exportar cruce a CSV: " + r.error().mensaje();
         return;
     }
-    mensaje_estado = "Cruce exportado a CSV (" + std::to_string(resultado_cruce->tabla.filas.size()) + " filas).";
+    mensaje_estado = "Cruce exportado a CSV (" + std::to_string(cruces.resultado_cruce->tabla.filas.size()) + " filas).";
 }
 
 void AppHoja::exportar_cruce_excel(const std::filesystem::path& ruta_pedida) {
     const std::filesystem::path ruta = tabro::con_extension_por_defecto(ruta_pedida, "xlsx");
-    if (cruce_desactualizado) calcular_cruce();
-    if (!resultado_cruce) {
+    if (cruces.cruce_desactualizado) calcular_cruce();
+    if (!cruces.resultado_cruce) {
         mensaje_estado = "No hay cruce calculado para exportar.";
         return;
     }
     std::expected<void, tabro::ErrorTabla> escrito;
-    if (auto bytes = tabro::guardar_tabla_xlsx(resultado_cruce->tabla)) {
+    if (auto bytes = tabro::guardar_tabla_xlsx(cruces.resultado_cruce->tabla)) {
         escrito = tabro::escribir_archivo_atomico(ruta, *bytes);
     } else {
         escrito = std::unexpected(bytes.error());
@@ -332,14 +332,14 @@ void AppHoja::exportar_cruce_excel(const std::filesystem::path& ruta_pedida) {
         mensaje_estado = "Error al exportar cruce a Excel: " + escrito.error().mensaje();
         return;
     }
-    mensaje_estado = "Cruce exportado a Excel (" + std::to_string(resultado_cruce->tabla.filas.size()) + " filas).";
+    mensaje_estado = "Cruce exportado a Excel (" + std::to_string(cruces.resultado_cruce->tabla.filas.size()) + " filas).";
 }
 
 void AppHoja::epilogo_tablas_enlazadas() {
     cambios_sin_guardar = true;
     metricas_sucias = true;
-    cruce_desactualizado = true;
-    columnas_derecha_cruce.clear();
+    cruces.cruce_desactualizado = true;
+    cruces.columnas_derecha_cruce.clear();
 }
 
 }  // namespace tabro_ui

@@ -142,7 +142,7 @@ void AppHoja::aplicar_formula_columna() {
     // Each row is written before the next is evaluated, so "[ANTERIOR]" reads the value
     // just computed.
     TablaDatos copia = *tabla_activa;
-    const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(tablas_enlazadas);
+    const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(cruces.tablas_enlazadas);
     {
         tabro::EvaluacionEnFilas evaluacion(*arbol, copia, enlaces, true, columna);
         for (std::size_t fila = 0; fila < copia.filas.size(); ++fila) {
@@ -187,7 +187,7 @@ void AppHoja::recalcular_formulas() {
         return;
     }
     TablaDatos copia = *tabla_activa;
-    const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(tablas_enlazadas);
+    const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(cruces.tablas_enlazadas);
     const std::size_t filas = copia.filas.size();
     std::map<Celda, std::string> errores;
     std::size_t correctas = 0;
@@ -250,7 +250,7 @@ void AppHoja::recalcular_dependientes(std::size_t fila, std::size_t columna) {
     if (!tabla_activa) return;
     TablaDatos& tabla = *tabla_activa;
     if (tabla.formulas_columna.empty() && tabla.formulas_celda.empty()) return;
-    const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(tablas_enlazadas);
+    const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(cruces.tablas_enlazadas);
     const std::size_t filas = tabla.filas.size();
     const bool grande = filas > kFilasTablaGrande;
     bool aviso = false;
@@ -321,7 +321,7 @@ void AppHoja::aplicar_columna_calculada() {
         return;
     }
     const TablaDatos antes = *tabla_activa;
-    const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(tablas_enlazadas);
+    const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(cruces.tablas_enlazadas);
     auto k = tabro::agregar_columna_calculada(*tabla_activa, herramientas_formula.nombre_columna_calculada, herramientas_formula.formula_columna_calculada,
                                               herramientas_formula.tipo_columna_calculada, enlaces);
     if (!k) {

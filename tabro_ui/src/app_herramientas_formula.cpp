@@ -44,7 +44,7 @@ void AppHoja::analizar_pasos_depurador() {
     const TablaDatos& tabla = *tabla_activa;
     // The row is kept as entered; only the analysis reads it within the table.
     const std::size_t fila = tabla.filas.empty() ? 0 : std::min(herramientas_formula.fila_depurador, tabla.filas.size() - 1);
-    const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(tablas_enlazadas);
+    const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(cruces.tablas_enlazadas);
     tabro::ResultadoDepuracion analisis =
         tabro::depurar_formula(herramientas_formula.formula_depurador, tabla, !herramientas_formula.modo_global_depurador, fila, enlaces);
     if (analisis.paso_error) {
@@ -67,7 +67,7 @@ void AppHoja::evaluar_formula_ventana() {
         herramientas_formula.resultado_ventana_formula = std::unexpected(std::string("No hay tabla activa para evaluar."));
         return;
     }
-    const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(tablas_enlazadas);
+    const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(cruces.tablas_enlazadas);
     auto r = tabro::evaluar_formula_texto(herramientas_formula.formula_kpi_ventana, *tabla_activa, enlaces);
     if (r) {
         herramientas_formula.resultado_ventana_formula = r->a_texto();
@@ -122,7 +122,7 @@ void AppHoja::aplicar_solicitudes_motor_formulas(SolicitudesMotorFormulas s) {
     if (s.evaluar) evaluar_formula_ventana();
     if (s.insertar_en_columna) herramientas_formula.formula_columna_calculada += *s.insertar_en_columna;
     if (s.aplicar_columna) aplicar_columna_calculada();
-    if (s.abrir_multitabla) ventana_multitabla_abierta = true;
+    if (s.abrir_multitabla) cruces.ventana_multitabla_abierta = true;
     if (s.diccionario) cambiar_ventana_diccionario(*s.diccionario);
 }
 

@@ -13,11 +13,11 @@ namespace tabro_ui {
 std::size_t contar_ventanas_flotantes(const AppHoja& app) {
     std::size_t n = 0;
     for (bool abierta : {app.herramientas_formula.ventana_diccionario_abierta, app.herramientas_formula.ventana_motor_formulas_abierta,
-                         app.ventana_multitabla_abierta, app.modal_buscar_reemplazar}) {
+                         app.cruces.ventana_multitabla_abierta, app.modal_buscar_reemplazar}) {
         n += abierta ? 1 : 0;
     }
     n += static_cast<std::size_t>(
-        std::count_if(app.ventanas_cruce.begin(), app.ventanas_cruce.end(), [](const VentanaCruce& v) { return v.abierta; }));
+        std::count_if(app.cruces.ventanas_cruce.begin(), app.cruces.ventanas_cruce.end(), [](const VentanaCruce& v) { return v.abierta; }));
     return n;
 }
 
@@ -52,7 +52,7 @@ void AppHoja::aplicar_solicitudes_cinta(SolicitudesCinta s) {
             case ComandoCinta::EliminarColumna: eliminar_columna(); break;
             case ComandoCinta::EliminarFila: eliminar_fila_seleccionada(); break;
             case ComandoCinta::BuscarReemplazar: modal_buscar_reemplazar = true; break;
-            case ComandoCinta::AlternarMultitabla: ventana_multitabla_abierta = !ventana_multitabla_abierta; break;
+            case ComandoCinta::AlternarMultitabla: cruces.ventana_multitabla_abierta = !cruces.ventana_multitabla_abierta; break;
             case ComandoCinta::Atajos: modal_atajos = true; break;
             case ComandoCinta::PersonalizarAcciones: modal_acciones_rapidas = true; break;
         }
@@ -86,11 +86,11 @@ void AppHoja::aplicar_solicitudes_cinta(SolicitudesCinta s) {
     if (s.ocultar_ventanas_flotantes) {
         herramientas_formula.ventana_diccionario_abierta = false;
         herramientas_formula.ventana_motor_formulas_abierta = false;
-        ventana_multitabla_abierta = false;
+        cruces.ventana_multitabla_abierta = false;
         modal_buscar_reemplazar = false;
         modal_atajos = false;
         relleno.modal_rellenar_serie = false;
-        for (VentanaCruce& v : ventanas_cruce) v.abierta = false;
+        for (VentanaCruce& v : cruces.ventanas_cruce) v.abierta = false;
         mensaje_estado = "Todas las ventanas flotantes fueron ocultadas.";
     }
     if (s.zoom) cambiar_zoom(*s.zoom);

@@ -11,49 +11,49 @@
 namespace tabro_ui {
 
 void AppHoja::usar_en_cruce(std::size_t indice) {
-    if (indice >= tablas_enlazadas.size()) return;
-    indice_tabla_derecha = indice;
-    columna_derecha_cruce = 0;
-    columnas_derecha_cruce.clear();
-    cruce_sin_elegir = false;
-    cruce_desactualizado = true;
+    if (indice >= cruces.tablas_enlazadas.size()) return;
+    cruces.indice_tabla_derecha = indice;
+    cruces.columna_derecha_cruce = 0;
+    cruces.columnas_derecha_cruce.clear();
+    cruces.cruce_sin_elegir = false;
+    cruces.cruce_desactualizado = true;
 }
 
 void AppHoja::empezar_renombrado_alias(std::size_t indice) {
-    if (indice >= tablas_enlazadas.size()) return;
-    renombrar_alias_pendiente = indice;
-    texto_alias = tablas_enlazadas[indice].alias;
+    if (indice >= cruces.tablas_enlazadas.size()) return;
+    cruces.renombrar_alias_pendiente = indice;
+    cruces.texto_alias = cruces.tablas_enlazadas[indice].alias;
 }
 
 void AppHoja::ajustar_cruce_a_tablas() {
-    if (!tabla_activa || tablas_enlazadas.empty() || tabla_activa->columnas() == 0) return;
-    if (indice_tabla_derecha >= tablas_enlazadas.size()) indice_tabla_derecha = 0;
-    const TablaDatos& derecha = tablas_enlazadas[indice_tabla_derecha].tabla;
+    if (!tabla_activa || cruces.tablas_enlazadas.empty() || tabla_activa->columnas() == 0) return;
+    if (cruces.indice_tabla_derecha >= cruces.tablas_enlazadas.size()) cruces.indice_tabla_derecha = 0;
+    const TablaDatos& derecha = cruces.tablas_enlazadas[cruces.indice_tabla_derecha].tabla;
     if (derecha.columnas() == 0) return;
-    columna_izquierda_cruce = std::min(columna_izquierda_cruce, tabla_activa->columnas() - 1);
-    columna_derecha_cruce = std::min(columna_derecha_cruce, derecha.columnas() - 1);
+    cruces.columna_izquierda_cruce = std::min(cruces.columna_izquierda_cruce, tabla_activa->columnas() - 1);
+    cruces.columna_derecha_cruce = std::min(cruces.columna_derecha_cruce, derecha.columnas() - 1);
 }
 
 void AppHoja::cruce_cambiado() {
-    cruce_sin_elegir = false;
-    cruce_desactualizado = true;
+    cruces.cruce_sin_elegir = false;
+    cruces.cruce_desactualizado = true;
     refrescar_cruce();
 }
 
 void AppHoja::aplicar_solicitudes_multitabla(SolicitudesMultitabla s) {
-    if (s.alternar_pantalla_completa) multitabla_pantalla_completa = !multitabla_pantalla_completa;
-    if (s.fija) multitabla_estaba_fija = *s.fija;
-    if (s.cerrar) ventana_multitabla_abierta = false;
+    if (s.alternar_pantalla_completa) cruces.multitabla_pantalla_completa = !cruces.multitabla_pantalla_completa;
+    if (s.fija) cruces.multitabla_estaba_fija = *s.fija;
+    if (s.cerrar) cruces.ventana_multitabla_abierta = false;
     if (s.enlazar_archivo) pedir_dialogo_paneles(EtiquetaDialogo::EnlazarArchivo);
     if (s.enlazar_hoja && ruta_libro_excel) enlazar_tabla_archivo(*ruta_libro_excel, std::move(*s.enlazar_hoja));
     if (s.clonar_tabla) agregar_instantanea_enlazada();
     if (s.renombrar_alias) empezar_renombrado_alias(*s.renombrar_alias);
-    if (s.cancelar_alias) renombrar_alias_pendiente.reset();
+    if (s.cancelar_alias) cruces.renombrar_alias_pendiente.reset();
     if (s.guardar_alias) renombrar_alias_tabla_enlazada();
     if (s.usar_en_cruce) usar_en_cruce(*s.usar_en_cruce);
     if (s.anexar) anexar_tabla_enlazada(*s.anexar);
-    if (s.paso_anexar && *s.paso_anexar < tablas_enlazadas.size()) {
-        const std::string& alias = tablas_enlazadas[*s.paso_anexar].alias;
+    if (s.paso_anexar && *s.paso_anexar < cruces.tablas_enlazadas.size()) {
+        const std::string& alias = cruces.tablas_enlazadas[*s.paso_anexar].alias;
         receta_en_edicion.pasos.push_back(tabro::PasoReceta{tabro::PasoReceta::AnexarTabla{alias}});
         mensaje_estado = "Paso AnexarTabla('" + alias + "') agregado a la receta.";
     }
@@ -61,10 +61,10 @@ void AppHoja::aplicar_solicitudes_multitabla(SolicitudesMultitabla s) {
     if (s.quitar) quitar_tabla_enlazada(*s.quitar);
 
     // The join builder: a changed setting is joined again before the actions use the result.
-    if (s.tipo_union) tipo_union_cruce = *s.tipo_union;
-    if (s.columna_izquierda) columna_izquierda_cruce = *s.columna_izquierda;
-    if (s.columna_derecha) columna_derecha_cruce = *s.columna_derecha;
-    if (s.columnas_derecha) columnas_derecha_cruce = std::move(*s.columnas_derecha);
+    if (s.tipo_union) cruces.tipo_union_cruce = *s.tipo_union;
+    if (s.columna_izquierda) cruces.columna_izquierda_cruce = *s.columna_izquierda;
+    if (s.columna_derecha) cruces.columna_derecha_cruce = *s.columna_derecha;
+    if (s.columnas_derecha) cruces.columnas_derecha_cruce = std::move(*s.columnas_derecha);
     if (s.cruce_cambiado) cruce_cambiado();
     if (s.aplicar_cruce) aplicar_cruce_a_tabla_activa();
     if (s.guardar_relacion) guardar_relacion();
@@ -78,8 +78,8 @@ void AppHoja::aplicar_solicitudes_multitabla(SolicitudesMultitabla s) {
 
     // The saved relations: the load first, then the removal.
     if (s.cargar_relacion) cargar_relacion_guardada(*s.cargar_relacion);
-    if (s.quitar_relacion && *s.quitar_relacion < relaciones.size()) {
-        relaciones.erase(relaciones.begin() + static_cast<std::ptrdiff_t>(*s.quitar_relacion));
+    if (s.quitar_relacion && *s.quitar_relacion < cruces.relaciones.size()) {
+        cruces.relaciones.erase(cruces.relaciones.begin() + static_cast<std::ptrdiff_t>(*s.quitar_relacion));
         cambios_sin_guardar = true;
     }
 

@@ -20,8 +20,8 @@ tabro::ProyectoVtbr AppHoja::construir_proyecto(std::string nombre) const {
     p.recetas_vinculadas = recetas_vinculadas;
     p.metricas_personalizadas = metricas_personalizadas;
     p.analisis_config = analisis_config;
-    p.tablas_enlazadas = tablas_enlazadas;
-    p.relaciones = relaciones;
+    p.tablas_enlazadas = cruces.tablas_enlazadas;
+    p.relaciones = cruces.relaciones;
     p.dashboard_vanta = dashboard_vanta;
     return p;
 }

@@ -47,7 +47,7 @@ void AppHoja::ejecutar_receta() {
     // The steps run on a copy (its rows are shared until a step changes them): a step that
     // fails leaves the active table exactly as it was, and a success is one undo step.
     TablaDatos copia = *tabla_activa;
-    const tabro::ContextoTablas contexto = tabro::crear_tablas_enlazadas(tablas_enlazadas);
+    const tabro::ContextoTablas contexto = tabro::crear_tablas_enlazadas(cruces.tablas_enlazadas);
     // Step by step, so that a failure says which step it was.
     tabro::ResumenReceta resumen;
     resumen.filas_antes = copia.filas.size();

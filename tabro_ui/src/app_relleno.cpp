@@ -115,7 +115,7 @@ std::optional<std::string> AppHoja::rellenar_serie() {
         auto arbol = tabro::parsear_formula(formula);
         if (!arbol) return arbol.error().mensaje();
         const bool columna_entera = relleno.rellenar_desde <= 1 && h == copia.filas.size();
-        const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(tablas_enlazadas);
+        const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(cruces.tablas_enlazadas);
         {
             tabro::EvaluacionEnFilas evaluacion(*arbol, copia, enlaces, true, c);
             for (std::size_t fila = d - 1; fila < h; ++fila) {
@@ -229,7 +229,7 @@ void AppHoja::rellenar_por_arrastre(std::size_t origen, std::size_t destino, std
         mensaje_estado = "Error en fórmula origen: " + arbol.error().mensaje();
         return;
     }
-    const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(tablas_enlazadas);
+    const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(cruces.tablas_enlazadas);
     {
         tabro::EvaluacionEnFilas evaluacion(*arbol, copia, enlaces, true, columna);
         for (std::size_t i = 1; i <= n; ++i) {

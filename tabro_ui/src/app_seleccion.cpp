@@ -87,7 +87,7 @@ void AppHoja::seleccionar_celda(std::size_t fila, std::size_t columna, bool ctrl
     grafica_sucia = true;
     resumen_sucio = true;
     // Only the windows limited to the selection depend on it.
-    for (VentanaCruce& v : ventanas_cruce)
+    for (VentanaCruce& v : cruces.ventanas_cruce)
         if (v.solo_seleccion) v.desactualizada = true;
     if (solo_columna_activa) filas_visibles_sucias = true;
 }
@@ -126,7 +126,7 @@ void AppHoja::aplicar_barra_fx() {
             // Kept live, a formula that reads its own column would feed on its own result.
             resultado = std::unexpected(std::move(*circular));
         } else {
-            const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(tablas_enlazadas);
+            const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(cruces.tablas_enlazadas);
             resultado = tabro::evaluar_en_fila(*arbol, *tabla_activa, fila, true, columna, enlaces);
         }
         if (!resultado) {

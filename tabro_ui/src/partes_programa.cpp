@@ -74,7 +74,7 @@ void AppHoja::dibujar_programa(velto::ContextoVentana& ventana, const velto::Pal
 
     // Join refresh while the multi-table window shows it.
     refrescar_cruce();
-    if (ventana_multitabla_abierta) ajustar_cruce_a_tablas();
+    if (cruces.ventana_multitabla_abierta) ajustar_cruce_a_tablas();
     // Floating windows: the join panel, the cross-tabs (once per frame), the formula
     // engine, the dictionary; then the dialogs.
     aplicar_solicitudes_multitabla(mostrar_ventana_multitabla(*this, paleta));

@@ -86,7 +86,7 @@ TEST_F(AccionesRapidas, LasVentanasYElTemaSeAlternanSinTocarElDocumento) {
         a.ejecutar_accion_rapida(accion);
     }
     EXPECT_FALSE(a.herramientas_formula.ventana_motor_formulas_abierta);
-    EXPECT_FALSE(a.ventana_multitabla_abierta);
+    EXPECT_FALSE(a.cruces.ventana_multitabla_abierta);
     EXPECT_EQ(a.config->tema, tema);
     a.ejecutar_accion_rapida(AccionRapida::CambiarTema);
     EXPECT_NE(a.config->tema, tema);

@@ -124,7 +124,7 @@ TEST_F(Actualizar, AtajosDeTeclado) {
     arnes.tecla('M', false);
     cuadro();
     EXPECT_FALSE(a.modal_buscar_reemplazar);
-    EXPECT_TRUE(a.ventana_multitabla_abierta);
+    EXPECT_TRUE(a.cruces.ventana_multitabla_abierta);
 
     // Ctrl+N wins over Ctrl+F in the same frame.
     arnes.tecla('N', true);

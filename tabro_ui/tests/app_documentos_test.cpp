@@ -300,10 +300,10 @@ TEST_F(Documentos, OtraHojaDelMismoLibroConservaLasTablasEnlazadas) {
     EXPECT_EQ(a.hojas_excel, (std::vector<std::string>{"ventas"}));
     EXPECT_EQ(a.hoja_excel_actual, "ventas");
 
-    a.tablas_enlazadas.push_back({"precios", std::nullopt, *a.tabla_activa});
+    a.cruces.tablas_enlazadas.push_back({"precios", std::nullopt, *a.tabla_activa});
     a.cambiar_hoja_excel("ventas");
     esperar_trabajo(a);
-    EXPECT_EQ(a.tablas_enlazadas.size(), 1u);
+    EXPECT_EQ(a.cruces.tablas_enlazadas.size(), 1u);
     EXPECT_EQ(a.ruta_libro_excel, libro);
 
     a.cambiar_hoja_excel("no_existe");
@@ -312,7 +312,7 @@ TEST_F(Documentos, OtraHojaDelMismoLibroConservaLasTablasEnlazadas) {
 
     a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
     esperar_trabajo(a);
-    EXPECT_TRUE(a.tablas_enlazadas.empty());
+    EXPECT_TRUE(a.cruces.tablas_enlazadas.empty());
     EXPECT_FALSE(a.ruta_libro_excel);
     a.cambiar_hoja_excel("ventas");
     EXPECT_FALSE(a.trabajo);
@@ -379,7 +379,7 @@ TEST_F(Documentos, DocumentoEnBlancoReiniciaLaSesion) {
     a.filtro_texto = "x";
     a.cambios_sin_guardar = true;
     a.metricas_personalizadas.push_back({"m", "=1"});
-    a.tablas_enlazadas.push_back({"t", std::nullopt, *a.tabla_activa});
+    a.cruces.tablas_enlazadas.push_back({"t", std::nullopt, *a.tabla_activa});
     a.analisis_config.mostrar_kpis = false;
     a.pestana_activa = tabro::PestanaActiva::Automatizacion;
     a.historial.registrar(*a.tabla_activa);
@@ -391,14 +391,14 @@ TEST_F(Documentos, DocumentoEnBlancoReiniciaLaSesion) {
     EXPECT_TRUE(a.filtro_texto.empty());
     EXPECT_FALSE(a.cambios_sin_guardar);
     EXPECT_TRUE(a.metricas_personalizadas.empty());
-    EXPECT_TRUE(a.tablas_enlazadas.empty());
+    EXPECT_TRUE(a.cruces.tablas_enlazadas.empty());
     EXPECT_TRUE(a.analisis_config.mostrar_kpis);
     EXPECT_EQ(a.pestana_activa, tabro::PestanaActiva::DatosYLimpieza);
     EXPECT_TRUE(a.historial.pila_deshacer.empty());
     EXPECT_EQ(a.columna_seleccionada, 0u);
     EXPECT_EQ(a.celda_seleccionada, (Celda{0, 0}));
     EXPECT_EQ(a.seleccion_multiple, (std::set<Celda>{{0, 0}}));
-    EXPECT_TRUE(a.cruce_desactualizado && a.filas_visibles_sucias && a.perfil_sucio && a.grafica_sucia &&
+    EXPECT_TRUE(a.cruces.cruce_desactualizado && a.filas_visibles_sucias && a.perfil_sucio && a.grafica_sucia &&
                 a.resumen_sucio && a.metricas_sucias);
     EXPECT_EQ(a.tabla_activa->simbolo_moneda, "$");
     EXPECT_EQ(a.tabla_activa->tipos_columnas, std::vector<tabro::TipoColumna>(6, tabro::TipoColumna::Moneda));
@@ -570,7 +570,7 @@ TEST_F(Documentos, VistasDerivadas) {
 
     a.seleccion_multiple = {{0, 1}, {1, 1}};
     a.metricas_personalizadas = {{"total", "=SUMA([Cantidad])"}, {"malo", "=NOEXISTE("}};
-    a.ventanas_cruce.push_back(VentanaCruce{1, "Cruce de datos #1", 0, 1, tabro::AgregacionCruceTabla::Suma, true, true, true, std::nullopt, 0, std::nullopt, {}});
+    a.cruces.ventanas_cruce.push_back(VentanaCruce{1, "Cruce de datos #1", 0, 1, tabro::AgregacionCruceTabla::Suma, true, true, true, std::nullopt, 0, std::nullopt, {}});
     a.marcar_vistas_sucias();
     a.actualizar_vistas_derivadas();
     ASSERT_TRUE(a.resumen_seleccion);
@@ -579,9 +579,9 @@ TEST_F(Documentos, VistasDerivadas) {
     EXPECT_FALSE(a.resultados_metricas[0].es_error);
     EXPECT_EQ(a.resultados_metricas[0].texto, "8");
     EXPECT_TRUE(a.resultados_metricas[1].es_error);
-    ASSERT_TRUE(a.ventanas_cruce[0].resultado);
-    EXPECT_EQ(a.ventanas_cruce[0].resultado->filas.size(), 2u);
-    EXPECT_FALSE(a.ventanas_cruce[0].desactualizada);
+    ASSERT_TRUE(a.cruces.ventanas_cruce[0].resultado);
+    EXPECT_EQ(a.cruces.ventanas_cruce[0].resultado->filas.size(), 2u);
+    EXPECT_FALSE(a.cruces.ventanas_cruce[0].desactualizada);
 
     a.tabla_activa.reset();
     a.marcar_vistas_sucias();
@@ -590,7 +590,7 @@ TEST_F(Documentos, VistasDerivadas) {
     EXPECT_FALSE(a.perfil_columna);
     EXPECT_FALSE(a.resumen_seleccion);
     EXPECT_TRUE(a.resultados_metricas.empty());
-    EXPECT_FALSE(a.ventanas_cruce[0].resultado);
+    EXPECT_FALSE(a.cruces.ventanas_cruce[0].resultado);
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST_F(Cinta, BotonesDeComandoActuanOSeDeshabilitan) {
     EXPECT_TRUE(a.herramientas_formula.ventana_diccionario_abierta);
     EXPECT_FALSE(a.herramientas_formula.diccionario_en_depurador);
     ASSERT_TRUE(pulsar_boton("Multi-Tabla"));
-    EXPECT_TRUE(a.ventana_multitabla_abierta);
+    EXPECT_TRUE(a.cruces.ventana_multitabla_abierta);
 
     a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
     esperar_trabajo(a);
@@ -167,8 +167,8 @@ TEST_F(Cinta, BarraDeFiltroYColumna) {
     // "Cruzar sel." with an empty multi-selection opens a window on the whole table.
     a.seleccion_multiple.clear();
     ASSERT_TRUE(pulsar_boton("Cruzar sel.", static_cast<int>(velto::IconoSuite::TablaReglas)));
-    ASSERT_EQ(a.ventanas_cruce.size(), 1u);
-    EXPECT_FALSE(a.ventanas_cruce[0].solo_seleccion);
+    ASSERT_EQ(a.cruces.ventanas_cruce.size(), 1u);
+    EXPECT_FALSE(a.cruces.ventanas_cruce[0].solo_seleccion);
 
     // "Rellenar..." without a selected column passes none: the dialog starts on column 0.
     a.columna_seleccionada.reset();

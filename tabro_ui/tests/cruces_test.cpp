@@ -70,8 +70,8 @@ TEST_F(Cruces, LaVentanaEligeGrupoYValor) {
         a.tabla_activa = c.tabla;
         a.columna_seleccionada = c.seleccionada;
         a.abrir_ventana_cruce(true);
-        ASSERT_EQ(a.ventanas_cruce.size(), 1u) << c.nombre;
-        const VentanaCruce& v = a.ventanas_cruce[0];
+        ASSERT_EQ(a.cruces.ventanas_cruce.size(), 1u) << c.nombre;
+        const VentanaCruce& v = a.cruces.ventanas_cruce[0];
         EXPECT_EQ(v.columna_vudiv, c.grupo) << c.nombre;
         EXPECT_EQ(v.columna_valor, c.valor) << c.nombre;
         EXPECT_EQ(v.agregacion, c.valor ? AgregacionCruceTabla::Suma : AgregacionCruceTabla::Conteo) << c.nombre;
@@ -91,8 +91,8 @@ TEST_F(Cruces, SinTablaOSinColumnas) {
     a.mensaje_estado = "antes";
     a.abrir_ventana_cruce(false);
     EXPECT_EQ(a.mensaje_estado, "antes");
-    EXPECT_TRUE(a.ventanas_cruce.empty());
-    EXPECT_EQ(a.contador_ventanas_cruce, 1u);
+    EXPECT_TRUE(a.cruces.ventanas_cruce.empty());
+    EXPECT_EQ(a.cruces.contador_ventanas_cruce, 1u);
 }
 
 TEST_F(Cruces, LosNumerosDeVentanaNoSeReutilizan) {
@@ -100,12 +100,12 @@ TEST_F(Cruces, LosNumerosDeVentanaNoSeReutilizan) {
     a.tabla_activa = tabla_de({"a"}, {{"x"}});
     a.abrir_ventana_cruce(false);
     a.abrir_ventana_cruce(false);
-    a.ventanas_cruce.erase(a.ventanas_cruce.begin());
+    a.cruces.ventanas_cruce.erase(a.cruces.ventanas_cruce.begin());
     a.abrir_ventana_cruce(false);
-    ASSERT_EQ(a.ventanas_cruce.size(), 2u);
-    EXPECT_EQ(a.ventanas_cruce[0].titulo, "Cruce de datos #2");
-    EXPECT_EQ(a.ventanas_cruce[1].titulo, "Cruce de datos #3");
-    EXPECT_EQ(a.ventanas_cruce[1].id, 3u);
+    ASSERT_EQ(a.cruces.ventanas_cruce.size(), 2u);
+    EXPECT_EQ(a.cruces.ventanas_cruce[0].titulo, "Cruce de datos #2");
+    EXPECT_EQ(a.cruces.ventanas_cruce[1].titulo, "Cruce de datos #3");
+    EXPECT_EQ(a.cruces.ventanas_cruce[1].id, 3u);
 }
 
 // The fixture for sqlite: fila, g (the group's text, "(Vacío)" for a blank one), v (the
@@ -130,9 +130,9 @@ TEST_F(Cruces, VentanasIgualQueGroupBy) {
     // A second window over the multi-selected rows 0, 2, 5 and 7 (cells of two columns).
     a.seleccion_multiple = {{0, 0}, {0, 1}, {2, 0}, {5, 3}, {7, 0}, {7, 2}};
     a.abrir_ventana_cruce(true);
-    ASSERT_EQ(a.ventanas_cruce.size(), 2u);
-    ASSERT_EQ(a.ventanas_cruce[0].columna_valor, 2u);
-    ASSERT_TRUE(a.ventanas_cruce[1].solo_seleccion);
+    ASSERT_EQ(a.cruces.ventanas_cruce.size(), 2u);
+    ASSERT_EQ(a.cruces.ventanas_cruce[0].columna_valor, 2u);
+    ASSERT_TRUE(a.cruces.ventanas_cruce[1].solo_seleccion);
     escribir_grupos(*a.tabla_activa, 0, 2, raiz / "d.csv");
 
     const std::string filtros[] = {"1", "fila IN (0, 2, 5, 7)"};
@@ -155,15 +155,15 @@ TEST_F(Cruces, VentanasIgualQueGroupBy) {
     ASSERT_EQ(suyos[1].size(), 3u);
 
     for (const AgregacionCruceTabla agregacion : tabro::kAgregacionesCruce) {
-        for (VentanaCruce& v : a.ventanas_cruce) {
+        for (VentanaCruce& v : a.cruces.ventanas_cruce) {
             v.agregacion = agregacion;
             v.desactualizada = true;
         }
         a.actualizar_vistas_derivadas();
         for (std::size_t w = 0; w < 2; ++w) {
             const std::string caso = std::string(tabro::nombre_visible(agregacion)) + " ventana " + std::to_string(w);
-            ASSERT_TRUE(a.ventanas_cruce[w].resultado) << caso;
-            const tabro::ResultadoCruce& r = *a.ventanas_cruce[w].resultado;
+            ASSERT_TRUE(a.cruces.ventanas_cruce[w].resultado) << caso;
+            const tabro::ResultadoCruce& r = *a.cruces.ventanas_cruce[w].resultado;
             ASSERT_EQ(r.filas.size(), suyos[w].size()) << caso;
             for (const tabro::FilaCruce& f : r.filas) {
                 ASSERT_TRUE(suyos[w].contains(f.vudiv)) << caso << " " << f.vudiv;
@@ -178,7 +178,7 @@ TEST_F(Cruces, VentanasIgualQueGroupBy) {
 
     // A data change marks every window for recomputation.
     a.marcar_vistas_sucias();
-    EXPECT_TRUE(a.ventanas_cruce[0].desactualizada && a.ventanas_cruce[1].desactualizada);
+    EXPECT_TRUE(a.cruces.ventanas_cruce[0].desactualizada && a.cruces.ventanas_cruce[1].desactualizada);
 }
 
 TEST_F(Cruces, MetricasIgualQueSqlite) {

@@ -347,12 +347,12 @@ TEST_F(Edicion, EliminarColumnaMueveLaSeleccionYLasReferencias) {
     a.texto_barra_fx = "4.5";
     a.columna_eje_x = 3;
     a.orden_actual = std::pair{3, false};
-    a.ventanas_cruce.push_back(VentanaCruce{});
-    a.ventanas_cruce[0].columna_vudiv = 3;
-    a.ventanas_cruce[0].columna_valor = 3;
-    a.ventanas_cruce.push_back(VentanaCruce{});
-    a.ventanas_cruce[1].columna_vudiv = 0;
-    a.ventanas_cruce[1].columna_valor = 2;
+    a.cruces.ventanas_cruce.push_back(VentanaCruce{});
+    a.cruces.ventanas_cruce[0].columna_vudiv = 3;
+    a.cruces.ventanas_cruce[0].columna_valor = 3;
+    a.cruces.ventanas_cruce.push_back(VentanaCruce{});
+    a.cruces.ventanas_cruce[1].columna_vudiv = 0;
+    a.cruces.ventanas_cruce[1].columna_valor = 2;
     a.eliminar_columna();
     EXPECT_EQ(a.mensaje_estado, "Columna 'Columna 4' eliminada.");
     EXPECT_EQ(a.columna_seleccionada, 2u);
@@ -361,9 +361,9 @@ TEST_F(Edicion, EliminarColumnaMueveLaSeleccionYLasReferencias) {
     EXPECT_TRUE(a.texto_barra_fx.empty());
     EXPECT_FALSE(a.columna_eje_x);
     EXPECT_FALSE(a.orden_actual);
-    EXPECT_EQ(a.ventanas_cruce[0].columna_vudiv, 2u);
-    EXPECT_FALSE(a.ventanas_cruce[0].columna_valor);
-    EXPECT_EQ(a.ventanas_cruce[1].columna_valor, 2u);
+    EXPECT_EQ(a.cruces.ventanas_cruce[0].columna_vudiv, 2u);
+    EXPECT_FALSE(a.cruces.ventanas_cruce[0].columna_valor);
+    EXPECT_EQ(a.cruces.ventanas_cruce[1].columna_valor, 2u);
 
     // A column before the chart's X column and the sort column moves them down by one.
     a.columna_seleccionada = 0;

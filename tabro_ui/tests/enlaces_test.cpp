@@ -71,18 +71,18 @@ TEST_F(Enlaces, EnlazarDosArchivosDelMismoNombre) {
     enlazar(a, csv("uno/ventas.csv", "id,importe\n1,10\n2,20\n"));
     EXPECT_EQ(a.mensaje_estado, "Tabla 'ventas' enlazada (2 filas, 2 columnas).");
     a.cambios_sin_guardar = false;
-    a.columnas_derecha_cruce = {1};
+    a.cruces.columnas_derecha_cruce = {1};
     enlazar(a, csv("dos/ventas.csv", "id\n7\n"));
     EXPECT_EQ(a.mensaje_estado, "Tabla 'ventas_2' enlazada (1 filas, 1 columnas).");
-    ASSERT_EQ(a.tablas_enlazadas.size(), 2u);
-    EXPECT_EQ(a.tablas_enlazadas[1].alias, "ventas_2");
-    EXPECT_EQ(a.tablas_enlazadas[1].ruta_origen, (raiz / "dos/ventas.csv").string());
-    EXPECT_EQ(a.indice_tabla_derecha, 1u);
-    EXPECT_TRUE(a.ventana_multitabla_abierta);
+    ASSERT_EQ(a.cruces.tablas_enlazadas.size(), 2u);
+    EXPECT_EQ(a.cruces.tablas_enlazadas[1].alias, "ventas_2");
+    EXPECT_EQ(a.cruces.tablas_enlazadas[1].ruta_origen, (raiz / "dos/ventas.csv").string());
+    EXPECT_EQ(a.cruces.indice_tabla_derecha, 1u);
+    EXPECT_TRUE(a.cruces.ventana_multitabla_abierta);
     EXPECT_TRUE(a.cambios_sin_guardar);
     EXPECT_TRUE(a.metricas_sucias);
-    EXPECT_TRUE(a.cruce_desactualizado);
-    EXPECT_TRUE(a.columnas_derecha_cruce.empty());
+    EXPECT_TRUE(a.cruces.cruce_desactualizado);
+    EXPECT_TRUE(a.cruces.columnas_derecha_cruce.empty());
 }
 
 TEST_F(Enlaces, EnlazarUnArchivoQueFallaNoCambiaNada) {
@@ -93,8 +93,8 @@ TEST_F(Enlaces, EnlazarUnArchivoQueFallaNoCambiaNada) {
     esperar_trabajo(a);
     EXPECT_EQ(a.mensaje_estado.rfind("Error al enlazar tabla: ", 0), 0u) << a.mensaje_estado;
     EXPECT_NE(a.mensaje_estado.find("falta.csv"), std::string::npos) << a.mensaje_estado;
-    EXPECT_TRUE(a.tablas_enlazadas.empty());
-    EXPECT_FALSE(a.ventana_multitabla_abierta);
+    EXPECT_TRUE(a.cruces.tablas_enlazadas.empty());
+    EXPECT_FALSE(a.cruces.ventana_multitabla_abierta);
     EXPECT_FALSE(a.cambios_sin_guardar);
 }
 
@@ -105,10 +105,10 @@ TEST_F(Enlaces, EnlazarUnaHojaDeLibroUsaSuNombreRecortado) {
     EXPECT_EQ(a.mensaje_estado, "Tabla 'Cobros 2024' enlazada (2 filas, 2 columnas).");
     // Without a sheet name the first sheet is read and the file stem names it.
     enlazar(a, libro);
-    ASSERT_EQ(a.tablas_enlazadas.size(), 2u);
-    EXPECT_EQ(a.tablas_enlazadas[1].alias, "cobros");
-    EXPECT_EQ(a.tablas_enlazadas[1].tabla.encabezados, std::vector<std::string>{"total"});
-    EXPECT_EQ(a.tablas_enlazadas[1].ruta_origen, libro.string());
+    ASSERT_EQ(a.cruces.tablas_enlazadas.size(), 2u);
+    EXPECT_EQ(a.cruces.tablas_enlazadas[1].alias, "cobros");
+    EXPECT_EQ(a.cruces.tablas_enlazadas[1].tabla.encabezados, std::vector<std::string>{"total"});
+    EXPECT_EQ(a.cruces.tablas_enlazadas[1].ruta_origen, libro.string());
 }
 
 TEST_F(Enlaces, InstantaneaDeLaTablaActiva) {
@@ -119,31 +119,31 @@ TEST_F(Enlaces, InstantaneaDeLaTablaActiva) {
     b.agregar_instantanea_enlazada();
     b.agregar_instantanea_enlazada();
     EXPECT_EQ(b.mensaje_estado, "Instantánea 'ventas_2' agregada como tabla enlazada.");
-    ASSERT_EQ(b.tablas_enlazadas.size(), 2u);
-    EXPECT_EQ(b.tablas_enlazadas[0].tabla, *b.tabla_activa);
-    EXPECT_EQ(b.tablas_enlazadas[0].ruta_origen, b.ruta_datos_origen);
-    EXPECT_EQ(b.indice_tabla_derecha, 1u);
+    ASSERT_EQ(b.cruces.tablas_enlazadas.size(), 2u);
+    EXPECT_EQ(b.cruces.tablas_enlazadas[0].tabla, *b.tabla_activa);
+    EXPECT_EQ(b.cruces.tablas_enlazadas[0].ruta_origen, b.ruta_datos_origen);
+    EXPECT_EQ(b.cruces.indice_tabla_derecha, 1u);
     // A copy: editing the active table leaves the snapshot as it was.
     b.tabla_activa->establecer_celda(0, 0, "cambiada");
-    EXPECT_NE(b.tablas_enlazadas[0].tabla, *b.tabla_activa);
+    EXPECT_NE(b.cruces.tablas_enlazadas[0].tabla, *b.tabla_activa);
 }
 
 TEST_F(Enlaces, QuitarBorraSusRelacionesYVuelveAlPrimerIndice) {
     AppHoja& a = crear();
-    a.tablas_enlazadas = {enlazada("clientes"), enlazada("Productos")};
+    a.cruces.tablas_enlazadas = {enlazada("clientes"), enlazada("Productos")};
     tabro::RelacionTablas r1, r2;
     r1.tabla_derecha = "PRODUCTOS";
     r2.tabla_derecha = "clientes";
-    a.relaciones = {r1, r2};
-    a.indice_tabla_derecha = 1;
-    a.renombrar_alias_pendiente = 0;
+    a.cruces.relaciones = {r1, r2};
+    a.cruces.indice_tabla_derecha = 1;
+    a.cruces.renombrar_alias_pendiente = 0;
     a.quitar_tabla_enlazada(5);
-    EXPECT_EQ(a.tablas_enlazadas.size(), 2u);
+    EXPECT_EQ(a.cruces.tablas_enlazadas.size(), 2u);
     a.quitar_tabla_enlazada(1);
     EXPECT_EQ(a.mensaje_estado, "Tabla enlazada 'Productos' quitada.");
-    EXPECT_EQ(a.relaciones, std::vector<tabro::RelacionTablas>{r2});
-    EXPECT_EQ(a.indice_tabla_derecha, 0u);
-    EXPECT_FALSE(a.renombrar_alias_pendiente);
+    EXPECT_EQ(a.cruces.relaciones, std::vector<tabro::RelacionTablas>{r2});
+    EXPECT_EQ(a.cruces.indice_tabla_derecha, 0u);
+    EXPECT_FALSE(a.cruces.renombrar_alias_pendiente);
     EXPECT_TRUE(a.cambios_sin_guardar);
 }
 
@@ -163,22 +163,22 @@ TEST_F(Enlaces, RenombrarAlias) {
     };
     for (const Caso& c : casos) {
         AppHoja& a = crear();
-        a.tablas_enlazadas = {enlazada("clientes"), enlazada("productos")};
+        a.cruces.tablas_enlazadas = {enlazada("clientes"), enlazada("productos")};
         tabro::RelacionTablas r;
         r.tabla_derecha = "Clientes";
-        a.relaciones = {r};
+        a.cruces.relaciones = {r};
         a.mensaje_estado = "antes";
-        a.renombrar_alias_pendiente = c.indice;
-        a.texto_alias = c.texto;
+        a.cruces.renombrar_alias_pendiente = c.indice;
+        a.cruces.texto_alias = c.texto;
         a.renombrar_alias_tabla_enlazada();
-        EXPECT_FALSE(a.renombrar_alias_pendiente);
+        EXPECT_FALSE(a.cruces.renombrar_alias_pendiente);
         EXPECT_EQ(a.mensaje_estado, c.mensaje.empty() ? "antes" : c.mensaje) << c.texto;
         if (c.indice < 2) {
-            EXPECT_EQ(a.tablas_enlazadas[c.indice].alias, c.alias_esperado);
+            EXPECT_EQ(a.cruces.tablas_enlazadas[c.indice].alias, c.alias_esperado);
         }
         const bool cambio = c.mensaje.starts_with("Alias");
         EXPECT_EQ(a.cambios_sin_guardar, cambio) << c.texto;
-        EXPECT_EQ(a.relaciones[0].tabla_derecha, cambio ? c.alias_esperado : "Clientes") << c.texto;
+        EXPECT_EQ(a.cruces.relaciones[0].tabla_derecha, cambio ? c.alias_esperado : "Clientes") << c.texto;
     }
 }
 
@@ -186,32 +186,32 @@ TEST_F(Enlaces, IntercambiarLaTablaPrincipalVaciaElHistorial) {
     AppHoja& a = con_ventas();
     const tabro::TablaDatos principal = *a.tabla_activa;
     const auto origen = a.ruta_datos_origen;
-    a.tablas_enlazadas = {enlazada("otra"), {"catalogo", std::nullopt, tabla_de_textos("catalogo.csv", {"sku"}, {{"a1"}})}};
+    a.cruces.tablas_enlazadas = {enlazada("otra"), {"catalogo", std::nullopt, tabla_de_textos("catalogo.csv", {"sku"}, {{"a1"}})}};
     // An edit with its undo snapshot before the swap.
     a.historial.registrar(*a.tabla_activa);
     a.tabla_activa->establecer_celda(0, 0, "99");
     const tabro::TablaDatos editada = *a.tabla_activa;
     a.historial.registrar(principal);
     a.historial.pila_rehacer.push_back(principal);
-    a.indice_tabla_derecha = 1;
-    a.columnas_derecha_cruce = {0};
+    a.cruces.indice_tabla_derecha = 1;
+    a.cruces.columnas_derecha_cruce = {0};
     a.seleccion_multiple = {{0, 0}};
 
     a.intercambiar_tabla_principal(1);
     EXPECT_EQ(a.mensaje_estado, "Tabla principal intercambiada con 'catalogo'.");
     EXPECT_EQ(a.tabla_activa->nombre_archivo, "catalogo.csv");
     EXPECT_FALSE(a.ruta_datos_origen);
-    ASSERT_EQ(a.tablas_enlazadas.size(), 2u);
-    EXPECT_EQ(a.tablas_enlazadas[1].alias, "ventas");
-    EXPECT_EQ(a.tablas_enlazadas[1].tabla, editada);
-    EXPECT_EQ(a.tablas_enlazadas[1].ruta_origen, origen);
+    ASSERT_EQ(a.cruces.tablas_enlazadas.size(), 2u);
+    EXPECT_EQ(a.cruces.tablas_enlazadas[1].alias, "ventas");
+    EXPECT_EQ(a.cruces.tablas_enlazadas[1].tabla, editada);
+    EXPECT_EQ(a.cruces.tablas_enlazadas[1].ruta_origen, origen);
     // No snapshot of the former main table may come back over the new one.
     EXPECT_TRUE(a.historial.pila_deshacer.empty());
     EXPECT_TRUE(a.historial.pila_rehacer.empty());
     EXPECT_EQ(a.columna_seleccionada, 0u);
     EXPECT_TRUE(a.seleccion_multiple.empty());
-    EXPECT_EQ(a.indice_tabla_derecha, 0u);
-    EXPECT_TRUE(a.columnas_derecha_cruce.empty());
+    EXPECT_EQ(a.cruces.indice_tabla_derecha, 0u);
+    EXPECT_TRUE(a.cruces.columnas_derecha_cruce.empty());
     EXPECT_TRUE(a.cambios_sin_guardar);
     EXPECT_TRUE(a.filas_visibles_sucias);
 
@@ -225,7 +225,7 @@ TEST_F(Enlaces, AnexarUnaTablaEnlazada) {
     a.anexar_tabla_enlazada(0);
     EXPECT_EQ(a.mensaje_estado, "Selecciona una tabla enlazada válida para anexar.");
     a.tabla_activa = tabla_de_textos("base.csv", {"id", "n"}, {{"1", "a"}, {"2", "b"}});
-    a.tablas_enlazadas = {{"mas", std::nullopt, tabla_de_textos("mas.csv", {"n", "id"}, {{"c", "3"}})}};
+    a.cruces.tablas_enlazadas = {{"mas", std::nullopt, tabla_de_textos("mas.csv", {"n", "id"}, {{"c", "3"}})}};
     a.anexar_tabla_enlazada(1);
     EXPECT_EQ(a.mensaje_estado, "Selecciona una tabla enlazada válida para anexar.");
     const tabro::TablaDatos antes = *a.tabla_activa;
@@ -243,9 +243,9 @@ TEST_F(Enlaces, CadaTipoDeCruceIgualQueSqlite) {
     if (!hay_sqlite()) GTEST_SKIP() << "sqlite3 no instalado";
     AppHoja& a = con_ventas();
     enlazar(a, kDatosUnion / "catalogo.csv");
-    ASSERT_EQ(a.tablas_enlazadas.size(), 1u);
+    ASSERT_EQ(a.cruces.tablas_enlazadas.size(), 1u);
     const tabro::TablaDatos& izq = *a.tabla_activa;
-    const tabro::TablaDatos& der = a.tablas_enlazadas[0].tabla;
+    const tabro::TablaDatos& der = a.cruces.tablas_enlazadas[0].tabla;
     const std::size_t kiz = 1, kder = 0;
     escribir_para_sqlite(izq, kiz, raiz / "l.csv");
     escribir_para_sqlite(der, kder, raiz / "r.csv");
@@ -292,13 +292,13 @@ TEST_F(Enlaces, CadaTipoDeCruceIgualQueSqlite) {
     for (std::size_t q = 0; q < std::size(consultas); ++q) {
         const Consulta& c = consultas[q];
         const std::string caso = std::string(tabro::nombre_variante(c.tipo)) + (c.primera ? " primera" : "");
-        a.columna_izquierda_cruce = kiz;
-        a.columna_derecha_cruce = kder;
-        a.tipo_union_cruce = c.tipo;
-        a.solo_primera_coincidencia = c.primera;
+        a.cruces.columna_izquierda_cruce = kiz;
+        a.cruces.columna_derecha_cruce = kder;
+        a.cruces.tipo_union_cruce = c.tipo;
+        a.cruces.solo_primera_coincidencia = c.primera;
         a.calcular_cruce();
-        ASSERT_TRUE(a.resultado_cruce) << caso << ": " << a.error_cruce.value_or("");
-        const tabro::TablaDatos& t = a.resultado_cruce->tabla;
+        ASSERT_TRUE(a.cruces.resultado_cruce) << caso << ": " << a.cruces.error_cruce.value_or("");
+        const tabro::TablaDatos& t = a.cruces.resultado_cruce->tabla;
         EXPECT_EQ(t.nombre_archivo, "ventas.csv + catalogo") << caso;
         const auto& suyas = por_consulta[q];
         EXPECT_FALSE(suyas.empty()) << caso;
@@ -311,62 +311,62 @@ TEST_F(Enlaces, CadaTipoDeCruceIgualQueSqlite) {
             emparejadas += suyas[i][1] == "1";
         }
         if (c.tipo != SemiIzquierda) {
-            EXPECT_EQ(a.resultado_cruce->emparejadas, emparejadas) << caso;
+            EXPECT_EQ(a.cruces.resultado_cruce->emparejadas, emparejadas) << caso;
         }
     }
 
     // Applying the last join installs its table as one undo step.
     const tabro::TablaDatos antes = *a.tabla_activa;
-    const tabro::TablaDatos unida = a.resultado_cruce->tabla;
+    const tabro::TablaDatos unida = a.cruces.resultado_cruce->tabla;
     a.aplicar_cruce_a_tabla_activa();
     EXPECT_EQ(*a.tabla_activa, unida);
     ASSERT_EQ(a.historial.pila_deshacer.size(), 1u);
     EXPECT_EQ(a.historial.pila_deshacer.back(), antes);
     EXPECT_EQ(a.mensaje_estado, "Cruce aplicado: " + std::to_string(unida.filas.size()) + " filas resultantes (" +
-                                    std::to_string(a.resultado_cruce->emparejadas) + " emparejadas).");
-    EXPECT_TRUE(a.cruce_desactualizado);
+                                    std::to_string(a.cruces.resultado_cruce->emparejadas) + " emparejadas).");
+    EXPECT_TRUE(a.cruces.cruce_desactualizado);
 }
 
 TEST_F(Enlaces, CruceConOpcionesYColumnasFueraDeRango) {
     AppHoja& a = crear();
     a.tabla_activa = tabla_de_textos("pedidos.csv", {"id", "sku"}, {{"1", "a"}, {"2", "b"}});
-    a.tablas_enlazadas = {{"cat", std::nullopt, tabla_de_textos("cat.csv", {"sku", "precio", "id"}, {{"A", "5", "x"}})}};
-    a.columna_izquierda_cruce = 9;
-    a.columna_derecha_cruce = 9;
-    a.columnas_derecha_cruce = {1, 2, 40};
-    a.prefijo_derecha = "Cat_";
+    a.cruces.tablas_enlazadas = {{"cat", std::nullopt, tabla_de_textos("cat.csv", {"sku", "precio", "id"}, {{"A", "5", "x"}})}};
+    a.cruces.columna_izquierda_cruce = 9;
+    a.cruces.columna_derecha_cruce = 9;
+    a.cruces.columnas_derecha_cruce = {1, 2, 40};
+    a.cruces.prefijo_derecha = "Cat_";
     a.calcular_cruce();
     // Key columns clamped to the last column of each table: sku with id gives no pair.
-    EXPECT_EQ(a.columna_izquierda_cruce, 1u);
-    EXPECT_EQ(a.columna_derecha_cruce, 2u);
-    a.columna_derecha_cruce = 0;
+    EXPECT_EQ(a.cruces.columna_izquierda_cruce, 1u);
+    EXPECT_EQ(a.cruces.columna_derecha_cruce, 2u);
+    a.cruces.columna_derecha_cruce = 0;
     a.calcular_cruce();
-    ASSERT_TRUE(a.resultado_cruce);
-    EXPECT_EQ(a.resultado_cruce->tabla.encabezados, (std::vector<std::string>{"id", "sku", "precio", "Cat_id"}));
-    EXPECT_EQ(a.resultado_cruce->emparejadas, 1u);
+    ASSERT_TRUE(a.cruces.resultado_cruce);
+    EXPECT_EQ(a.cruces.resultado_cruce->tabla.encabezados, (std::vector<std::string>{"id", "sku", "precio", "Cat_id"}));
+    EXPECT_EQ(a.cruces.resultado_cruce->emparejadas, 1u);
 
     // The right table out of range: no result and no error.
-    a.indice_tabla_derecha = 3;
+    a.cruces.indice_tabla_derecha = 3;
     a.calcular_cruce();
-    EXPECT_FALSE(a.resultado_cruce);
-    EXPECT_FALSE(a.error_cruce);
+    EXPECT_FALSE(a.cruces.resultado_cruce);
+    EXPECT_FALSE(a.cruces.error_cruce);
     a.aplicar_cruce_a_tabla_activa();
     EXPECT_EQ(a.mensaje_estado, "No hay un cruce válido para aplicar.");
 
     // An active table without columns.
-    a.indice_tabla_derecha = 0;
+    a.cruces.indice_tabla_derecha = 0;
     a.tabla_activa = tabro::TablaDatos{};
     a.calcular_cruce();
-    EXPECT_FALSE(a.resultado_cruce);
-    EXPECT_EQ(a.error_cruce, "Una de las tablas no tiene columnas definidas.");
+    EXPECT_FALSE(a.cruces.resultado_cruce);
+    EXPECT_EQ(a.cruces.error_cruce, "Una de las tablas no tiene columnas definidas.");
 }
 
 TEST_F(Enlaces, AplicarSinTablaActivaNoDejaPasoDeshacer) {
     AppHoja& a = crear();
     a.tabla_activa = tabla_de_textos("p.csv", {"k"}, {{"1"}});
-    a.tablas_enlazadas = {{"d", std::nullopt, tabla_de_textos("d.csv", {"k", "v"}, {{"1", "x"}})}};
+    a.cruces.tablas_enlazadas = {{"d", std::nullopt, tabla_de_textos("d.csv", {"k", "v"}, {{"1", "x"}})}};
     a.calcular_cruce();
-    ASSERT_TRUE(a.resultado_cruce);
+    ASSERT_TRUE(a.cruces.resultado_cruce);
     a.tabla_activa.reset();
     a.aplicar_cruce_a_tabla_activa();
     ASSERT_TRUE(a.tabla_activa);
@@ -382,7 +382,7 @@ TEST_F(Enlaces, AplicarElCruceConservaLasFormulasYNoVuelveAOfrecerlo) {
     a.tabla_activa = tabla_de_textos("pedidos.csv", {"id", "sku", "cant", "doble", "nota"},
                               {{"1", "a", "2", "", ""}, {"2", "b", "3", "", ""}, {"3", "a", "5", "", ""},
                                {"4", "z", "1", "", ""}});
-    a.tablas_enlazadas = {{"cat", std::nullopt, tabla_de_textos("cat.csv", {"sku", "precio"}, {{"a", "10"}, {"b", "20"}, {"a", "11"}})}};
+    a.cruces.tablas_enlazadas = {{"cat", std::nullopt, tabla_de_textos("cat.csv", {"sku", "precio"}, {{"a", "10"}, {"b", "20"}, {"a", "11"}})}};
     a.seleccionar_celda(0, 3, false, false);
     a.texto_barra_fx = "=[cant] * 2";
     a.aplicar_formula_columna();
@@ -391,12 +391,12 @@ TEST_F(Enlaces, AplicarElCruceConservaLasFormulasYNoVuelveAOfrecerlo) {
     a.aplicar_barra_fx();
     ASSERT_EQ(a.tabla_activa->celda(2, 4).a_texto(), "8");
 
-    a.columna_izquierda_cruce = 1;
-    a.ventana_multitabla_abierta = true;
+    a.cruces.columna_izquierda_cruce = 1;
+    a.cruces.ventana_multitabla_abierta = true;
     velto::ArnesImGui arnes;
     const auto cuadro = [&] { arnes.cuadro([&] { a.actualizar(arnes.ventana); }); };
     cuadro();
-    ASSERT_TRUE(a.resultado_cruce);
+    ASSERT_TRUE(a.cruces.resultado_cruce);
     a.aplicar_cruce_a_tabla_activa();
     // a matches twice: rows 0-1 come from id 1, row 2 from id 2, rows 3-4 from id 3.
     const tabro::TablaDatos& t = *a.tabla_activa;
@@ -421,19 +421,19 @@ TEST_F(Enlaces, AplicarElCruceConservaLasFormulasYNoVuelveAOfrecerlo) {
     // No join on the joined table until the user chooses one: not in the window, not after
     // an edit, not by the apply button.
     cuadro();
-    EXPECT_FALSE(a.resultado_cruce);
+    EXPECT_FALSE(a.cruces.resultado_cruce);
     a.seleccionar_celda(5, 2, false, false);
     a.texto_barra_fx = "7";
     a.aplicar_barra_fx();
     cuadro();
-    EXPECT_FALSE(a.resultado_cruce);
+    EXPECT_FALSE(a.cruces.resultado_cruce);
     a.aplicar_cruce_a_tabla_activa();
     EXPECT_EQ(a.mensaje_estado, "No hay un cruce válido para aplicar.");
     EXPECT_EQ(a.tabla_activa->filas.size(), 6u);
     a.usar_en_cruce(0);
     cuadro();
-    ASSERT_TRUE(a.resultado_cruce);
-    EXPECT_EQ(a.resultado_cruce->tabla.encabezados.back(), "Der_precio");
+    ASSERT_TRUE(a.cruces.resultado_cruce);
+    EXPECT_EQ(a.cruces.resultado_cruce->tabla.encabezados.back(), "Der_precio");
 
     // The project keeps them.
     const fs::path ruta = raiz / "cruce.vtbr";
@@ -451,16 +451,16 @@ TEST_F(Enlaces, AplicarElCruceConservaLasFormulasYNoVuelveAOfrecerlo) {
 TEST_F(Enlaces, RelacionesSeGuardanUnaVezYVuelvenConElProyecto) {
     AppHoja& a = con_ventas();
     enlazar(a, kDatosUnion / "catalogo.csv");
-    a.columna_izquierda_cruce = 1;
-    a.columna_derecha_cruce = 0;
-    a.tipo_union_cruce = tabro::TipoUnion::Interna;
-    a.solo_primera_coincidencia = true;
+    a.cruces.columna_izquierda_cruce = 1;
+    a.cruces.columna_derecha_cruce = 0;
+    a.cruces.tipo_union_cruce = tabro::TipoUnion::Interna;
+    a.cruces.solo_primera_coincidencia = true;
     a.cambios_sin_guardar = false;
     a.guardar_relacion();
     EXPECT_EQ(a.mensaje_estado, "Relación con 'catalogo' guardada en el proyecto.");
     EXPECT_TRUE(a.cambios_sin_guardar);
-    ASSERT_EQ(a.relaciones.size(), 1u);
-    const tabro::RelacionTablas& r = a.relaciones[0];
+    ASSERT_EQ(a.cruces.relaciones.size(), 1u);
+    const tabro::RelacionTablas& r = a.cruces.relaciones[0];
     EXPECT_EQ(r.nombre, "[sku] = catalogo.[sku]");
     EXPECT_EQ(r.tabla_izquierda, "Principal");
     EXPECT_EQ(r.tabla_derecha, "catalogo");
@@ -468,7 +468,7 @@ TEST_F(Enlaces, RelacionesSeGuardanUnaVezYVuelvenConElProyecto) {
     EXPECT_TRUE(r.solo_primera_coincidencia);
     a.mensaje_estado = "otro";
     a.guardar_relacion();
-    EXPECT_EQ(a.relaciones.size(), 1u);
+    EXPECT_EQ(a.cruces.relaciones.size(), 1u);
     EXPECT_EQ(a.mensaje_estado, "otro");
 
     const fs::path ruta = raiz / "p.vtbr";
@@ -476,37 +476,37 @@ TEST_F(Enlaces, RelacionesSeGuardanUnaVezYVuelvenConElProyecto) {
     esperar_trabajo(a);
     const std::string texto = leer_archivo(ruta);
     EXPECT_EQ(texto.find("[sku] = catalogo.[sku]"), texto.rfind("[sku] = catalogo.[sku]"));
-    const auto relaciones = a.relaciones;
-    const auto enlazadas = a.tablas_enlazadas;
+    const auto relaciones = a.cruces.relaciones;
+    const auto enlazadas = a.cruces.tablas_enlazadas;
     a.crear_documento_en_blanco();
-    EXPECT_TRUE(a.relaciones.empty());
+    EXPECT_TRUE(a.cruces.relaciones.empty());
     a.abrir_archivo(ruta);
     esperar_trabajo(a);
-    EXPECT_EQ(a.relaciones, relaciones);
-    EXPECT_EQ(a.tablas_enlazadas, enlazadas);
+    EXPECT_EQ(a.cruces.relaciones, relaciones);
+    EXPECT_EQ(a.cruces.tablas_enlazadas, enlazadas);
 
     // Loading it back sets the join settings by the key names.
-    a.tipo_union_cruce = tabro::TipoUnion::Izquierda;
-    a.solo_primera_coincidencia = false;
-    a.columna_izquierda_cruce = 0;
-    a.columna_derecha_cruce = 2;
-    a.indice_tabla_derecha = 4;
-    a.columnas_derecha_cruce = {1};
+    a.cruces.tipo_union_cruce = tabro::TipoUnion::Izquierda;
+    a.cruces.solo_primera_coincidencia = false;
+    a.cruces.columna_izquierda_cruce = 0;
+    a.cruces.columna_derecha_cruce = 2;
+    a.cruces.indice_tabla_derecha = 4;
+    a.cruces.columnas_derecha_cruce = {1};
     a.cargar_relacion_guardada(0);
-    EXPECT_EQ(a.indice_tabla_derecha, 0u);
-    EXPECT_EQ(a.columna_izquierda_cruce, 1u);
-    EXPECT_EQ(a.columna_derecha_cruce, 0u);
-    EXPECT_EQ(a.tipo_union_cruce, tabro::TipoUnion::Interna);
-    EXPECT_TRUE(a.solo_primera_coincidencia);
-    EXPECT_TRUE(a.columnas_derecha_cruce.empty());
-    EXPECT_TRUE(a.cruce_desactualizado);
+    EXPECT_EQ(a.cruces.indice_tabla_derecha, 0u);
+    EXPECT_EQ(a.cruces.columna_izquierda_cruce, 1u);
+    EXPECT_EQ(a.cruces.columna_derecha_cruce, 0u);
+    EXPECT_EQ(a.cruces.tipo_union_cruce, tabro::TipoUnion::Interna);
+    EXPECT_TRUE(a.cruces.solo_primera_coincidencia);
+    EXPECT_TRUE(a.cruces.columnas_derecha_cruce.empty());
+    EXPECT_TRUE(a.cruces.cruce_desactualizado);
 
     // A relation whose table is gone leaves the settings alone.
-    a.relaciones[0].tabla_derecha = "ya_no";
-    a.columna_derecha_cruce = 2;
+    a.cruces.relaciones[0].tabla_derecha = "ya_no";
+    a.cruces.columna_derecha_cruce = 2;
     a.cargar_relacion_guardada(0);
     EXPECT_EQ(a.mensaje_estado, "La tabla enlazada 'ya_no' ya no está presente.");
-    EXPECT_EQ(a.columna_derecha_cruce, 2u);
+    EXPECT_EQ(a.cruces.columna_derecha_cruce, 2u);
 }
 
 TEST_F(Enlaces, ExportarElCruce) {
@@ -514,8 +514,8 @@ TEST_F(Enlaces, ExportarElCruce) {
     a.exportar_cruce_csv(raiz / "x");
     EXPECT_EQ(a.mensaje_estado, "No hay cruce calculado para exportar.");
     a.tabla_activa = tabla_de_textos("p.csv", {"k", "n"}, {{"1", "uno"}, {"2", "dos"}});
-    a.tablas_enlazadas = {{"d", std::nullopt, tabla_de_textos("d.csv", {"k", "n"}, {{"1", "x,y"}})}};
-    a.cruce_desactualizado = true;
+    a.cruces.tablas_enlazadas = {{"d", std::nullopt, tabla_de_textos("d.csv", {"k", "n"}, {{"1", "x,y"}})}};
+    a.cruces.cruce_desactualizado = true;
 
     a.exportar_cruce_csv(raiz / "cruce");
     EXPECT_EQ(a.mensaje_estado, "Cruce exportado a CSV (2 filas).");
@@ -538,17 +538,17 @@ TEST_F(Enlaces, ElCuadroRecalculaElCruceConLaVentanaAbierta) {
     AppHoja& a = crear();
     a.estado_splash.activo = false;
     a.tabla_activa = tabla_de_textos("p.csv", {"k"}, {{"1"}});
-    a.tablas_enlazadas = {{"d", std::nullopt, tabla_de_textos("d.csv", {"k", "v"}, {{"1", "x"}})}};
-    a.cruce_desactualizado = true;
+    a.cruces.tablas_enlazadas = {{"d", std::nullopt, tabla_de_textos("d.csv", {"k", "v"}, {{"1", "x"}})}};
+    a.cruces.cruce_desactualizado = true;
     velto::ArnesImGui arnes;
     arnes.cuadro([&] { a.actualizar(arnes.ventana); });
-    EXPECT_FALSE(a.resultado_cruce);
-    EXPECT_TRUE(a.cruce_desactualizado);
-    a.ventana_multitabla_abierta = true;
+    EXPECT_FALSE(a.cruces.resultado_cruce);
+    EXPECT_TRUE(a.cruces.cruce_desactualizado);
+    a.cruces.ventana_multitabla_abierta = true;
     arnes.cuadro([&] { a.actualizar(arnes.ventana); });
-    ASSERT_TRUE(a.resultado_cruce);
-    EXPECT_EQ(a.resultado_cruce->emparejadas, 1u);
-    EXPECT_FALSE(a.cruce_desactualizado);
+    ASSERT_TRUE(a.cruces.resultado_cruce);
+    EXPECT_EQ(a.cruces.resultado_cruce->emparejadas, 1u);
+    EXPECT_FALSE(a.cruces.cruce_desactualizado);
 }
 
 // Large tables are joined by a background job; a result whose inputs changed meanwhile is
@@ -558,24 +558,24 @@ TEST_F(Enlaces, CruceGrandeEnSegundoPlano) {
     preparar_cruce_grande(a);
     a.refrescar_cruce();
     ASSERT_TRUE(a.trabajo);
-    EXPECT_FALSE(a.cruce_desactualizado);
+    EXPECT_FALSE(a.cruces.cruce_desactualizado);
     esperar_trabajo(a);
-    ASSERT_TRUE(a.resultado_cruce) << a.error_cruce.value_or("");
-    EXPECT_EQ(a.resultado_cruce->tabla.filas.size(), kFilasCruceEnSegundoPlano);
-    EXPECT_EQ(a.resultado_cruce->emparejadas, kFilasCruceEnSegundoPlano / 10);
+    ASSERT_TRUE(a.cruces.resultado_cruce) << a.cruces.error_cruce.value_or("");
+    EXPECT_EQ(a.cruces.resultado_cruce->tabla.filas.size(), kFilasCruceEnSegundoPlano);
+    EXPECT_EQ(a.cruces.resultado_cruce->emparejadas, kFilasCruceEnSegundoPlano / 10);
 
-    a.tipo_union_cruce = tabro::TipoUnion::Interna;
-    a.cruce_desactualizado = true;
+    a.cruces.tipo_union_cruce = tabro::TipoUnion::Interna;
+    a.cruces.cruce_desactualizado = true;
     a.refrescar_cruce();
     ASSERT_TRUE(a.trabajo);
-    a.tipo_union_cruce = tabro::TipoUnion::AntiIzquierda;
-    a.cruce_desactualizado = true;
+    a.cruces.tipo_union_cruce = tabro::TipoUnion::AntiIzquierda;
+    a.cruces.cruce_desactualizado = true;
     esperar_trabajo(a);
-    EXPECT_FALSE(a.resultado_cruce);
+    EXPECT_FALSE(a.cruces.resultado_cruce);
     a.refrescar_cruce();
     esperar_trabajo(a);
-    ASSERT_TRUE(a.resultado_cruce);
-    EXPECT_EQ(a.resultado_cruce->tabla.filas.size(), kFilasCruceEnSegundoPlano - kFilasCruceEnSegundoPlano / 10);
+    ASSERT_TRUE(a.cruces.resultado_cruce);
+    EXPECT_EQ(a.cruces.resultado_cruce->tabla.filas.size(), kFilasCruceEnSegundoPlano - kFilasCruceEnSegundoPlano / 10);
 }
 
 TEST(VistaPreviaCruce, CincuentaFilasConSuFormato) {

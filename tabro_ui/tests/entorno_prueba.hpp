@@ -69,9 +69,9 @@ inline void preparar_cruce_grande(AppHoja& a) {
         grande.filas.push_back(tabro::Fila{tabro::ValorCelda::numero(static_cast<double>(i % 10))});
     }
     a.tabla_activa = std::move(grande);
-    a.tablas_enlazadas = {{"d", std::nullopt, tabla_de_textos("d.csv", {"k", "v"}, {{"3", "x"}})}};
-    a.ventana_multitabla_abierta = true;
-    a.cruce_desactualizado = true;
+    a.cruces.tablas_enlazadas = {{"d", std::nullopt, tabla_de_textos("d.csv", {"k", "v"}, {{"3", "x"}})}};
+    a.cruces.ventana_multitabla_abierta = true;
+    a.cruces.cruce_desactualizado = true;
 }
 
 }  // namespace tabro_ui::prueba

@@ -45,7 +45,7 @@ TEST_F(HerramientasAnalisis, PromedioGeneralNoEsLaMediaDeMedias) {
     AppHoja& a = con_tabla(grupos_y_valores({{"A", 1}, {"B", 2}, {"B", 3}, {"B", 4}}));
     a.columna_seleccionada = 0;
     a.abrir_ventana_cruce(false);
-    VentanaCruce& v = a.ventanas_cruce.at(0);
+    VentanaCruce& v = a.cruces.ventanas_cruce.at(0);
     EXPECT_EQ(v.columna_valor, 1u);
     v.agregacion = AgregacionCruceTabla::Promedio;
     v.desactualizada = true;
@@ -62,7 +62,7 @@ TEST_F(HerramientasAnalisis, VeinteGruposDibujanQuinceBarras) {
     for (int g = 0; g < 20; ++g) filas.push_back({"g" + std::to_string(g), static_cast<double>(g % 7)});
     AppHoja& a = con_tabla(grupos_y_valores(filas));
     a.abrir_ventana_cruce(false);
-    const tabro::ResultadoCruce& r = *a.ventanas_cruce.at(0).resultado;
+    const tabro::ResultadoCruce& r = *a.cruces.ventanas_cruce.at(0).resultado;
     ASSERT_EQ(r.filas.size(), 20u);
     const BarrasGrafica b = barras_cruce(r);
     ASSERT_EQ(b.alturas.size(), 15u);
@@ -79,7 +79,7 @@ TEST_F(HerramientasAnalisis, VeinteGruposDibujanQuinceBarras) {
 TEST_F(HerramientasAnalisis, SoloSeleccionSinCeldasYResumen) {
     AppHoja& a = con_tabla(grupos_y_valores({{"A", 1}, {"B", 2}}));
     a.abrir_ventana_cruce(false);
-    VentanaCruce& v = a.ventanas_cruce.at(0);
+    VentanaCruce& v = a.cruces.ventanas_cruce.at(0);
     v.solo_seleccion = true;
     v.desactualizada = true;
     a.actualizar_vistas_derivadas();
@@ -119,7 +119,7 @@ TEST_F(HerramientasAnalisis, TablaCruzadaIgualQueGroupBy) {
     esperar_trabajo(a);
     a.columna_seleccionada = 0;
     a.abrir_ventana_cruce(false);
-    VentanaCruce& v = a.ventanas_cruce.at(0);
+    VentanaCruce& v = a.cruces.ventanas_cruce.at(0);
     ASSERT_EQ(v.columna_valor, 1u);
     const std::pair<AgregacionCruceTabla, const char*> casos[] = {
         {AgregacionCruceTabla::Suma, "total(x)"},
@@ -155,22 +155,22 @@ TEST_F(HerramientasAnalisis, CruceGrandeEnSegundoPlano) {
     AppHoja& a = con_tabla(std::move(t));
     a.abrir_ventana_cruce(false);
     ASSERT_TRUE(a.trabajo);
-    EXPECT_FALSE(a.ventanas_cruce.at(0).resultado);
+    EXPECT_FALSE(a.cruces.ventanas_cruce.at(0).resultado);
     esperar_trabajo(a);
-    ASSERT_TRUE(a.ventanas_cruce.at(0).resultado);
-    EXPECT_EQ(linea_resumen_cruce(*a.ventanas_cruce[0].resultado), "2 grupos • Total general (Suma): 200000.00");
+    ASSERT_TRUE(a.cruces.ventanas_cruce.at(0).resultado);
+    EXPECT_EQ(linea_resumen_cruce(*a.cruces.ventanas_cruce[0].resultado), "2 grupos • Total general (Suma): 200000.00");
 
-    a.ventanas_cruce[0].agregacion = AgregacionCruceTabla::Promedio;
-    a.ventanas_cruce[0].desactualizada = true;
+    a.cruces.ventanas_cruce[0].agregacion = AgregacionCruceTabla::Promedio;
+    a.cruces.ventanas_cruce[0].desactualizada = true;
     a.actualizar_vistas_derivadas();
     ASSERT_TRUE(a.trabajo);
-    a.ventanas_cruce[0].agregacion = AgregacionCruceTabla::Conteo;
-    a.ventanas_cruce[0].desactualizada = true;
+    a.cruces.ventanas_cruce[0].agregacion = AgregacionCruceTabla::Conteo;
+    a.cruces.ventanas_cruce[0].desactualizada = true;
     esperar_trabajo(a);
-    EXPECT_EQ(a.ventanas_cruce[0].resultado->agregacion, AgregacionCruceTabla::Suma);
+    EXPECT_EQ(a.cruces.ventanas_cruce[0].resultado->agregacion, AgregacionCruceTabla::Suma);
     a.actualizar_vistas_derivadas();
     esperar_trabajo(a);
-    EXPECT_EQ(a.ventanas_cruce[0].resultado->agregacion, AgregacionCruceTabla::Conteo);
+    EXPECT_EQ(a.cruces.ventanas_cruce[0].resultado->agregacion, AgregacionCruceTabla::Conteo);
 }
 
 TEST_F(HerramientasAnalisis, VentanasDeCruceDibujadasYCerradas) {
@@ -178,16 +178,16 @@ TEST_F(HerramientasAnalisis, VentanasDeCruceDibujadasYCerradas) {
     a.abrir_ventana_cruce(false);
     a.abrir_ventana_cruce(false);
     a.abrir_ventana_cruce(false);
-    a.ventanas_cruce[1].modo = 1;
-    a.ventanas_cruce[2].modo = 2;
+    a.cruces.ventanas_cruce[1].modo = 1;
+    a.cruces.ventanas_cruce[2].modo = 2;
     velto::ArnesImGui arnes;
     arnes.cuadro([&] { mostrar_ventanas_cruce(a, kPaleta); });
-    ASSERT_EQ(a.ventanas_cruce.size(), 3u);
-    a.ventanas_cruce[1].abierta = false;
+    ASSERT_EQ(a.cruces.ventanas_cruce.size(), 3u);
+    a.cruces.ventanas_cruce[1].abierta = false;
     arnes.cuadro([&] { mostrar_ventanas_cruce(a, kPaleta); });
-    ASSERT_EQ(a.ventanas_cruce.size(), 2u);
-    EXPECT_EQ(a.ventanas_cruce[0].modo, 0);
-    EXPECT_EQ(a.ventanas_cruce[1].modo, 2);
+    ASSERT_EQ(a.cruces.ventanas_cruce.size(), 2u);
+    EXPECT_EQ(a.cruces.ventanas_cruce[0].modo, 0);
+    EXPECT_EQ(a.cruces.ventanas_cruce[1].modo, 2);
 }
 
 TEST(VentanasFlotantes, Geometria) {

@@ -313,13 +313,13 @@ TEST_F(Menus, VistaRegistraSusSolicitudes) {
     EXPECT_EQ(s.zoom, 1.25f);
     EXPECT_TRUE(menu_abierto());
 
-    a.ventana_multitabla_abierta = true;
+    a.cruces.ventana_multitabla_abierta = true;
     VentanaCruce cruce;
     cruce.id = 7;
     cruce.titulo = "Región";
-    a.ventanas_cruce.push_back(cruce);
+    a.cruces.ventanas_cruce.push_back(cruce);
     ASSERT_TRUE(pulsar(ui, id("Cruce: Región", 7)));
-    EXPECT_FALSE(a.ventanas_cruce[0].abierta);
+    EXPECT_FALSE(a.cruces.ventanas_cruce[0].abierta);
     ASSERT_TRUE(pulsar(ui, id("Ocultar todas las ventanas flotantes")));
     EXPECT_TRUE(s.ocultar_ventanas_flotantes);
     EXPECT_FALSE(menu_abierto());
@@ -344,7 +344,7 @@ TEST_F(Menus, CintaAplicaSusSolicitudesEnOrden) {
     a.relleno.modal_rellenar_serie = true;
     a.herramientas_formula.ventana_motor_formulas_abierta = true;
     a.abrir_ventana_cruce(false);
-    ASSERT_EQ(a.ventanas_cruce.size(), 1u);
+    ASSERT_EQ(a.cruces.ventanas_cruce.size(), 1u);
     a.columna_seleccionada = 0;
     a.cambios_sin_guardar = true;
 
@@ -366,9 +366,9 @@ TEST_F(Menus, CintaAplicaSusSolicitudesEnOrden) {
     EXPECT_TRUE(guardada->mostrar_panel_perfil);
     EXPECT_FALSE(a.herramientas_formula.ventana_diccionario_abierta || a.modal_atajos || a.relleno.modal_rellenar_serie ||
                  a.herramientas_formula.ventana_motor_formulas_abierta);
-    ASSERT_EQ(a.ventanas_cruce.size(), 2u);
-    EXPECT_FALSE(a.ventanas_cruce[0].abierta);
-    EXPECT_TRUE(a.ventanas_cruce[1].abierta);
+    ASSERT_EQ(a.cruces.ventanas_cruce.size(), 2u);
+    EXPECT_FALSE(a.cruces.ventanas_cruce[0].abierta);
+    EXPECT_TRUE(a.cruces.ventanas_cruce[1].abierta);
     EXPECT_EQ(a.tabla_activa->celda(1, 0).a_texto(), "RATÓN");
     EXPECT_EQ(a.tabla_activa->tipo_columna(2), tabro::TipoColumna::Moneda);
     // The document action comes last and waits for the unsaved-changes question.
@@ -383,7 +383,7 @@ TEST_F(Menus, CintaAplicaSusSolicitudesEnOrden) {
         SolicitudesCinta seleccion;
         seleccion.cruce_de_seleccion = true;
         a.aplicar_solicitudes_cinta(seleccion);
-        EXPECT_EQ(a.ventanas_cruce.back().solo_seleccion, con_seleccion);
+        EXPECT_EQ(a.cruces.ventanas_cruce.back().solo_seleccion, con_seleccion);
     }
 }
 

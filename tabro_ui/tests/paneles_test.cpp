@@ -255,25 +255,25 @@ TEST_F(Paneles, VincularRecetasConEnterYBoton) {
 TEST_F(Paneles, PasosDelConstructor) {
     AppHoja& a = crear();
     a.tabla_activa = tabla_de_textos("p.csv", {"sku", "cant"}, {});
-    a.tablas_enlazadas = {{"Catalogo", std::nullopt, tabla_de_textos("c.csv", {"codigo", "precio"}, {})},
+    a.cruces.tablas_enlazadas = {{"Catalogo", std::nullopt, tabla_de_textos("c.csv", {"codigo", "precio"}, {})},
                           {"Precios", std::nullopt, tabla_de_textos("x.csv", {"id", "valor", "ref"}, {})}};
     const std::vector<std::string> columnas = a.tabla_activa->encabezados;
 
     a.herramientas_formula.formula_columna_calculada = "   ";
     EXPECT_FALSE(paso_columna_calculada(a));
 
-    a.indice_tabla_derecha = 1;
-    a.columna_izquierda_cruce = 0;
-    a.columna_derecha_cruce = 2;
-    a.tipo_union_cruce = TipoUnion::Completa;
-    a.solo_primera_coincidencia = true;
-    a.prefijo_derecha = "P_";
+    a.cruces.indice_tabla_derecha = 1;
+    a.cruces.columna_izquierda_cruce = 0;
+    a.cruces.columna_derecha_cruce = 2;
+    a.cruces.tipo_union_cruce = TipoUnion::Completa;
+    a.cruces.solo_primera_coincidencia = true;
+    a.cruces.prefijo_derecha = "P_";
     EXPECT_EQ(paso_unir_tabla(a),
               (PasoReceta{PasoReceta::UnirTabla{"Precios", "sku", "ref", TipoUnion::Completa, true, "P_"}}));
     EXPECT_EQ(paso_anexar_tabla(a), PasoReceta{PasoReceta::AnexarTabla{"Precios"}});
-    a.columna_derecha_cruce = 3;
+    a.cruces.columna_derecha_cruce = 3;
     EXPECT_FALSE(paso_unir_tabla(a));
-    a.indice_tabla_derecha = 2;
+    a.cruces.indice_tabla_derecha = 2;
     EXPECT_FALSE(paso_anexar_tabla(a));
 
     struct Caso {
@@ -302,9 +302,9 @@ TEST_F(Paneles, PasosDelConstructor) {
 TEST_F(Paneles, UnirYAnexarNombranLaTablaDerecha) {
     AppHoja& a = abrir();
     a.tabla_activa = tabla_de_textos("p.csv", {"sku"}, {{"1"}});
-    a.tablas_enlazadas = {{"Catalogo", std::nullopt, tabla_de_textos("c.csv", {"sku"}, {})},
+    a.cruces.tablas_enlazadas = {{"Catalogo", std::nullopt, tabla_de_textos("c.csv", {"sku"}, {})},
                           {"Precios", std::nullopt, tabla_de_textos("x.csv", {"sku", "precio"}, {})}};
-    a.indice_tabla_derecha = 1;
+    a.cruces.indice_tabla_derecha = 1;
     a.pestana_activa = tabro::PestanaActiva::Automatizacion;
     pulsar_receta(a, "##unir");
     pulsar_receta(a, "##anexar");
@@ -324,11 +324,11 @@ TEST_F(Paneles, CadaTipoDelPanelIgualQueSqlite) {
     esperar_trabajo(a);
     a.enlazar_tabla_archivo(kDatosUnion / "catalogo.csv");
     esperar_trabajo(a);
-    ASSERT_EQ(a.tablas_enlazadas.size(), 1u);
-    ASSERT_TRUE(a.ventana_multitabla_abierta);
-    a.multitabla_pantalla_completa = true;
+    ASSERT_EQ(a.cruces.tablas_enlazadas.size(), 1u);
+    ASSERT_TRUE(a.cruces.ventana_multitabla_abierta);
+    a.cruces.multitabla_pantalla_completa = true;
     const tabro::TablaDatos& izq = *a.tabla_activa;
-    const tabro::TablaDatos& der = a.tablas_enlazadas[0].tabla;
+    const tabro::TablaDatos& der = a.cruces.tablas_enlazadas[0].tabla;
     const std::size_t kiz = 1, kder = 0;
     escribir_para_sqlite(izq, kiz, raiz / "l.csv");
     escribir_para_sqlite(der, kder, raiz / "r.csv");
@@ -383,19 +383,19 @@ TEST_F(Paneles, CadaTipoDelPanelIgualQueSqlite) {
         por_consulta.at(std::stoul(s[0])).push_back(s);
     }
 
-    a.columna_izquierda_cruce = kiz;
-    a.columna_derecha_cruce = kder;
+    a.cruces.columna_izquierda_cruce = kiz;
+    a.cruces.columna_derecha_cruce = kder;
     for (std::size_t q = 0; q < consultas.size(); ++q) {
         const Consulta& c = consultas[q];
         const std::string caso = std::string(tipo_union_panel(c.tipo).etiqueta) + (c.primera ? " 1:1" : "");
         SCOPED_TRACE(caso);
-        a.tipo_union_cruce = c.tipo;
-        a.solo_primera_coincidencia = c.primera;
+        a.cruces.tipo_union_cruce = c.tipo;
+        a.cruces.solo_primera_coincidencia = c.primera;
         a.cruce_cambiado();
         cuadro(a);
         ASSERT_FALSE(a.trabajo);
-        ASSERT_TRUE(a.resultado_cruce) << a.error_cruce.value_or("");
-        const tabro::TablaDatos& t = a.resultado_cruce->tabla;
+        ASSERT_TRUE(a.cruces.resultado_cruce) << a.cruces.error_cruce.value_or("");
+        const tabro::TablaDatos& t = a.cruces.resultado_cruce->tabla;
         const auto& suyas = por_consulta[q];
         ASSERT_EQ(t.filas.size(), suyas.size());
         std::size_t emparejadas = 0, solo_izq = 0, solo_der = 0;
@@ -407,7 +407,7 @@ TEST_F(Paneles, CadaTipoDelPanelIgualQueSqlite) {
             solo_izq += suyas[i][1] == "1";
             solo_der += suyas[i][1] == "2";
         }
-        const std::vector<std::string> contadores = textos_contadores_cruce(*a.resultado_cruce);
+        const std::vector<std::string> contadores = textos_contadores_cruce(*a.cruces.resultado_cruce);
         ASSERT_GE(contadores.size(), 4u);
         EXPECT_EQ(contadores[0], "Resultado: " + std::to_string(suyas.size()) + " filas x " +
                                      std::to_string(suyas.empty() ? t.columnas() : suyas[0].size() - 2) + " cols");
@@ -427,15 +427,15 @@ TEST_F(Paneles, CambioDeAjusteConTablasGrandesVaASegundoPlano) {
     cuadro(a);
     ASSERT_TRUE(a.trabajo);
     esperar_trabajo(a);
-    ASSERT_TRUE(a.resultado_cruce);
-    a.tipo_union_cruce = TipoUnion::Interna;
+    ASSERT_TRUE(a.cruces.resultado_cruce);
+    a.cruces.tipo_union_cruce = TipoUnion::Interna;
     a.cruce_cambiado();
     EXPECT_TRUE(a.trabajo);
-    EXPECT_FALSE(a.resultado_cruce);
+    EXPECT_FALSE(a.cruces.resultado_cruce);
     cuadro(a);
     esperar_trabajo(a);
-    ASSERT_TRUE(a.resultado_cruce) << a.error_cruce.value_or("");
-    EXPECT_EQ(a.resultado_cruce->tabla.filas.size(), kFilasCruceEnSegundoPlano / 10);
+    ASSERT_TRUE(a.cruces.resultado_cruce) << a.cruces.error_cruce.value_or("");
+    EXPECT_EQ(a.cruces.resultado_cruce->tabla.filas.size(), kFilasCruceEnSegundoPlano / 10);
 }
 
 TEST_F(Paneles, ContadoresYNotaDeLaVistaPrevia) {
@@ -461,14 +461,14 @@ TEST_F(Paneles, VistaPreviaDeTrescientasColumnas) {
         fila.push_back(std::to_string(c * 1.5));
     }
     a.tabla_activa = tabla_de_textos("p.csv", {"k"}, {{"1"}, {"2"}});
-    a.tablas_enlazadas = {{"ancha", std::nullopt, tabla_de_textos("a.csv", encabezados, {fila})}};
-    a.ventana_multitabla_abierta = true;
-    a.cruce_desactualizado = true;
+    a.cruces.tablas_enlazadas = {{"ancha", std::nullopt, tabla_de_textos("a.csv", encabezados, {fila})}};
+    a.cruces.ventana_multitabla_abierta = true;
+    a.cruces.cruce_desactualizado = true;
     cuadro(a);
     cuadro(a);
-    ASSERT_TRUE(a.resultado_cruce);
-    EXPECT_EQ(a.resultado_cruce->tabla.columnas(), 300u);
-    const VistaPreviaCruce v = vista_previa_cruce(a.resultado_cruce->tabla);
+    ASSERT_TRUE(a.cruces.resultado_cruce);
+    EXPECT_EQ(a.cruces.resultado_cruce->tabla.columnas(), 300u);
+    const VistaPreviaCruce v = vista_previa_cruce(a.cruces.resultado_cruce->tabla);
     const std::vector<float> anchos = anchos_vista_previa_cruce(v, 13.0f);
     ASSERT_EQ(anchos.size(), 300u);
     for (const float w : anchos) {
@@ -491,11 +491,11 @@ TEST_F(Paneles, VistaPreviaSigueAlResultado) {
     };
     for (const auto& [nombre, cambiar] : cambios) {
         SCOPED_TRACE(nombre);
-        arnes->cuadro([&] { (void)vista_previa_cruce_con_anchos(a.vista_previa_guardada, t); });
+        arnes->cuadro([&] { (void)vista_previa_cruce_con_anchos(a.cruces.vista_previa_guardada, t); });
         cambiar(t);
         const VistaPreviaCruce esperada = vista_previa_cruce(t);
         arnes->cuadro([&] {
-            const VistaPreviaCruce& v = vista_previa_cruce_con_anchos(a.vista_previa_guardada, t).vista;
+            const VistaPreviaCruce& v = vista_previa_cruce_con_anchos(a.cruces.vista_previa_guardada, t).vista;
             EXPECT_EQ(v.encabezados, esperada.encabezados);
             ASSERT_EQ(v.filas.size(), esperada.filas.size());
             for (std::size_t i = 0; i < v.filas.size(); ++i) EXPECT_EQ(v.filas[i].celdas, esperada.filas[i].celdas);
@@ -529,11 +529,11 @@ TEST_F(Paneles, GeometriaDeLaVentana) {
 
 TEST_F(Paneles, CasillasDeColumnasDerechas) {
     AppHoja& a = crear();
-    a.columna_derecha_cruce = 1;
-    a.incluir_clave_derecha = false;
+    a.cruces.columna_derecha_cruce = 1;
+    a.cruces.incluir_clave_derecha = false;
     EXPECT_EQ(estado_casilla_columna(a, 0), (EstadoCasillaColumna{true, false}));
     EXPECT_EQ(estado_casilla_columna(a, 1), (EstadoCasillaColumna{false, true}));
-    a.incluir_clave_derecha = true;
+    a.cruces.incluir_clave_derecha = true;
     EXPECT_EQ(estado_casilla_columna(a, 1), (EstadoCasillaColumna{true, false}));
 
     std::set<std::size_t> elegidas;
@@ -543,8 +543,8 @@ TEST_F(Paneles, CasillasDeColumnasDerechas) {
     cambiar_casilla_columna(elegidas, 4, 2, true);
     cambiar_casilla_columna(elegidas, 4, 0, false);
     EXPECT_EQ(elegidas, (std::set<std::size_t>{1, 2, 3}));
-    a.columnas_derecha_cruce = elegidas;
-    a.incluir_clave_derecha = false;
+    a.cruces.columnas_derecha_cruce = elegidas;
+    a.cruces.incluir_clave_derecha = false;
     EXPECT_EQ(estado_casilla_columna(a, 0), (EstadoCasillaColumna{false, false}));
     EXPECT_EQ(estado_casilla_columna(a, 1), (EstadoCasillaColumna{false, true}));
     EXPECT_EQ(titulo_columnas_incorporar("cat", {}), "Columnas a incorporar de \"cat\" (todas)");
@@ -598,9 +598,9 @@ TEST_F(Paneles, PlantillasDeBusqueda) {
         if (!c.derecha.empty()) {
             std::vector<std::string> cols = c.derecha;
             if (cols == std::vector<std::string>{"-"}) cols.clear();
-            a.tablas_enlazadas = {{"Lista", std::nullopt, tabla_de_textos("l.csv", cols, {})}};
+            a.cruces.tablas_enlazadas = {{"Lista", std::nullopt, tabla_de_textos("l.csv", cols, {})}};
         }
-        a.columna_derecha_cruce = c.clave_derecha;
+        a.cruces.columna_derecha_cruce = c.clave_derecha;
         const auto p = plantillas_busqueda(a);
         EXPECT_STREQ(p[0].funcion, "BUSCARX");
         EXPECT_EQ(p[0].formula, c.buscarx);
@@ -618,10 +618,10 @@ TEST_F(Paneles, PlantillasDeBusqueda) {
 TEST_F(Paneles, BotonesDeLaVentana) {
     AppHoja& a = abrir();
     a.tabla_activa = tabla_de_textos("p.csv", {"sku", "cant"}, {{"a", "1"}});
-    a.tablas_enlazadas = {{"Lista", std::nullopt, tabla_de_textos("l.csv", {"sku", "precio"}, {{"a", "5"}})},
+    a.cruces.tablas_enlazadas = {{"Lista", std::nullopt, tabla_de_textos("l.csv", {"sku", "precio"}, {{"a", "5"}})},
                           {"Otra", std::string("/datos/otra.csv"), tabla_de_textos("o.csv", {"sku"}, {{"b"}})}};
-    a.ventana_multitabla_abierta = true;
-    a.multitabla_pantalla_completa = true;
+    a.cruces.ventana_multitabla_abierta = true;
+    a.cruces.multitabla_pantalla_completa = true;
     a.herramientas_formula.formula_columna_calculada = "=vieja";
 
     pulsar(a, "##secciones_multitabla", {"plantillas_busqueda"}, "SUMA_EN");
@@ -643,42 +643,42 @@ TEST_F(Paneles, BotonesDeLaVentana) {
     EXPECT_EQ(a.tabla_activa->filas.size(), 2u);
 
     pulsar_cruce(a, "Guardar relación");
-    ASSERT_EQ(a.relaciones.size(), 1u);
-    EXPECT_EQ(texto_relacion(1, a.relaciones[0]), "1: [sku] -> \"Lista\".[sku] (Izquierda (LEFT JOIN))");
+    ASSERT_EQ(a.cruces.relaciones.size(), 1u);
+    EXPECT_EQ(texto_relacion(1, a.cruces.relaciones[0]), "1: [sku] -> \"Lista\".[sku] (Izquierda (LEFT JOIN))");
     a.cambios_sin_guardar = false;
     a.mensaje_estado = "antes";
     pulsar(a, "##secciones_multitabla", {"relaciones_guardadas", 0}, "Quitar");
-    EXPECT_TRUE(a.relaciones.empty());
+    EXPECT_TRUE(a.cruces.relaciones.empty());
     EXPECT_TRUE(a.cambios_sin_guardar);
     EXPECT_EQ(a.mensaje_estado, "antes");
 
     // The right table removed while it was the last: the first becomes the right table.
-    a.indice_tabla_derecha = 1;
+    a.cruces.indice_tabla_derecha = 1;
     pulsar(a, "##secciones_multitabla", {"tablas_enlazadas", 1}, "Quitar");
-    ASSERT_EQ(a.tablas_enlazadas.size(), 1u);
-    EXPECT_EQ(a.indice_tabla_derecha, 0u);
+    ASSERT_EQ(a.cruces.tablas_enlazadas.size(), 1u);
+    EXPECT_EQ(a.cruces.indice_tabla_derecha, 0u);
 
     // "Usar en Join" starts the right table over: first key column, every column.
-    a.columna_derecha_cruce = 1;
-    a.columnas_derecha_cruce = {1};
+    a.cruces.columna_derecha_cruce = 1;
+    a.cruces.columnas_derecha_cruce = {1};
     pulsar(a, "##secciones_multitabla", {"tablas_enlazadas", 0}, "Usar en Join");
-    EXPECT_EQ(a.columna_derecha_cruce, 0u);
-    EXPECT_TRUE(a.columnas_derecha_cruce.empty());
+    EXPECT_EQ(a.cruces.columna_derecha_cruce, 0u);
+    EXPECT_TRUE(a.cruces.columnas_derecha_cruce.empty());
 
     // Without a main table the rows offer no append or swap; the templates still work.
     a.tabla_activa.reset();
     const std::size_t pasos = a.receta_en_edicion.pasos.size();
     pulsar(a, "##secciones_multitabla", {"tablas_enlazadas", 0}, "+ Paso Anexar");
     EXPECT_EQ(a.receta_en_edicion.pasos.size(), pasos);
-    EXPECT_EQ(texto_origen_tabla_enlazada(a.tablas_enlazadas[0]), "Instantánea en memoria");
+    EXPECT_EQ(texto_origen_tabla_enlazada(a.cruces.tablas_enlazadas[0]), "Instantánea en memoria");
     pulsar(a, "##secciones_multitabla", {"plantillas_busqueda"}, "BUSCARX");
     EXPECT_EQ(a.herramientas_formula.formula_columna_calculada, "BUSCARX([SKU], \"Lista\", \"sku\", \"precio\", \"\")");
 
     // The toggle between full screen and floating names what it turns the window into.
     pulsar(a, "ventana_multitabla", {}, "Ventana flotante");
-    EXPECT_FALSE(a.multitabla_pantalla_completa);
+    EXPECT_FALSE(a.cruces.multitabla_pantalla_completa);
     pulsar(a, "ventana_multitabla", {}, "Pantalla completa");
-    EXPECT_TRUE(a.multitabla_pantalla_completa);
+    EXPECT_TRUE(a.cruces.multitabla_pantalla_completa);
 }
 
 TEST_F(Paneles, HojasParaEnlazar) {
@@ -694,7 +694,7 @@ TEST_F(Paneles, HojasParaEnlazar) {
 // A program window made smaller brings the floating window back inside it.
 TEST_F(Paneles, LaVentanaFlotanteVuelveDentroAlEncoger) {
     AppHoja& a = abrir();
-    a.ventana_multitabla_abierta = true;
+    a.cruces.ventana_multitabla_abierta = true;
     cuadro(a);
     cuadro(a);
     const ImGuiWindow* w = ImGui::FindWindowByName("Cruces Multi-Tabla y Enlazado de Datos###ventana_multitabla");

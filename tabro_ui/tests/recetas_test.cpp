@@ -67,8 +67,8 @@ TEST_F(Recetas, EjecutarEsUnPasoDeshacer) {
         a.receta_en_edicion.pasos = c.pasos;
         a.celda_seleccionada = Celda{9, 0};
         a.seleccion_multiple = {{9, 0}};
-        a.ventanas_cruce.push_back(VentanaCruce{});
-        a.ventanas_cruce.back().desactualizada = false;
+        a.cruces.ventanas_cruce.push_back(VentanaCruce{});
+        a.cruces.ventanas_cruce.back().desactualizada = false;
         a.ejecutar_receta();
         EXPECT_EQ(a.mensaje_estado, c.mensaje);
         EXPECT_EQ(a.tabla_activa->filas.size(), c.filas_despues);
@@ -78,8 +78,8 @@ TEST_F(Recetas, EjecutarEsUnPasoDeshacer) {
         EXPECT_TRUE(a.cambios_sin_guardar);
         EXPECT_FALSE(a.celda_seleccionada);
         EXPECT_TRUE(a.seleccion_multiple.empty());
-        EXPECT_TRUE(a.filas_visibles_sucias && a.perfil_sucio && a.metricas_sucias && a.cruce_desactualizado);
-        EXPECT_TRUE(a.ventanas_cruce.back().desactualizada);
+        EXPECT_TRUE(a.filas_visibles_sucias && a.perfil_sucio && a.metricas_sucias && a.cruces.cruce_desactualizado);
+        EXPECT_TRUE(a.cruces.ventanas_cruce.back().desactualizada);
     }
     AppHoja& a = crear();
     a.ejecutar_receta();
@@ -91,7 +91,7 @@ TEST_F(Recetas, LasTablasEnlazadasLleganALaReceta) {
     tabro::TablaDatos extra;
     extra.encabezados = {"id", "nombre", "nota"};
     extra.filas.push_back(tabro::Fila{tabro::ValorCelda::numero(99), tabro::ValorCelda::texto("z"), tabro::ValorCelda::vacia()});
-    a.tablas_enlazadas = {{"Extra", std::nullopt, extra}};
+    a.cruces.tablas_enlazadas = {{"Extra", std::nullopt, extra}};
     a.receta_en_edicion.pasos = {paso(PasoReceta::AnexarTabla{"EXTRA"})};
     a.ejecutar_receta();
     EXPECT_EQ(a.tabla_activa->filas.size(), 11u) << a.mensaje_estado;

@@ -86,23 +86,6 @@ struct ResultadoMetrica {
     std::string texto;
 };
 
-struct VentanaCruce {
-    std::uint64_t id = 0;
-    std::string titulo;
-    std::size_t columna_vudiv = 0;
-    std::optional<std::size_t> columna_valor;
-    tabro::AgregacionCruceTabla agregacion = tabro::AgregacionCruceTabla::Conteo;
-    bool solo_seleccion = false;
-    bool abierta = true;
-    bool desactualizada = true;
-    std::optional<tabro::ResultadoCruce> resultado;
-    // 0 pivot table, 1 bar chart, 2 summary of the selected cells.
-    std::uint8_t modo = 0;
-    // The computation running in the background for this window, if any (its generation).
-    std::optional<std::uint64_t> calculo_en_curso;
-    // Zoom and pan of its bar chart.
-    velto::EstadoGrafico estado_grafica;
-};
 
 // What a file dialog was asked for; its answer is dispatched by this tag.
 enum class EtiquetaDialogo : int {
@@ -300,35 +283,8 @@ struct SolicitudesPanelAutomatizacion {
     bool enviar_a_rivel = false;
 };
 
-// The rows of the join result preview, as its grid draws them: at most `maximo` rows,
-// numbered from 1, each cell's display text by its column's type, rows padded or cut to
-// the header count.
-struct FilaVistaPrevia {
-    std::size_t numero = 0;
-    std::vector<std::string> celdas;
-};
-struct VistaPreviaCruce {
-    std::vector<std::string> encabezados;
-    std::vector<FilaVistaPrevia> filas;
-    std::size_t filas_totales = 0;
-};
 inline constexpr std::size_t kFilasVistaPreviaCruce = 50;
 VistaPreviaCruce vista_previa_cruce(const TablaDatos& tabla, std::size_t maximo = kFilasVistaPreviaCruce);
-// The preview and its column widths as the grid draws them.
-struct VistaPreviaConAnchos {
-    VistaPreviaCruce vista;
-    std::vector<float> anchos;
-};
-// The same kept from frame to frame with what it was made from (the result's headers,
-// types, currency and the cells of the rows shown): formatting and measuring every cell
-// again each frame would cost what the whole preview costs.
-struct VistaPreviaGuardada : VistaPreviaConAnchos {
-    std::vector<std::string> encabezados;
-    std::vector<tabro::TipoColumna> tipos;
-    std::string simbolo_moneda;
-    std::size_t filas_totales = 0;
-    std::vector<std::vector<tabro::ValorCelda>> celdas;
-};
 
 // A lookup template of the multi-table window: its function and the formula made from the
 // join settings.
@@ -564,30 +520,7 @@ public:
     bool metricas_sucias = false;
 
     // ---- Multi-table, joins and cross-tabs
-    std::vector<tabro::TablaEnlazada> tablas_enlazadas;
-    std::vector<tabro::RelacionTablas> relaciones;
-    bool cruce_desactualizado = false;
-    bool ventana_multitabla_abierta = false;
-    std::vector<VentanaCruce> ventanas_cruce;
-    // The join: the right table (may be out of range of tablas_enlazadas), the two key
-    // columns, the right columns brought (empty: all but the key) and the options.
-    std::size_t indice_tabla_derecha = 0;
-    std::size_t columna_izquierda_cruce = 0;
-    std::size_t columna_derecha_cruce = 0;
-    std::set<std::size_t> columnas_derecha_cruce;
-    tabro::TipoUnion tipo_union_cruce = tabro::TipoUnion::Izquierda;
-    bool solo_primera_coincidencia = false;
-    bool incluir_clave_derecha = false;
-    std::string prefijo_derecha = "Der_";
-    // Set once a join was applied: the result already holds the right columns, so no join
-    // is computed (none offered, none applied again) until the user chooses one anew.
-    bool cruce_sin_elegir = false;
-    // Last computed join; absent whenever error_cruce is present.
-    std::optional<tabro::ResultadoUnion> resultado_cruce;
-    std::optional<std::string> error_cruce;
-    std::optional<std::size_t> renombrar_alias_pendiente;
-    std::string texto_alias;
-    std::uint64_t contador_ventanas_cruce = 1;
+    EstadoCruces cruces;
     // Editor boxes of the user metrics.
     std::string nombre_nueva_metrica = "Métrica personalizada";
     std::string formula_nueva_metrica;
@@ -600,14 +533,6 @@ public:
     // row) and the text to keep.
     std::optional<std::size_t> receta_columna_filtro;
     std::string receta_texto_filtro;
-    // The multi-table window fills the program's window instead of floating.
-    bool multitabla_pantalla_completa = false;
-    // It was full screen in the last frame: leaving full screen puts it back at its
-    // floating place and size.
-    bool multitabla_estaba_fija = false;
-    // View state of the join preview's grid.
-    velto::EstadoGrid estado_vista_previa_cruce;
-    VistaPreviaGuardada vista_previa_guardada;
 
     // Linked tables (src/app_enlaces.cpp). Every change ends with cambios_sin_guardar,
     // metricas_sucias, cruce_desactualizado set and columnas_derecha_cruce emptied.

@@ -198,12 +198,12 @@ void fila_comandos(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
     if (siguiente({I::Paso, "Depurar fx", velto::kGlifoDepurar, "Ejecutar y diagnosticar fórmulas paso a paso (F9)"},
                   depurador))
         s.comando = ComandoCinta::DepurarFx;
-    const std::string multitabla = app.tablas_enlazadas.empty()
+    const std::string multitabla = app.cruces.tablas_enlazadas.empty()
                                        ? std::string("Multi-Tabla")
-                                       : "Multi-Tabla (" + std::to_string(app.tablas_enlazadas.size()) + ")";
+                                       : "Multi-Tabla (" + std::to_string(app.cruces.tablas_enlazadas.size()) + ")";
     if (siguiente({I::Enlazar, multitabla.c_str(), velto::rgb(0x31A898),
                    "Tablas enlazadas, Hash Joins, Append y BUSCARX (Ctrl+M)"},
-                  app.ventana_multitabla_abierta))
+                  app.cruces.ventana_multitabla_abierta))
         s.comando = ComandoCinta::AlternarMultitabla;
     separador_en_linea(p);
 

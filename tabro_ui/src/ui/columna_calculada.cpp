@@ -106,13 +106,13 @@ SolicitudesMotorFormulas mostrar_editor_columna_calculada(AppHoja& app, float an
         if (boton_en_fila(p.etiqueta)) s.insertar_en_columna = std::string(p.texto);
     espacio(4.0f);
     velto::texto_estilo("Tablas enlazadas:", 11.5f, EstiloFuente::Normal, c.texto_suave, false);
-    if (app.tablas_enlazadas.empty()) {
+    if (app.cruces.tablas_enlazadas.empty()) {
         ImGui::SameLine();
         ImGui::TextColored(c.texto_suave.vec4(), "Ninguna aún");
     }
-    for (std::size_t k = 0; k < app.tablas_enlazadas.size(); ++k) {
+    for (std::size_t k = 0; k < app.cruces.tablas_enlazadas.size(); ++k) {
         ImGui::PushID(static_cast<int>(1000 + k));
-        const std::string b = "\"" + app.tablas_enlazadas[k].alias + "\"";
+        const std::string b = "\"" + app.cruces.tablas_enlazadas[k].alias + "\"";
         if (boton_en_fila(b, "alias")) s.insertar_en_columna = b;
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("Insertar alias de tabla enlazada en la fórmula");
         ImGui::PopID();

@@ -26,26 +26,26 @@ std::optional<PasoReceta> paso_columna_calculada(const AppHoja& app) {
 }
 
 std::optional<PasoReceta> paso_unir_tabla(const AppHoja& app) {
-    if (!app.tabla_activa || app.indice_tabla_derecha >= app.tablas_enlazadas.size()) return std::nullopt;
-    const tabro::TablaEnlazada& derecha = app.tablas_enlazadas[app.indice_tabla_derecha];
-    if (app.columna_izquierda_cruce >= app.tabla_activa->encabezados.size() ||
-        app.columna_derecha_cruce >= derecha.tabla.encabezados.size()) {
+    if (!app.tabla_activa || app.cruces.indice_tabla_derecha >= app.cruces.tablas_enlazadas.size()) return std::nullopt;
+    const tabro::TablaEnlazada& derecha = app.cruces.tablas_enlazadas[app.cruces.indice_tabla_derecha];
+    if (app.cruces.columna_izquierda_cruce >= app.tabla_activa->encabezados.size() ||
+        app.cruces.columna_derecha_cruce >= derecha.tabla.encabezados.size()) {
         return std::nullopt;
     }
     // The keys travel as header names: a recipe runs on other files with other orders.
     PasoReceta::UnirTabla u;
     u.alias_tabla_derecha = derecha.alias;
-    u.columna_izquierda = app.tabla_activa->encabezados[app.columna_izquierda_cruce];
-    u.columna_derecha = derecha.tabla.encabezados[app.columna_derecha_cruce];
-    u.tipo = app.tipo_union_cruce;
-    u.solo_primera_coincidencia = app.solo_primera_coincidencia;
-    u.prefijo_derecha = app.prefijo_derecha;
+    u.columna_izquierda = app.tabla_activa->encabezados[app.cruces.columna_izquierda_cruce];
+    u.columna_derecha = derecha.tabla.encabezados[app.cruces.columna_derecha_cruce];
+    u.tipo = app.cruces.tipo_union_cruce;
+    u.solo_primera_coincidencia = app.cruces.solo_primera_coincidencia;
+    u.prefijo_derecha = app.cruces.prefijo_derecha;
     return PasoReceta{std::move(u)};
 }
 
 std::optional<PasoReceta> paso_anexar_tabla(const AppHoja& app) {
-    if (app.indice_tabla_derecha >= app.tablas_enlazadas.size()) return std::nullopt;
-    return PasoReceta{PasoReceta::AnexarTabla{app.tablas_enlazadas[app.indice_tabla_derecha].alias}};
+    if (app.cruces.indice_tabla_derecha >= app.cruces.tablas_enlazadas.size()) return std::nullopt;
+    return PasoReceta{PasoReceta::AnexarTabla{app.cruces.tablas_enlazadas[app.cruces.indice_tabla_derecha].alias}};
 }
 
 std::optional<PasoReceta> paso_filtro_contiene(const AppHoja& app, std::span<const std::string> columnas) {
@@ -143,8 +143,8 @@ void mostrar_constructor_pasos(AppHoja& app, const DatosPanelAutomatizacion& d, 
         if (boton("+ Paso de columna calculada actual")) {
             if (auto paso = paso_columna_calculada(app)) s.agregar_paso = std::move(paso);
         }
-        if (app.indice_tabla_derecha < app.tablas_enlazadas.size()) {
-            const std::string alias = "\"" + app.tablas_enlazadas[app.indice_tabla_derecha].alias + "\"";
+        if (app.cruces.indice_tabla_derecha < app.cruces.tablas_enlazadas.size()) {
+            const std::string alias = "\"" + app.cruces.tablas_enlazadas[app.cruces.indice_tabla_derecha].alias + "\"";
             if (boton_con_alias("unir", "+ Unir con " + alias)) {
                 if (auto paso = paso_unir_tabla(app)) s.agregar_paso = std::move(paso);
             }

@@ -189,10 +189,10 @@ void tarjeta_funcion(AppHoja& app, const tabro::EntradaCatalogo& e, float w, con
             ImGui::PopID();
         }
     }
-    if (p > 0 && !app.tablas_enlazadas.empty()) {
+    if (p > 0 && !app.cruces.tablas_enlazadas.empty()) {
         velto::texto_estilo(Bilingue{"Tablas enlazadas:", "Linked tables:"}(en), 11.0f, EstiloFuente::Normal, c.texto_suave, false);
-        for (std::size_t k = 0; k < app.tablas_enlazadas.size(); ++k) {
-            const std::string b = "\"" + app.tablas_enlazadas[k].alias + "\"";
+        for (std::size_t k = 0; k < app.cruces.tablas_enlazadas.size(); ++k) {
+            const std::string b = "\"" + app.cruces.tablas_enlazadas[k].alias + "\"";
             ImGui::PushID(static_cast<int>(100 + k));
             ImGui::SameLine();
             if (velto::boton_pequeno_entero("tabla", b)) s.insertar_en_argumento = b;

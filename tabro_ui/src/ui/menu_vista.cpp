@@ -44,11 +44,11 @@ void ventanas_flotantes(AppHoja& app, std::size_t abiertas, SolicitudesCinta& s)
     if (ImGui::Checkbox("Depurador Paso a Paso (Evaluar fx)", &depurador))
         s.diccionario = depurador ? VentanaDiccionario::Depurador : VentanaDiccionario::Cerrada;
     ImGui::Checkbox("Motor de Fórmulas flotante", &app.herramientas_formula.ventana_motor_formulas_abierta);
-    ImGui::Checkbox("Cruces Multi-Tabla y Enlaces", &app.ventana_multitabla_abierta);
+    ImGui::Checkbox("Cruces Multi-Tabla y Enlaces", &app.cruces.ventana_multitabla_abierta);
     ImGui::BeginDisabled(!app.tabla_activa);
     ImGui::Checkbox("Buscar y Reemplazar", &app.modal_buscar_reemplazar);
     ImGui::EndDisabled();
-    for (VentanaCruce& v : app.ventanas_cruce) {
+    for (VentanaCruce& v : app.cruces.ventanas_cruce) {
         ImGui::PushID(static_cast<int>(v.id));
         ImGui::Checkbox(("Cruce: " + v.titulo).c_str(), &v.abierta);
         ImGui::PopID();

@@ -90,9 +90,9 @@ void contenido_motor(AppHoja& app, const velto::PaletaSuite& c, std::span<const 
     // 12. Lookups.
     espacio(4.0f);
     velto::texto_estilo("Cruces:", 11.5f, EstiloFuente::Normal, c.texto_suave, false);
-    for (std::size_t k = 0; k < app.tablas_enlazadas.size(); ++k) {
+    for (std::size_t k = 0; k < app.cruces.tablas_enlazadas.size(); ++k) {
         ImGui::PushID(static_cast<int>(1000 + k));
-        const std::string b = "\"" + app.tablas_enlazadas[k].alias + "\"";
+        const std::string b = "\"" + app.cruces.tablas_enlazadas[k].alias + "\"";
         if (boton_en_fila(b, "alias")) s.insertar_en_columna = b;
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("Insertar alias enlazado");
         ImGui::PopID();

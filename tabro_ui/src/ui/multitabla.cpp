@@ -70,7 +70,7 @@ std::string titulo_columnas_incorporar(std::string_view alias, const std::set<st
 }
 
 EstadoCasillaColumna estado_casilla_columna(const AppHoja& app, std::size_t columna) {
-    return estado_casilla_columna(app.columna_derecha_cruce, app.incluir_clave_derecha, app.columnas_derecha_cruce,
+    return estado_casilla_columna(app.cruces.columna_derecha_cruce, app.cruces.incluir_clave_derecha, app.cruces.columnas_derecha_cruce,
                                   columna);
 }
 
@@ -166,7 +166,7 @@ bool selector_columnas_derecha(AppHoja& app, const tabro::TablaEnlazada& derecha
     }
     const std::size_t columnas = derecha.tabla.columnas();
     for (std::size_t c = 0; c < columnas; ++c) {
-        const EstadoCasillaColumna estado = estado_casilla_columna(clave, app.incluir_clave_derecha, elegidas, c);
+        const EstadoCasillaColumna estado = estado_casilla_columna(clave, app.cruces.incluir_clave_derecha, elegidas, c);
         std::string etiqueta = derecha.tabla.encabezados[c];
         if (c == clave) etiqueta += " (clave)";
         fila.antes(ancho_casilla(etiqueta));
@@ -192,8 +192,8 @@ void boton_con_ayuda(FilaEnvolvente& fila, const char* texto, const char* ayuda,
 }  // namespace
 
 void mostrar_resumen_cruce(AppHoja& app, const velto::PaletaSuite& p) {
-    if (!app.resultado_cruce) return;
-    const tabro::ResultadoUnion& r = *app.resultado_cruce;
+    if (!app.cruces.resultado_cruce) return;
+    const tabro::ResultadoUnion& r = *app.cruces.resultado_cruce;
     velto::MarcoTarjeta marco;
     marco.margen_interior = 8.0f;
     marco.radio = 4.0f;
@@ -232,7 +232,7 @@ void mostrar_constructor_cruce(AppHoja& app, const velto::PaletaSuite& p, Solici
         return;
     }
     const TablaDatos& izquierda = *app.tabla_activa;
-    if (app.tablas_enlazadas.empty() || izquierda.columnas() == 0) {
+    if (app.cruces.tablas_enlazadas.empty() || izquierda.columnas() == 0) {
         texto_color("Enlaza al menos una tabla auxiliar en la sección superior para habilitar el cruce relacional.",
                     p.texto_suave);
         return;
@@ -240,17 +240,17 @@ void mostrar_constructor_cruce(AppHoja& app, const velto::PaletaSuite& p, Solici
     // The application keeps the right table and the keys within range before the window is
     // drawn (AppHoja::ajustar_cruce_a_tablas); they are read the same way here.
     const std::size_t indice_derecha =
-        app.indice_tabla_derecha < app.tablas_enlazadas.size() ? app.indice_tabla_derecha : 0;
-    const tabro::TablaEnlazada& derecha = app.tablas_enlazadas[indice_derecha];
+        app.cruces.indice_tabla_derecha < app.cruces.tablas_enlazadas.size() ? app.cruces.indice_tabla_derecha : 0;
+    const tabro::TablaEnlazada& derecha = app.cruces.tablas_enlazadas[indice_derecha];
     if (derecha.tabla.columnas() == 0) {
         texto_color("La tabla derecha seleccionada no tiene columnas.", p.ambar);
         return;
     }
     // The builder's copy of its choices; what changed goes to the record at the end.
-    TipoUnion tipo_union = app.tipo_union_cruce;
-    std::size_t columna_izquierda = std::min(app.columna_izquierda_cruce, izquierda.columnas() - 1);
-    std::size_t columna_derecha = std::min(app.columna_derecha_cruce, derecha.tabla.columnas() - 1);
-    std::set<std::size_t> columnas_derecha = app.columnas_derecha_cruce;
+    TipoUnion tipo_union = app.cruces.tipo_union_cruce;
+    std::size_t columna_izquierda = std::min(app.cruces.columna_izquierda_cruce, izquierda.columnas() - 1);
+    std::size_t columna_derecha = std::min(app.cruces.columna_derecha_cruce, derecha.tabla.columnas() - 1);
+    std::set<std::size_t> columnas_derecha = app.cruces.columnas_derecha_cruce;
     const float limite = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
     bool cambio = false;
     ImGui::PushID("constructor_cruce");
@@ -259,7 +259,7 @@ void mostrar_constructor_cruce(AppHoja& app, const velto::PaletaSuite& p, Solici
     {
         FilaEnvolvente fila(limite);
         std::vector<std::string> alias;
-        for (const tabro::TablaEnlazada& t : app.tablas_enlazadas) alias.push_back(t.alias);
+        for (const tabro::TablaEnlazada& t : app.cruces.tablas_enlazadas) alias.push_back(t.alias);
         const std::string actual = "\"" + derecha.alias + "\"";
         const float w = ancho_combo(alias, actual);
         fila.antes(ancho_texto("Tabla derecha:") + ImGui::GetStyle().ItemSpacing.x + w);
@@ -327,17 +327,17 @@ void mostrar_constructor_cruce(AppHoja& app, const velto::PaletaSuite& p, Solici
     {
         FilaEnvolvente fila(limite);
         fila.antes(ancho_casilla("Solo 1ra coincidencia (1:1)"));
-        cambio |= ImGui::Checkbox("Solo 1ra coincidencia (1:1)", &app.solo_primera_coincidencia);
+        cambio |= ImGui::Checkbox("Solo 1ra coincidencia (1:1)", &app.cruces.solo_primera_coincidencia);
         if (ImGui::IsItemHovered())
             ImGui::SetTooltip("Evita multiplicar filas si existen claves repetidas en la tabla derecha");
         fila.antes(ancho_casilla("Incluir clave derecha"));
-        cambio |= ImGui::Checkbox("Incluir clave derecha", &app.incluir_clave_derecha);
+        cambio |= ImGui::Checkbox("Incluir clave derecha", &app.cruces.incluir_clave_derecha);
         fila.antes(ancho_texto("Prefijo si colisiona:") + ImGui::GetStyle().ItemSpacing.x + 75.0f);
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted("Prefijo si colisiona:");
         ImGui::SameLine();
         ImGui::SetNextItemWidth(75.0f);
-        cambio |= ImGui::InputText("##prefijo_derecha", &app.prefijo_derecha);
+        cambio |= ImGui::InputText("##prefijo_derecha", &app.cruces.prefijo_derecha);
     }
 
     // The right columns brought (the filtering kinds bring none).
@@ -349,9 +349,9 @@ void mostrar_constructor_cruce(AppHoja& app, const velto::PaletaSuite& p, Solici
 
     if (cambio) s.cruce_cambiado = true;
     espacio(6.0f);
-    if (app.error_cruce) {
-        texto_color("Error: " + *app.error_cruce, p.ambar);
-    } else if (app.resultado_cruce) {
+    if (app.cruces.error_cruce) {
+        texto_color("Error: " + *app.cruces.error_cruce, p.ambar);
+    } else if (app.cruces.resultado_cruce) {
         mostrar_resumen_cruce(app, p);
     }
     espacio(6.0f);
@@ -378,7 +378,7 @@ void mostrar_constructor_cruce(AppHoja& app, const velto::PaletaSuite& p, Solici
 
 void mostrar_contenido_multitabla(AppHoja& app, const velto::PaletaSuite& p, SolicitudesMultitabla& s) {
     // Header: the hint, and the full-screen toggle at the right end.
-    const char* alternar = app.multitabla_pantalla_completa ? "Ventana flotante" : "Pantalla completa";
+    const char* alternar = app.cruces.multitabla_pantalla_completa ? "Ventana flotante" : "Pantalla completa";
     texto_color("Vincula tablas externas, construye Hash Joins y agrega datos en bloque", p.texto_suave, false);
     const float x = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x - ancho_boton(alternar);
     if (x > ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x) misma_linea_en(x);
@@ -409,19 +409,19 @@ void mostrar_contenido_multitabla(AppHoja& app, const velto::PaletaSuite& p, Sol
     };
     tarjeta(mostrar_tablas_enlazadas, true);
     tarjeta(mostrar_constructor_cruce, true);
-    if (!app.relaciones.empty()) tarjeta(mostrar_relaciones_guardadas, true);
+    if (!app.cruces.relaciones.empty()) tarjeta(mostrar_relaciones_guardadas, true);
     tarjeta(mostrar_plantillas_busqueda, false);
     ImGui::EndChild();
 }
 
 SolicitudesMultitabla mostrar_ventana_multitabla(AppHoja& app, const velto::PaletaSuite& p) {
     SolicitudesMultitabla s;
-    if (!app.ventana_multitabla_abierta) return s;
+    if (!app.cruces.ventana_multitabla_abierta) return s;
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     const GeometriaVentana g =
-        geometria_ventana_multitabla(vp->WorkPos, vp->WorkSize, app.multitabla_pantalla_completa);
+        geometria_ventana_multitabla(vp->WorkPos, vp->WorkSize, app.cruces.multitabla_pantalla_completa);
     // Leaving full screen puts the window back at its floating place and size.
-    const ImGuiCond cond = g.fija || app.multitabla_estaba_fija ? ImGuiCond_Always : ImGuiCond_FirstUseEver;
+    const ImGuiCond cond = g.fija || app.cruces.multitabla_estaba_fija ? ImGuiCond_Always : ImGuiCond_FirstUseEver;
     s.fija = g.fija;
     ImGui::SetNextWindowPos(g.pos, cond);
     ImGui::SetNextWindowSize(g.tam, cond);

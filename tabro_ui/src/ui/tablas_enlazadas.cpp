@@ -35,22 +35,22 @@ std::string texto_origen_tabla_enlazada(const tabro::TablaEnlazada& t) {
 
 std::array<PlantillaBusqueda, 6> plantillas_busqueda(const AppHoja& app) {
     std::string izquierda = "SKU";
-    if (app.tabla_activa && app.columna_izquierda_cruce < app.tabla_activa->columnas()) {
-        izquierda = app.tabla_activa->encabezados[app.columna_izquierda_cruce];
+    if (app.tabla_activa && app.cruces.columna_izquierda_cruce < app.tabla_activa->columnas()) {
+        izquierda = app.tabla_activa->encabezados[app.cruces.columna_izquierda_cruce];
     }
     std::string alias = "Catalogo", derecha = "SKU", valor = "Precio";
-    if (app.indice_tabla_derecha < app.tablas_enlazadas.size()) {
-        const tabro::TablaEnlazada& t = app.tablas_enlazadas[app.indice_tabla_derecha];
+    if (app.cruces.indice_tabla_derecha < app.cruces.tablas_enlazadas.size()) {
+        const tabro::TablaEnlazada& t = app.cruces.tablas_enlazadas[app.cruces.indice_tabla_derecha];
         const std::vector<std::string>& cols = t.tabla.encabezados;
         alias = t.alias;
-        derecha = app.columna_derecha_cruce < cols.size() ? cols[app.columna_derecha_cruce] : "SKU";
+        derecha = app.cruces.columna_derecha_cruce < cols.size() ? cols[app.cruces.columna_derecha_cruce] : "SKU";
         // The first column other than the key: the key is what is looked up, not returned.
         if (cols.empty()) {
             valor = "Valor";
         } else {
             valor = cols[0];
             for (std::size_t c = 0; c < cols.size(); ++c) {
-                if (c != app.columna_derecha_cruce) {
+                if (c != app.cruces.columna_derecha_cruce) {
                     valor = cols[c];
                     break;
                 }
@@ -95,20 +95,20 @@ void etiqueta(FilaEnvolvente& fila, const std::string& texto, velto::ColorRgba c
 
 // One linked table's framed row.
 void fila_tabla_enlazada(AppHoja& app, std::size_t i, const velto::PaletaSuite& p, SolicitudesMultitabla& s) {
-    const tabro::TablaEnlazada& t = app.tablas_enlazadas[i];
+    const tabro::TablaEnlazada& t = app.cruces.tablas_enlazadas[i];
     velto::MarcoTarjeta marco;
     marco.margen_interior = 6.0f;
     marco.radio = 4.0f;
     marco.relleno = p.fondo_control;
-    marco.color_borde = i == app.indice_tabla_derecha ? p.acento : p.borde;
+    marco.color_borde = i == app.cruces.indice_tabla_derecha ? p.acento : p.borde;
     const float ancho = std::max(ImGui::GetContentRegionAvail().x, 120.0f);
     velto::comenzar_marco(marco, ImVec2(ancho, 0.0f));
     ImGui::PushID(static_cast<int>(i));
     FilaEnvolvente fila(ImGui::GetCursorScreenPos().x + ancho - 12.0f);
-    if (app.renombrar_alias_pendiente == i) {
+    if (app.cruces.renombrar_alias_pendiente == i) {
         fila.antes(140.0f);
         ImGui::SetNextItemWidth(140.0f);
-        ImGui::InputText("##alias", &app.texto_alias);
+        ImGui::InputText("##alias", &app.cruces.texto_alias);
         if (boton_pequeno(fila, "Guardar")) s.guardar_alias = true;
         if (boton_pequeno(fila, "Cancelar")) s.cancelar_alias = true;
     } else {
@@ -146,7 +146,7 @@ void mostrar_tablas_enlazadas(AppHoja& app, const velto::PaletaSuite& p, Solicit
     ImGui::PushID("tablas_enlazadas");
     {
         FilaEnvolvente fila(limite_derecho());
-        encabezado(fila, "1. Tablas Enlazadas (" + std::to_string(app.tablas_enlazadas.size()) + ")", p);
+        encabezado(fila, "1. Tablas Enlazadas (" + std::to_string(app.cruces.tablas_enlazadas.size()) + ")", p);
         fila.separador();
         fila.antes(ancho_boton("+ Enlazar CSV / Excel"));
         if (ImGui::Button("+ Enlazar CSV / Excel")) s.enlazar_archivo = true;
@@ -175,7 +175,7 @@ void mostrar_tablas_enlazadas(AppHoja& app, const velto::PaletaSuite& p, Solicit
         }
     }
     espacio(6.0f);
-    if (app.tablas_enlazadas.empty()) {
+    if (app.cruces.tablas_enlazadas.empty()) {
         velto::texto_estilo(
             "Sin tablas auxiliares enlazadas. Enlaza un catálogo, lista de precios u otra hoja Excel "
             "para usar JOIN, Anexar o BUSCARX/SUMA_EN.",
@@ -183,19 +183,19 @@ void mostrar_tablas_enlazadas(AppHoja& app, const velto::PaletaSuite& p, Solicit
         ImGui::PopID();
         return;
     }
-    for (std::size_t i = 0; i < app.tablas_enlazadas.size(); ++i) fila_tabla_enlazada(app, i, p, s);
+    for (std::size_t i = 0; i < app.cruces.tablas_enlazadas.size(); ++i) fila_tabla_enlazada(app, i, p, s);
     ImGui::PopID();
 }
 
 void mostrar_relaciones_guardadas(AppHoja& app, const velto::PaletaSuite& p, SolicitudesMultitabla& s) {
     ImGui::PushID("relaciones_guardadas");
-    velto::texto_estilo("3. Relaciones Guardadas en Proyecto (" + std::to_string(app.relaciones.size()) + ")",
+    velto::texto_estilo("3. Relaciones Guardadas en Proyecto (" + std::to_string(app.cruces.relaciones.size()) + ")",
                         ImGui::GetFontSize(), velto::EstiloFuente::Negrita, p.acento, false);
     espacio(4.0f);
-    for (std::size_t i = 0; i < app.relaciones.size(); ++i) {
+    for (std::size_t i = 0; i < app.cruces.relaciones.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
         FilaEnvolvente fila(limite_derecho());
-        etiqueta(fila, texto_relacion(i + 1, app.relaciones[i]), p.texto);
+        etiqueta(fila, texto_relacion(i + 1, app.cruces.relaciones[i]), p.texto);
         if (boton_pequeno(fila, "Cargar en Join")) s.cargar_relacion = i;
         if (boton_pequeno(fila, "Quitar")) s.quitar_relacion = i;
         ImGui::PopID();

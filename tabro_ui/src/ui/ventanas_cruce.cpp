@@ -253,7 +253,7 @@ void mostrar_ventanas_cruce(AppHoja& app, const velto::PaletaSuite& c) {
     const GeometriaFlotante g = geometria_flotante(vp->WorkPos, vp->WorkSize, kMinVentanaCruce, kMaxVentanaCruce);
     std::span<const std::string> encabezados;
     if (app.tabla_activa) encabezados = app.tabla_activa->encabezados;
-    for (VentanaCruce& v : app.ventanas_cruce) {
+    for (VentanaCruce& v : app.cruces.ventanas_cruce) {
         ImGui::SetNextWindowPos(g.pos_defecto, ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowSize(g.tam_defecto, ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowSizeConstraints(g.tam_minimo, g.tam_maximo);
@@ -261,7 +261,7 @@ void mostrar_ventanas_cruce(AppHoja& app, const velto::PaletaSuite& c) {
         if (ImGui::Begin(titulo.c_str(), &v.abierta, ImGuiWindowFlags_NoCollapse)) contenido_cruce(v, app, encabezados, c);
         ImGui::End();
     }
-    std::erase_if(app.ventanas_cruce, [](const VentanaCruce& v) { return !v.abierta; });
+    std::erase_if(app.cruces.ventanas_cruce, [](const VentanaCruce& v) { return !v.abierta; });
 }
 
 }  // namespace tabro_ui

@@ -73,7 +73,7 @@ std::vector<float> anchos_vista_previa_cruce(const VistaPreviaCruce& v, float ta
 
 std::size_t mostrar_vista_previa_cruce(AppHoja& app, const TablaDatos& tabla, const velto::PaletaSuite& paleta,
                                        float ancho) {
-    const VistaPreviaConAnchos& guardada = vista_previa_cruce_con_anchos(app.vista_previa_guardada, tabla);
+    const VistaPreviaConAnchos& guardada = vista_previa_cruce_con_anchos(app.cruces.vista_previa_guardada, tabla);
     const VistaPreviaCruce& v = guardada.vista;
     const std::vector<float>& anchos = guardada.anchos;
     velto::ModeloGrid m;
@@ -86,11 +86,11 @@ std::size_t mostrar_vista_previa_cruce(AppHoja& app, const TablaDatos& tabla, co
     // As high as its rows need (header, rows and the scroll bar's band), at most 190.
     const float alto = std::min(kAltoMaximo, m.alto_encabezado + static_cast<float>(m.filas) * m.alto_fila + 16.0f);
     // Rows of an earlier, longer result may leave the grid scrolled past the end.
-    if (app.estado_vista_previa_cruce.primera_fila >= std::max<std::size_t>(m.filas, 1)) {
-        app.estado_vista_previa_cruce.primera_fila = 0;
+    if (app.cruces.estado_vista_previa_cruce.primera_fila >= std::max<std::size_t>(m.filas, 1)) {
+        app.cruces.estado_vista_previa_cruce.primera_fila = 0;
     }
     const ImVec2 origen = ImGui::GetCursorScreenPos();
-    velto::grid_virtual("##vista_previa_cruce", m, app.estado_vista_previa_cruce, paleta, ImVec2(ancho, alto));
+    velto::grid_virtual("##vista_previa_cruce", m, app.cruces.estado_vista_previa_cruce, paleta, ImVec2(ancho, alto));
     // The corner over the row numbers names them.
     velto::dibujar_texto(ImGui::GetWindowDrawList(), ImVec2(origen.x + 6.0f, origen.y + 6.0f), "#", 12.5f,
                          velto::EstiloFuente::Negrita, paleta.texto);
