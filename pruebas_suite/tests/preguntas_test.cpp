@@ -236,7 +236,7 @@ const Programa<AppHoja> kTabro{
     [](AppHoja& a) {
         return a.mensaje_estado + "|" + std::to_string(static_cast<int>(a.pestana_activa)) + "|" +
                (a.edicion_celda_pendiente ? "editando" : "") + "|" + a.texto_barra_fx + "|" +
-               (a.renombrar_columna_pendiente ? "renombrando" : "") + "|" + (a.modal_nuevo_documento ? "nuevo" : "");
+               (a.renombrar_columna_pendiente ? "renombrando" : "") + "|" + (a.nuevo_documento.modal_nuevo_documento ? "nuevo" : "");
     },
     [](AppHoja& a) { return a.cambios_sin_guardar; },
 };

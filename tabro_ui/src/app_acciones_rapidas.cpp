@@ -17,7 +17,7 @@ void AppHoja::ejecutar_accion_rapida(tabro::AccionRapida accion) {
         case A::ExportarCsv: pedir_exportacion(EtiquetaDialogo::ExportarCsv); return;
         case A::QuitarVacias: eliminar_filas_vacias(); return;
         case A::QuitarDuplicados: eliminar_filas_duplicadas(); return;
-        case A::BuscarReemplazar: modal_buscar_reemplazar = true; return;
+        case A::BuscarReemplazar: buscar_reemplazar.modal_buscar_reemplazar = true; return;
         case A::DiccionarioFormulas: herramientas_formula.ventana_diccionario_abierta = true; return;
         case A::MotorFormulas: herramientas_formula.ventana_motor_formulas_abierta = !herramientas_formula.ventana_motor_formulas_abierta; return;
         case A::DepurarFormula: depurar_formula_barra_fx(); return;
@@ -44,7 +44,7 @@ void AppHoja::aplicar_solicitudes_teclado(SolicitudesTeclado a) {
         herramientas_formula.ventana_diccionario_abierta = true;
         herramientas_formula.diccionario_en_depurador = false;
     } else if (a.buscar_reemplazar && tabla_activa) {
-        modal_buscar_reemplazar = true;
+        buscar_reemplazar.modal_buscar_reemplazar = true;
     } else if (a.multitabla) {
         cruces.ventana_multitabla_abierta = !cruces.ventana_multitabla_abierta;
     } else if (a.depurar) {

@@ -8,8 +8,8 @@ namespace tabro_ui {
 
 void AppHoja::cerrar_dialogo(DialogoHoja dialogo) {
     switch (dialogo) {
-        case DialogoHoja::NuevoDocumento: modal_nuevo_documento = false; break;
-        case DialogoHoja::BuscarReemplazar: modal_buscar_reemplazar = false; break;
+        case DialogoHoja::NuevoDocumento: nuevo_documento.modal_nuevo_documento = false; break;
+        case DialogoHoja::BuscarReemplazar: buscar_reemplazar.modal_buscar_reemplazar = false; break;
         case DialogoHoja::AccionesRapidas: modal_acciones_rapidas = false; break;
         case DialogoHoja::Atajos: modal_atajos = false; break;
         case DialogoHoja::RellenarSerie:
@@ -27,9 +27,9 @@ void AppHoja::cambiar_ventana_diccionario(VentanaDiccionario ventana) {
 
 void AppHoja::aplicar_solicitudes_dialogos(SolicitudesDialogos s) {
     if (s.cerrar) cerrar_dialogo(*s.cerrar);
-    if (s.estilo_encabezados) nuevo_estilo_encabezados = *s.estilo_encabezados;
-    if (s.tipo_columna) nuevo_tipo_columna = *s.tipo_columna;
-    if (s.simbolo_moneda) nuevo_simbolo_moneda = std::move(*s.simbolo_moneda);
+    if (s.estilo_encabezados) nuevo_documento.nuevo_estilo_encabezados = *s.estilo_encabezados;
+    if (s.tipo_columna) nuevo_documento.nuevo_tipo_columna = *s.tipo_columna;
+    if (s.simbolo_moneda) nuevo_documento.nuevo_simbolo_moneda = std::move(*s.simbolo_moneda);
     switch (s.cambios_sin_guardar) {
         case velto::RespuestaCambiosSinGuardar::Guardar: guardar_y_continuar(); break;
         case velto::RespuestaCambiosSinGuardar::Descartar: descartar_y_continuar(); break;

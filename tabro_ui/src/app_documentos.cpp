@@ -64,7 +64,7 @@ std::vector<std::string> encabezados_documento_nuevo(EstiloEncabezadosNuevo esti
 void AppHoja::ejecutar_accion_documento(AccionDocumento accion) {
     struct Visitante {
         AppHoja& app;
-        void operator()(AccionDocumento::NuevoDocumento) const { app.modal_nuevo_documento = true; }
+        void operator()(AccionDocumento::NuevoDocumento) const { app.nuevo_documento.modal_nuevo_documento = true; }
         void operator()(const AccionDocumento::AbrirRuta& a) const { app.abrir_archivo(a.ruta); }
         void operator()(AccionDocumento::AbrirDialogo) const {
             app.pedir_dialogo({velto::TipoDialogo::Abrir, "Abrir archivo", filtros_abrir_documento(), {}, {}, 0},
@@ -316,15 +316,15 @@ void AppHoja::atender_dialogos() {
 }
 
 void AppHoja::crear_documento_en_blanco() {
-    const std::size_t columnas = std::clamp<std::size_t>(nuevo_num_columnas, 1, kMaxColumnasNuevo);
-    const std::size_t filas = std::clamp<std::size_t>(nuevo_num_filas, 1, kMaxFilasNuevo);
-    std::vector<std::string> encabezados = encabezados_documento_nuevo(nuevo_estilo_encabezados, columnas, nuevo_encabezados);
-    std::string nombre(tabro::recortar(nuevo_nombre_tabla));
+    const std::size_t columnas = std::clamp<std::size_t>(nuevo_documento.nuevo_num_columnas, 1, kMaxColumnasNuevo);
+    const std::size_t filas = std::clamp<std::size_t>(nuevo_documento.nuevo_num_filas, 1, kMaxFilasNuevo);
+    std::vector<std::string> encabezados = encabezados_documento_nuevo(nuevo_documento.nuevo_estilo_encabezados, columnas, nuevo_documento.nuevo_encabezados);
+    std::string nombre(tabro::recortar(nuevo_documento.nuevo_nombre_tabla));
     if (nombre.empty()) nombre = "Nueva_tabla";
     if (nombre.find('.') == std::string::npos) nombre += ".csv";
 
-    TablaDatos tabla = TablaDatos::con_filas_vacias(std::move(nombre), std::move(encabezados), filas, nuevo_tipo_columna,
-                                              nuevo_simbolo_moneda);
+    TablaDatos tabla = TablaDatos::con_filas_vacias(std::move(nombre), std::move(encabezados), filas, nuevo_documento.nuevo_tipo_columna,
+                                              nuevo_documento.nuevo_simbolo_moneda);
     reiniciar_estado_vista();
     reemplazar_tabla_activa(std::move(tabla));
     ruta_proyecto.reset();

@@ -275,11 +275,11 @@ void AppHoja::buscar_y_reemplazar() {
     std::size_t n = 0;
     // "Only the active column" without a selected column replaces nothing, rather than
     // rewriting every column the user did not ask for.
-    if (!buscar_solo_columna || columna_seleccionada) {
-        const std::optional<std::size_t> columna = buscar_solo_columna ? columna_seleccionada : std::nullopt;
+    if (!buscar_reemplazar.buscar_solo_columna || columna_seleccionada) {
+        const std::optional<std::size_t> columna = buscar_reemplazar.buscar_solo_columna ? columna_seleccionada : std::nullopt;
         TablaDatos antes = *tabla_activa;
-        n = tabla_activa->buscar_y_reemplazar(columna, texto_buscar, texto_reemplazar, buscar_distinguir_mayusculas,
-                                              buscar_celda_completa);
+        n = tabla_activa->buscar_y_reemplazar(columna, buscar_reemplazar.texto_buscar, buscar_reemplazar.texto_reemplazar, buscar_reemplazar.buscar_distinguir_mayusculas,
+                                              buscar_reemplazar.buscar_celda_completa);
         if (n > 0) {
             historial.registrar(antes);
             cargar_celda_en_barra_fx();

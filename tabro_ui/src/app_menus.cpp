@@ -13,7 +13,7 @@ namespace tabro_ui {
 std::size_t contar_ventanas_flotantes(const AppHoja& app) {
     std::size_t n = 0;
     for (bool abierta : {app.herramientas_formula.ventana_diccionario_abierta, app.herramientas_formula.ventana_motor_formulas_abierta,
-                         app.cruces.ventana_multitabla_abierta, app.modal_buscar_reemplazar}) {
+                         app.cruces.ventana_multitabla_abierta, app.buscar_reemplazar.modal_buscar_reemplazar}) {
         n += abierta ? 1 : 0;
     }
     n += static_cast<std::size_t>(
@@ -51,7 +51,7 @@ void AppHoja::aplicar_solicitudes_cinta(SolicitudesCinta s) {
                 break;
             case ComandoCinta::EliminarColumna: eliminar_columna(); break;
             case ComandoCinta::EliminarFila: eliminar_fila_seleccionada(); break;
-            case ComandoCinta::BuscarReemplazar: modal_buscar_reemplazar = true; break;
+            case ComandoCinta::BuscarReemplazar: buscar_reemplazar.modal_buscar_reemplazar = true; break;
             case ComandoCinta::AlternarMultitabla: cruces.ventana_multitabla_abierta = !cruces.ventana_multitabla_abierta; break;
             case ComandoCinta::Atajos: modal_atajos = true; break;
             case ComandoCinta::PersonalizarAcciones: modal_acciones_rapidas = true; break;
@@ -87,7 +87,7 @@ void AppHoja::aplicar_solicitudes_cinta(SolicitudesCinta s) {
         herramientas_formula.ventana_diccionario_abierta = false;
         herramientas_formula.ventana_motor_formulas_abierta = false;
         cruces.ventana_multitabla_abierta = false;
-        modal_buscar_reemplazar = false;
+        buscar_reemplazar.modal_buscar_reemplazar = false;
         modal_atajos = false;
         relleno.modal_rellenar_serie = false;
         for (VentanaCruce& v : cruces.ventanas_cruce) v.abierta = false;

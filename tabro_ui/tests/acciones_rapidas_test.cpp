@@ -100,7 +100,7 @@ TEST_F(AccionesRapidas, LasVentanasYElTemaSeAlternanSinTocarElDocumento) {
     a.ejecutar_accion_rapida(AccionRapida::BuscarReemplazar);
     EXPECT_TRUE(a.herramientas_formula.ventana_motor_formulas_abierta);
     EXPECT_TRUE(a.herramientas_formula.ventana_diccionario_abierta);
-    EXPECT_TRUE(a.modal_buscar_reemplazar);
+    EXPECT_TRUE(a.buscar_reemplazar.modal_buscar_reemplazar);
     EXPECT_FALSE(a.cambios_sin_guardar);
 }
 

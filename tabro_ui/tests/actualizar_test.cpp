@@ -123,7 +123,7 @@ TEST_F(Actualizar, AtajosDeTeclado) {
     arnes.tecla('H', false);
     arnes.tecla('M', false);
     cuadro();
-    EXPECT_FALSE(a.modal_buscar_reemplazar);
+    EXPECT_FALSE(a.buscar_reemplazar.modal_buscar_reemplazar);
     EXPECT_TRUE(a.cruces.ventana_multitabla_abierta);
 
     // Ctrl+N wins over Ctrl+F in the same frame.
@@ -133,14 +133,14 @@ TEST_F(Actualizar, AtajosDeTeclado) {
     arnes.tecla('N', false);
     arnes.tecla('F', false);
     cuadro();
-    EXPECT_TRUE(a.modal_nuevo_documento);
+    EXPECT_TRUE(a.nuevo_documento.modal_nuevo_documento);
     EXPECT_FALSE(a.herramientas_formula.ventana_diccionario_abierta);
 
     // A pending action blocks every shortcut.
-    a.modal_nuevo_documento = false;
+    a.nuevo_documento.modal_nuevo_documento = false;
     a.accion_pendiente = AccionDocumento{AccionDocumento::AbrirDialogo{}};
     arnes.pulsar_tecla('N', [&] { app->actualizar(arnes.ventana); });
-    EXPECT_FALSE(a.modal_nuevo_documento);
+    EXPECT_FALSE(a.nuevo_documento.modal_nuevo_documento);
     arnes.modificadores(false, false);
 }
 
@@ -178,11 +178,11 @@ TEST_F(Actualizar, PestanaDeEstadisticasEligeLaPrimeraColumna) {
 
 TEST_F(Actualizar, DialogosDibujadosSinFallos) {
     AppHoja& a = sin_splash();
-    a.modal_nuevo_documento = true;
+    a.nuevo_documento.modal_nuevo_documento = true;
     a.accion_pendiente = AccionDocumento{AccionDocumento::NuevoDocumento{}};
     cuadro();
     cuadro();
-    EXPECT_TRUE(a.modal_nuevo_documento);
+    EXPECT_TRUE(a.nuevo_documento.modal_nuevo_documento);
     EXPECT_TRUE(a.accion_pendiente);
 }
 

@@ -28,9 +28,9 @@ TEST_F(Documentos, SinArgumentosNoHayTrabajoNiTabla) {
     EXPECT_FALSE(a.tabla_activa);
     EXPECT_TRUE(a.estado_splash.activo);
     EXPECT_FALSE(a.marco.tema_aplicado);
-    EXPECT_EQ(a.nuevo_nombre_tabla, "Nueva_tabla");
-    EXPECT_EQ(a.nuevo_encabezados, "SKU, Descripcion, Cantidad, Precio, Total");
-    EXPECT_EQ(a.nuevo_simbolo_moneda, "$");
+    EXPECT_EQ(a.nuevo_documento.nuevo_nombre_tabla, "Nueva_tabla");
+    EXPECT_EQ(a.nuevo_documento.nuevo_encabezados, "SKU, Descripcion, Cantidad, Precio, Total");
+    EXPECT_EQ(a.nuevo_documento.nuevo_simbolo_moneda, "$");
 }
 
 TEST_F(Documentos, ConfiguracionDanadaAvisaYSeApartaAntesDeGuardar) {
@@ -343,11 +343,11 @@ TEST_F(Documentos, DocumentoEnBlanco) {
     AppHoja& a = crear();
     for (const CasoNuevo& c : casos) {
         SCOPED_TRACE(c.nombre);
-        a.nuevo_num_columnas = c.columnas;
-        a.nuevo_num_filas = c.filas;
-        a.nuevo_estilo_encabezados = c.estilo;
-        a.nuevo_encabezados = c.lista;
-        a.nuevo_nombre_tabla = c.nombre;
+        a.nuevo_documento.nuevo_num_columnas = c.columnas;
+        a.nuevo_documento.nuevo_num_filas = c.filas;
+        a.nuevo_documento.nuevo_estilo_encabezados = c.estilo;
+        a.nuevo_documento.nuevo_encabezados = c.lista;
+        a.nuevo_documento.nuevo_nombre_tabla = c.nombre;
         a.crear_documento_en_blanco();
         ASSERT_TRUE(a.tabla_activa);
         EXPECT_EQ(a.tabla_activa->columnas(), c.columnas_esperadas);
@@ -383,8 +383,8 @@ TEST_F(Documentos, DocumentoEnBlancoReiniciaLaSesion) {
     a.analisis_config.mostrar_kpis = false;
     a.pestana_activa = tabro::PestanaActiva::Automatizacion;
     a.historial.registrar(*a.tabla_activa);
-    a.nuevo_tipo_columna = tabro::TipoColumna::Moneda;
-    a.nuevo_simbolo_moneda = "  ";
+    a.nuevo_documento.nuevo_tipo_columna = tabro::TipoColumna::Moneda;
+    a.nuevo_documento.nuevo_simbolo_moneda = "  ";
     a.crear_documento_en_blanco();
     EXPECT_FALSE(a.ruta_proyecto);
     EXPECT_FALSE(a.ruta_datos_origen);
@@ -407,13 +407,13 @@ TEST_F(Documentos, DocumentoEnBlancoReiniciaLaSesion) {
 TEST_F(Documentos, AccionesYCambiosSinGuardar) {
     AppHoja& a = crear();
     a.solicitar_accion_documento({AccionDocumento::NuevoDocumento{}});
-    EXPECT_TRUE(a.modal_nuevo_documento);
-    a.modal_nuevo_documento = false;
+    EXPECT_TRUE(a.nuevo_documento.modal_nuevo_documento);
+    a.nuevo_documento.modal_nuevo_documento = false;
 
     a.cambios_sin_guardar = true;
     a.solicitar_accion_documento({AccionDocumento::NuevoDocumento{}});
     a.solicitar_accion_documento({AccionDocumento::AbrirRuta{raiz / "x.csv"}});
-    EXPECT_FALSE(a.modal_nuevo_documento);
+    EXPECT_FALSE(a.nuevo_documento.modal_nuevo_documento);
     ASSERT_TRUE(a.accion_pendiente);
     EXPECT_EQ(*a.accion_pendiente, (AccionDocumento{AccionDocumento::AbrirRuta{raiz / "x.csv"}}));
     a.cancelar_accion_pendiente();
@@ -496,8 +496,8 @@ TEST_F(Documentos, DescartarYNoAbrirNadaConservaLaTablaEditadaYSuMarca) {
          "Error al abrir proyecto .vtbr: "},
         {"documento nuevo no creado", {AccionDocumento::NuevoDocumento{}},
          [](AppHoja& a) {
-             EXPECT_TRUE(a.modal_nuevo_documento);
-             a.modal_nuevo_documento = false;
+             EXPECT_TRUE(a.nuevo_documento.modal_nuevo_documento);
+             a.nuevo_documento.modal_nuevo_documento = false;
          },
          ""},
     };

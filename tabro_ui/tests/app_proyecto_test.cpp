@@ -164,7 +164,7 @@ TEST_F(Proyecto, GuardarYContinuarSoloSiSeGuardo) {
     a.guardar_y_continuar();
     a.atender_dialogos();  // cancelled: the question stays
     EXPECT_TRUE(a.accion_pendiente);
-    EXPECT_FALSE(a.modal_nuevo_documento);
+    EXPECT_FALSE(a.nuevo_documento.modal_nuevo_documento);
 
     a.guardar_y_continuar();
     dialogos->respuestas.push_back(raiz / "antes_de_nuevo.vtbr");
@@ -172,11 +172,11 @@ TEST_F(Proyecto, GuardarYContinuarSoloSiSeGuardo) {
     EXPECT_TRUE(a.accion_pendiente);  // until the save job has ended
     esperar_trabajo(a);
     EXPECT_FALSE(a.accion_pendiente);
-    EXPECT_TRUE(a.modal_nuevo_documento);
+    EXPECT_TRUE(a.nuevo_documento.modal_nuevo_documento);
     EXPECT_TRUE(fs::exists(raiz / "antes_de_nuevo.vtbr"));
 
     // With a known path and a failing write the action stays parked.
-    a.modal_nuevo_documento = false;
+    a.nuevo_documento.modal_nuevo_documento = false;
     a.cambios_sin_guardar = true;
     a.solicitar_accion_documento({AccionDocumento::NuevoDocumento{}});
     escribir_archivo(raiz / "bloqueo", "x");
@@ -184,7 +184,7 @@ TEST_F(Proyecto, GuardarYContinuarSoloSiSeGuardo) {
     a.guardar_y_continuar();
     esperar_trabajo(a);
     EXPECT_TRUE(a.accion_pendiente);
-    EXPECT_FALSE(a.modal_nuevo_documento);
+    EXPECT_FALSE(a.nuevo_documento.modal_nuevo_documento);
 }
 
 TEST_F(Proyecto, ExportarCsv) {

@@ -100,14 +100,14 @@ TEST_F(Cinta, NuevoConCambiosSinGuardarQuedaPendiente) {
     a.cambios_sin_guardar = true;
     ASSERT_TRUE(pulsar_boton("Nuevo"));
     EXPECT_EQ(a.accion_pendiente, (AccionDocumento{AccionDocumento::NuevoDocumento{}}));
-    EXPECT_FALSE(a.modal_nuevo_documento);
+    EXPECT_FALSE(a.nuevo_documento.modal_nuevo_documento);
     ASSERT_TRUE(a.tabla_activa);
     // Without changes it runs at once.
     a.accion_pendiente.reset();
     a.cambios_sin_guardar = false;
     ASSERT_TRUE(pulsar_boton("Nuevo"));
     EXPECT_FALSE(a.accion_pendiente);
-    EXPECT_TRUE(a.modal_nuevo_documento);
+    EXPECT_TRUE(a.nuevo_documento.modal_nuevo_documento);
 }
 
 TEST_F(Cinta, BotonesDeComandoActuanOSeDeshabilitan) {
@@ -115,7 +115,7 @@ TEST_F(Cinta, BotonesDeComandoActuanOSeDeshabilitan) {
     // Without a table the table group does nothing, nor undo without history; the
     // dictionary toggles.
     EXPECT_TRUE(pulsar_boton("Buscar/Reemp."));
-    EXPECT_FALSE(a.modal_buscar_reemplazar);
+    EXPECT_FALSE(a.buscar_reemplazar.modal_buscar_reemplazar);
     a.mensaje_estado = "sin cambios";
     EXPECT_TRUE(pulsar_boton("Deshacer"));
     EXPECT_EQ(a.mensaje_estado, "sin cambios");
@@ -137,7 +137,7 @@ TEST_F(Cinta, BotonesDeComandoActuanOSeDeshabilitan) {
     esperar_trabajo(a);
     a.actualizar_vistas_derivadas();
     ASSERT_TRUE(pulsar_boton("Buscar/Reemp."));
-    EXPECT_TRUE(a.modal_buscar_reemplazar);
+    EXPECT_TRUE(a.buscar_reemplazar.modal_buscar_reemplazar);
 }
 
 TEST_F(Cinta, BarraDeFiltroYColumna) {
@@ -318,7 +318,7 @@ TEST_F(Cinta, BarraDeAccesoRapido) {
     clicador->pulsar("##barra_acceso_rapido", boton(0, AccionRapida::Deshacer));
     clicador->pulsar("##barra_acceso_rapido", boton(1, AccionRapida::BuscarReemplazar));
     EXPECT_EQ(a.mensaje_estado, "sin cambios");
-    EXPECT_FALSE(a.modal_buscar_reemplazar);
+    EXPECT_FALSE(a.buscar_reemplazar.modal_buscar_reemplazar);
     ASSERT_TRUE(clicador->pulsar("##barra_acceso_rapido", boton(2, AccionRapida::MotorFormulas)));
     EXPECT_TRUE(a.herramientas_formula.ventana_motor_formulas_abierta);
 

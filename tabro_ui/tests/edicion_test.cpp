@@ -95,8 +95,8 @@ const std::vector<CasoOperacion>& casos_operacion() {
          "Convertir a MAYÚSCULAS: 4 celdas actualizadas."},
         {"reemplazar",
          [](AppHoja& a) {
-             a.texto_buscar = "manzana";
-             a.texto_reemplazar = "Kiwi";
+             a.buscar_reemplazar.texto_buscar = "manzana";
+             a.buscar_reemplazar.texto_reemplazar = "Kiwi";
          },
          [](AppHoja& a) { a.buscar_y_reemplazar(); }, "Buscar y reemplazar: 2 celdas actualizadas."},
         {"vaciar",
@@ -280,14 +280,14 @@ TEST_F(Edicion, SinCambiosNoHayPasoDeDeshacer) {
          "Convertir a minúsculas: 0 celdas actualizadas."},
         {"reemplazar",
          [](AppHoja& a) {
-             a.texto_buscar = "no está";
+             a.buscar_reemplazar.texto_buscar = "no está";
              a.buscar_y_reemplazar();
          },
          "Buscar y reemplazar: 0 celdas actualizadas."},
         {"reemplazar sin columna activa",
          [](AppHoja& a) {
-             a.texto_buscar = "Manzana";
-             a.buscar_solo_columna = true;
+             a.buscar_reemplazar.texto_buscar = "Manzana";
+             a.buscar_reemplazar.buscar_solo_columna = true;
              a.buscar_y_reemplazar();
          },
          "Buscar y reemplazar: 0 celdas actualizadas."},
@@ -442,10 +442,10 @@ TEST_F(Edicion, LaBarraFxMuestraLaCeldaTrasOrdenarOReemplazar) {
     EXPECT_EQ(json(a), ordenada);
 
     seleccionar(1, 0);
-    a.texto_buscar = a.texto_barra_fx;
-    a.texto_reemplazar = "Reemplazado";
-    a.buscar_solo_columna = false;
-    a.buscar_celda_completa = true;
+    a.buscar_reemplazar.texto_buscar = a.texto_barra_fx;
+    a.buscar_reemplazar.texto_reemplazar = "Reemplazado";
+    a.buscar_reemplazar.buscar_solo_columna = false;
+    a.buscar_reemplazar.buscar_celda_completa = true;
     a.buscar_y_reemplazar();
     EXPECT_EQ(a.texto_barra_fx, "Reemplazado");
 
@@ -554,8 +554,8 @@ TEST_F(Edicion, ElFiltroVeLosCambiosDeLaTabla) {
     a.filas_visibles_sucias = true;
     a.actualizar_vistas_derivadas();
     EXPECT_EQ(a.filas_visibles, (std::vector<std::size_t>{0, 2}));
-    a.texto_buscar = "Manzana";
-    a.texto_reemplazar = "Kiwi";
+    a.buscar_reemplazar.texto_buscar = "Manzana";
+    a.buscar_reemplazar.texto_reemplazar = "Kiwi";
     a.buscar_y_reemplazar();
     a.actualizar_vistas_derivadas();
     EXPECT_TRUE(a.filas_visibles.empty());

@@ -296,7 +296,7 @@ TEST_F(Menus, VistaRegistraSusSolicitudes) {
     cuadro(ui);
     // No table: find and replace cannot be ticked.
     ASSERT_TRUE(pulsar(ui, id("Buscar y Reemplazar")));
-    EXPECT_FALSE(a.modal_buscar_reemplazar);
+    EXPECT_FALSE(a.buscar_reemplazar.modal_buscar_reemplazar);
     // No floating window open (the guide and the fill dialog do not count): hiding is off.
     a.modal_atajos = true;
     a.relleno.modal_rellenar_serie = true;

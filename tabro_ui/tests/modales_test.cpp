@@ -72,7 +72,7 @@ TEST_F(Modales, NuevoConCambiosQuedaPendienteYLaPreguntaDescartaOCancela) {
     a.cambios_sin_guardar = true;
     a.solicitar_accion_documento({AccionDocumento::NuevoDocumento{}});
     EXPECT_EQ(a.accion_pendiente, (AccionDocumento{AccionDocumento::NuevoDocumento{}}));
-    EXPECT_FALSE(a.modal_nuevo_documento);
+    EXPECT_FALSE(a.nuevo_documento.modal_nuevo_documento);
     // A second request replaces the parked one, and the question names the new one.
     a.solicitar_accion_documento({AccionDocumento::AbrirDialogo{}});
     EXPECT_EQ(a.accion_pendiente, (AccionDocumento{AccionDocumento::AbrirDialogo{}}));
@@ -91,7 +91,7 @@ TEST_F(Modales, NuevoConCambiosQuedaPendienteYLaPreguntaDescartaOCancela) {
     ASSERT_TRUE(pulsar("Cambios sin guardar", "Descartar cambios"));
     EXPECT_FALSE(a.accion_pendiente);
     EXPECT_TRUE(a.cambios_sin_guardar);
-    EXPECT_TRUE(a.modal_nuevo_documento);
+    EXPECT_TRUE(a.nuevo_documento.modal_nuevo_documento);
     EXPECT_TRUE(ventana_visible("Nuevo documento / proyecto"));
     ASSERT_TRUE(pulsar("Nuevo documento / proyecto", "Crear documento"));
     EXPECT_FALSE(a.cambios_sin_guardar);
@@ -111,7 +111,7 @@ TEST_F(Modales, GuardarYContinuarConservaLaPreguntaHastaQueSeGuarda) {
     a.atender_dialogos();
     EXPECT_EQ(a.accion_pendiente, (AccionDocumento{AccionDocumento::NuevoDocumento{}}));
     EXPECT_TRUE(a.cambios_sin_guardar);
-    EXPECT_FALSE(a.modal_nuevo_documento);
+    EXPECT_FALSE(a.nuevo_documento.modal_nuevo_documento);
     EXPECT_TRUE(ventana_visible("Cambios sin guardar"));
 
     // A chosen path writes the project, and only then the parked action runs.
@@ -122,7 +122,7 @@ TEST_F(Modales, GuardarYContinuarConservaLaPreguntaHastaQueSeGuarda) {
     EXPECT_TRUE(fs::exists(raiz / "guardado.vtbr"));
     EXPECT_FALSE(a.accion_pendiente);
     EXPECT_FALSE(a.cambios_sin_guardar);
-    EXPECT_TRUE(a.modal_nuevo_documento);
+    EXPECT_TRUE(a.nuevo_documento.modal_nuevo_documento);
 }
 
 TEST_F(Modales, GuardarYContinuarQueFallaConservaLaPregunta) {
@@ -142,28 +142,28 @@ TEST_F(Modales, GuardarYContinuarQueFallaConservaLaPregunta) {
 TEST_F(Modales, BuscarYReemplazarSeQuedaAbiertoYSeDeshace) {
     AppHoja& a = abrir_con_ventas();
     const TablaDatos original = *a.tabla_activa;
-    a.modal_buscar_reemplazar = true;
+    a.buscar_reemplazar.modal_buscar_reemplazar = true;
     EXPECT_EQ(etiqueta_columna_busqueda(a), "Sin columna");
     a.columna_seleccionada = 1;
     EXPECT_EQ(etiqueta_columna_busqueda(a), a.tabla_activa->encabezados[1]);
 
     // Nothing to find: the button is disabled.
-    a.texto_buscar.clear();
+    a.buscar_reemplazar.texto_buscar.clear();
     a.mensaje_estado = "sin cambios";
     pulsar("Buscar y Reemplazar", "Reemplazar todo");
     EXPECT_EQ(a.mensaje_estado, "sin cambios");
     // A text that is nowhere: 0 cells, no undo step, the dialog stays.
-    a.texto_buscar = "no está en la tabla";
+    a.buscar_reemplazar.texto_buscar = "no está en la tabla";
     ASSERT_TRUE(pulsar("Buscar y Reemplazar", "Reemplazar todo"));
     EXPECT_EQ(a.mensaje_estado, "Buscar y reemplazar: 0 celdas actualizadas.");
     EXPECT_TRUE(a.historial.pila_deshacer.empty());
     EXPECT_FALSE(a.cambios_sin_guardar);
 
     // Replacing every "a" by nothing changes cells, keeps the dialog open, and undoes in one step.
-    a.texto_buscar = "a";
-    a.texto_reemplazar.clear();
+    a.buscar_reemplazar.texto_buscar = "a";
+    a.buscar_reemplazar.texto_reemplazar.clear();
     ASSERT_TRUE(pulsar("Buscar y Reemplazar", "Reemplazar todo"));
-    EXPECT_TRUE(a.modal_buscar_reemplazar);
+    EXPECT_TRUE(a.buscar_reemplazar.modal_buscar_reemplazar);
     EXPECT_NE(a.mensaje_estado, "Buscar y reemplazar: 0 celdas actualizadas.");
     EXPECT_EQ(a.historial.pila_deshacer.size(), 1u);
     EXPECT_TRUE(a.cambios_sin_guardar);
@@ -186,7 +186,7 @@ TEST_F(Modales, BuscarYReemplazarSeQuedaAbiertoYSeDeshace) {
     }
 
     ASSERT_TRUE(pulsar("Buscar y Reemplazar", "Cerrar"));
-    EXPECT_FALSE(a.modal_buscar_reemplazar);
+    EXPECT_FALSE(a.buscar_reemplazar.modal_buscar_reemplazar);
 }
 
 TEST_F(Modales, VistaPreviaYAvisoDelRelleno) {
@@ -302,14 +302,14 @@ TEST_F(Modales, EncabezadosDeDocumentoNuevo) {
 
 TEST_F(Modales, DocumentoNuevoSeCreaDesdeElDialogo) {
     AppHoja& a = abrir();
-    a.modal_nuevo_documento = true;
-    a.nuevo_nombre_tabla = "  Inventario ";
-    a.nuevo_num_columnas = 4;
-    a.nuevo_num_filas = 3;
-    a.nuevo_estilo_encabezados = EstiloEncabezadosNuevo::Personalizados;
-    a.nuevo_encabezados = " Código , , Precio";
+    a.nuevo_documento.modal_nuevo_documento = true;
+    a.nuevo_documento.nuevo_nombre_tabla = "  Inventario ";
+    a.nuevo_documento.nuevo_num_columnas = 4;
+    a.nuevo_documento.nuevo_num_filas = 3;
+    a.nuevo_documento.nuevo_estilo_encabezados = EstiloEncabezadosNuevo::Personalizados;
+    a.nuevo_documento.nuevo_encabezados = " Código , , Precio";
     ASSERT_TRUE(pulsar("Nuevo documento / proyecto", "Crear documento"));
-    EXPECT_FALSE(a.modal_nuevo_documento);
+    EXPECT_FALSE(a.nuevo_documento.modal_nuevo_documento);
     ASSERT_TRUE(a.tabla_activa);
     EXPECT_EQ(a.tabla_activa->nombre_archivo, "Inventario.csv");
     EXPECT_EQ(a.tabla_activa->encabezados, (std::vector<std::string>{"Código", "Precio", "Columna 3", "Columna 4"}));

@@ -205,11 +205,11 @@ TEST_F(Vistas, CintaYHojaCabenEnLaVentanaMinima) {
 TEST_F(Vistas, DialogosSeCancelanConEsc) {
     AppHoja& a = abrir();
     const auto ui = [&] { app->actualizar(arnes->ventana); };
-    a.modal_nuevo_documento = true;
+    a.nuevo_documento.modal_nuevo_documento = true;
     cuadro(ui);
     cuadro(ui);
     arnes->pulsar_tecla(velto::kTeclaEscape, ui);
-    EXPECT_FALSE(a.modal_nuevo_documento);
+    EXPECT_FALSE(a.nuevo_documento.modal_nuevo_documento);
     EXPECT_FALSE(a.tabla_activa);
 
     a.crear_documento_en_blanco();
@@ -280,8 +280,8 @@ TEST_F(Vistas, DisposicionDeLaBarraDeEstado) {
 
 TEST_F(Vistas, SolicitudesDeLaHoja) {
     AppHoja& a = abrir();
-    a.nuevo_num_columnas = 3;
-    a.nuevo_num_filas = 6;
+    a.nuevo_documento.nuevo_num_columnas = 3;
+    a.nuevo_documento.nuevo_num_filas = 6;
     a.crear_documento_en_blanco();
     a.actualizar_vistas_derivadas();
     // The grid shows the rows 1, 3 and 5 of the table.

@@ -77,7 +77,6 @@ struct AccionDocumento {
     friend bool operator==(const AccionDocumento&, const AccionDocumento&) = default;
 };
 
-enum class EstiloEncabezadosNuevo : std::uint8_t { Numerados, Letras, Personalizados };
 
 struct ResultadoMetrica {
     std::string nombre;
@@ -466,7 +465,6 @@ public:
     bool cambios_sin_guardar = false;
     bool cierre_confirmado = false;
     std::optional<AccionDocumento> accion_pendiente;
-    bool modal_nuevo_documento = false;
     // The one background job: loads, saves, exports and hand-offs, under the loading overlay.
     RanuraTrabajoHoja trabajo;
     std::string mensaje_estado;
@@ -591,14 +589,8 @@ public:
     void pedir_dialogo_paneles(EtiquetaDialogo etiqueta);
 
     // ---- Dialogs: the new document, find and replace
-    std::string nuevo_nombre_tabla = "Nueva_tabla";
-    std::uint32_t nuevo_num_columnas = 6;
-    std::uint32_t nuevo_num_filas = 25;
-    EstiloEncabezadosNuevo nuevo_estilo_encabezados = EstiloEncabezadosNuevo::Numerados;
-    std::string nuevo_encabezados = "SKU, Descripcion, Cantidad, Precio, Total";
-    tabro::TipoColumna nuevo_tipo_columna = tabro::TipoColumna::Automatico;
-    std::string nuevo_simbolo_moneda = "$";
-    bool modal_buscar_reemplazar = false;
+    EstadoNuevoDocumento nuevo_documento;
+    EstadoBuscarReemplazar buscar_reemplazar;
 
     // ---- The program's surroundings (replaced by tests)
     std::unique_ptr<velto::DialogosArchivo> dialogos;
@@ -620,12 +612,6 @@ public:
     void cambiar_idioma(velto::Idioma idioma);
 
     // ---- Table editing with undo, quick actions, statistics
-    // Find and replace (its dialog edits them).
-    std::string texto_buscar;
-    std::string texto_reemplazar;
-    bool buscar_solo_columna = false;
-    bool buscar_distinguir_mayusculas = false;
-    bool buscar_celda_completa = false;
     std::uint8_t opcion_estadisticas = 0;  // the statistics panel's own setting
     // Zoom and pan of the statistics chart, one per chart kind.
     std::array<velto::EstadoGrafico, 4> estados_grafica_estadisticas;

@@ -36,6 +36,30 @@ struct EstadoVistaHoja {
     std::optional<std::tuple<std::size_t, std::size_t, std::size_t>> arrastre_relleno;
 };
 
+enum class EstiloEncabezadosNuevo : std::uint8_t { Numerados, Letras, Personalizados };
+
+// The new-document dialog: whether it is open and the fields it edits.
+struct EstadoNuevoDocumento {
+    bool modal_nuevo_documento = false;
+    std::string nuevo_nombre_tabla = "Nueva_tabla";
+    std::uint32_t nuevo_num_columnas = 6;
+    std::uint32_t nuevo_num_filas = 25;
+    EstiloEncabezadosNuevo nuevo_estilo_encabezados = EstiloEncabezadosNuevo::Numerados;
+    std::string nuevo_encabezados = "SKU, Descripcion, Cantidad, Precio, Total";
+    tabro::TipoColumna nuevo_tipo_columna = tabro::TipoColumna::Automatico;
+    std::string nuevo_simbolo_moneda = "$";
+};
+
+// The find-and-replace dialog: whether it is open, its texts and its options.
+struct EstadoBuscarReemplazar {
+    bool modal_buscar_reemplazar = false;
+    std::string texto_buscar;
+    std::string texto_reemplazar;
+    bool buscar_solo_columna = false;
+    bool buscar_distinguir_mayusculas = false;
+    bool buscar_celda_completa = false;
+};
+
 // The fill-series dialog: whether it is open, its last failure and the fields it edits.
 struct EstadoRelleno {
     bool modal_rellenar_serie = false;

@@ -46,7 +46,7 @@ void ventanas_flotantes(AppHoja& app, std::size_t abiertas, SolicitudesCinta& s)
     ImGui::Checkbox("Motor de Fórmulas flotante", &app.herramientas_formula.ventana_motor_formulas_abierta);
     ImGui::Checkbox("Cruces Multi-Tabla y Enlaces", &app.cruces.ventana_multitabla_abierta);
     ImGui::BeginDisabled(!app.tabla_activa);
-    ImGui::Checkbox("Buscar y Reemplazar", &app.modal_buscar_reemplazar);
+    ImGui::Checkbox("Buscar y Reemplazar", &app.buscar_reemplazar.modal_buscar_reemplazar);
     ImGui::EndDisabled();
     for (VentanaCruce& v : app.cruces.ventanas_cruce) {
         ImGui::PushID(static_cast<int>(v.id));

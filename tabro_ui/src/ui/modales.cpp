@@ -60,26 +60,26 @@ SolicitudesDialogos dialogo_nuevo_documento(AppHoja& app, const velto::PaletaSui
     ImGui::TextUnformatted("Nombre del archivo/proyecto:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(220.0f);
-    ImGui::InputText("##nuevo_nombre", &app.nuevo_nombre_tabla);
+    ImGui::InputText("##nuevo_nombre", &app.nuevo_documento.nuevo_nombre_tabla);
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Columnas:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(90.0f);
-    ImGui::DragScalar("##nuevo_columnas", ImGuiDataType_U32, &app.nuevo_num_columnas, 0.25f, &kColumnasNuevo.first,
+    ImGui::DragScalar("##nuevo_columnas", ImGuiDataType_U32, &app.nuevo_documento.nuevo_num_columnas, 0.25f, &kColumnasNuevo.first,
                       &kColumnasNuevo.second, "%u", ImGuiSliderFlags_AlwaysClamp);
     ImGui::SameLine(0.0f, 16.0f);
     ImGui::TextUnformatted("Filas:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(90.0f);
-    ImGui::DragScalar("##nuevo_filas", ImGuiDataType_U32, &app.nuevo_num_filas, 0.25f, &kFilasNuevo.first,
+    ImGui::DragScalar("##nuevo_filas", ImGuiDataType_U32, &app.nuevo_documento.nuevo_num_filas, 0.25f, &kFilasNuevo.first,
                       &kFilasNuevo.second, "%u", ImGuiSliderFlags_AlwaysClamp);
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Encabezados:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(230.0f);
-    const auto estilo = static_cast<std::size_t>(app.nuevo_estilo_encabezados);
+    const auto estilo = static_cast<std::size_t>(app.nuevo_documento.nuevo_estilo_encabezados);
     if (ImGui::BeginCombo("##modal_nuevo_estilo_enc", kEstilosEncabezados[estilo])) {
         velto::cerrar_popup_con_escape();
         for (std::size_t i = 0; i < std::size(kEstilosEncabezados); ++i) {
@@ -88,24 +88,24 @@ SolicitudesDialogos dialogo_nuevo_documento(AppHoja& app, const velto::PaletaSui
         }
         ImGui::EndCombo();
     }
-    if (s.estilo_encabezados.value_or(app.nuevo_estilo_encabezados) == EstiloEncabezadosNuevo::Personalizados) {
+    if (s.estilo_encabezados.value_or(app.nuevo_documento.nuevo_estilo_encabezados) == EstiloEncabezadosNuevo::Personalizados) {
         ImGui::Dummy(ImVec2(0.0f, 6.0f));
         velto::texto_estilo("Encabezados separados por coma:", 12.0f, velto::EstiloFuente::Normal, paleta.texto_suave,
                             false);
         ImGui::SetNextItemWidth(390.0f);
-        ImGui::InputText("##nuevo_encabezados", &app.nuevo_encabezados);
+        ImGui::InputText("##nuevo_encabezados", &app.nuevo_documento.nuevo_encabezados);
     }
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Tipo inicial de columnas:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(170.0f);
-    const std::string actual(tabro::nombre_visible(app.nuevo_tipo_columna));
+    const std::string actual(tabro::nombre_visible(app.nuevo_documento.nuevo_tipo_columna));
     if (ImGui::BeginCombo("##modal_nuevo_tipo_col", actual.c_str())) {
         velto::cerrar_popup_con_escape();
         for (tabro::TipoColumna tipo : tabro::kTiposColumna) {
             const std::string nombre(tabro::nombre_visible(tipo));
-            if (ImGui::Selectable(nombre.c_str(), tipo == app.nuevo_tipo_columna)) s.tipo_columna = tipo;
+            if (ImGui::Selectable(nombre.c_str(), tipo == app.nuevo_documento.nuevo_tipo_columna)) s.tipo_columna = tipo;
         }
         ImGui::EndCombo();
     }
@@ -114,10 +114,10 @@ SolicitudesDialogos dialogo_nuevo_documento(AppHoja& app, const velto::PaletaSui
     ImGui::TextUnformatted("Símbolo de moneda:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(70.0f);
-    ImGui::InputText("##nuevo_simbolo", &app.nuevo_simbolo_moneda);
+    ImGui::InputText("##nuevo_simbolo", &app.nuevo_documento.nuevo_simbolo_moneda);
     for (const char* simbolo : kSimbolosMoneda) {
         ImGui::SameLine();
-        if (ImGui::Selectable(simbolo, app.nuevo_simbolo_moneda == simbolo, 0, ImGui::CalcTextSize(simbolo)))
+        if (ImGui::Selectable(simbolo, app.nuevo_documento.nuevo_simbolo_moneda == simbolo, 0, ImGui::CalcTextSize(simbolo)))
             s.simbolo_moneda = simbolo;
     }
     ImGui::Dummy(ImVec2(0.0f, 14.0f));
@@ -149,8 +149,8 @@ void espacio_vertical(float alto) { ImGui::Dummy(ImVec2(0.0f, std::max(0.0f, alt
 
 void mostrar_modales(AppHoja& app, const velto::PaletaSuite& paleta) {
     if (app.accion_pendiente) app.aplicar_solicitudes_dialogos(dialogo_cambios_sin_guardar(app, paleta));
-    if (app.modal_nuevo_documento) app.aplicar_solicitudes_dialogos(dialogo_nuevo_documento(app, paleta));
-    if (app.modal_buscar_reemplazar) app.aplicar_solicitudes_dialogos(dialogo_buscar_reemplazar(app, paleta));
+    if (app.nuevo_documento.modal_nuevo_documento) app.aplicar_solicitudes_dialogos(dialogo_nuevo_documento(app, paleta));
+    if (app.buscar_reemplazar.modal_buscar_reemplazar) app.aplicar_solicitudes_dialogos(dialogo_buscar_reemplazar(app, paleta));
     if (app.modal_acciones_rapidas) app.aplicar_solicitudes_dialogos(dialogo_acciones_rapidas(app, paleta));
     if (app.modal_atajos) app.aplicar_solicitudes_dialogos(dialogo_atajos(paleta));
     if (app.relleno.modal_rellenar_serie) app.aplicar_solicitudes_dialogos(dialogo_rellenar_serie(app, paleta));
