@@ -164,7 +164,7 @@ void AppHoja::reiniciar_estado_vista() {
     columna_eje_x.reset();
     puntos_grafica.clear();
     puntos_totales = 0;
-    registro_receta.clear();
+    recetas.registro_receta.clear();
     herramientas_formula.resultado_ventana_formula.reset();
     vaciar_historial();
     orden_actual.reset();

@@ -54,7 +54,7 @@ void AppHoja::aplicar_solicitudes_multitabla(SolicitudesMultitabla s) {
     if (s.anexar) anexar_tabla_enlazada(*s.anexar);
     if (s.paso_anexar && *s.paso_anexar < cruces.tablas_enlazadas.size()) {
         const std::string& alias = cruces.tablas_enlazadas[*s.paso_anexar].alias;
-        receta_en_edicion.pasos.push_back(tabro::PasoReceta{tabro::PasoReceta::AnexarTabla{alias}});
+        recetas.receta_en_edicion.pasos.push_back(tabro::PasoReceta{tabro::PasoReceta::AnexarTabla{alias}});
         mensaje_estado = "Paso AnexarTabla('" + alias + "') agregado a la receta.";
     }
     if (s.hacer_principal) intercambiar_tabla_principal(*s.hacer_principal);
@@ -71,7 +71,7 @@ void AppHoja::aplicar_solicitudes_multitabla(SolicitudesMultitabla s) {
     if (s.paso_cruce) {
         const auto* union_ = std::get_if<tabro::PasoReceta::UnirTabla>(&s.paso_cruce->paso);
         const std::string alias = union_ != nullptr ? union_->alias_tabla_derecha : std::string();
-        receta_en_edicion.pasos.push_back(std::move(*s.paso_cruce));
+        recetas.receta_en_edicion.pasos.push_back(std::move(*s.paso_cruce));
         mensaje_estado = "Paso UnirTabla con '" + alias + "' añadido a la receta.";
     }
     if (s.exportar_cruce) pedir_dialogo_paneles(*s.exportar_cruce);

@@ -9,7 +9,7 @@ void AppHoja::pedir_dialogo_paneles(EtiquetaDialogo etiqueta) {
     const velto::FiltroArchivo receta{"Receta Velto Tabro", {"vrcp"}};
     switch (etiqueta) {
         case EtiquetaDialogo::GuardarReceta:
-            pedir_dialogo({TipoDialogo::Guardar, "Guardar receta", {receta}, receta_en_edicion.nombre + ".vrcp", {}, 0},
+            pedir_dialogo({TipoDialogo::Guardar, "Guardar receta", {receta}, recetas.receta_en_edicion.nombre + ".vrcp", {}, 0},
                           etiqueta);
             break;
         case EtiquetaDialogo::CargarReceta:

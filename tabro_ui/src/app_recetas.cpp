@@ -25,14 +25,14 @@ void AppHoja::cargar_receta(const std::filesystem::path& ruta) {
         mensaje_estado = "Error al cargar receta: " + receta.error().mensaje();
         return;
     }
-    receta_en_edicion = std::move(*receta);
-    mensaje_estado = "Receta '" + receta_en_edicion.nombre + "' cargada (" +
-                     std::to_string(receta_en_edicion.pasos.size()) + " pasos).";
+    recetas.receta_en_edicion = std::move(*receta);
+    mensaje_estado = "Receta '" + recetas.receta_en_edicion.nombre + "' cargada (" +
+                     std::to_string(recetas.receta_en_edicion.pasos.size()) + " pasos).";
 }
 
 void AppHoja::guardar_receta_en(const std::filesystem::path& ruta_pedida) {
     const std::filesystem::path ruta = tabro::con_extension_por_defecto(ruta_pedida, "vrcp");
-    if (auto r = receta_en_edicion.guardar(ruta); !r) {
+    if (auto r = recetas.receta_en_edicion.guardar(ruta); !r) {
         mensaje_estado = "Error al guardar receta: " + r.error().mensaje();
         return;
     }
@@ -51,8 +51,8 @@ void AppHoja::ejecutar_receta() {
     // Step by step, so that a failure says which step it was.
     tabro::ResumenReceta resumen;
     resumen.filas_antes = copia.filas.size();
-    for (std::size_t i = 0; i < receta_en_edicion.pasos.size(); ++i) {
-        const tabro::PasoReceta& paso = receta_en_edicion.pasos[i];
+    for (std::size_t i = 0; i < recetas.receta_en_edicion.pasos.size(); ++i) {
+        const tabro::PasoReceta& paso = recetas.receta_en_edicion.pasos[i];
         auto mensaje = tabro::aplicar_paso_receta(paso, copia, contexto);
         if (!mensaje) {
             mensaje_estado = "Error al ejecutar receta: paso " + std::to_string(i + 1) + " (" + paso.describir() +
@@ -61,25 +61,25 @@ void AppHoja::ejecutar_receta() {
         }
         resumen.mensajes.push_back(std::move(*mensaje));
     }
-    resumen.pasos_aplicados = receta_en_edicion.pasos.size();
+    resumen.pasos_aplicados = recetas.receta_en_edicion.pasos.size();
     resumen.filas_despues = copia.filas.size();
     historial.registrar(*tabla_activa);
     tabla_activa = std::move(copia);
-    registro_receta = std::move(resumen.mensajes);
+    recetas.registro_receta = std::move(resumen.mensajes);
     celda_seleccionada.reset();
     edicion_celda_pendiente.reset();
     seleccion_multiple.clear();
     cambios_sin_guardar = true;
     marcar_vistas_sucias();
-    mensaje_estado = "Receta '" + receta_en_edicion.nombre + "' ejecutada: " + std::to_string(resumen.pasos_aplicados) +
+    mensaje_estado = "Receta '" + recetas.receta_en_edicion.nombre + "' ejecutada: " + std::to_string(resumen.pasos_aplicados) +
                      " pasos (" + std::to_string(resumen.filas_antes) + " -> " +
                      std::to_string(resumen.filas_despues) + " filas).";
 }
 
 void AppHoja::vincular_receta() {
-    const std::string ruta(tabro::recortar(texto_receta_vincular));
+    const std::string ruta(tabro::recortar(recetas.texto_receta_vincular));
     if (ruta.empty()) return;
-    texto_receta_vincular.clear();
+    recetas.texto_receta_vincular.clear();
     if (std::find(recetas_vinculadas.begin(), recetas_vinculadas.end(), ruta) != recetas_vinculadas.end()) return;
     recetas_vinculadas.push_back(ruta);
     cambios_sin_guardar = true;
@@ -104,15 +104,15 @@ DatosPanelAutomatizacion AppHoja::datos_panel_automatizacion() const {
 
 void AppHoja::aplicar_solicitudes_automatizacion(SolicitudesPanelAutomatizacion s) {
     if (s.tipo_calculada) herramientas_formula.tipo_columna_calculada = *s.tipo_calculada;
-    if (s.columna_filtro) receta_columna_filtro = *s.columna_filtro;
+    if (s.columna_filtro) recetas.receta_columna_filtro = *s.columna_filtro;
     if (s.dialogo_receta) pedir_dialogo_paneles(*s.dialogo_receta);
     if (s.eliminar_filas_vacias) eliminar_filas_vacias();
     if (s.eliminar_duplicados) eliminar_filas_duplicadas();
     if (s.aplicar_filtro_permanente) aplicar_filtro_permanente();
     if (s.aplicar_columna_calculada) aplicar_columna_calculada();
-    if (s.agregar_paso) receta_en_edicion.pasos.push_back(std::move(*s.agregar_paso));
-    if (s.quitar_paso && *s.quitar_paso < receta_en_edicion.pasos.size()) {
-        receta_en_edicion.pasos.erase(receta_en_edicion.pasos.begin() + static_cast<std::ptrdiff_t>(*s.quitar_paso));
+    if (s.agregar_paso) recetas.receta_en_edicion.pasos.push_back(std::move(*s.agregar_paso));
+    if (s.quitar_paso && *s.quitar_paso < recetas.receta_en_edicion.pasos.size()) {
+        recetas.receta_en_edicion.pasos.erase(recetas.receta_en_edicion.pasos.begin() + static_cast<std::ptrdiff_t>(*s.quitar_paso));
     }
     if (s.ejecutar_receta) ejecutar_receta();
     if (s.guardar_receta_en) guardar_receta_en(*s.guardar_receta_en);

@@ -103,8 +103,8 @@ TEST_F(Paneles, RecetaDelConstructorSeGuardaCargaYEjecuta) {
     AppHoja& a = abrir();
     a.tabla_activa = con_repetidas();
     a.pestana_activa = tabro::PestanaActiva::Automatizacion;
-    a.receta_texto_filtro = "  ana ";
-    a.receta_columna_filtro = 1;
+    a.recetas.receta_texto_filtro = "  ana ";
+    a.recetas.receta_columna_filtro = 1;
     a.herramientas_formula.nombre_columna_calculada = " Doble ";
     a.herramientas_formula.formula_columna_calculada = " [precio] * 2 ";
     pulsar_receta(a, "+ Quitar duplicados");
@@ -117,9 +117,9 @@ TEST_F(Paneles, RecetaDelConstructorSeGuardaCargaYEjecuta) {
         {PasoReceta::FiltrarContiene{"nombre", "ana"}},
         {PasoReceta::AgregarColumnaCalculada{"Doble", "[precio] * 2", tabro::TipoColumna::Numero}},
     };
-    ASSERT_EQ(a.receta_en_edicion.pasos, pasos);
+    ASSERT_EQ(a.recetas.receta_en_edicion.pasos, pasos);
 
-    a.receta_en_edicion.nombre = "Limpieza ERP";
+    a.recetas.receta_en_edicion.nombre = "Limpieza ERP";
     dialogos->respuestas.push_back(raiz / "recetas" / "limpieza");
     fs::create_directories(raiz / "recetas");
     pulsar_receta(a, "Guardar .vrcp...");
@@ -133,12 +133,12 @@ TEST_F(Paneles, RecetaDelConstructorSeGuardaCargaYEjecuta) {
     ASSERT_TRUE(fs::exists(guardada)) << a.mensaje_estado;
     EXPECT_EQ(a.mensaje_estado, "Receta 'limpieza.vrcp' guardada.");
 
-    a.receta_en_edicion = tabro::RecetaVrcp::nueva();
+    a.recetas.receta_en_edicion = tabro::RecetaVrcp::nueva();
     dialogos->respuestas.push_back(guardada);
     pulsar_receta(a, "Cargar .vrcp...");
     EXPECT_EQ(dialogos->peticiones.back().tipo, velto::TipoDialogo::Abrir);
-    EXPECT_EQ(a.receta_en_edicion.nombre, "Limpieza ERP");
-    ASSERT_EQ(a.receta_en_edicion.pasos, pasos);
+    EXPECT_EQ(a.recetas.receta_en_edicion.nombre, "Limpieza ERP");
+    ASSERT_EQ(a.recetas.receta_en_edicion.pasos, pasos);
     EXPECT_EQ(a.mensaje_estado, "Receta 'Limpieza ERP' cargada (4 pasos).");
 
     const tabro::TablaDatos antes = *a.tabla_activa;
@@ -147,7 +147,7 @@ TEST_F(Paneles, RecetaDelConstructorSeGuardaCargaYEjecuta) {
     ASSERT_EQ(a.tabla_activa->filas.size(), 2u);
     EXPECT_EQ(a.tabla_activa->encabezados.back(), "Doble");
     EXPECT_EQ(a.tabla_activa->celda(1, 3).a_texto(), "10");
-    EXPECT_EQ(a.registro_receta.size(), 4u);
+    EXPECT_EQ(a.recetas.registro_receta.size(), 4u);
     EXPECT_TRUE(a.cambios_sin_guardar);
     a.deshacer();
     EXPECT_EQ(*a.tabla_activa, antes);
@@ -159,16 +159,16 @@ TEST_F(Paneles, EjecucionQueFallaDejaLaTablaYNombraElPaso) {
     AppHoja& a = abrir();
     a.tabla_activa = con_repetidas();
     a.pestana_activa = tabro::PestanaActiva::Automatizacion;
-    a.receta_en_edicion.pasos = {{PasoReceta::EliminarDuplicados{}},
+    a.recetas.receta_en_edicion.pasos = {{PasoReceta::EliminarDuplicados{}},
                                  {PasoReceta::UnirTabla{"Catalogo", "id", "sku", TipoUnion::Izquierda, false, ""}}};
     const tabro::TablaDatos antes = *a.tabla_activa;
     pulsar_receta(a, "Ejecutar receta sobre tabla activa");
-    const std::string paso = "Error al ejecutar receta: paso 2 (" + a.receta_en_edicion.pasos[1].describir() + "): ";
+    const std::string paso = "Error al ejecutar receta: paso 2 (" + a.recetas.receta_en_edicion.pasos[1].describir() + "): ";
     EXPECT_TRUE(a.mensaje_estado.starts_with(paso)) << a.mensaje_estado;
     EXPECT_NE(a.mensaje_estado.find("'Catalogo'"), std::string::npos) << a.mensaje_estado;
     EXPECT_EQ(*a.tabla_activa, antes);
     EXPECT_TRUE(a.historial.pila_deshacer.empty());
-    EXPECT_TRUE(a.registro_receta.empty());
+    EXPECT_TRUE(a.recetas.registro_receta.empty());
 }
 
 // Buttons that must not act: the run without steps or table, the cleaning group without a
@@ -198,8 +198,8 @@ TEST_F(Paneles, BotonesDeshabilitados) {
         a.tabla_activa.reset();
         if (tabla) a.tabla_activa = con_repetidas();
         a.filtro_texto = filtro;
-        a.receta_en_edicion.pasos.clear();
-        if (paso) a.receta_en_edicion.pasos = {{PasoReceta::EliminarDuplicados{}}};
+        a.recetas.receta_en_edicion.pasos.clear();
+        if (paso) a.recetas.receta_en_edicion.pasos = {{PasoReceta::EliminarDuplicados{}}};
         a.marcar_vistas_sucias();
     };
     for (const Caso& c : casos) {
@@ -223,27 +223,27 @@ TEST_F(Paneles, VincularRecetasConEnterYBoton) {
     a.pestana_activa = tabro::PestanaActiva::Automatizacion;
     const auto edit = punto_de(a, "##pestana_automatizacion", {}, "##receta_a_vincular");
     ASSERT_TRUE(edit);
-    a.texto_receta_vincular = "  limpieza.vrcp ";
+    a.recetas.texto_receta_vincular = "  limpieza.vrcp ";
     clic(a, *edit);
     arnes->pulsar_tecla(velto::kTeclaEnter, [&] { a.actualizar(arnes->ventana); });
     cuadro(a);
     EXPECT_EQ(a.recetas_vinculadas, std::vector<std::string>{"limpieza.vrcp"});
     EXPECT_EQ(a.mensaje_estado, "Receta 'limpieza.vrcp' vinculada al proyecto.");
-    EXPECT_EQ(a.texto_receta_vincular, "");
+    EXPECT_EQ(a.recetas.texto_receta_vincular, "");
 
     // Leaving the edit by a click elsewhere links nothing.
-    a.texto_receta_vincular = "otra.vrcp";
+    a.recetas.texto_receta_vincular = "otra.vrcp";
     clic(a, *edit);
     clic(a, ImVec2(edit->x, edit->y + 300.0f));
     EXPECT_EQ(a.recetas_vinculadas.size(), 1u);
-    EXPECT_EQ(a.texto_receta_vincular, "otra.vrcp");
+    EXPECT_EQ(a.recetas.texto_receta_vincular, "otra.vrcp");
 
-    a.texto_receta_vincular = "limpieza.vrcp ";
+    a.recetas.texto_receta_vincular = "limpieza.vrcp ";
     a.mensaje_estado.clear();
     pulsar_automatizacion(a, "Vincular");
     EXPECT_EQ(a.recetas_vinculadas.size(), 1u);
     EXPECT_EQ(a.mensaje_estado, "");
-    EXPECT_EQ(a.texto_receta_vincular, "");
+    EXPECT_EQ(a.recetas.texto_receta_vincular, "");
 
     a.cambios_sin_guardar = false;
     pulsar(a, "##pestana_automatizacion", {0}, "Quitar");
@@ -290,8 +290,8 @@ TEST_F(Paneles, PasosDelConstructor) {
         {0, "  ", std::nullopt, "sku"},
     };
     for (const Caso& c : casos) {
-        a.receta_columna_filtro = c.columna;
-        a.receta_texto_filtro = c.texto;
+        a.recetas.receta_columna_filtro = c.columna;
+        a.recetas.receta_texto_filtro = c.texto;
         EXPECT_EQ(paso_filtro_contiene(a, columnas), c.paso) << c.texto;
         EXPECT_EQ(texto_columna_filtro(c.columna, columnas), c.combo);
     }
@@ -308,11 +308,11 @@ TEST_F(Paneles, UnirYAnexarNombranLaTablaDerecha) {
     a.pestana_activa = tabro::PestanaActiva::Automatizacion;
     pulsar_receta(a, "##unir");
     pulsar_receta(a, "##anexar");
-    ASSERT_EQ(a.receta_en_edicion.pasos.size(), 2u);
-    EXPECT_EQ(a.receta_en_edicion.pasos[1], PasoReceta{PasoReceta::AnexarTabla{"Precios"}});
+    ASSERT_EQ(a.recetas.receta_en_edicion.pasos.size(), 2u);
+    EXPECT_EQ(a.recetas.receta_en_edicion.pasos[1], PasoReceta{PasoReceta::AnexarTabla{"Precios"}});
     pulsar(a, "##pestana_automatizacion", {"constructor_pasos", 1}, "Quitar");
     pulsar(a, "##pestana_automatizacion", {"constructor_pasos", 0}, "Quitar");
-    EXPECT_TRUE(a.receta_en_edicion.pasos.empty());
+    EXPECT_TRUE(a.recetas.receta_en_edicion.pasos.empty());
 }
 
 // Every join kind the panel offers, with and without the first-match option, set as the
@@ -630,13 +630,13 @@ TEST_F(Paneles, BotonesDeLaVentana) {
     EXPECT_EQ(a.mensaje_estado, "Plantilla SUMA_EN cargada en el editor de fórmulas.");
 
     pulsar_cruce(a, "Agregar paso a Receta");
-    ASSERT_EQ(a.receta_en_edicion.pasos.size(), 1u);
-    EXPECT_EQ(a.receta_en_edicion.pasos[0],
+    ASSERT_EQ(a.recetas.receta_en_edicion.pasos.size(), 1u);
+    EXPECT_EQ(a.recetas.receta_en_edicion.pasos[0],
               (PasoReceta{PasoReceta::UnirTabla{"Lista", "sku", "sku", TipoUnion::Izquierda, false, "Der_"}}));
     EXPECT_EQ(a.mensaje_estado, "Paso UnirTabla con 'Lista' añadido a la receta.");
 
     pulsar(a, "##secciones_multitabla", {"tablas_enlazadas", 1}, "+ Paso Anexar");
-    EXPECT_EQ(a.receta_en_edicion.pasos.back(), PasoReceta{PasoReceta::AnexarTabla{"Otra"}});
+    EXPECT_EQ(a.recetas.receta_en_edicion.pasos.back(), PasoReceta{PasoReceta::AnexarTabla{"Otra"}});
     EXPECT_EQ(a.mensaje_estado, "Paso AnexarTabla('Otra') agregado a la receta.");
 
     pulsar(a, "##secciones_multitabla", {"tablas_enlazadas", 1}, "Anexar filas");
@@ -667,9 +667,9 @@ TEST_F(Paneles, BotonesDeLaVentana) {
 
     // Without a main table the rows offer no append or swap; the templates still work.
     a.tabla_activa.reset();
-    const std::size_t pasos = a.receta_en_edicion.pasos.size();
+    const std::size_t pasos = a.recetas.receta_en_edicion.pasos.size();
     pulsar(a, "##secciones_multitabla", {"tablas_enlazadas", 0}, "+ Paso Anexar");
-    EXPECT_EQ(a.receta_en_edicion.pasos.size(), pasos);
+    EXPECT_EQ(a.recetas.receta_en_edicion.pasos.size(), pasos);
     EXPECT_EQ(texto_origen_tabla_enlazada(a.cruces.tablas_enlazadas[0]), "Instantánea en memoria");
     pulsar(a, "##secciones_multitabla", {"plantillas_busqueda"}, "BUSCARX");
     EXPECT_EQ(a.herramientas_formula.formula_columna_calculada, "BUSCARX([SKU], \"Lista\", \"sku\", \"precio\", \"\")");

@@ -34,9 +34,9 @@ protected:
 TEST_F(Recetas, UnPasoQueFallaNoDejaNadaAplicado) {
     AppHoja& a = con_tabla();
     const tabro::TablaDatos antes = *a.tabla_activa;
-    a.registro_receta = {"registro anterior"};
-    a.receta_en_edicion.nombre = "Limpieza";
-    a.receta_en_edicion.pasos = {paso(PasoReceta::EliminarDuplicados{}),
+    a.recetas.registro_receta = {"registro anterior"};
+    a.recetas.receta_en_edicion.nombre = "Limpieza";
+    a.recetas.receta_en_edicion.pasos = {paso(PasoReceta::EliminarDuplicados{}),
                                  paso(PasoReceta::RenombrarColumna{"no_existe", "otra"}),
                                  paso(PasoReceta::EliminarColumna{"nota"})};
     a.ejecutar_receta();
@@ -46,7 +46,7 @@ TEST_F(Recetas, UnPasoQueFallaNoDejaNadaAplicado) {
     EXPECT_EQ(*a.tabla_activa, antes);
     EXPECT_TRUE(a.historial.pila_deshacer.empty());
     EXPECT_FALSE(a.cambios_sin_guardar);
-    EXPECT_EQ(a.registro_receta, std::vector<std::string>{"registro anterior"});
+    EXPECT_EQ(a.recetas.registro_receta, std::vector<std::string>{"registro anterior"});
 }
 
 TEST_F(Recetas, EjecutarEsUnPasoDeshacer) {
@@ -64,7 +64,7 @@ TEST_F(Recetas, EjecutarEsUnPasoDeshacer) {
     for (const Caso& c : casos) {
         AppHoja& a = con_tabla();
         const tabro::TablaDatos antes = *a.tabla_activa;
-        a.receta_en_edicion.pasos = c.pasos;
+        a.recetas.receta_en_edicion.pasos = c.pasos;
         a.celda_seleccionada = Celda{9, 0};
         a.seleccion_multiple = {{9, 0}};
         a.cruces.ventanas_cruce.push_back(VentanaCruce{});
@@ -72,7 +72,7 @@ TEST_F(Recetas, EjecutarEsUnPasoDeshacer) {
         a.ejecutar_receta();
         EXPECT_EQ(a.mensaje_estado, c.mensaje);
         EXPECT_EQ(a.tabla_activa->filas.size(), c.filas_despues);
-        EXPECT_EQ(a.registro_receta.size(), c.lineas);
+        EXPECT_EQ(a.recetas.registro_receta.size(), c.lineas);
         ASSERT_EQ(a.historial.pila_deshacer.size(), 1u);
         EXPECT_EQ(a.historial.pila_deshacer.back(), antes);
         EXPECT_TRUE(a.cambios_sin_guardar);
@@ -92,27 +92,27 @@ TEST_F(Recetas, LasTablasEnlazadasLleganALaReceta) {
     extra.encabezados = {"id", "nombre", "nota"};
     extra.filas.push_back(tabro::Fila{tabro::ValorCelda::numero(99), tabro::ValorCelda::texto("z"), tabro::ValorCelda::vacia()});
     a.cruces.tablas_enlazadas = {{"Extra", std::nullopt, extra}};
-    a.receta_en_edicion.pasos = {paso(PasoReceta::AnexarTabla{"EXTRA"})};
+    a.recetas.receta_en_edicion.pasos = {paso(PasoReceta::AnexarTabla{"EXTRA"})};
     a.ejecutar_receta();
     EXPECT_EQ(a.tabla_activa->filas.size(), 11u) << a.mensaje_estado;
 }
 
 TEST_F(Recetas, GuardarYCargar) {
     AppHoja& a = crear();
-    a.receta_en_edicion.nombre = "Limpieza semanal";
-    a.receta_en_edicion.pasos = {paso(PasoReceta::EliminarFilasVacias{}),
+    a.recetas.receta_en_edicion.nombre = "Limpieza semanal";
+    a.recetas.receta_en_edicion.pasos = {paso(PasoReceta::EliminarFilasVacias{}),
                                  paso(PasoReceta::FiltrarContiene{"nombre", "ana"})};
-    const tabro::RecetaVrcp receta = a.receta_en_edicion;
+    const tabro::RecetaVrcp receta = a.recetas.receta_en_edicion;
     a.guardar_receta_en(raiz / "recetas" / "limpieza");
     EXPECT_EQ(a.mensaje_estado, "Receta 'limpieza.vrcp' guardada.");
     ASSERT_TRUE(fs::exists(raiz / "recetas" / "limpieza.vrcp"));
     EXPECT_TRUE(a.recetas_vinculadas.empty());
     EXPECT_TRUE(json_valido_para_python(raiz / "recetas" / "limpieza.vrcp"));
 
-    a.receta_en_edicion = tabro::RecetaVrcp::nueva();
+    a.recetas.receta_en_edicion = tabro::RecetaVrcp::nueva();
     a.cargar_receta(raiz / "recetas" / "limpieza.vrcp");
     EXPECT_EQ(a.mensaje_estado, "Receta 'Limpieza semanal' cargada (2 pasos).");
-    EXPECT_EQ(a.receta_en_edicion, receta);
+    EXPECT_EQ(a.recetas.receta_en_edicion, receta);
 
     // Failures keep the recipe in edition.
     struct Caso {
@@ -129,7 +129,7 @@ TEST_F(Recetas, GuardarYCargar) {
     for (const Caso& c : casos) {
         a.cargar_receta(c.ruta);
         EXPECT_TRUE(a.mensaje_estado.starts_with(c.prefijo)) << a.mensaje_estado;
-        EXPECT_EQ(a.receta_en_edicion, receta) << c.ruta;
+        EXPECT_EQ(a.recetas.receta_en_edicion, receta) << c.ruta;
     }
     escribir_archivo(raiz / "archivo", "x");
     a.guardar_receta_en(raiz / "archivo" / "r.vrcp");
@@ -138,19 +138,19 @@ TEST_F(Recetas, GuardarYCargar) {
 
 TEST_F(Recetas, VincularYDesvincular) {
     AppHoja& a = crear();
-    a.texto_receta_vincular = "   ";
+    a.recetas.texto_receta_vincular = "   ";
     a.vincular_receta();
     EXPECT_TRUE(a.recetas_vinculadas.empty());
-    a.texto_receta_vincular = " recetas/limpieza.vrcp ";
+    a.recetas.texto_receta_vincular = " recetas/limpieza.vrcp ";
     a.vincular_receta();
     EXPECT_EQ(a.mensaje_estado, "Receta 'recetas/limpieza.vrcp' vinculada al proyecto.");
-    EXPECT_TRUE(a.texto_receta_vincular.empty());
+    EXPECT_TRUE(a.recetas.texto_receta_vincular.empty());
     EXPECT_TRUE(a.cambios_sin_guardar);
     a.cambios_sin_guardar = false;
-    a.texto_receta_vincular = "recetas/limpieza.vrcp";
+    a.recetas.texto_receta_vincular = "recetas/limpieza.vrcp";
     a.vincular_receta();
     EXPECT_EQ(a.recetas_vinculadas, std::vector<std::string>{"recetas/limpieza.vrcp"});
-    EXPECT_TRUE(a.texto_receta_vincular.empty());
+    EXPECT_TRUE(a.recetas.texto_receta_vincular.empty());
     EXPECT_FALSE(a.cambios_sin_guardar);
 
     a.desvincular_receta(1);
@@ -178,7 +178,7 @@ TEST_F(Recetas, SolicitudesDeLaPestanaEnSuOrden) {
     s.guardar_receta_en = raiz / "r";
     s.cargar_receta = raiz / "r.vrcp";
     a.aplicar_solicitudes_automatizacion(std::move(s));
-    EXPECT_EQ(a.receta_en_edicion.pasos.size(), 1u);
+    EXPECT_EQ(a.recetas.receta_en_edicion.pasos.size(), 1u);
     EXPECT_EQ(a.tabla_activa->filas.size(), 7u);
     EXPECT_TRUE(a.recetas_vinculadas.empty());
     // The load ran after the save of the same frame.
@@ -188,7 +188,7 @@ TEST_F(Recetas, SolicitudesDeLaPestanaEnSuOrden) {
     quitar.quitar_paso = 0;
     a.cambios_sin_guardar = false;
     a.aplicar_solicitudes_automatizacion(std::move(quitar));
-    EXPECT_TRUE(a.receta_en_edicion.pasos.empty());
+    EXPECT_TRUE(a.recetas.receta_en_edicion.pasos.empty());
     EXPECT_FALSE(a.cambios_sin_guardar);
 }
 

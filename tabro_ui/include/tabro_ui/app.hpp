@@ -1,8 +1,9 @@
 // AppHoja: the one application state of velto_tabro and its operations. Everything here
 // runs on the GUI thread; the views read the fields while they draw and record what the
 // user asked for in a request record (Solicitudes*), which the operations below carry out
-// after the view; the operations report through mensaje_estado. Drawing lives in src/ui,
-// never here.
+// after the view; the operations report through mensaje_estado. The state of each dialog,
+// tool and window is one record of tabro_ui/estado.hpp (app.cruces, app.relleno, ...).
+// Drawing lives in src/ui, never here.
 #pragma once
 
 #include <array>
@@ -522,15 +523,8 @@ public:
     // Editor boxes of the user metrics.
     std::string nombre_nueva_metrica = "Métrica personalizada";
     std::string formula_nueva_metrica;
-    // The cleaning recipe being built, the log of its last successful run and the path
-    // typed to link a recipe to the project.
-    tabro::RecetaVrcp receta_en_edicion = tabro::RecetaVrcp::nueva();
-    std::vector<std::string> registro_receta;
-    std::string texto_receta_vincular;
-    // The recipe builder's filter step: its column (none, or past the headers: the whole
-    // row) and the text to keep.
-    std::optional<std::size_t> receta_columna_filtro;
-    std::string receta_texto_filtro;
+    // The automation tab's recipe builder.
+    EstadoRecetas recetas;
 
     // Linked tables (src/app_enlaces.cpp). Every change ends with cambios_sin_guardar,
     // metricas_sucias, cruce_desactualizado set and columnas_derecha_cruce emptied.

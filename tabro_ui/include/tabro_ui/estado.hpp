@@ -18,6 +18,7 @@
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/tabla.hpp"
 #include "tabro_engine/depurador.hpp"
+#include "tabro_engine/receta.hpp"
 #include "velto_ui_common/graficos.hpp"
 #include "velto_ui_common/grid.hpp"
 
@@ -58,6 +59,17 @@ struct EstadoBuscarReemplazar {
     bool buscar_solo_columna = false;
     bool buscar_distinguir_mayusculas = false;
     bool buscar_celda_completa = false;
+};
+
+// The automation tab's recipe builder: the cleaning recipe being built, the log of its last
+// successful run, the path typed to link a recipe to the project and the filter step's
+// column (none, or past the headers: the whole row) and the text to keep.
+struct EstadoRecetas {
+    tabro::RecetaVrcp receta_en_edicion = tabro::RecetaVrcp::nueva();
+    std::vector<std::string> registro_receta;
+    std::string texto_receta_vincular;
+    std::optional<std::size_t> receta_columna_filtro;
+    std::string receta_texto_filtro;
 };
 
 // The fill-series dialog: whether it is open, its last failure and the fields it edits.

@@ -101,7 +101,7 @@ void tarjeta_recetas_vinculadas(AppHoja& app, const velto::PaletaSuite& p, Solic
     }
     espacio(6.0f);
     ImGui::SetNextItemWidth(std::min(200.0f, std::max(ancho - ancho_boton("Vincular") - 8.0f, 80.0f)));
-    ImGui::InputTextWithHint("##receta_a_vincular", "Ej. limpieza_erp.vrcp", &app.texto_receta_vincular);
+    ImGui::InputTextWithHint("##receta_a_vincular", "Ej. limpieza_erp.vrcp", &app.recetas.texto_receta_vincular);
     // Enter ends the edit (the toolkit then drops its focus) and links like the button.
     if (ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false)) {
         s.vincular_receta = true;

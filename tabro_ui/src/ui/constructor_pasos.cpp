@@ -50,10 +50,10 @@ std::optional<PasoReceta> paso_anexar_tabla(const AppHoja& app) {
 
 std::optional<PasoReceta> paso_filtro_contiene(const AppHoja& app, std::span<const std::string> columnas) {
     PasoReceta::FiltrarContiene filtro;
-    filtro.texto = std::string(tabro::recortar(app.receta_texto_filtro));
+    filtro.texto = std::string(tabro::recortar(app.recetas.receta_texto_filtro));
     if (filtro.texto.empty()) return std::nullopt;
-    if (app.receta_columna_filtro && *app.receta_columna_filtro < columnas.size()) {
-        filtro.columna = columnas[*app.receta_columna_filtro];
+    if (app.recetas.receta_columna_filtro && *app.recetas.receta_columna_filtro < columnas.size()) {
+        filtro.columna = columnas[*app.recetas.receta_columna_filtro];
     }
     return PasoReceta{std::move(filtro)};
 }
@@ -94,7 +94,7 @@ void botones_cabecera(SolicitudesPanelAutomatizacion& s, float x_inicio, float a
 
 void mostrar_constructor_pasos(AppHoja& app, const DatosPanelAutomatizacion& d, const velto::PaletaSuite& p,
                                SolicitudesPanelAutomatizacion& s, float ancho) {
-    tabro::RecetaVrcp& receta = app.receta_en_edicion;
+    tabro::RecetaVrcp& receta = app.recetas.receta_en_edicion;
     const float tam = ImGui::GetFontSize();
     const float x_inicio = ImGui::GetCursorScreenPos().x;
     const float limite = x_inicio + ancho;
@@ -164,13 +164,13 @@ void mostrar_constructor_pasos(AppHoja& app, const DatosPanelAutomatizacion& d, 
         ImGui::TextUnformatted("Paso de filtro:");
         fila.antes(150.0f);
         ImGui::SetNextItemWidth(150.0f);
-        const std::string actual = texto_columna_filtro(app.receta_columna_filtro, d.columnas);
+        const std::string actual = texto_columna_filtro(app.recetas.receta_columna_filtro, d.columnas);
         if (velto::combo_entero("##receta_col_filtro", actual)) {
-            const bool ninguna = !app.receta_columna_filtro || *app.receta_columna_filtro >= d.columnas.size();
+            const bool ninguna = !app.recetas.receta_columna_filtro || *app.recetas.receta_columna_filtro >= d.columnas.size();
             if (ImGui::Selectable("Toda la fila", ninguna)) s.columna_filtro = std::optional<std::size_t>();
             for (std::size_t c = 0; c < d.columnas.size(); ++c) {
                 ImGui::PushID(static_cast<int>(c));
-                if (velto::seleccionable_entero("columna", d.columnas[c], app.receta_columna_filtro == c))
+                if (velto::seleccionable_entero("columna", d.columnas[c], app.recetas.receta_columna_filtro == c))
                     s.columna_filtro = std::optional<std::size_t>(c);
                 ImGui::PopID();
             }
@@ -178,7 +178,7 @@ void mostrar_constructor_pasos(AppHoja& app, const DatosPanelAutomatizacion& d, 
         }
         fila.antes(180.0f);
         ImGui::SetNextItemWidth(180.0f);
-        ImGui::InputTextWithHint("##receta_texto_filtro", "Texto a conservar...", &app.receta_texto_filtro);
+        ImGui::InputTextWithHint("##receta_texto_filtro", "Texto a conservar...", &app.recetas.receta_texto_filtro);
         fila.antes(ancho_boton("+ Filtro contiene"));
         if (ImGui::Button("+ Filtro contiene")) {
             if (auto paso = paso_filtro_contiene(app, d.columnas)) s.agregar_paso = std::move(paso);
@@ -216,10 +216,10 @@ void mostrar_constructor_pasos(AppHoja& app, const DatosPanelAutomatizacion& d, 
     ImGui::EndDisabled();
 
     // 8. The last run.
-    if (!app.registro_receta.empty()) {
+    if (!app.recetas.registro_receta.empty()) {
         espacio(8.0f);
         velto::texto_estilo("Última ejecución:", tam, velto::EstiloFuente::Negrita, p.texto, false);
-        for (const std::string& m : app.registro_receta) {
+        for (const std::string& m : app.recetas.registro_receta) {
             velto::texto_estilo("• " + m, 12.0f, velto::EstiloFuente::Normal, p.texto_suave);
         }
     }
