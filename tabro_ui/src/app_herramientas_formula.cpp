@@ -86,8 +86,9 @@ void AppHoja::aplicar_solicitudes_diccionario(SolicitudesDiccionario s) {
     if (s.alternar_pantalla_completa) herramientas_formula.diccionario_maximizado = !herramientas_formula.diccionario_maximizado;
     if (s.categoria) herramientas_formula.diccionario_categoria = *s.categoria;
     if (s.limpiar_busqueda) herramientas_formula.diccionario_busqueda.clear();
-    if (s.insertar_en_argumento && herramientas_formula.argumento_activo < herramientas_formula.argumentos_asistente.size())
-        herramientas_formula.argumentos_asistente[herramientas_formula.argumento_activo] += *s.insertar_en_argumento;
+    if (s.seleccionar_funcion) seleccionar_funcion_diccionario(*s.seleccionar_funcion);
+    if (s.argumentos) herramientas_formula.argumentos_asistente = std::move(*s.argumentos);
+    if (s.argumento_activo) herramientas_formula.argumento_activo = *s.argumento_activo;
     if (s.tarjeta) {
         const SolicitudTarjetaFuncion& t = *s.tarjeta;
         registrar_funcion_usada(t.funcion);

@@ -308,7 +308,7 @@ TEST_F(HerramientasAnalisis, DiccionarioDibujadoEnAmbosIdiomas) {
     a.herramientas_formula.diccionario_en_depurador = false;
     a.herramientas_formula.funcion_diccionario = "";
     a.herramientas_formula.argumentos_asistente = {"x"};
-    arnes.cuadro([&] { mostrar_ventana_diccionario(a, kPaleta); });
+    arnes.cuadro([&] { a.aplicar_solicitudes_diccionario(mostrar_ventana_diccionario(a, kPaleta)); });
     EXPECT_EQ(a.herramientas_formula.funcion_diccionario, tabro::CATALOGO_FUNCIONES.front().nombre);
     EXPECT_EQ(a.herramientas_formula.argumentos_asistente.size(), tabro::CATALOGO_FUNCIONES.front().argumentos.size());
     // The floating window opens at the dictionary's default size.

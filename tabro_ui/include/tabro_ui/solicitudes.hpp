@@ -14,6 +14,7 @@
 #include <tuple>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "tabro_core/acciones_rapidas.hpp"
 #include "tabro_core/multitabla.hpp"
@@ -321,15 +322,18 @@ struct SolicitudTarjetaFuncion {
     std::string formula;
 };
 // What the dictionary window asked for in one frame, carried out after it in field order:
-// its header (the page, full screen), the library's category chip, "Limpiar" and the
-// wizard's insert buttons (into the active argument), the function card's button, then the
-// step debugger's row and step and its two buttons.
+// its header (the page, full screen), the library's category chip and "Limpiar", the
+// function chosen (in the list, or the first listed when the one shown is filtered out),
+// the wizard's copy of its arguments (its boxes and insert buttons) and its active
+// argument, the function card's button, then the step debugger's row and step and its two buttons.
 struct SolicitudesDiccionario {
     std::optional<bool> en_depurador;
     bool alternar_pantalla_completa = false;
     std::optional<std::uint8_t> categoria;
     bool limpiar_busqueda = false;
-    std::optional<std::string> insertar_en_argumento;
+    std::optional<std::string> seleccionar_funcion;
+    std::optional<std::vector<std::string>> argumentos;
+    std::optional<std::size_t> argumento_activo;
     std::optional<SolicitudTarjetaFuncion> tarjeta;
     std::optional<std::size_t> fila;
     std::optional<std::size_t> paso;

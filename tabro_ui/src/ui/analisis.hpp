@@ -135,6 +135,8 @@ std::string formula_compuesta(const tabro::EntradaCatalogo& entrada, std::span<c
 // What a card button asks for the function: the example for the example's buttons, the
 // ready formula of the wizard's arguments for the others.
 SolicitudTarjetaFuncion solicitud_tarjeta(const AppHoja& app, const tabro::EntradaCatalogo& entrada,
+                                          const std::vector<std::string>& argumentos, AccionTarjetaFuncion accion);
+SolicitudTarjetaFuncion solicitud_tarjeta(const AppHoja& app, const tabro::EntradaCatalogo& entrada,
                                           AccionTarjetaFuncion accion);
 
 // The debugger mode of the dictionary window.

@@ -19,8 +19,6 @@ namespace tabro_ui {
 
 namespace {
 
-constexpr velto::ColorRgba kColorError{224, 100, 122, 255};
-
 struct Preajuste {
     const char* boton;
     const char* formula;
@@ -153,8 +151,8 @@ PulsadoRelleno contenido(AppHoja& app, const std::vector<std::string>& encabezad
     }
     if (app.relleno.error_rellenar_serie) {
         espacio_vertical(6.0f);
-        velto::texto_estilo(*app.relleno.error_rellenar_serie, ImGui::GetFontSize(), velto::EstiloFuente::Normal, kColorError,
-                            true);
+        velto::texto_estilo(*app.relleno.error_rellenar_serie, ImGui::GetFontSize(), velto::EstiloFuente::Normal,
+                            velto::kRojoSuite, true);
     }
     espacio_vertical(10.0f);
     ImGui::Separator();

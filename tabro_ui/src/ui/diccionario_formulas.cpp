@@ -78,8 +78,9 @@ void marco_seccion(velto::ColorRgba relleno, const velto::PaletaSuite& c, float 
     velto::comenzar_marco(m, ImVec2(ancho, 0.0f));
 }
 
-void tarjeta_funcion(AppHoja& app, const tabro::EntradaCatalogo& e, float w, const velto::PaletaSuite& c,
-                     SolicitudesDiccionario& s) {
+// `nueva`: the function was chosen in this frame, so its wizard starts empty.
+void tarjeta_funcion(const AppHoja& app, const tabro::EntradaCatalogo& e, bool nueva, float w,
+                     const velto::PaletaSuite& c, SolicitudesDiccionario& s) {
     const bool en = ingles(app);
     const Categoria& cat = kCategorias[static_cast<std::size_t>(e.categoria)];
     // 1. Title row.
@@ -159,33 +160,36 @@ void tarjeta_funcion(AppHoja& app, const tabro::EntradaCatalogo& e, float w, con
     ImGui::Separator();
     espacio(6.0f);
     velto::texto_estilo(Bilingue{"Asistente de Parámetros", "Argument Wizard"}(en), 14.0f, EstiloFuente::Negrita, c.texto, false);
+    // The wizard edits a copy of its arguments, as many as the function takes; the copy and
+    // the active argument go to the record when they differ from the state.
     const std::size_t p = e.argumentos.size();
-    app.herramientas_formula.argumentos_asistente.resize(p);
-    app.herramientas_formula.argumento_activo = p == 0 ? 0 : std::min(app.herramientas_formula.argumento_activo, p - 1);
+    std::vector<std::string> argumentos = nueva ? std::vector<std::string>() : app.herramientas_formula.argumentos_asistente;
+    argumentos.resize(p);
+    std::size_t activo = nueva || p == 0 ? 0 : std::min(app.herramientas_formula.argumento_activo, p - 1);
     for (std::size_t i = 0; i < p; ++i) {
         const tabro::ArgumentoCatalogo& a = e.argumentos[i];
         ImGui::PushID(static_cast<int>(i));
         const char* tag = a.opcional ? Bilingue{"(opcional)", "(optional)"}(en) : Bilingue{"(obligatorio)", "(required)"}(en);
         velto::texto_estilo(std::string(a.nombre) + " " + tag, 13.0f, EstiloFuente::Negrita,
-                            i == app.herramientas_formula.argumento_activo ? c.acento : c.texto, false);
+                            i == activo ? c.acento : c.texto, false);
         ImGui::SetNextItemWidth(std::max(w - 16.0f, 200.0f));
         const std::string pista(a.descripcion);
-        ImGui::InputTextWithHint("##arg", pista.c_str(), &app.herramientas_formula.argumentos_asistente[i]);
-        if (ImGui::IsItemActivated() || ImGui::IsItemClicked()) app.herramientas_formula.argumento_activo = i;
+        ImGui::InputTextWithHint("##arg", pista.c_str(), &argumentos[i]);
+        if (ImGui::IsItemActivated() || ImGui::IsItemClicked()) activo = i;
         espacio(4.0f);
         ImGui::PopID();
     }
     // 8-9. Insert buttons.
     if (p > 0 && app.tabla_activa && app.tabla_activa->columnas() > 0) {
         const std::string rotulo = std::string(Bilingue{"Insertar en", "Insert into"}(en)) + " '" +
-                                   std::string(e.argumentos[app.herramientas_formula.argumento_activo].nombre) + "':";
+                                   std::string(e.argumentos[activo].nombre) + "':";
         velto::texto_estilo(rotulo, 11.0f, EstiloFuente::Normal, c.texto_suave, false);
         const auto& encabezados = app.tabla_activa->encabezados;
         for (std::size_t k = 0; k < encabezados.size() && k < 12; ++k) {
             const std::string b = "[" + encabezados[k] + "]";
             ImGui::PushID(static_cast<int>(k));
             if (cabe_en_fila(ImGui::CalcTextSize(b.c_str()).x + 16.0f)) ImGui::SameLine();
-            if (velto::boton_pequeno_entero("columna", b)) s.insertar_en_argumento = b;
+            if (velto::boton_pequeno_entero("columna", b)) argumentos[activo] += b;
             ImGui::PopID();
         }
     }
@@ -195,12 +199,12 @@ void tarjeta_funcion(AppHoja& app, const tabro::EntradaCatalogo& e, float w, con
             const std::string b = "\"" + app.cruces.tablas_enlazadas[k].alias + "\"";
             ImGui::PushID(static_cast<int>(100 + k));
             ImGui::SameLine();
-            if (velto::boton_pequeno_entero("tabla", b)) s.insertar_en_argumento = b;
+            if (velto::boton_pequeno_entero("tabla", b)) argumentos[activo] += b;
             ImGui::PopID();
         }
     }
     // 10. Ready formula.
-    const std::string lista = formula_compuesta(e, app.herramientas_formula.argumentos_asistente, en);
+    const std::string lista = formula_compuesta(e, argumentos, en);
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + w);
     velto::texto_estilo(std::string(Bilingue{"Fórmula lista:", "Ready formula:"}(en)) + "  =" + lista, 13.0f,
                         EstiloFuente::Mono, c.verde);
@@ -219,12 +223,13 @@ void tarjeta_funcion(AppHoja& app, const tabro::EntradaCatalogo& e, float w, con
     const bool kpi = velto::boton_icono_texto(IconoSuite::Sigma, "KPI Global", c.acento_secundario, c).clic;
     if (cabe_en_fila(140.0f)) ImGui::SameLine();
     const bool depurar = velto::boton_icono_texto(IconoSuite::Paso, Bilingue{"Depurar paso a paso", "Step debug"}(en),
-                                                  velto::kGlifoDepurar, c)
-                             .clic;
-    if (usar.clic) s.tarjeta = solicitud_tarjeta(app, e, AccionTarjetaFuncion::UsarFormula);
-    if (columna) s.tarjeta = solicitud_tarjeta(app, e, AccionTarjetaFuncion::ColumnaCalculada);
-    if (kpi) s.tarjeta = solicitud_tarjeta(app, e, AccionTarjetaFuncion::KpiGlobal);
-    if (depurar) s.tarjeta = solicitud_tarjeta(app, e, AccionTarjetaFuncion::Depurar);
+                                                  velto::kGlifoDepurar, c).clic;
+    if (usar.clic) s.tarjeta = solicitud_tarjeta(app, e, argumentos, AccionTarjetaFuncion::UsarFormula);
+    if (columna) s.tarjeta = solicitud_tarjeta(app, e, argumentos, AccionTarjetaFuncion::ColumnaCalculada);
+    if (kpi) s.tarjeta = solicitud_tarjeta(app, e, argumentos, AccionTarjetaFuncion::KpiGlobal);
+    if (depurar) s.tarjeta = solicitud_tarjeta(app, e, argumentos, AccionTarjetaFuncion::Depurar);
+    if (argumentos != app.herramientas_formula.argumentos_asistente) s.argumentos = std::move(argumentos);
+    if (activo != app.herramientas_formula.argumento_activo) s.argumento_activo = activo;
 }
 
 void modo_biblioteca(AppHoja& app, const velto::PaletaSuite& c, SolicitudesDiccionario& solicitudes) {
@@ -277,8 +282,10 @@ void modo_biblioteca(AppHoja& app, const velto::PaletaSuite& c, SolicitudesDicci
     if (!lista.empty() && std::none_of(lista.begin(), lista.end(), [&](const tabro::EntradaCatalogo* e) {
             return e->nombre == app.herramientas_formula.funcion_diccionario;
         }))
-        app.seleccionar_funcion_diccionario(lista.front()->nombre);
-    const tabro::EntradaCatalogo* mostrada = tabro::buscar_funcion_catalogo(app.herramientas_formula.funcion_diccionario);
+        solicitudes.seleccionar_funcion = std::string(lista.front()->nombre);
+    const bool reparada = solicitudes.seleccionar_funcion.has_value();
+    const tabro::EntradaCatalogo* mostrada = tabro::buscar_funcion_catalogo(
+        solicitudes.seleccionar_funcion.value_or(app.herramientas_formula.funcion_diccionario));
     if (!mostrada && !lista.empty()) mostrada = lista.front();
 
     // 6. List and card.
@@ -303,14 +310,20 @@ void modo_biblioteca(AppHoja& app, const velto::PaletaSuite& c, SolicitudesDicci
     }
     ImGui::EndChild();
     velto::terminar_marco();
-    if (clic) app.seleccionar_funcion_diccionario(*clic);
+    // A click shows its function from the next frame, as the card below is already chosen;
+    // that card's arguments are not kept for it.
+    if (clic) solicitudes.seleccionar_funcion = *clic;
 
     ImGui::SameLine(0.0f, 8.0f);
     marco_seccion(c.fondo_tarjeta, c, ancho_tarjeta - 24.0f, 12.0f);
     const float ancho_scroll = std::max(ancho_tarjeta - 26.0f, 220.0f);
     ImGui::BeginChild("##tarjeta_funcion", ImVec2(ancho_scroll, alto_scroll - 12.0f), false);
     if (mostrada) {
-        tarjeta_funcion(app, *mostrada, std::max(ancho_scroll - 12.0f - ImGui::GetStyle().ScrollbarSize, 200.0f), c, solicitudes);
+        tarjeta_funcion(app, *mostrada, reparada, std::max(ancho_scroll - 12.0f - ImGui::GetStyle().ScrollbarSize, 200.0f), c, solicitudes);
+        if (clic && *clic != mostrada->nombre) {
+            solicitudes.argumentos.reset();
+            solicitudes.argumento_activo.reset();
+        }
     } else {
         ImGui::TextUnformatted("Selecciona una función de la lista para ver su documentación.");
     }
@@ -374,9 +387,13 @@ std::string formula_compuesta(const tabro::EntradaCatalogo& e, std::span<const s
 
 SolicitudTarjetaFuncion solicitud_tarjeta(const AppHoja& app, const tabro::EntradaCatalogo& e,
                                           AccionTarjetaFuncion accion) {
+    return solicitud_tarjeta(app, e, app.herramientas_formula.argumentos_asistente, accion);
+}
+
+SolicitudTarjetaFuncion solicitud_tarjeta(const AppHoja& app, const tabro::EntradaCatalogo& e,
+                                          const std::vector<std::string>& argumentos, AccionTarjetaFuncion accion) {
     const bool ejemplo = accion == AccionTarjetaFuncion::PegarEjemplo || accion == AccionTarjetaFuncion::DepurarEjemplo;
-    return {accion, std::string(e.nombre),
-            ejemplo ? std::string(e.ejemplo) : formula_compuesta(e, app.herramientas_formula.argumentos_asistente, ingles(app))};
+    return {accion, std::string(e.nombre), ejemplo ? std::string(e.ejemplo) : formula_compuesta(e, argumentos, ingles(app))};
 }
 
 GeometriaFlotante geometria_diccionario(ImVec2 origen, ImVec2 area) {
