@@ -9,8 +9,10 @@
 #include <memory>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace velto {
 namespace {
@@ -255,6 +257,56 @@ TEST(Ranura, AtenderDaElResultadoODiceQueNoLoHubo) {
         EXPECT_TRUE(ranura.libre([](std::string_view) { ADD_FAILURE(); }));
         EXPECT_FALSE(ranura.atender(instalar, sin_resultado));
     }
+}
+
+// Work beside the overlay's job: each start replaces the running one, whose worker is not
+// waited for and whose outcome never arrives; a worker that dies gives the slot's own text.
+TEST(Ranura, ReemplazarGanaElMasNuevoYNoEsperaAlAnterior) {
+    RanuraTrabajo<int> ranura("La petición terminó de otro modo.");
+    auto [seguir, espera] = crear_canal<int>();
+    std::atomic<bool> viejo_termino{false};
+    ranura.reemplazar([&, espera = std::move(espera)](EmisorTrabajo<int>& e) mutable {
+        (void)espera.recibir();
+        enviar_fin<int>(e, 1);
+        viejo_termino = true;
+    });
+    // No overlay: the window's job slot is another one.
+    EXPECT_FALSE(ranura->estado.activo);
+    // The first worker is still blocked: replacing it must not wait for it.
+    ranura.reemplazar([](EmisorTrabajo<int>& e) { enviar_fin<int>(e, 2); });
+    std::vector<int> instalados;
+    std::string aviso;
+    const auto instalar = [&](int r) { instalados.push_back(r); };
+    const auto sin_resultado = [&](std::string_view t) { aviso = t; };
+    EXPECT_TRUE(ranura.esperar(instalar, sin_resultado));
+    seguir.enviar(0);
+    for (int i = 0; i < 300000 && !viejo_termino; ++i) std::this_thread::sleep_for(100us);
+    EXPECT_TRUE(viejo_termino);
+    EXPECT_FALSE(ranura.atender(instalar, sin_resultado));
+    EXPECT_EQ(instalados, std::vector<int>{2});
+    EXPECT_EQ(aviso, "");
+
+    GanchoFallo previo = tomar_gancho_fallo();
+    fijar_gancho_fallo([](const InfoFallo&) {});
+    ranura.reemplazar([](EmisorTrabajo<int>&) { throw std::runtime_error("fallo del cálculo"); });
+    EXPECT_TRUE(ranura.esperar(instalar, sin_resultado));
+    fijar_gancho_fallo(std::move(previo));
+    EXPECT_EQ(aviso, "La petición terminó de otro modo.");
+    EXPECT_FALSE(ranura);
+    EXPECT_FALSE(ranura.esperar(instalar, sin_resultado));
+
+    // Letting a job go empties the slot at once; its outcome goes nowhere.
+    auto [seguir2, espera2] = crear_canal<int>();
+    ranura.reemplazar([espera = std::move(espera2)](EmisorTrabajo<int>& e) mutable {
+        (void)espera.recibir();
+        enviar_fin<int>(e, 3);
+    });
+    ranura.soltar();
+    EXPECT_FALSE(ranura);
+    seguir2.enviar(0);
+    EXPECT_FALSE(ranura.atender(instalar, sin_resultado));
+    EXPECT_EQ(instalados, std::vector<int>{2});
+    detener_trabajos_del_proceso();
 }
 
 // Closing the window during a job stops the worker and waits for it: none outlives

@@ -1,7 +1,11 @@
-// The one background job a program's window may run at a time: its worker, the channel
-// of progress and final messages, and the loading overlay's state. Every program keeps
-// one slot and polls it once per frame; workers never see the application state. Nothing
-// here draws: a program without a window runs its jobs through the same slot.
+// Work off the window's thread: a slot holds one job (its worker, the channel of progress
+// and final messages, the loading overlay's state) and is polled once per frame; workers
+// never see the application state. Every program keeps one slot for the job the overlay
+// covers (one at a time: a second start is refused); work that runs beside it (a request,
+// figures recomputed while the user edits) keeps slots of its own, where the newest start
+// wins. Every slot ends a worker that died without its final message the same way: its
+// text goes to the program's sin_resultado. Nothing here draws: a program without a window
+// runs its jobs through the same slots.
 #pragma once
 
 #include <algorithm>
@@ -57,6 +61,17 @@ struct Trabajo {
     HiloTrabajo hilo;  // none for a channel fed from elsewhere (tests)
 };
 
+// Starts cuerpo(EmisorTrabajo<R>&, std::stop_token) on an owned worker: a job for a slot to
+// take (RanuraTrabajo::reemplazar). An exception from the body ends this job only.
+template <class R>
+Trabajo<R> empezar_trabajo(CuerpoTrabajo<R> cuerpo) {
+    TrabajoIniciado<MensajeTrabajo<R>> iniciado = iniciar_trabajo_propio<MensajeTrabajo<R>>(std::move(cuerpo));
+    Trabajo<R> t;
+    t.receptor = std::move(iniciado.receptor);
+    t.hilo = std::move(iniciado.hilo);
+    return t;
+}
+
 template <class R>
 void enviar_progreso(EmisorTrabajo<R>& emisor, std::string texto, std::optional<float> fraccion) {
     emisor.enviar(ProgresoTrabajo{std::move(texto), fraccion});
@@ -73,6 +88,8 @@ template <class R>
 class RanuraTrabajo {
 public:
     RanuraTrabajo() = default;
+    // A slot whose jobs have a text of their own for ending without a result (a constant).
+    explicit RanuraTrabajo(std::string_view sin_resultado) noexcept : sin_resultado_(sin_resultado) {}
     RanuraTrabajo(RanuraTrabajo&&) = delete;
     RanuraTrabajo& operator=(RanuraTrabajo&&) = delete;
     // Installs a job whose channel is fed from elsewhere; a running one is stopped first.
@@ -115,34 +132,66 @@ public:
         return true;
     }
 
+    // Starts cuerpo as iniciar does, without an overlay, whether or not a job runs: the
+    // newest wins. A job still running is let go (soltar) and its outcome goes nowhere.
+    template <class F>
+    void reemplazar(F&& cuerpo) {
+        using Cuerpo = std::decay_t<F>;
+        if constexpr (std::is_invocable_v<Cuerpo&, EmisorTrabajo<R>&, std::stop_token>) {
+            reemplazar(empezar_trabajo<R>(CuerpoTrabajo<R>(std::forward<F>(cuerpo))));
+        } else {
+            static_assert(std::is_invocable_v<Cuerpo&, EmisorTrabajo<R>&>);
+            reemplazar(empezar_trabajo<R>(CuerpoTrabajo<R>(
+                [c = Cuerpo(std::forward<F>(cuerpo))](EmisorTrabajo<R>& emisor, std::stop_token) mutable {
+                    c(emisor);
+                })));
+        }
+    }
+    // The same with a job a starter began (empezar_trabajo).
+    void reemplazar(Trabajo<R> trabajo);
+
     // Takes the messages already there, never waiting: each progress message into the
     // overlay (fraction clamped to 0..1), the final result out. The slot is emptied when
     // the final result arrives or the worker ended without one.
-    std::optional<R> recibir();
+    std::optional<R> recibir() { return recibir_mensajes(false); }
 
     // One poll of the frame: the final result goes to instalar(R&&); a worker that ended
-    // without one gives sin_resultado(kTrabajoSinResultado). True when the job ended in
-    // this call, either way.
+    // without one gives sin_resultado with the slot's text (kTrabajoSinResultado unless the
+    // slot was given its own). True when the job ended in this call, either way.
     template <class Instalar, class SinResultado>
     bool atender(Instalar&& instalar, SinResultado&& sin_resultado) {
-        if (!trabajo_) return false;
-        if (std::optional<R> resultado = recibir()) {
-            std::forward<Instalar>(instalar)(std::move(*resultado));
-            return true;
-        }
-        if (trabajo_) return false;
-        std::forward<SinResultado>(sin_resultado)(kTrabajoSinResultado);
-        return true;
+        return atender_mensajes(false, std::forward<Instalar>(instalar), std::forward<SinResultado>(sin_resultado));
+    }
+    // The same, waiting until the job ends (tests and benchmarks); false without a job.
+    template <class Instalar, class SinResultado>
+    bool esperar(Instalar&& instalar, SinResultado&& sin_resultado) {
+        return atender_mensajes(true, std::forward<Instalar>(instalar), std::forward<SinResultado>(sin_resultado));
     }
 
     // Ends the job now: its channel is dropped (the worker's later messages go nowhere),
     // the worker is asked to stop and waited for.
     void detener() noexcept;
+    // Lets the job go without waiting: its channel is dropped and its worker runs to its
+    // end on the process's account (joined when the program ends).
+    void soltar();
 
 private:
+    template <class Instalar, class SinResultado>
+    bool atender_mensajes(bool esperando, Instalar&& instalar, SinResultado&& sin_resultado) {
+        if (!trabajo_) return false;
+        if (std::optional<R> resultado = recibir_mensajes(esperando)) {
+            std::forward<Instalar>(instalar)(std::move(*resultado));
+            return true;
+        }
+        if (trabajo_) return false;
+        std::forward<SinResultado>(sin_resultado)(sin_resultado_);
+        return true;
+    }
+    std::optional<R> recibir_mensajes(bool esperando);
     void iniciar_cuerpo(std::string titulo, std::string mensaje_inicial, CuerpoTrabajo<R> cuerpo);
     void terminar();
 
+    std::string_view sin_resultado_ = kTrabajoSinResultado;
     std::optional<Trabajo<R>> trabajo_;
 };
 
@@ -159,11 +208,17 @@ RanuraTrabajo<R>::~RanuraTrabajo() {
 }
 
 template <class R>
-std::optional<R> RanuraTrabajo<R>::recibir() {
+void RanuraTrabajo<R>::reemplazar(Trabajo<R> trabajo) {
+    soltar();
+    trabajo_ = std::move(trabajo);
+}
+
+template <class R>
+std::optional<R> RanuraTrabajo<R>::recibir_mensajes(bool esperando) {
     if (!trabajo_) return std::nullopt;
     EstadoCarga& estado = trabajo_->estado;
     while (true) {
-        auto mensaje = trabajo_->receptor.intentar_recibir();
+        auto mensaje = esperando ? trabajo_->receptor.recibir() : trabajo_->receptor.intentar_recibir();
         if (!mensaje) {
             if (mensaje.error() == SinMensaje::Desconectado) terminar();
             return std::nullopt;
@@ -189,11 +244,16 @@ void RanuraTrabajo<R>::detener() noexcept {
 }
 
 template <class R>
+void RanuraTrabajo<R>::soltar() {
+    if (!trabajo_) return;
+    trabajo_->receptor = Receptor<MensajeTrabajo<R>>();
+    std::move(trabajo_->hilo).soltar();
+    trabajo_.reset();
+}
+
+template <class R>
 void RanuraTrabajo<R>::iniciar_cuerpo(std::string titulo, std::string mensaje_inicial, CuerpoTrabajo<R> cuerpo) {
-    TrabajoIniciado<MensajeTrabajo<R>> iniciado = iniciar_trabajo_propio<MensajeTrabajo<R>>(std::move(cuerpo));
-    Trabajo<R> t;
-    t.receptor = std::move(iniciado.receptor);
-    t.hilo = std::move(iniciado.hilo);
+    Trabajo<R> t = empezar_trabajo<R>(std::move(cuerpo));
     t.estado.titulo = std::move(titulo);
     t.estado.mensaje = std::move(mensaje_inicial);
     t.estado.inicio = std::chrono::steady_clock::now();
