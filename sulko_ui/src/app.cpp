@@ -437,23 +437,26 @@ void AppSulko::consultar_api(bool confirmado) {
     peticion_http_en_curso = true;
     respuesta_http.reset();
     const std::string mostrada = url_sin_credenciales(p.url);
-    receptor_http = velto::iniciar_peticion_http(std::move(p));
+    receptor_http.reemplazar(velto::iniciar_peticion_http(std::move(p)));
     mensaje_estado = "Consultando API (" + mostrada + ")...";
 }
 
 void AppSulko::atender_respuesta_http() {
-    if (!receptor_http) return;
-    auto m = receptor_http->intentar_recibir();
-    if (!m && m.error() == velto::SinMensaje::Vacio) return;
-    peticion_http_en_curso = false;
-    receptor_http.reset();
+    (void)receptor_http.atender(
+        [this](velto::ResultadoHttp m) {
+            peticion_http_en_curso = false;
+            aplicar_respuesta_http(std::move(m));
+        },
+        [this](std::string_view aviso) {
+            peticion_http_en_curso = false;
+            respuesta_http = RespuestaHttpMostrada{true, std::string(aviso)};
+        });
+}
+
+void AppSulko::aplicar_respuesta_http(velto::ResultadoHttp m) {
     if (!m) {
-        respuesta_http = RespuestaHttpMostrada{true, "La petición HTTP finalizó de forma inesperada."};
-        return;
-    }
-    if (!*m) {
         // The client's texts may repeat the address; a user name or password in it stays out.
-        std::string texto = m->error();
+        std::string texto = std::move(m.error());
         const std::string url(recortar(url_api));
         const std::string limpia = url_sin_credenciales(url);
         if (limpia != url) {
@@ -463,7 +466,7 @@ void AppSulko::atender_respuesta_http() {
         mensaje_estado = texto;
         return;
     }
-    velto::RespuestaHttp& r = **m;
+    velto::RespuestaHttp& r = *m;
     if (r.cuerpo.size() > kMaxRespuestaJson || json_demasiado_profundo(r.cuerpo, kMaxProfundidadJson)) {
         const std::string texto = fmt::format(
             "HTTP {} recibido en {} ms, pero la respuesta supera el límite de {} MiB o {} niveles de anidación.",

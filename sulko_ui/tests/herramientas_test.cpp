@@ -246,6 +246,29 @@ TEST_F(EntornoSulko, ConectorContraServidorLocal) {
     EXPECT_TRUE(a.respuesta_http->es_error) << a.respuesta_http->texto;
 }
 
+// A request whose worker ends without sending: the outcome line says so, the status line
+// keeps its text, and the next request can start.
+TEST_F(EntornoSulko, UnaPeticionSinResultadoLoDiceEnLaLineaDeResultado) {
+    AppSulko& a = crear();
+    a.mensaje_estado = "Listo.";
+    auto [emisor, receptor] = velto::crear_canal<velto::MensajeTrabajo<velto::ResultadoHttp>>();
+    velto::Trabajo<velto::ResultadoHttp> t;
+    t.receptor = std::move(receptor);
+    a.receptor_http.reemplazar(std::move(t));
+    a.peticion_http_en_curso = true;
+    a.atender_respuesta_http();
+    EXPECT_TRUE(a.peticion_http_en_curso);
+    EXPECT_FALSE(a.respuesta_http);
+    emisor.cerrar();
+    a.atender_respuesta_http();
+    EXPECT_FALSE(a.receptor_http);
+    EXPECT_FALSE(a.peticion_http_en_curso);
+    ASSERT_TRUE(a.respuesta_http);
+    EXPECT_TRUE(a.respuesta_http->es_error);
+    EXPECT_EQ(a.respuesta_http->texto, "La petición HTTP finalizó de forma inesperada.");
+    EXPECT_EQ(a.mensaje_estado, "Listo.");
+}
+
 TEST_F(EntornoSulko, CredencialPorHttpPlanoAOtroEquipoPreguntaAntes) {
     AppSulko& a = crear();
     a.config->funciones_red_activas = true;

@@ -323,10 +323,10 @@ ResultadoHttp ejecutar_peticion_http(const PeticionHttp& peticion, std::stop_tok
     return std::move(*r);
 }
 
-Receptor<ResultadoHttp> iniciar_peticion_http(PeticionHttp peticion) {
-    return iniciar_trabajo<ResultadoHttp>(
-        [p = std::move(peticion)](Emisor<ResultadoHttp>& emisor, std::stop_token parada) {
-            emisor.enviar(ejecutar_peticion_http(p, std::move(parada)));
+Trabajo<ResultadoHttp> iniciar_peticion_http(PeticionHttp peticion) {
+    return empezar_trabajo<ResultadoHttp>(
+        [p = std::move(peticion)](EmisorTrabajo<ResultadoHttp>& emisor, std::stop_token parada) {
+            enviar_fin(emisor, ejecutar_peticion_http(p, std::move(parada)));
         });
 }
 

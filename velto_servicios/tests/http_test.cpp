@@ -330,12 +330,14 @@ TEST_F(Http, CincoRedireccionesComoMaximo) {
 TEST_F(Http, PeticionEnSegundoPlano) {
     PeticionHttp p;
     p.url = url("/ok");
-    auto receptor = iniciar_peticion_http(std::move(p));
-    auto m = receptor.recibir_durante(10s);
+    RanuraTrabajo<ResultadoHttp> ranura;
+    ranura.reemplazar(iniciar_peticion_http(std::move(p)));
+    std::optional<ResultadoHttp> m;
+    EXPECT_TRUE(ranura.esperar([&](ResultadoHttp r) { m = std::move(r); }, [](std::string_view) { ADD_FAILURE(); }));
     ASSERT_TRUE(m);
     ASSERT_TRUE(*m) << m->error();
     EXPECT_EQ((*m)->codigo, 200);
-    EXPECT_EQ(receptor.recibir().error(), SinMensaje::Desconectado);
+    EXPECT_FALSE(ranura);
 }
 
 }  // namespace

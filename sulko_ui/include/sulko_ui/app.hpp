@@ -129,6 +129,9 @@ inline constexpr float kAnchoLateralMaximo = 400.0f;
 inline constexpr std::size_t kMaxRespuestaJson = std::size_t{64} << 20;
 inline constexpr std::size_t kMaxProfundidadJson = 128;
 
+// The outcome line of a request whose worker ended without sending its result.
+inline constexpr std::string_view kPeticionHttpSinResultado = "La petición HTTP finalizó de forma inesperada.";
+
 class AppSulko : public velto::PartesPrograma {
 public:
     // Loads the configuration and starts the first job (the document, or the console).
@@ -140,7 +143,8 @@ public:
     // ---- State
     velto::EstadoSplash splash;
     std::optional<RespuestaHttpMostrada> respuesta_http;
-    std::optional<velto::Receptor<velto::ResultadoHttp>> receptor_http;
+    // The running request, beside the job slot; a new request lets the earlier one go.
+    velto::RanuraTrabajo<velto::ResultadoHttp> receptor_http{kPeticionHttpSinResultado};
     velto::RanuraTrabajo<ResultadoTrabajo> trabajo;
     // The shared user configuration: `config->tema` and so on.
     velto::SesionConfig config{velto::ruta_config_usuario()};
@@ -190,7 +194,7 @@ public:
     velto::SplashPrograma splash_programa() override;
     velto::ColorRgba color_carga() const override;
     const velto::EstadoCarga* carga_programa() const override { return trabajo.estado_carga(); }
-    bool sondeando() const override { return trabajo || receptor_http.has_value(); }
+    bool sondeando() const override { return trabajo || receptor_http; }
     bool preguntando() const override {
         return cierre.preguntando() || reemplazo.preguntando() || confirmar_credencial_http;
     }
@@ -277,6 +281,8 @@ public:
     // ---- Connector
     void consultar_api(bool confirmado = false);
     void atender_respuesta_http();
+    // A request's outcome: the working JSON, the outcome line and the status line.
+    void aplicar_respuesta_http(velto::ResultadoHttp m);
     void refrescar_rutas_json();
     void actualizar_vista_previa_json();
     void importar_json_como_tabla();

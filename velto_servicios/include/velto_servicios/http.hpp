@@ -4,7 +4,7 @@
 // redirects, and request headers are not carried to another host.
 #pragma once
 
-#include "velto_servicios/trabajo.hpp"
+#include "velto_servicios/ranura_trabajo.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -78,8 +78,9 @@ std::expected<RespuestaHttp, FalloHttp> realizar_peticion_http(const PeticionHtt
                                                                std::stop_token parada = {});
 // The same with the failure as its message.
 ResultadoHttp ejecutar_peticion_http(const PeticionHttp& peticion, std::stop_token parada = {});
-// Runs the request on a worker thread; the channel carries its one result.
-Receptor<ResultadoHttp> iniciar_peticion_http(PeticionHttp peticion);
+// Runs the request on a worker of its own, a job for a slot to take (RanuraTrabajo::reemplazar);
+// its one final message is the result. Letting the slot go aborts the transfer.
+Trabajo<ResultadoHttp> iniciar_peticion_http(PeticionHttp peticion);
 
 bool es_url_http(std::string_view texto);
 // Base address of the LAN server from the configured text (trailing slashes and a final
