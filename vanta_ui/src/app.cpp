@@ -336,14 +336,13 @@ void AppTablero::aplicar_recalculo(RespuestaRecalculo r) {
 }
 
 bool AppTablero::atender_recalculo() {
-    auto r = recalculo.tomar();
-    if (!r) return false;
-    aplicar_recalculo(std::move(*r));
-    return true;
+    return recalculo.atender([this](RespuestaRecalculo r) { aplicar_recalculo(std::move(r)); },
+                             [this](std::string_view aviso) { mensaje_estado = aviso; });
 }
 
 void AppTablero::esperar_recalculo() {
-    if (auto r = recalculo.esperar()) aplicar_recalculo(std::move(*r));
+    (void)recalculo.esperar([this](RespuestaRecalculo r) { aplicar_recalculo(std::move(r)); },
+                            [this](std::string_view aviso) { mensaje_estado = aviso; });
 }
 
 void AppTablero::seleccionar_pagina(std::size_t indice) {

@@ -73,32 +73,13 @@ void Recalculo::conservar_solo(std::span<const vanta::WidgetDashboard> widgets) 
 }
 
 void Recalculo::iniciar(PeticionRecalculo peticion, tabro::TablaDatos tabla) {
-    // The worker is handed to the process, which joins it at exit: an outdated run is not
-    // waited for here, it only finishes into a channel nobody reads.
-    pendiente_ = velto::iniciar_trabajo<RespuestaRecalculo>(
-        [p = std::move(peticion), t = std::move(tabla)](velto::Emisor<RespuestaRecalculo>& e) mutable {
-            e.enviar(calcular_recalculo(std::move(p), t));
+    // The newest request wins: an outdated run is not waited for here, it only finishes
+    // into a channel nobody reads (its worker joined by the process at exit).
+    generacion_pendiente_ = peticion.generacion;
+    pendiente_.reemplazar(
+        [p = std::move(peticion), t = std::move(tabla)](velto::EmisorTrabajo<RespuestaRecalculo>& e) mutable {
+            velto::enviar_fin(e, calcular_recalculo(std::move(p), t));
         });
-}
-
-std::optional<RespuestaRecalculo> Recalculo::tomar() {
-    if (!pendiente_) return std::nullopt;
-    auto r = pendiente_->intentar_recibir();
-    if (!r) {
-        if (r.error() == velto::SinMensaje::Desconectado) pendiente_.reset();
-        return std::nullopt;
-    }
-    pendiente_.reset();
-    if (r->generacion != generacion_) return std::nullopt;
-    return std::move(*r);
-}
-
-std::optional<RespuestaRecalculo> Recalculo::esperar() {
-    if (!pendiente_) return std::nullopt;
-    auto r = pendiente_->recibir();
-    pendiente_.reset();
-    if (!r || r->generacion != generacion_) return std::nullopt;
-    return std::move(*r);
 }
 
 }  // namespace vanta_ui

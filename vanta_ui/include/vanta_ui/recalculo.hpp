@@ -1,7 +1,7 @@
 // The figures of the active page recomputed off the frame: the rows the page's slicers let
 // through and each widget's result. A small page is computed in the frame; a large one on a
 // worker of its own outside the job slot, where the newest request wins and the cards show
-// "Calculando..." meanwhile. Every result is kept by widget with the widget's settings and
+// "Calculando..." meanwhile (a job slot of its own beside the window's). Every result is kept by widget with the widget's settings and
 // the version of the rows it was computed over, so an edit that changes neither costs nothing.
 #pragma once
 
@@ -11,11 +11,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/tabla.hpp"
-#include "velto_servicios/trabajo.hpp"
+#include "velto_servicios/ranura_trabajo.hpp"
 #include "velto_vanta_core/modelo.hpp"
 #include "velto_vanta_core/motor.hpp"
 
@@ -73,19 +75,45 @@ public:
     // Starts the request on a worker; an earlier one still running is left to finish and
     // its answer dropped.
     void iniciar(PeticionRecalculo peticion, tabro::TablaDatos tabla);
-    // The newest answer once it has come; older ones are dropped.
-    std::optional<RespuestaRecalculo> tomar();
-    bool ocupado() const { return pendiente_.has_value(); }
+    // One poll of the frame: the newest answer to instalar(RespuestaRecalculo&&) once it
+    // has come (older ones are dropped); a worker of the newest request that ended without
+    // one gives sin_resultado the slot's text. True when either happened.
+    template <class Instalar, class SinResultado>
+    bool atender(Instalar&& instalar, SinResultado&& sin_resultado) {
+        return atender_pendiente(false, std::forward<Instalar>(instalar), std::forward<SinResultado>(sin_resultado));
+    }
+    // The same, blocking until the running request ends (benchmarks and tests).
+    template <class Instalar, class SinResultado>
+    bool esperar(Instalar&& instalar, SinResultado&& sin_resultado) {
+        return atender_pendiente(true, std::forward<Instalar>(instalar), std::forward<SinResultado>(sin_resultado));
+    }
+    bool ocupado() const { return static_cast<bool>(pendiente_); }
     // A new generation: any answer now running is outdated.
     std::uint64_t nueva_generacion() { return ++generacion_; }
     std::uint64_t generacion() const { return generacion_; }
-    // Blocks until the running request answers (benchmarks and tests).
-    std::optional<RespuestaRecalculo> esperar();
 
 private:
+    template <class Instalar, class SinResultado>
+    bool atender_pendiente(bool esperando, Instalar&& instalar, SinResultado&& sin_resultado) {
+        bool hecho = false;
+        const auto respuesta = [&](RespuestaRecalculo r) {
+            if (r.generacion != generacion_) return;
+            hecho = true;
+            instalar(std::move(r));
+        };
+        const auto sin_respuesta = [&](std::string_view aviso) {
+            if (generacion_pendiente_ != generacion_) return;
+            hecho = true;
+            sin_resultado(aviso);
+        };
+        (void)(esperando ? pendiente_.esperar(respuesta, sin_respuesta) : pendiente_.atender(respuesta, sin_respuesta));
+        return hecho;
+    }
+
     std::map<std::string, Memo> memo_;
     std::uint64_t generacion_ = 0;
-    std::optional<velto::Receptor<RespuestaRecalculo>> pendiente_;
+    std::uint64_t generacion_pendiente_ = 0;
+    velto::RanuraTrabajo<RespuestaRecalculo> pendiente_;
 };
 
 }  // namespace vanta_ui
