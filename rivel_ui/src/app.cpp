@@ -57,6 +57,7 @@ void AppFlujos::descartar_resultado() {
 
 void AppFlujos::mirar_previa_seleccionada() {
     if (resultado && nodo_seleccionado) previas.mirar(*nodo_seleccionado, *resultado);
+    if (auto aviso = previas.tomar_aviso()) mensaje_estado = std::move(*aviso);
 }
 
 void AppFlujos::ejecutar_flujo_en_segundo_plano(std::optional<std::size_t> hasta) {

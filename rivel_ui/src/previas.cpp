@@ -63,8 +63,9 @@ void PreviasNodos::olvidar() {
     ++serie_;
     entrada_.reset();
     recientes_.clear();
-    pendiente_.reset();
+    pendiente_.soltar();
     siguiente_.reset();
+    sin_respuesta_.clear();
 }
 
 void PreviasNodos::usar(const std::string& id) {
@@ -94,8 +95,8 @@ void PreviasNodos::iniciar(const std::string& id) {
     if (n == nodos.end()) return;
     const auto hasta = static_cast<std::size_t>(n - nodos.begin());
     // The run up to the node reads what the last run read, so the node's outputs are the same.
-    pendiente_ = Pendiente{id, velto::iniciar_trabajo<Respuesta>([entrada = entrada_, id, hasta,
-                                                                   serie = serie_](velto::Emisor<Respuesta>& e) {
+    id_pendiente_ = id;
+    pendiente_.reemplazar([entrada = entrada_, id, hasta, serie = serie_](velto::EmisorTrabajo<Respuesta>& e) {
         const std::string solo[] = {id};
         rivel::ResultadoEjecucion r = rivel::ejecutar_flujo(entrada->flujo, entrada->tabla, entrada->enlazadas, hasta,
                                                             kFilasVistaPrevia, solo);
@@ -103,8 +104,8 @@ void PreviasNodos::iniciar(const std::string& id) {
         for (rivel::RegistroNodo& x : r.registros) {
             if (x.id_nodo == id) respuesta.registro = std::move(x);
         }
-        e.enviar(std::move(respuesta));
-    })};
+        velto::enviar_fin(e, std::move(respuesta));
+    });
 }
 
 void PreviasNodos::instalar_respuesta(Respuesta respuesta, rivel::ResultadoEjecucion& resultado) {
@@ -122,11 +123,16 @@ void PreviasNodos::instalar_respuesta(Respuesta respuesta, rivel::ResultadoEjecu
 }
 
 void PreviasNodos::atender(rivel::ResultadoEjecucion& resultado, bool esperando) {
+    const auto instalar = [&](Respuesta r) { instalar_respuesta(std::move(r), resultado); };
+    // Asked for again, the node's run would end the same way every frame.
+    const auto sin_respuesta = [&](std::string_view aviso) {
+        sin_respuesta_.push_back(id_pendiente_);
+        aviso_ = std::string(aviso);
+    };
     while (pendiente_) {
-        auto r = esperando ? pendiente_->receptor.recibir() : pendiente_->receptor.intentar_recibir();
-        if (!r && r.error() == velto::SinMensaje::Vacio) return;
-        pendiente_.reset();
-        if (r) instalar_respuesta(std::move(*r), resultado);
+        if (!(esperando ? pendiente_.esperar(instalar, sin_respuesta) : pendiente_.atender(instalar, sin_respuesta))) {
+            return;
+        }
         if (!siguiente_) return;
         const std::string id = std::move(*siguiente_);
         siguiente_.reset();
@@ -138,7 +144,9 @@ void PreviasNodos::mirar(const std::string& id, rivel::ResultadoEjecucion& resul
     atender(resultado, false);
     usar(id);
     const rivel::RegistroNodo* r = registro_de(resultado, id);
-    if (!r || !sin_previa(*r) || calculando(id)) return;
+    if (!r || !sin_previa(*r) || calculando(id) || std::ranges::find(sin_respuesta_, id) != sin_respuesta_.end()) {
+        return;
+    }
     if (pendiente_) {
         siguiente_ = id;
     } else {

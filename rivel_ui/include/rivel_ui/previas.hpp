@@ -3,7 +3,8 @@
 // previews only for the selected node and the cards on screen, and the window keeps those
 // and the ones looked at since within a fixed budget. A node looked at without one has it
 // made again off the frame, by the run of the flow up to it over what the last run read;
-// the newest request wins and the panel shows "Calculando..." meanwhile.
+// the newest request wins and the panel shows "Calculando..." meanwhile. The runs go
+// through a job slot of their own beside the window's.
 #pragma once
 
 #include <cstddef>
@@ -13,11 +14,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "rivel_ui/trabajos.hpp"
 #include "velto_rivel_core/ejecutor.hpp"
-#include "velto_servicios/trabajo.hpp"
+#include "velto_servicios/ranura_trabajo.hpp"
 
 namespace rivel_ui {
 
@@ -52,17 +54,16 @@ public:
     // a time: a node asked for while another is made waits its turn, and only the newest.
     void mirar(const std::string& id, rivel::ResultadoEjecucion& resultado);
     bool calculando(std::string_view id) const {
-        return (pendiente_ && pendiente_->id == id) || (siguiente_ && *siguiente_ == id);
+        return (pendiente_ && id_pendiente_ == id) || (siguiente_ && *siguiente_ == id);
     }
     // Waits for the requests running and waiting (tests and benchmarks), installing their
     // answers.
     void esperar(rivel::ResultadoEjecucion& resultado);
+    // The slot's text for a run that ended without its answer, once; that node is not
+    // asked for again until the next run.
+    std::optional<std::string> tomar_aviso() { return std::exchange(aviso_, std::nullopt); }
 
 private:
-    struct Pendiente {
-        std::string id;
-        velto::Receptor<Respuesta> receptor;
-    };
     void atender(rivel::ResultadoEjecucion& resultado, bool esperando);
     void iniciar(const std::string& id);
     void instalar_respuesta(Respuesta respuesta, rivel::ResultadoEjecucion& resultado);
@@ -73,8 +74,12 @@ private:
     std::uint64_t serie_ = 0;
     // The nodes holding previews, the one looked at last at the end.
     std::vector<std::string> recientes_;
-    std::optional<Pendiente> pendiente_;
+    std::string id_pendiente_;
+    velto::RanuraTrabajo<Respuesta> pendiente_;
     std::optional<std::string> siguiente_;
+    // The nodes whose run ended without an answer since the last run.
+    std::vector<std::string> sin_respuesta_;
+    std::optional<std::string> aviso_;
 };
 
 }  // namespace rivel_ui
