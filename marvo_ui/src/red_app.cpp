@@ -78,7 +78,7 @@ void AppCentro::probar_conexion() {
     texto_servidor = config->servidor_red_url;
     guardar_config_centro();
     ultima_prueba.reset();
-    trabajos_red.prueba_conexion = velto::iniciar_prueba_conexion(config->servidor_red_url);
+    trabajos_red.prueba_conexion.reemplazar(velto::iniciar_prueba_conexion(config->servidor_red_url));
     fijar_estado(kProbandoConexion(ingles()));
 }
 
@@ -94,19 +94,19 @@ void AppCentro::enviar_pulso() {
     e.modo_red = true;
     e.sincronizado_red = true;
     ultimo_pulso.reset();
-    trabajos_red.pulso = velto::iniciar_envio_pulso(servidor_normalizado(), std::move(e));
+    trabajos_red.pulso.reemplazar(velto::iniciar_envio_pulso(servidor_normalizado(), std::move(e)));
     fijar_estado(kEnviandoPulso(ingles()));
 }
 
 void AppCentro::consultar_resumen_red() {
     if (!config->funciones_red_activas) return;
-    trabajos_red.resumen = velto::iniciar_consulta_telemetria_red(servidor_normalizado());
+    trabajos_red.resumen.reemplazar(velto::iniciar_consulta_telemetria_red(servidor_normalizado()));
     fijar_estado(kConsultandoResumen(ingles()));
 }
 
 void AppCentro::consultar_catalogo() {
     if (!config->funciones_red_activas) return;
-    trabajos_red.catalogo = velto::iniciar_consulta_catalogo(servidor_normalizado());
+    trabajos_red.catalogo.reemplazar(velto::iniciar_consulta_catalogo(servidor_normalizado()));
     fijar_estado(kConsultandoCatalogo(ingles()));
 }
 
@@ -119,13 +119,13 @@ void AppCentro::verificar_version() {
     }
     if (origen.empty()) {
         // A check still running is abandoned.
-        trabajos_red.version = {};
+        trabajos_red.version.soltar();
         estado_version = {};
         return;
     }
     estado_version = {};
     estado_version.tipo = Tipo::Verificando;
-    trabajos_red.version = velto::iniciar_verificacion_version(std::string(velto::kVersionSuite), origen);
+    trabajos_red.version.reemplazar(velto::iniciar_verificacion_version(std::string(velto::kVersionSuite), origen));
     fijar_estado(kVerificandoVersion(ingles()));
 }
 
@@ -204,9 +204,7 @@ void AppCentro::aplicar_solicitudes_servidor_lan(const marvo::SolicitudesServido
 bool AppCentro::atender_red() {
     aplicar_sondeo(trabajos_red.sondear());
     // A job started by an outcome (the summary after a heartbeat) counts as out too.
-    const velto::TrabajosRed& t = trabajos_red;
-    return t.prueba_conexion.valido() || t.pulso.valido() || t.resumen.valido() || t.catalogo.valido() ||
-           t.version.valido();
+    return trabajos_red.en_curso();
 }
 
 void AppCentro::aplicar_sondeo(velto::SondeoRed s) {

@@ -65,30 +65,23 @@ auto leer_cuerpo_json(std::string_view cuerpo, Leer leer) -> decltype(leer(cuerp
     return leer(tabro::utf8_con_reemplazo(cuerpo));
 }
 
-// A job: the work runs on a worker of the process with the stop token of the process's
-// shutdown, and its one outcome goes into the channel (nowhere when the receiver is gone).
+// A job: the work runs on a worker of its own with the worker's stop token, and its one
+// outcome is the job's final message (it goes nowhere when the slot let the job go).
 template <class T, class F>
-Receptor<T> iniciar_red(F trabajo) {
-    return iniciar_trabajo<T>([t = std::move(trabajo)](Emisor<T>& emisor, std::stop_token parada) mutable {
-        (void)emisor.enviar(t(std::move(parada)));
+Trabajo<T> iniciar_red(F trabajo) {
+    return empezar_trabajo<T>([t = std::move(trabajo)](EmisorTrabajo<T>& emisor, std::stop_token parada) mutable {
+        enviar_fin(emisor, t(std::move(parada)));
     });
 }
 
-// One slot's poll: the outcome when it arrived; `sin_resultado` when the job ended without one.
-template <class T>
-std::optional<T> sondear_ranura(Receptor<T>& ranura, bool& esperando, bool& sin_resultado) {
-    if (!ranura.valido()) return std::nullopt;
-    auto mensaje = ranura.intentar_recibir();
-    if (!mensaje && mensaje.error() == SinMensaje::Vacio) {
-        esperando = true;
-        return std::nullopt;
-    }
-    ranura = Receptor<T>();
-    if (!mensaje) {
-        sin_resultado = true;
-        return std::nullopt;
-    }
-    return std::move(*mensaje);
+// One slot's poll: the outcome when it arrived, fallo(the slot's text) when the job ended
+// without one.
+template <class T, class Fallo>
+std::optional<T> sondear_ranura(RanuraTrabajo<T>& ranura, bool& esperando, Fallo fallo) {
+    std::optional<T> r;
+    (void)ranura.atender([&](T valor) { r = std::move(valor); }, [&](std::string_view aviso) { r = fallo(aviso); });
+    if (ranura) esperando = true;
+    return r;
 }
 
 }  // namespace
@@ -135,29 +128,29 @@ ResultadoResumenRed consultar_telemetria_red(std::string_view servidor, std::sto
     return std::move(*resumen);
 }
 
-Receptor<ResultadoMensajeRed> iniciar_prueba_conexion(std::string servidor) {
+Trabajo<ResultadoMensajeRed> iniciar_prueba_conexion(std::string servidor) {
     return iniciar_red<ResultadoMensajeRed>(
         [s = std::move(servidor)](std::stop_token parada) { return probar_conexion_servidor(s, std::move(parada)); });
 }
 
-Receptor<ResultadoMensajeRed> iniciar_envio_pulso(std::string servidor, EventoTelemetria evento) {
+Trabajo<ResultadoMensajeRed> iniciar_envio_pulso(std::string servidor, EventoTelemetria evento) {
     return iniciar_red<ResultadoMensajeRed>([s = std::move(servidor), e = std::move(evento)](std::stop_token parada) {
         return enviar_evento_telemetria_red(s, e, std::move(parada));
     });
 }
 
-Receptor<ResultadoResumenRed> iniciar_consulta_telemetria_red(std::string servidor) {
+Trabajo<ResultadoResumenRed> iniciar_consulta_telemetria_red(std::string servidor) {
     return iniciar_red<ResultadoResumenRed>(
         [s = std::move(servidor)](std::stop_token parada) { return consultar_telemetria_red(s, std::move(parada)); });
 }
 
-Receptor<ResultadoCatalogoRed> iniciar_consulta_catalogo(std::string servidor) {
+Trabajo<ResultadoCatalogoRed> iniciar_consulta_catalogo(std::string servidor) {
     return iniciar_red<ResultadoCatalogoRed>([s = std::move(servidor)](std::stop_token parada) {
         return consultar_catalogo_servidor(s, std::move(parada));
     });
 }
 
-Receptor<EstadoVerificacionVersion> iniciar_verificacion_version(std::string version_actual, std::string origen) {
+Trabajo<EstadoVerificacionVersion> iniciar_verificacion_version(std::string version_actual, std::string origen) {
     return iniciar_red<EstadoVerificacionVersion>(
         [v = std::move(version_actual), o = std::move(origen)](std::stop_token parada) {
             return verificar_actualizacion(v, o, std::move(parada));
@@ -166,17 +159,15 @@ Receptor<EstadoVerificacionVersion> iniciar_verificacion_version(std::string ver
 
 SondeoRed TrabajosRed::sondear() {
     SondeoRed s;
-    bool sin_resultado = false;  // only the version check reports it
-    s.prueba_conexion = sondear_ranura(prueba_conexion, s.esperando, sin_resultado);
-    s.pulso = sondear_ranura(pulso, s.esperando, sin_resultado);
-    s.resumen = sondear_ranura(resumen, s.esperando, sin_resultado);
-    s.catalogo = sondear_ranura(catalogo, s.esperando, sin_resultado);
-    sin_resultado = false;
-    s.version = sondear_ranura(version, s.esperando, sin_resultado);
-    if (sin_resultado) {
-        s.version = EstadoVerificacionVersion::error(
-            mensaje_idioma(kVersionTerminoSinResultado, "The version check ended unexpectedly."));
-    }
+    // The suite's one text for a job without a result reads the same in both languages.
+    const auto fallo = [](std::string_view aviso) { return std::unexpected(std::string(aviso)); };
+    s.prueba_conexion = sondear_ranura(prueba_conexion, s.esperando, fallo);
+    s.pulso = sondear_ranura(pulso, s.esperando, fallo);
+    s.resumen = sondear_ranura(resumen, s.esperando, fallo);
+    s.catalogo = sondear_ranura(catalogo, s.esperando, fallo);
+    s.version = sondear_ranura(version, s.esperando, [](std::string_view aviso) {
+        return EstadoVerificacionVersion::error(mensaje_idioma(aviso, "The version check ended unexpectedly."));
+    });
     return s;
 }
 

@@ -261,10 +261,10 @@ TEST_F(Red, TrabajosEntreganSuResultado) {
     TrabajosRed trabajos;
     EventoTelemetria pulso{"2026-01-02T03:04:05Z", "PC-1", "Velto Marvo", "pulso_manual",
                            "Pulso de conectividad desde Velto Marvo", "2.1.0", true, true};
-    trabajos.pulso = iniciar_envio_pulso(url("/"), pulso);
-    trabajos.resumen = iniciar_consulta_telemetria_red(escenario("objeto"));
-    trabajos.catalogo = iniciar_consulta_catalogo(escenario("s404"));
-    trabajos.version = iniciar_verificacion_version("2.1.0", escenario("manifiesto"));
+    trabajos.pulso.reemplazar(iniciar_envio_pulso(url("/"), pulso));
+    trabajos.resumen.reemplazar(iniciar_consulta_telemetria_red(escenario("objeto")));
+    trabajos.catalogo.reemplazar(iniciar_consulta_catalogo(escenario("s404")));
+    trabajos.version.reemplazar(iniciar_verificacion_version("2.1.0", escenario("manifiesto")));
     // Starting returns at once; the first poll finds the jobs out.
     const SondeoRed visto = esperar_todo(trabajos);
     ASSERT_TRUE(visto.pulso);
@@ -277,15 +277,14 @@ TEST_F(Red, TrabajosEntreganSuResultado) {
     EXPECT_EQ(visto.version->tipo, EstadoVerificacionVersion::Tipo::NuevaVersion) << visto.version->mensaje;
     EXPECT_FALSE(visto.prueba_conexion);
     // Every slot is empty again.
-    EXPECT_FALSE(trabajos.pulso.valido() || trabajos.resumen.valido() || trabajos.catalogo.valido() ||
-                 trabajos.version.valido());
+    EXPECT_FALSE(trabajos.en_curso());
 }
 
 TEST_F(Red, SoloLlegaElResultadoDelUltimoTrabajo) {
     TrabajosRed trabajos;
     // The first answers a second later with 299, the second at once with 200.
-    trabajos.prueba_conexion = iniciar_prueba_conexion(escenario("tardio"));
-    trabajos.prueba_conexion = iniciar_prueba_conexion(escenario("sano"));
+    trabajos.prueba_conexion.reemplazar(iniciar_prueba_conexion(escenario("tardio")));
+    trabajos.prueba_conexion.reemplazar(iniciar_prueba_conexion(escenario("sano")));
     const SondeoRed visto = esperar_todo(trabajos);
     ASSERT_TRUE(visto.prueba_conexion);
     EXPECT_TRUE(mensaje(*visto.prueba_conexion).starts_with("Conexión exitosa con servidor Velto LAN (HTTP 200 en "));
@@ -296,8 +295,8 @@ TEST_F(Red, SoloLlegaElResultadoDelUltimoTrabajo) {
     EXPECT_FALSE(despues.esperando);
 }
 
-// A job that ends by a fault sends nothing: its slot empties, and only the version check
-// says so.
+// A job that ends by a fault sends nothing: its slot empties, and its kind gets the failure
+// with the slot's text, the version check its own.
 TEST(RedTrabajos, TrabajoQueFallaSinResultado) {
     std::atomic<int> fallos = 0;
     GanchoFallo previo = tomar_gancho_fallo();
@@ -305,19 +304,25 @@ TEST(RedTrabajos, TrabajoQueFallaSinResultado) {
     auto fallar = [](auto&) { throw std::runtime_error("fallo interno del trabajo"); };
 
     TrabajosRed trabajos;
-    trabajos.catalogo = iniciar_trabajo<ResultadoCatalogoRed>(fallar);
-    trabajos.resumen = iniciar_trabajo<ResultadoResumenRed>(fallar);
-    trabajos.prueba_conexion = iniciar_trabajo<ResultadoMensajeRed>(fallar);
-    trabajos.pulso = iniciar_trabajo<ResultadoMensajeRed>(fallar);
+    trabajos.catalogo.reemplazar(fallar);
+    trabajos.resumen.reemplazar(fallar);
+    trabajos.prueba_conexion.reemplazar(fallar);
+    trabajos.pulso.reemplazar(fallar);
     SondeoRed visto = esperar_todo(trabajos);
-    EXPECT_FALSE(visto.catalogo || visto.resumen || visto.prueba_conexion || visto.pulso || visto.version);
-    EXPECT_FALSE(trabajos.catalogo.valido());
+    const std::string sin_resultado = "La operación en segundo plano terminó sin resultado.";
+    ASSERT_TRUE(visto.catalogo && visto.resumen && visto.prueba_conexion && visto.pulso);
+    EXPECT_EQ(fallo(*visto.catalogo), sin_resultado);
+    EXPECT_EQ(fallo(*visto.resumen), sin_resultado);
+    EXPECT_EQ(fallo(*visto.prueba_conexion), sin_resultado);
+    EXPECT_EQ(fallo(*visto.pulso), sin_resultado);
+    EXPECT_FALSE(visto.version);
+    EXPECT_FALSE(trabajos.en_curso());
 
-    trabajos.version = iniciar_trabajo<EstadoVerificacionVersion>(fallar);
+    trabajos.version.reemplazar(fallar);
     visto = esperar_todo(trabajos);
     ASSERT_TRUE(visto.version);
     EXPECT_EQ(*visto.version, EstadoVerificacionVersion::error("La consulta de versión terminó inesperadamente."));
-    EXPECT_FALSE(trabajos.version.valido());
+    EXPECT_FALSE(trabajos.version);
 
     fijar_gancho_fallo(std::move(previo));
     EXPECT_EQ(fallos, 5);  // each fault went to the crash-report hook
@@ -331,18 +336,21 @@ TEST_F(Red, ResultadoSinReceptorYSalida) {
     fijar_gancho_fallo([&fallos](const InfoFallo&) { ++fallos; });
 
     TrabajosRed trabajos;
-    trabajos.version = iniciar_verificacion_version("2.1.0", escenario("tardio"));
-    trabajos.version = Receptor<EstadoVerificacionVersion>();  // a blank source abandons the check
-    Receptor<ResultadoCatalogoRed> lento = iniciar_consulta_catalogo(escenario("lento"));
+    trabajos.version.reemplazar(iniciar_verificacion_version("2.1.0", escenario("tardio")));
+    trabajos.version.soltar();  // a blank source abandons the check
+    Trabajo<ResultadoCatalogoRed> lento = iniciar_consulta_catalogo(escenario("lento"));
+    std::move(lento.hilo).soltar();
 
     detener_trabajos_del_proceso();  // as the program's exit does
     EXPECT_EQ(trabajos_del_proceso_pendientes(), 0u);
     const SondeoRed visto = trabajos.sondear();
     EXPECT_FALSE(visto.version || visto.esperando);
     // The request that would have waited 30 seconds for its server was aborted.
-    auto abortado = lento.intentar_recibir();
+    auto abortado = lento.receptor.intentar_recibir();
     ASSERT_TRUE(abortado);
-    EXPECT_EQ(fallo(*abortado),
+    auto* fin = std::get_if<FinTrabajo<ResultadoCatalogoRed>>(&*abortado);
+    ASSERT_TRUE(fin);
+    EXPECT_EQ(fallo(fin->resultado),
               "Error al conectar con '" + escenario("lento") + "/api/catalogo': Petición cancelada");
 
     fijar_gancho_fallo(std::move(previo));

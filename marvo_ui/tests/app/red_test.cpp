@@ -65,7 +65,7 @@ TEST_F(Red, VerificarAhoraGuardaElOrigenRecortado) {
     a.texto_origen_actualizaciones = "  ";
     a.verificar_version();
     EXPECT_EQ(a.estado_version.tipo, Tipo::SinOrigen);
-    EXPECT_FALSE(a.trabajos_red.version.valido());
+    EXPECT_FALSE(a.trabajos_red.version);
     EXPECT_EQ(config_en_disco().origen_actualizaciones, "");
 }
 
@@ -120,7 +120,7 @@ TEST_F(Red, PulsoIniciaResumenSoloConRedActiva) {
         // The outcome is stored either way.
         ASSERT_TRUE(a.ultimo_pulso);
         EXPECT_EQ(*a.ultimo_pulso, c.pulso);
-        EXPECT_EQ(a.trabajos_red.resumen.valido(), c.resumen);
+        EXPECT_EQ(static_cast<bool>(a.trabajos_red.resumen), c.resumen);
         esperar_red(a);
     }
 }
@@ -223,9 +223,9 @@ TEST_F(Red, SinRedNoSeIniciaNingunTrabajo) {
     a.enviar_pulso();
     a.consultar_resumen_red();
     a.consultar_catalogo();
-    EXPECT_FALSE(a.trabajos_red.pulso.valido());
-    EXPECT_FALSE(a.trabajos_red.resumen.valido());
-    EXPECT_FALSE(a.trabajos_red.catalogo.valido());
+    EXPECT_FALSE(a.trabajos_red.pulso);
+    EXPECT_FALSE(a.trabajos_red.resumen);
+    EXPECT_FALSE(a.trabajos_red.catalogo);
     EXPECT_EQ(a.estado, kEstadoInicial);
 }
 
