@@ -216,8 +216,8 @@ bool AppInstalador::atender_trabajo() {
             registro = resultado->registro;
         },
         [this](std::string_view texto) {
-            resultado = ResultadoInstalador{
-                false, {std::string(texto), "The background operation ended without a result."}, registro, {}, {}, {}};
+            // The suite's one text for a job without a result reads the same in both languages.
+            resultado = ResultadoInstalador{false, {std::string(texto), std::string(texto)}, registro, {}, {}, {}};
         });
     if (!termino) return cambio;
     compartido = std::make_shared<RegistroCompartido>();

@@ -186,6 +186,27 @@ TEST_F(Asistente, LaInstalacionCorreEnSegundoPlanoYAlFinalizarAbreVeltoMarvo) {
     EXPECT_FALSE(d.puede_iniciar_marvo());
 }
 
+// A run whose worker ends without its result ends on the final page as a failure, with the
+// suite's one text for it in either language; the lines it logged stay.
+TEST_F(Asistente, UnaEjecucionSinResultadoTerminaEnLaPaginaFinalFallida) {
+    AppInstalador& a = crear({"--origen", paquete.string()});
+    auto [emisor, receptor] = velto::crear_canal<velto::MensajeTrabajo<ResultadoInstalador>>();
+    velto::Trabajo<ResultadoInstalador> t;
+    t.receptor = std::move(receptor);
+    a.trabajo = std::move(t);
+    a.pagina = P::Progreso;
+    a.compartido->lineas.push_back(TextoDoble{"+ velto_cotra", "+ velto_cotra"});
+    emisor.cerrar();
+    EXPECT_TRUE(a.atender_trabajo());
+    EXPECT_FALSE(a.trabajo);
+    EXPECT_EQ(a.pagina, P::Final);
+    ASSERT_TRUE(a.resultado);
+    EXPECT_FALSE(a.resultado->exito);
+    const std::string texto = "La operación en segundo plano terminó sin resultado.";
+    EXPECT_EQ(a.resultado->texto, (TextoDoble{texto, texto}));
+    EXPECT_EQ(a.registro, (std::vector<TextoDoble>{{"+ velto_cotra", "+ velto_cotra"}}));
+}
+
 TEST_F(Asistente, LaDesinstalacionDiceAntesDeConfirmarPorQueUnaCarpetaNoSeRetira) {
     const fs::path instalada = raiz / "home" / "Suite";
     ASSERT_TRUE(instalar(instalada, paquete, seleccion_completa(), entorno).exito);
