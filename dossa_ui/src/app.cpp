@@ -2,7 +2,6 @@
 // commands of the bars that are neither opening nor exporting.
 #include "dossa_ui/app.hpp"
 
-#include <exception>
 #include <utility>
 
 #include "tabro_core/rutas.hpp"
@@ -39,15 +38,9 @@ bool AppReportes::rechazar_si_ocupado() {
 }
 
 void AppReportes::iniciar_trabajo(std::string titulo, std::string detalle, std::function<void(EmisorDossa&)> cuerpo) {
-    trabajo.iniciar(std::move(titulo), std::move(detalle), [c = std::move(cuerpo)](EmisorDossa& e) {
-        try {
-            c(e);
-        } catch (const std::exception& ex) {
-            velto::enviar_fin<ResultadoTrabajo>(e, mensaje::Fallo{std::string("La tarea falló: ") + ex.what()});
-        } catch (...) {
-            velto::enviar_fin<ResultadoTrabajo>(e, mensaje::Fallo{"La tarea falló por un error desconocido."});
-        }
-    });
+    // A body that throws ends as every program's job does: a crash report, and the slot's
+    // text for a job without a result.
+    trabajo.iniciar(std::move(titulo), std::move(detalle), [c = std::move(cuerpo)](EmisorDossa& e) { c(e); });
 }
 
 bool AppReportes::atender_trabajo() {

@@ -1,5 +1,6 @@
 // Exports, template saving, the hand-off and the job slot: names proposed, refusals,
 // the package judged by real tools, and jobs that end without a result or with a fault.
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 #include "entorno_prueba.hpp"
 #include "velto_dossa_core/compilador.hpp"
 #include "velto_dossa_core/exportes.hpp"
+#include "velto_servicios/crash.hpp"
 #include "dossa_ui/edicion.hpp"
 
 namespace dossa_ui::prueba {
@@ -358,10 +360,17 @@ TEST_F(DossaExportes, TrabajoSinResultadoLoDice) {
 }
 
 TEST_F(DossaExportes, ExcepcionEnUnTrabajoTerminaSoloEseTrabajo) {
+    std::atomic<int> fallos = 0;
+    velto::GanchoFallo previo = velto::tomar_gancho_fallo();
+    velto::fijar_gancho_fallo([&fallos](const velto::InfoFallo& f) {
+        if (f.mensaje == "disco lleno") ++fallos;
+    });
     AppReportes& a = crear();
     a.iniciar_trabajo("Prueba", "fallo", [](EmisorDossa&) { throw std::runtime_error("disco lleno"); });
     esperar_trabajo(a);
-    EXPECT_EQ(a.mensaje_estado, "La tarea falló: disco lleno");
+    velto::fijar_gancho_fallo(std::move(previo));
+    EXPECT_EQ(a.mensaje_estado, "La operación en segundo plano terminó sin resultado.");
+    EXPECT_EQ(fallos, 1);  // the fault went to the crash-report hook
     a.cargar_demo();
     EXPECT_TRUE(a.tabla);
 }
