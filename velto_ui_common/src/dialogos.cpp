@@ -15,7 +15,7 @@
 #include "velto_ui_common/etiquetas.hpp"
 #include "velto_servicios/lanzador.hpp"
 #include "velto_servicios/plataforma.hpp"
-#include "velto_servicios/trabajo.hpp"
+#include "velto_servicios/ranura_trabajo.hpp"
 
 namespace velto {
 
@@ -116,22 +116,24 @@ public:
     bool pedir(PeticionDialogo p) override {
         if (etiqueta_) return false;
         etiqueta_ = p.etiqueta;
-        trabajo_ = iniciar_trabajo_propio<ResultadoDialogo>(
-            [programa = programa_, p = std::move(p)](Emisor<ResultadoDialogo>& emisor, std::stop_token parada) {
-                emisor.enviar(
-                    ResultadoDialogo{p.etiqueta, ejecutar_zenity(programa, argumentos_zenity(p), std::move(parada))});
-            });
+        trabajo_.reemplazar([programa = programa_, p = std::move(p)](EmisorTrabajo<ResultadoDialogo>& emisor,
+                                                                     std::stop_token parada) {
+            enviar_fin(emisor,
+                       ResultadoDialogo{p.etiqueta, ejecutar_zenity(programa, argumentos_zenity(p), std::move(parada))});
+        });
         return true;
     }
     bool abierto() const override { return etiqueta_.has_value(); }
     std::optional<ResultadoDialogo> tomar_resultado() override {
         if (!etiqueta_) return std::nullopt;
-        auto r = trabajo_.receptor.intentar_recibir();
-        if (!r && r.error() == SinMensaje::Vacio) return std::nullopt;
-        // A worker that ended without an answer counts as a cancelled dialog.
-        ResultadoDialogo resultado = r ? std::move(*r) : ResultadoDialogo{*etiqueta_, std::nullopt};
+        std::optional<ResultadoDialogo> resultado;
+        // A worker that ended without an answer counts as a cancelled dialog: the dialogs
+        // have no line to say more.
+        if (!trabajo_.atender([&](ResultadoDialogo r) { resultado = std::move(r); },
+                              [&](std::string_view) { resultado = ResultadoDialogo{*etiqueta_, std::nullopt}; })) {
+            return std::nullopt;
+        }
         etiqueta_.reset();
-        trabajo_ = {};
         return resultado;
     }
 
@@ -139,7 +141,7 @@ private:
     std::string programa_;
     std::optional<int> etiqueta_;
     // Last, so it goes first: its worker is asked to stop (zenity is ended) and joined.
-    TrabajoIniciado<ResultadoDialogo> trabajo_;
+    RanuraTrabajo<ResultadoDialogo> trabajo_;
 };
 
 // ---- in-window dialog -----------------------------------------------------------------
