@@ -22,6 +22,7 @@ import collections
 import csv
 import filecmp
 import functools
+import hashlib
 import json
 import os
 import pathlib
@@ -473,6 +474,63 @@ class Salidas:
         return problemas
 
 
+class SalidasPorValor:
+    """Both sides' outputs of a case whose peer writes the same content in its own form (a
+    JSON document without indentation, a CSV whose numbers keep the input's digits), compared
+    by value: each output is reduced by `resumen` (a function of the file giving a digest of
+    its values), before every run of either side the first output there of each side on the
+    present cores, then removed (see limpiar_salidas); the digests must be equal."""
+
+    def __init__(self, resumen, **rutas):
+        self.resumen, self.rutas = resumen, rutas
+        self.resumenes = {}
+
+    def leer_presentes(self):
+        for lado, ruta in self.rutas.items():
+            if lado not in self.resumenes and os.path.exists(ruta):
+                self.resumenes[lado] = self.resumen(ruta)
+
+    def preparar(self):
+        self.leer_presentes()
+        limpiar_salidas(*(pathlib.Path(r).name for r in self.rutas.values()))
+
+    def resultado(self):
+        self.leer_presentes()
+        resumenes, self.resumenes = self.resumenes, {}
+        faltan = [lado for lado in self.rutas if lado not in resumenes]
+        if faltan:
+            return [f"{lado}: su salida no se comprobó" for lado in faltan]
+        lados = list(self.rutas)
+        return [] if all(resumenes[lado] == resumenes[lados[0]] for lado in lados) else [
+            "las salidas difieren en sus valores (" + ", ".join(lados) + ")"]
+
+
+def resumen_json(ruta):
+    """A JSON document's values, whatever its spacing and member order."""
+    with open(ruta, encoding="utf-8") as f:
+        return hashlib.sha256(json.dumps(json.load(f), sort_keys=True, ensure_ascii=False).encode()).hexdigest()
+
+
+# A decimal as both writers may give it: the input's digits ("29197.50") or the shortest that
+# reads back ("29197.5"); a field with leading zeros ("00261") is a text on both sides.
+DECIMAL_PLANO = re.compile(r"-?(0|[1-9]\d*)(\.\d+)?")
+
+
+def resumen_csv(ruta):
+    """A CSV file's records field by field, plain decimals by their value."""
+    h = hashlib.sha256()
+    with open(ruta, newline="", encoding="utf-8") as f:
+        for fila in csv.reader(f):
+            h.update(repr([repr(float(c)) if DECIMAL_PLANO.fullmatch(c) else c for c in fila]).encode())
+    return h.hexdigest()
+
+
+def salidas_por_valor(resumen, **rutas):
+    """A case's preparation and check for outputs compared by value (SalidasPorValor)."""
+    salidas = SalidasPorValor(resumen, **{lado: str(ruta) for lado, ruta in rutas.items()})
+    return {"preparar": salidas.preparar, "verificar": salidas.resultado}
+
+
 # The form audit's peer: the rows whose folio or key repeats another row's, ASCII case folded.
 REPETIDOS_SQLITE = (
     "CREATE TABLE r AS SELECT rowid FROM t WHERE lower(folio) IN (SELECT lower(folio) FROM t GROUP BY lower(folio)"
@@ -481,7 +539,6 @@ REPETIDOS_SQLITE = (
 
 
 PARES_COMPARTIDOS = {
-    "json_dump_vrvl": lambda: volcado_json(FLUJO, str(SALIDAS / "python.vrvl"), sincronizar=True),
     "json_dump": lambda: volcado_json(PROYECTO, str(SALIDAS / "python.json")),
     "json_dump_vslk": lambda: volcado_json(ESPACIO, str(SALIDAS / "python.vslk")),
 }
@@ -585,31 +642,58 @@ XML_CONECTOR_PYTHON = (
     "    registros.append(r)\n"
     "print('control=%d' % len(filas_de(registros)))\n"
 )
-# The same records streamed by iterparse (each record element flattened, then cleared) and
-# written as CSV: the columns by first appearance, each record's in byte order.
+# The same records streamed to CSV, as a plain Python script converts a file of records:
+# iterparse hands over each record element (its tag given), which is flattened by the rule
+# above, written at once by csv.writer and cleared. The first record fixes the columns (by the
+# flatten's paths, in byte order) and where each one's value lies; every later record must
+# have the same children, or the script stops. Nothing is kept but the open file.
 XML_A_CSV_PYTHON = (
-    XML_CONECTOR_PYTHON.split("raiz = ET.parse")[0].replace("import sys,", "import csv, sys,") +
-    "registros, prof = [], 0\n"
-    "for ev, e in ET.iterparse(sys.argv[1], events=('start', 'end')):\n"
-    "    if ev == 'start':\n"
-    "        prof += 1\n"
-    "        continue\n"
-    "    prof -= 1\n"
-    "    if prof == 1:\n"
-    "        r = {}\n"
-    "        plano('', e, r)\n"
-    "        registros.append(r)\n"
-    "        e.clear()\n"
-    "columnas = {}\n"
-    "for r in registros:\n"
-    "    for c in sorted(r):\n"
-    "        columnas.setdefault(c, len(columnas))\n"
+    "import csv, sys, xml.etree.ElementTree as ET\n"
+    "def plano(p, n, r, ruta):\n"
+    "    for k in n.attrib:\n"
+    "        r[(p + '.@' if p else '@') + k] = (ruta, k)\n"
+    "    hijos = list(n)\n"
+    "    if not hijos:\n"
+    "        if p and (n.text or '').strip():\n"
+    "            r[n.attrib.get('nombre', p)] = (ruta, None)\n"
+    "        return\n"
+    "    cuenta, vistos = {}, {}\n"
+    "    for h in hijos:\n"
+    "        cuenta[h.tag] = cuenta.get(h.tag, 0) + 1\n"
+    "    for i, h in enumerate(hijos):\n"
+    "        c = (p + '.' if p else '') + h.attrib.get('nombre', h.tag)\n"
+    "        if cuenta[h.tag] > 1:\n"
+    "            vistos[h.tag] = vistos.get(h.tag, 0) + 1\n"
+    "            c += '_%d' % vistos[h.tag]\n"
+    "        if len(h) or any(k != 'nombre' for k in h.attrib):\n"
+    "            plano(c, h, r, ruta + (i,))\n"
+    "        else:\n"
+    "            r[c] = (ruta + (i,), None)\n"
+    "registro, plan, n = sys.argv[3], None, 0\n"
     "with open(sys.argv[2], 'w', newline='', encoding='utf-8') as f:\n"
     "    w = csv.writer(f, lineterminator='\\n')\n"
-    "    w.writerow(list(columnas))\n"
-    "    for r in registros:\n"
-    "        w.writerow([r.get(c, '') for c in columnas])\n"
-    "print('control=%d' % len(registros))\n"
+    "    for _, e in ET.iterparse(sys.argv[1]):\n"
+    "        if e.tag != registro:\n"
+    "            continue\n"
+    "        if plan is None:\n"
+    "            r = {}\n"
+    "            plano('', e, r, ())\n"
+    "            columnas = sorted(r)\n"
+    "            plan = [r[c] for c in columnas]\n"
+    "            etiquetas = [h.tag for h in e]\n"
+    "            w.writerow(columnas)\n"
+    "        elif [h.tag for h in e] != etiquetas:\n"
+    "            sys.exit('el registro %d no tiene los elementos del primero' % n)\n"
+    "        fila = []\n"
+    "        for ruta, atributo in plan:\n"
+    "            x = e\n"
+    "            for i in ruta:\n"
+    "                x = x[i]\n"
+    "            fila.append(x.get(atributo) if atributo else (x.text or '').strip())\n"
+    "        w.writerow(fila)\n"
+    "        e.clear()\n"
+    "        n += 1\n"
+    "print('control=%d' % n)\n"
 )
 ZIP_CONECTOR_PYTHON = (
     "import csv, io, sys, zipfile\n"
@@ -756,9 +840,11 @@ PLAN_SQLITE = (
 )
 
 # The dashboard document's peers: Python's json over the same .vdsh, each a whole process. The
-# writes load the document, then write json.dumps(indent=2, ensure_ascii=False) to a file (the
-# same bytes as ours), synced when ours is a save that ends with fsync; the check value is the
-# count of cards read or the bytes written.
+# writes load the document, then write json.dumps(d, ensure_ascii=False) to a file: without
+# indentation, the one form Python encodes in C (with indent=2, the bytes ours writes, it
+# encodes in Python, about three times slower); synced when ours is a save that ends with
+# fsync. The check value is the count of cards read; a written document is compared with
+# ours by value.
 def vdsh_python(salida=None, sincronizar=False):
     codigo = ("import json, os, sys\n"
               "d = json.load(open(sys.argv[1], encoding='utf-8'))\n")
@@ -766,10 +852,9 @@ def vdsh_python(salida=None, sincronizar=False):
         codigo += "print('control=%d' % sum(len(p['widgets']) for p in d['paginas']))\n"
         return python(codigo, TABLERO_VDSH)
     codigo += ("with open(sys.argv[2], 'w', encoding='utf-8') as f:\n"
-               "    f.write(json.dumps(d, indent=2, ensure_ascii=False))\n")
+               "    f.write(json.dumps(d, ensure_ascii=False))\n")
     if sincronizar:
         codigo += "    f.flush()\n    os.fsync(f.fileno())\n"
-    codigo += "print('control=%d' % os.path.getsize(sys.argv[2]))\n"
     return python(codigo, TABLERO_VDSH, salida)
 
 
@@ -1491,14 +1576,17 @@ CASOS = [
         "vanta_escribir_vdsh_1000", "proceso", [VDSH, "escribir", TABLERO_VDSH, str(SALIDAS / "velto.vdsh")],
         functools.partial(vdsh_python, str(SALIDAS / "python.vdsh")),
         0.1, "abrir y escribir su texto a un archivo por piezas (escribir_json) frente a json.load +"
-        " json.dumps(indent=2) escrito a un archivo, proceso entero; cada lado escribe un archivo nuevo",
-        control=0, preparar=lambda: limpiar_salidas("velto.vdsh", "python.vdsh"),
+        " json.dumps (codificador en C, sin sangría) escrito a un archivo, proceso entero; cada lado escribe un"
+        " archivo nuevo, comparados por valor",
+        **salidas_por_valor(resumen_json, velto=SALIDAS / "velto.vdsh", python=SALIDAS / "python.vdsh"),
     ),
     Caso(
         "vanta_guardar_vdsh_1000", "proceso", [VDSH, "guardar", TABLERO_VDSH, str(SALIDAS / "guardado.vdsh")],
         functools.partial(vdsh_python, str(SALIDAS / "python_sincronizado.vdsh"), sincronizar=True),
-        None, "abrir y guardar_archivo (temporal, fsync, renombrar) frente a lo mismo en Python más fsync,"
-        " proceso entero; sin meta: el fsync del disco compartido domina", control=0,
+        None, "abrir y guardar_archivo (temporal, fsync, renombrar) frente a lo mismo en Python (json.dumps,"
+        " codificador en C) más fsync, proceso entero; sin meta: el fsync del disco compartido domina; comparados"
+        " por valor",
+        **salidas_por_valor(resumen_json, velto=SALIDAS / "guardado.vdsh", python=SALIDAS / "python_sincronizado.vdsh"),
     ),
     *([Caso(
         "vanta_abrir_csv_1M", "proceso", [VANTA_UI, "abrir", TABLERO],
@@ -1538,8 +1626,11 @@ CASOS = [
         0.25, "FlujoVrvl::cargar_archivo frente a json.load, proceso entero",
     ),
     Caso(
-        "guardar_vrvl_20k", "operacion", [RIVEL, "guardar", FLUJO, str(SALIDAS / "velto.vrvl")], "json_dump_vrvl",
-        0.1, "guardar_archivo (temporal, fsync, renombrar) frente a json.dump(indent=2) + fsync",
+        "guardar_vrvl_20k", "operacion", [RIVEL, "guardar", FLUJO, str(SALIDAS / "velto.vrvl")],
+        functools.partial(volcado_json, FLUJO, str(SALIDAS / "python.vrvl"), compacto=True, sincronizar=True),
+        0.1, "guardar_archivo (temporal, fsync, renombrar) frente a json.dumps (codificador en C, sin sangría) +"
+        " fsync, en pares alternados; cada lado escribe un archivo nuevo, comparados por valor",
+        **salidas_por_valor(resumen_json, velto=SALIDAS / "velto.vrvl", python=SALIDAS / "python.vrvl"),
     ),
     # The automation window over 100,000 steps whose cards all stand at one point, and over the
     # same steps laid out apart: the document opened and drawn, then frames with the pointer
@@ -1652,12 +1743,13 @@ CASOS = [
     ),
     Caso(
         "xml_a_csv_200k", "proceso", [FERZO, "a_csv", PEDIDOS_XML, str(SALIDAS / "xml_velto.csv")],
-        functools.partial(python, XML_A_CSV_PYTHON, PEDIDOS_XML, str(SALIDAS / "xml_python.csv")),
-        0.6, "convertir_archivo_a_tabla de 200k registros XML (50 MB) y exportar_tabla_csv frente a iterparse +"
-        " el mismo aplanado + csv.writer, proceso entero", control=0,
+        functools.partial(python, XML_A_CSV_PYTHON, PEDIDOS_XML, str(SALIDAS / "xml_python.csv"), "pedido"),
+        0.6, "convertir_archivo_a_tabla de 200k registros XML (50 MB) y exportar_tabla_csv frente a iterparse en"
+        " flujo + el mismo aplanado + csv.writer (cada registro escrito y limpiado), proceso entero; las dos"
+        " salidas, comparadas por valor", control=0,
         memoria=Memoria("memoria_xml_a_csv_200k", lambda c: (c.pico, os.path.getsize(PEDIDOS_XML)), "xml", 4.0,
                         "pico residente del proceso / tamaño del XML"),
-        preparar=lambda: limpiar_salidas("xml_velto.csv", "xml_python.csv"),
+        **salidas_por_valor(resumen_csv, velto=SALIDAS / "xml_velto.csv", python=SALIDAS / "xml_python.csv"),
     ),
     Caso(
         "zip_conector_1000x1000", "proceso", [FERZO, "convertir", ZIP_CSV],
