@@ -2113,10 +2113,14 @@ def texto_razones(razones):
             f" ({len(razones)} pares)")
 
 
+# The verdict of a row without a target: a figure shown for information, never counted as met.
+SIN_META = "sin meta"
+
+
 def cumple(razones, meta):
     """Met when the median is at or below the target; "sí, todas" when every pair is."""
     if meta is None:
-        return "—"
+        return SIN_META
     if max(razones) <= meta:
         return "sí, todas"
     return "sí" if statistics.median(razones) <= meta else "NO"
@@ -2168,8 +2172,13 @@ def medir(caso, comparte):
                 a, b = nuestras[0].valores.get(clave), esperados.get(clave)
                 if distinto(a, b, caso.control or 0):
                     distintos.append(f"{caso.nombre}: {clave} {a} frente a {b} (calculado aparte)")
-        filas.append((caso.nombre, texto_tiempo(v[0]), "—", None, texto_tiempo(caso.meta),
-                      "—" if caso.meta is None else "sí" if statistics.median(v) <= caso.meta else "NO",
+        # What the row is checked against, where no peer can do the work: its time, and the
+        # result computed apart when there is one.
+        frente = "meta de tiempo" if caso.meta is not None else "nada"
+        if caso.esperado is not None:
+            frente += " + cálculo aparte"
+        filas.append((caso.nombre, texto_tiempo(v[0]), frente, None, texto_tiempo(caso.meta),
+                      SIN_META if caso.meta is None else cumple(v, caso.meta),
                       f"{texto_tiempo(statistics.median(v))} [{texto_tiempo(min(v))}–{texto_tiempo(max(v))}]"
                       f" ({len(v)} corridas)" + "".join(f"  ¡{d}!" for d in distintos)))
     else:
@@ -2238,7 +2247,7 @@ def main():
     if TODOS_LOS_NUCLEOS != DOS_NUCLEOS:
         configuraciones.append((str(len(TODOS_LOS_NUCLEOS)), TODOS_LOS_NUCLEOS))
     filas, errores = [], []
-    cumplidas = falladas = distintos = 0
+    cumplidas = falladas = sin_meta = distintos = 0
     for caso in elegidos():
         for etiqueta, nucleos in configuraciones:
             # Pinned here, so both sides (children inherit the mask) run on the same cores.
@@ -2256,6 +2265,7 @@ def main():
             if etiqueta == "2":
                 cumplidas += sum(1 for f in medidas if f[5] in ("sí", "sí, todas"))
                 falladas += sum(1 for f in medidas if f[5] == "NO")
+                sin_meta += sum(1 for f in medidas if f[5] == SIN_META)
         os.sched_setaffinity(0, TODOS_LOS_NUCLEOS)
 
     print()
@@ -2273,6 +2283,8 @@ def main():
         SERVIDOR_RED["proceso"].terminate()
         SERVIDOR_RED["proceso"].wait()
     resumen = f"metas en 2 núcleos: {cumplidas} cumplidas, {falladas} no cumplidas"
+    if sin_meta:
+        resumen += f", {sin_meta} filas sin meta (solo información)"
     if distintos:
         resumen += f"; {distintos} resultados distintos"
     if errores:
