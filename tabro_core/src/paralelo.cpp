@@ -2,6 +2,7 @@
 #include "tabro_core/paralelo.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -9,13 +10,16 @@
 
 #include <algorithm>
 #include <charconv>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tabro {
@@ -205,6 +209,130 @@ std::string texto_de_fallo(const std::exception_ptr& fallo) {
 
 }  // namespace
 
+namespace {
+
+// The calling thread's processors, to be given to the threads that run its pieces: a thread
+// pinned meanwhile is followed (the size of cpu_set_t covers 1,024 processors; past that the
+// threads keep their own mask).
+struct Mascara {
+    cpu_set_t procesadores;
+    bool leida = false;
+    static Mascara de_este_hilo() noexcept {
+        Mascara m;
+        CPU_ZERO(&m.procesadores);
+        m.leida = ::sched_getaffinity(0, sizeof m.procesadores, &m.procesadores) == 0;
+        return m;
+    }
+};
+
+// One call of en_paralelo: its pieces and how many are still running on other threads.
+struct Llamada {
+    const std::function<void(std::size_t)>* correr = nullptr;
+    std::mutex m;
+    std::condition_variable hecho;
+    std::size_t pendientes = 0;
+};
+
+// A thread kept between calls, waiting for its next piece: starting a thread costs tens of
+// microseconds on an idle machine and a whole scheduler slice (4 ms) on a busy one, where a
+// parked thread woken up runs at once; a load, a sort and a write of 100k rows start some 60.
+struct Obrero {
+    std::mutex m;
+    std::condition_variable aviso;
+    Llamada* llamada = nullptr;
+    std::size_t pieza = 0;
+    cpu_set_t procesadores;
+    bool con_procesadores = false;
+    std::thread hilo;
+};
+
+// The threads waiting for a piece. Never destroyed: its threads wait without running while
+// static objects are destroyed, and a static object that runs pieces then still finds it.
+// In a child process (fork) the parent's threads are not there: the child starts afresh.
+class Obreros {
+public:
+    static Obreros& todos() {
+        static const bool registrado = [] {
+            actual_ = new Obreros;
+            ::pthread_atfork(nullptr, nullptr, [] { actual_ = new Obreros; });
+            return true;
+        }();
+        (void)registrado;
+        return *actual_;
+    }
+
+    // An idle thread, or a new one; none when none can be started.
+    Obrero* tomar(const Mascara& mascara) noexcept {
+        {
+            const std::lock_guard cierre(m_);
+            if (!libres_.empty()) {
+                Obrero* o = libres_.back();
+                libres_.pop_back();
+                return o;
+            }
+        }
+        try {
+            auto nuevo = std::make_unique<Obrero>();
+            nuevo->procesadores = mascara.procesadores;
+            nuevo->con_procesadores = mascara.leida;
+            Obrero* o = nuevo.get();
+            o->hilo = std::thread([this, o] { esperar(*o); });
+            o->hilo.detach();
+            nuevo.release();
+            return o;
+        } catch (...) {
+            return nullptr;
+        }
+    }
+
+    static void encargar(Obrero& o, Llamada& llamada, std::size_t pieza, const Mascara& mascara) noexcept {
+        const std::lock_guard cierre(o.m);
+        if (mascara.leida && (!o.con_procesadores || !CPU_EQUAL(&o.procesadores, &mascara.procesadores))) {
+            o.procesadores = mascara.procesadores;
+            o.con_procesadores = true;
+        }
+        o.llamada = &llamada;
+        o.pieza = pieza;
+        o.aviso.notify_one();
+    }
+
+private:
+    [[noreturn]] void esperar(Obrero& o) noexcept {
+        cpu_set_t puestos;
+        CPU_ZERO(&puestos);
+        bool con_puestos = ::sched_getaffinity(0, sizeof puestos, &puestos) == 0;
+        while (true) {
+            Llamada* llamada;
+            std::size_t pieza;
+            {
+                std::unique_lock cierre(o.m);
+                o.aviso.wait(cierre, [&] { return o.llamada != nullptr; });
+                llamada = std::exchange(o.llamada, nullptr);
+                pieza = o.pieza;
+                if (o.con_procesadores && (!con_puestos || !CPU_EQUAL(&puestos, &o.procesadores))) {
+                    puestos = o.procesadores;
+                    con_puestos = ::sched_setaffinity(0, sizeof puestos, &puestos) == 0;
+                }
+            }
+            (*llamada->correr)(pieza);
+            // Back among the idle before the call hears it is done, so a call that follows
+            // at once finds it there.
+            {
+                const std::lock_guard cierre(m_);
+                libres_.push_back(&o);
+            }
+            const std::lock_guard cierre(llamada->m);
+            if (--llamada->pendientes == 0) llamada->hecho.notify_one();
+        }
+    }
+
+    static inline Obreros* actual_ = nullptr;
+    std::mutex m_;
+    std::vector<Obrero*> libres_;
+};
+
+}  // namespace
+
 std::expected<void, std::string> en_paralelo(std::size_t piezas, const std::function<void(std::size_t)>& pieza) {
     if (piezas == 0) return {};
     std::vector<std::exception_ptr> fallos;
@@ -215,33 +343,35 @@ std::expected<void, std::string> en_paralelo(std::size_t piezas, const std::func
     } catch (const std::bad_alloc&) {
         return std::unexpected(std::string("memoria insuficiente"));
     }
-    auto correr = [&](std::size_t k) noexcept {
+    const std::function<void(std::size_t)> correr = [&](std::size_t k) noexcept {
         try {
             pieza(k);
         } catch (...) {
             fallos[k] = std::current_exception();
         }
     };
-    {
-        std::vector<std::jthread> hilos;
-        try {
-            hilos.reserve(piezas - 1);
-        } catch (...) {
-            // Without room for the thread list every piece runs here, one after another.
-        }
+    Llamada llamada;
+    llamada.correr = &correr;
+    llamada.pendientes = piezas - 1;
+    if (piezas > 1) {
+        const Mascara mascara = Mascara::de_este_hilo();
         for (std::size_t k = 1; k < piezas; ++k) {
-            // Within the reserved room the list never grows, so only starting the thread can fail.
-            if (hilos.size() < hilos.capacity()) {
-                try {
-                    hilos.emplace_back(correr, k);
-                    continue;
-                } catch (...) {
-                }
+            // A piece whose thread cannot be started runs here.
+            if (Obrero* o = Obreros::todos().tomar(mascara)) {
+                Obreros::encargar(*o, llamada, k, mascara);
+            } else {
+                sin_hilo.push_back(k);
             }
-            sin_hilo.push_back(k);
         }
-        correr(0);
-        for (std::size_t k : sin_hilo) correr(k);
+        // Those pieces are not waited for: while they are counted the count cannot reach 0.
+        const std::lock_guard cierre(llamada.m);
+        llamada.pendientes -= sin_hilo.size();
+    }
+    correr(0);
+    for (std::size_t k : sin_hilo) correr(k);
+    {
+        std::unique_lock cierre(llamada.m);
+        llamada.hecho.wait(cierre, [&] { return llamada.pendientes == 0; });
     }
     for (const auto& f : fallos)
         if (f) return std::unexpected(texto_de_fallo(f));

@@ -41,8 +41,9 @@ std::optional<unsigned> nucleos_de_cgroup(std::string_view grupos, std::string_v
 unsigned piezas_para(std::size_t bytes, std::size_t bytes_por_pieza, unsigned maximo = 8);
 
 // Runs pieza(0) … pieza(piezas - 1), piece 0 on the calling thread and the others on
-// threads of their own, and waits for all of them. When a thread cannot be started its
-// piece runs on the calling thread instead. The first failure, in piece order, is
+// threads kept for the purpose between calls (started the first time they are needed, and
+// held to the calling thread's processors), and waits for all of them. When a thread cannot
+// be started its piece runs on the calling thread instead. The first failure, in piece order, is
 // returned: "memoria insuficiente" for an allocation failure, the exception's own text
 // otherwise.
 std::expected<void, std::string> en_paralelo(std::size_t piezas, const std::function<void(std::size_t)>& pieza);
