@@ -2203,6 +2203,8 @@ def medir(caso, comparte):
             if distinto(a, b, tolerancia):
                 distintos.append(f"{nombre}: {clave} {a} frente a {b}")
                 aviso += f"  ¡resultados distintos: {clave} {a} frente a {b}!"
+        if len(p) < len(v):
+            aviso += "  (el par corrió una sola vez: sus razones no son de pares alternados)"
         if fila == 0:
             aviso += "".join(f"  ¡{d}!" for d in distintos if not d.startswith(nombre + ":"))
             if caso.par_propio:
