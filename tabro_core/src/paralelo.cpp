@@ -254,7 +254,12 @@ public:
     static Obreros& todos() {
         static const bool registrado = [] {
             actual_ = new Obreros;
-            ::pthread_atfork(nullptr, nullptr, [] { actual_ = new Obreros; });
+            ::pthread_atfork(nullptr, nullptr, [] {
+                // The parent's stay reachable from the child's, for a leak checker.
+                Obreros* nuevos = new Obreros;
+                nuevos->anteriores_ = actual_;
+                actual_ = nuevos;
+            });
             return true;
         }();
         (void)registrado;
@@ -316,10 +321,11 @@ private:
             }
             (*llamada->correr)(pieza);
             // Back among the idle before the call hears it is done, so a call that follows
-            // at once finds it there.
-            {
+            // at once finds it there (without room in the list it waits unused).
+            try {
                 const std::lock_guard cierre(m_);
                 libres_.push_back(&o);
+            } catch (...) {
             }
             const std::lock_guard cierre(llamada->m);
             if (--llamada->pendientes == 0) llamada->hecho.notify_one();
@@ -327,6 +333,7 @@ private:
     }
 
     static inline Obreros* actual_ = nullptr;
+    Obreros* anteriores_ = nullptr;
     std::mutex m_;
     std::vector<Obrero*> libres_;
 };
