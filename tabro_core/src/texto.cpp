@@ -3,6 +3,7 @@
 // the root locale (texto_caso.cpp).
 #include "tabro_core/texto.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -85,6 +86,13 @@ bool es_espacio_blanco(char32_t cp) {
             return true;
         default: return cp >= 0x2000 && cp <= 0x200A;
     }
+}
+
+std::string_view siguiente_linea(std::string_view texto, std::size_t& inicio) {
+    const std::size_t fin = std::min(texto.find('\n', inicio), texto.size());
+    const std::string_view linea = texto.substr(inicio, fin - inicio);
+    inicio = fin + 1;
+    return linea;
 }
 
 std::string_view recortar(std::string_view texto) {

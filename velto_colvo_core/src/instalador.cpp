@@ -10,6 +10,7 @@
 
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/rutas.hpp"
+#include "tabro_core/texto.hpp"
 
 #include <fmt/format.h>
 
@@ -368,10 +369,7 @@ std::expected<std::size_t, TextoDoble> copiar_plan(ManifiestoInstalacion& m, con
 std::optional<std::string> version_de_registro(std::string_view texto) {
     std::size_t inicio = 0;
     while (inicio < texto.size()) {
-        std::size_t fin = texto.find('\n', inicio);
-        if (fin == std::string_view::npos) fin = texto.size();
-        std::string_view linea = texto.substr(inicio, fin - inicio);
-        inicio = fin + 1;
+        std::string_view linea = tabro::siguiente_linea(texto, inicio);
         if (!linea.starts_with("## ")) continue;
         linea.remove_prefix(3);
         if (linea.starts_with('[')) linea.remove_prefix(1);

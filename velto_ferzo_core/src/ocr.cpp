@@ -123,10 +123,7 @@ InformePdf leer_informe_pdf(std::string_view texto) {
     InformePdf informe;
     std::size_t inicio = 0;
     while (inicio < texto.size()) {
-        std::size_t fin = texto.find('\n', inicio);
-        if (fin == std::string_view::npos) fin = texto.size();
-        std::string_view linea = texto.substr(inicio, fin - inicio);
-        inicio = fin + 1;
+        std::string_view linea = tabro::siguiente_linea(texto, inicio);
         if (linea.starts_with("Pages:")) {
             const std::string_view n = tabro::recortar(linea.substr(6));
             std::size_t valor = 0;

@@ -69,10 +69,7 @@ bool es_alfanumerico(char32_t cp) {
 std::size_t lineas_no_vacias(std::string_view texto) {
     std::size_t n = 0, inicio = 0;
     while (inicio < texto.size()) {
-        std::size_t fin = texto.find('\n', inicio);
-        if (fin == std::string_view::npos) fin = texto.size();
-        if (!tabro::recortar(texto.substr(inicio, fin - inicio)).empty()) ++n;
-        inicio = fin + 1;
+        if (!tabro::recortar(tabro::siguiente_linea(texto, inicio)).empty()) ++n;
     }
     return n;
 }

@@ -459,10 +459,7 @@ std::expected<FlujoVrvl, std::vector<ErrorScript>> compilar_script(std::string_v
     std::uint32_t numero = 0;
     std::size_t inicio = 0;
     while (inicio < texto.size()) {
-        std::size_t fin = texto.find('\n', inicio);
-        if (fin == std::string_view::npos) fin = texto.size();
-        std::string_view linea = texto.substr(inicio, fin - inicio);
-        inicio = fin + 1;
+        std::string_view linea = tabro::siguiente_linea(texto, inicio);
         ++numero;
         if (linea.ends_with('\r')) linea.remove_suffix(1);
         linea = tabro::recortar(linea);

@@ -13,6 +13,9 @@ namespace tabro {
 
 // Removes leading and trailing characters with the White_Space property.
 std::string_view recortar(std::string_view texto);
+// The line of `texto` that starts at `inicio`, without its "\n", moving `inicio` past it:
+// `while (inicio < texto.size()) { auto linea = siguiente_linea(texto, inicio); ... }`.
+std::string_view siguiente_linea(std::string_view texto, std::size_t& inicio);
 // Full Unicode case mapping of the whole string (root locale): "straße" -> "STRASSE".
 std::string a_minusculas(std::string_view texto);
 std::string a_mayusculas(std::string_view texto);
