@@ -75,7 +75,7 @@ std::optional<std::string> texto_del_mapa(const CMapUnicode& mapa, std::uint32_t
 std::optional<std::string_view> FuentePdf::texto(std::uint32_t codigo, std::size_t largo) const {
     if (!compuesta && largo == 1) {
         const Simple& t = simple_[codigo & 0xFFU];
-        if (!t.hay) return std::nullopt;
+        if (t.largo == kSinTexto) return std::nullopt;
         return std::string_view(simples_).substr(t.desde, t.largo);
     }
     const std::uint64_t clave = (std::uint64_t{largo} << 32) | codigo;
@@ -92,8 +92,14 @@ std::optional<std::string_view> FuentePdf::texto(std::uint32_t codigo, std::size
 void FuentePdf::fijar_simples(const std::array<std::optional<std::string>, 256>& textos) {
     simples_.clear();
     for (std::size_t c = 0; c < 256; ++c) {
-        simple_[c] = textos[c] ? Simple{simples_.size(), textos[c]->size(), true} : Simple{};
-        if (textos[c]) simples_ += *textos[c];
+        // A code's text is a few bytes (a ToUnicode map's, at most a few hundred): past what the
+        // table holds the code has none.
+        if (!textos[c] || simples_.size() + textos[c]->size() >= kSinTexto) {
+            simple_[c] = Simple{};
+            continue;
+        }
+        simple_[c] = Simple{static_cast<std::uint32_t>(simples_.size()), static_cast<std::uint32_t>(textos[c]->size())};
+        simples_ += *textos[c];
     }
     simples_.shrink_to_fit();
 }

@@ -1194,13 +1194,25 @@ public:
     // The stream's fragments, from `primero` to the end of the result's list. A fragment adds
     // its text and at most one separator: the plain text grows at once by what the stream
     // needs, so the one stream of a document takes its room once, and many streams still
-    // grow it geometrically.
+    // grow it geometrically up to a piece's size. Past that the text so far is put aside
+    // and a new piece begun: growing one string would hold its old room and its new one,
+    // three times the text, while the document is still open.
     void disponer(ResultadoPdf& r, std::size_t primero) {
         const std::span<const FragmentoPdf> del_flujo = std::span<const FragmentoPdf>(r.fragmentos).subspan(primero);
         std::string& texto = disposicion_.filas().texto;
-        std::size_t cota = texto.size();
-        for (const FragmentoPdf& f : del_flujo) cota += f.texto.size() + 1;
-        if (cota > texto.capacity()) texto.reserve(std::max(cota, 2 * texto.capacity()));
+        std::size_t necesita = 0;
+        for (const FragmentoPdf& f : del_flujo) necesita += f.texto.size() + 1;
+        if (texto.size() + necesita > texto.capacity()) {
+            if (texto.size() >= kBytesTrozoTexto) {
+                apartados_ += texto.size();
+                trozos_.push_back(std::move(texto));
+                texto = std::string();
+                disposicion_.seguir_tras(apartados_);
+                texto.reserve(std::max(necesita, kBytesTrozoTexto));
+            } else {
+                texto.reserve(std::max(texto.size() + necesita, std::min(2 * texto.capacity(), kBytesTrozoTexto)));
+            }
+        }
         disposicion_.disponer(del_flujo);
         r.cantidad_fragmentos += del_flujo.size();
         if (!conservar_) r.fragmentos.clear();
@@ -1214,11 +1226,31 @@ public:
         }
     }
     bool conserva() const noexcept { return conservar_; }
-    FilasPdf& filas() noexcept { return disposicion_.filas(); }
+    // The rows laid out, their text whole again: each piece put aside is freed once copied.
+    FilasPdf& filas() {
+        FilasPdf& filas = disposicion_.filas();
+        if (trozos_.empty()) return filas;
+        std::string texto;
+        texto.reserve(apartados_ + filas.texto.size());
+        for (std::string& t : trozos_) {
+            texto += t;
+            std::string().swap(t);
+        }
+        texto += filas.texto;
+        filas.texto = std::move(texto);
+        trozos_ = {};
+        apartados_ = 0;
+        disposicion_.seguir_tras(0);
+        return filas;
+    }
 
 private:
+    static constexpr std::size_t kBytesTrozoTexto = std::size_t{256} << 10;
+
     DisposicionPdf disposicion_;
     bool conservar_;
+    std::vector<std::string> trozos_;  // the text's first pieces, in order
+    std::size_t apartados_ = 0;        // their bytes
 };
 
 // The fragments of the streams found in the raw bytes, for a file whose objects cannot be

@@ -6,6 +6,7 @@
 
 #include "tabro_core/celda.hpp"
 #include "tabro_core/texto.hpp"
+#include "tabro_core/textos_en_lote.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -111,7 +112,10 @@ void DisposicionPdf::cerrar_fila(std::size_t desde, std::size_t hasta, const En&
         const float extremo = f->x + 4.5F * static_cast<float>(tabro::contar_caracteres(f->texto));
         if (extremo > fin) fin = extremo;
     }
-    if (propia) r.propias.push_back({r.filas, r.texto.size(), inicios_});
+    if (propia) {
+        for (std::size_t& i : inicios_) i += previo_;
+        r.propias.push_back({r.filas, previo_ + r.texto.size(), inicios_});
+    }
     r.columnas = std::max(r.columnas, inicios_.size());
     ++r.filas;
     if (fila_.capacity() > (std::size_t{1} << 20)) fila_ = {};
@@ -168,6 +172,9 @@ tabro::TablaDatos tabla_de_filas_pdf(const FilasPdf& filas, std::string_view nom
     tabro::TablaDatos tabla = tabro::TablaDatos::con_filas_vacias(std::string(nombre), std::move(encabezados), 0,
                                                                   tabro::TipoColumna::Automatico, "$");
     tabro::ConstructorFilas constructor(columnas);
+    // The cells' texts side by side in shared stretches, not a heap block each: a table of
+    // short words takes little more than their bytes.
+    const tabro::TextosEnLote textos;
     while (lector.siguiente(celdas)) {
         const auto fila = constructor.nueva_fila();
         for (std::size_t i = 0; i < celdas.size(); ++i) fila[i] = tabro::parsear_numero_o_texto(celdas[i]);

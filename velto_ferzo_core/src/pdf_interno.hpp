@@ -74,6 +74,9 @@ public:
     explicit DisposicionPdf(const OpcionesPdf& opciones);
     void disponer(std::span<const FragmentoPdf> fragmentos);
     FilasPdf& filas() noexcept { return filas_; }
+    // The rows' text from here on goes after `previo` bytes held elsewhere (the text laid out
+    // so far, moved out of `filas().texto`): the cells' places count from the whole text's start.
+    void seguir_tras(std::size_t previo) noexcept { previo_ = previo; }
 
 private:
     // The row of the fragments from `desde` to `hasta` of the stream's order (en(i) the i-th).
@@ -82,6 +85,7 @@ private:
 
     float tolerancia_;
     float hueco_;
+    std::size_t previo_ = 0;
     FilasPdf filas_;
     std::vector<const FragmentoPdf*> orden_;
     std::vector<const FragmentoPdf*> fila_;
@@ -124,10 +128,10 @@ private:
     // A simple font's one-byte codes, their texts one after another: a document's hundred
     // fonts keep a few kB each, not a string for each of their 256 codes.
     struct Simple {
-        std::size_t desde = 0;
-        std::size_t largo = 0;
-        bool hay = false;
+        std::uint32_t desde = 0;
+        std::uint32_t largo = kSinTexto;
     };
+    static constexpr std::uint32_t kSinTexto = 0xFFFFFFFFU;
     std::string simples_;
     std::array<Simple, 256> simple_{};
     mutable std::unordered_map<std::uint64_t, std::optional<std::string>> cache_;

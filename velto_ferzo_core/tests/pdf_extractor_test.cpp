@@ -379,6 +379,62 @@ TEST(ExtractorPdf, FlujoAFlujoComoTodosJuntos) {
     }
 }
 
+// The content of a page of `filas` rows of six cells, one cell of every tenth row holding a
+// tab of its own (a string shown without a font keeps it).
+std::string contenido_de_pagina(std::size_t pagina, std::size_t filas) {
+    std::string c = "BT /F1 9 Tf\n";
+    for (std::size_t f = 0; f < filas; ++f) {
+        c += "1 0 0 1 40 " + std::to_string(760 - 12 * f) + " Tm (F-" + std::to_string(pagina * filas + f) + ") Tj";
+        for (int k = 1; k < 6; ++k)
+            c += " 130 0 Td (" + std::string(f % 10 == 3 && k == 2 ? "con\\ttab" : "celda-larga-de-prueba") +
+                 std::to_string(k) + ") Tj";
+        c += "\n";
+    }
+    return c + "ET";
+}
+
+// A document of `paginas` such pages through its objects, in Helvetica.
+std::string documento_de_paginas(std::size_t paginas, std::size_t filas) {
+    std::vector<std::string> objetos = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
+    std::string hijos;
+    const std::size_t fuente = 3 + 2 * paginas;
+    for (std::size_t p = 0; p < paginas; ++p) {
+        const std::size_t hoja = 3 + 2 * p;
+        hijos += std::to_string(hoja) + " 0 R ";
+        objetos.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " + std::to_string(hoja + 1) +
+                          " 0 R /Resources << /Font << /F1 " + std::to_string(fuente) + " 0 R >> >> >>");
+        const std::string cuerpo = comprimir(contenido_de_pagina(p, filas));
+        objetos.push_back("<< /Length " + std::to_string(cuerpo.size()) + " /Filter /FlateDecode >>\nstream\n" + cuerpo +
+                          "\nendstream");
+    }
+    objetos[1] = "<< /Type /Pages /Kids [" + hijos + "] /Count " + std::to_string(paginas) + " >>";
+    objetos.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    return prueba_pdf::documento(objetos, "1.4");
+}
+
+// A text of many streams is laid out in pieces put aside as it grows, then joined: its rows,
+// and the cells of rows holding tabs of their own past the first piece, are those of laying
+// every fragment out at once; so are a long document's pages.
+TEST(ExtractorPdf, TextoLargoEnTrozosComoTodoJunto) {
+    std::string sueltos = "%PDF-1.4\n";
+    for (std::size_t p = 0; p < 130; ++p) sueltos += flujo(contenido_de_pagina(p, 50));
+    for (const std::string& datos : {sueltos, documento_de_paginas(130, 50)}) {
+        const auto r = extraer_tabla_pdf(datos, "doc", OpcionesPdf{}, FragmentosPdf::Conservar);
+        ASSERT_TRUE(r) << r.error();
+        ASSERT_GT(r->texto_crudo.size(), std::size_t{600} << 10);
+        EXPECT_EQ(r->flujos, 130U);
+        const auto [tabla_ref, texto_ref] = disposicion_de_referencia(r->fragmentos, OpcionesPdf{});
+        EXPECT_EQ(r->texto_crudo, texto_ref);
+        EXPECT_EQ(ver(r->tabla), ver(tabla_ref));
+        EXPECT_EQ(r->tabla.filas.size(), 130U * 50 - 1);
+    }
+    const auto r = extraer_tabla_pdf(sueltos, "doc", OpcionesPdf{});
+    ASSERT_TRUE(r) << r.error();
+    std::size_t con_tab = 0;
+    for (const auto& fila : r->tabla.filas) con_tab += fila[2].como_texto() == "con\ttab2" ? 1 : 0;
+    EXPECT_EQ(con_tab, 130U * 5);
+}
+
 // ---- real tools ---------------------------------------------------------------------------
 
 // A minimal but complete PDF (cross-reference table included) whose one page shows the
