@@ -4,7 +4,7 @@
 // its cryptography) that velto_bench_ferzo needs: the process it starts is the one a tool
 // extracting a PDF's text would start. Its inputs are written by velto_bench_ferzo datos.
 //
-//   pdf F [S]      extraer_tabla_pdf of F's bytes, its plain text written to S   fragments
+//   pdf F [S]      extraer_tabla_pdf_de_archivo of F, its plain text written to S   fragments
 //                  (as pdftotext writes its own; the harness compares their words)
 //   pdf_filas F N  extraer_tabla_pdf of a one-column F: fails unless it gives N rows of one
 //                  cell (headers included)                              rows
@@ -28,9 +28,7 @@ using velto_bench::informar;
 
 int pdf(const std::filesystem::path& ruta, const char* texto) {
     const Cronometro reloj;
-    auto bytes = tabro::leer_archivo(ruta);
-    if (!bytes) return fallar(bytes.error().mensaje());
-    auto r = ferzo::extraer_tabla_pdf(*bytes, "pdf", ferzo::OpcionesPdf{});
+    auto r = ferzo::extraer_tabla_pdf_de_archivo(ruta, "pdf", ferzo::OpcionesPdf{});
     if (!r) return fallar(r.error());
     if (texto != nullptr) velto_bench::escribir_archivo(texto, r->texto_crudo);
     reloj.informar_operacion();

@@ -147,13 +147,8 @@ void trabajo_extraer_pdf(const fs::path& ruta, const ferzo::OpcionesPdf& opcione
     sin_agotar_memoria(e, fallo, [&] {
         progreso(e, "Procesando flujos y tablas del PDF...", 0.45f);
         const std::string nombre = tabro::nombre_archivo_unicode(ruta).value_or("documento.pdf");
-        auto bytes = tabro::leer_archivo(ruta);
-        if (!bytes) {
-            terminar(e, R::PdfExtraido{std::unexpected(fmt::format(
-                            "No se pudo leer el PDF '{}': {}", tabro::ruta_como_texto(ruta), bytes.error().detalle))});
-            return;
-        }
-        terminar(e, R::PdfExtraido{ferzo::extraer_tabla_pdf(*bytes, nombre, opciones)});
+        // Read as it goes: the file is not held whole while its pages are read.
+        terminar(e, R::PdfExtraido{ferzo::extraer_tabla_pdf_de_archivo(ruta, nombre, opciones)});
     });
 }
 

@@ -22,10 +22,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <stdexcept>
+#include <system_error>
 #include <unordered_map>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ferzo::detalle {
 
@@ -159,6 +165,60 @@ std::string clave_de_nombre(std::string_view nombre) {
     return s;
 }
 
+// The bytes of a file read through a window of it: qpdf's reading goes back and forth over
+// the file (the cross-reference at its end, then each object where it lies), mostly near where
+// it last read.
+class BytesArchivo final : public BytesPdf {
+public:
+    BytesArchivo(int fd, std::size_t tamano) : fd_(fd), tamano_(tamano) {}
+    ~BytesArchivo() override { ::close(fd_); }
+    BytesArchivo(const BytesArchivo&) = delete;
+    BytesArchivo& operator=(const BytesArchivo&) = delete;
+
+    std::size_t tamano() const override { return tamano_; }
+    std::string_view desde(std::size_t pos) override {
+        if (pos < inicio_ || pos >= inicio_ + largo_) llenar(pos);
+        return std::string_view(ventana_).substr(pos - inicio_, largo_ - (pos - inicio_));
+    }
+
+private:
+    static constexpr std::size_t kBytesVentana = std::size_t{64} << 10;
+
+    void llenar(std::size_t pos) {
+        if (ventana_.empty()) ventana_.resize(kBytesVentana);
+        inicio_ = pos & ~std::size_t{4095};
+        largo_ = 0;
+        const std::size_t quiere = std::min(kBytesVentana, tamano_ - inicio_);
+        while (largo_ < quiere) {
+            const ssize_t n = ::pread(fd_, ventana_.data() + largo_, quiere - largo_,
+                                      static_cast<off_t>(inicio_ + largo_));
+            if (n < 0 && errno == EINTR) continue;
+            // A file that shrank or fails while it is read: its objects are not read further.
+            if (n <= 0) {
+                largo_ = 0;
+                throw std::system_error(n < 0 ? errno : EIO, std::generic_category());
+            }
+            largo_ += static_cast<std::size_t>(n);
+        }
+    }
+
+    int fd_;
+    std::size_t tamano_;
+    std::string ventana_;
+    std::size_t inicio_ = 0;
+    std::size_t largo_ = 0;
+};
+
+class BytesMemoria final : public BytesPdf {
+public:
+    explicit BytesMemoria(std::string_view datos) : datos_(datos) {}
+    std::size_t tamano() const override { return datos_.size(); }
+    std::string_view desde(std::size_t pos) override { return datos_.substr(pos); }
+
+private:
+    std::string_view datos_;
+};
+
 // The file's bytes as qpdf reads them, every read counted: qpdf's repair of a damaged file
 // may read it again for each of its many trailers or open dictionaries, so past a number of
 // times the file's size the reading stops (and the raw streams are read instead). The count
@@ -168,14 +228,25 @@ public:
     struct Agotada : std::runtime_error {
         Agotada() : std::runtime_error("lectura agotada") {}
     };
-    FuenteAcotada(std::string_view datos, std::size_t limite, std::size_t& leidos)
-        : datos_(datos), limite_(limite), leidos_(leidos) {}
+    FuenteAcotada(BytesPdf& bytes, std::size_t limite, std::size_t& leidos)
+        : bytes_(bytes), tamano_(bytes.tamano()), limite_(limite), leidos_(leidos) {}
 
     qpdf_offset_t findAndSkipNextEOL() override {
         const std::size_t desde = pos_;
-        while (pos_ < datos_.size() && datos_[pos_] != '\n' && datos_[pos_] != '\r') ++pos_;
+        const auto fin_de_linea = [](char c) { return c == '\n' || c == '\r'; };
+        while (pos_ < tamano_) {
+            const std::string_view v = bytes_.desde(pos_);
+            const auto it = std::find_if(v.begin(), v.end(), fin_de_linea);
+            pos_ += static_cast<std::size_t>(it - v.begin());
+            if (it != v.end()) break;
+        }
         const std::size_t fin = pos_;
-        while (pos_ < datos_.size() && (datos_[pos_] == '\n' || datos_[pos_] == '\r')) ++pos_;
+        while (pos_ < tamano_) {
+            const std::string_view v = bytes_.desde(pos_);
+            const auto it = std::find_if_not(v.begin(), v.end(), fin_de_linea);
+            pos_ += static_cast<std::size_t>(it - v.begin());
+            if (it != v.end()) break;
+        }
         contar(pos_ - desde);
         return static_cast<qpdf_offset_t>(fin);
     }
@@ -184,17 +255,22 @@ public:
     void seek(qpdf_offset_t desplazamiento, int desde) override {
         qpdf_offset_t base = 0;
         if (desde == SEEK_CUR) base = static_cast<qpdf_offset_t>(pos_);
-        if (desde == SEEK_END) base = static_cast<qpdf_offset_t>(datos_.size());
+        if (desde == SEEK_END) base = static_cast<qpdf_offset_t>(tamano_);
         const qpdf_offset_t destino = base + desplazamiento;
         if (destino < 0) throw std::runtime_error("posición negativa");
-        pos_ = std::min(static_cast<std::size_t>(destino), datos_.size());
+        pos_ = std::min(static_cast<std::size_t>(destino), tamano_);
     }
     void rewind() override { pos_ = 0; }
     std::size_t read(char* destino, std::size_t largo) override {
         last_offset = static_cast<qpdf_offset_t>(pos_);
-        const std::size_t n = std::min(largo, datos_.size() - pos_);
-        std::memcpy(destino, datos_.data() + pos_, n);
-        pos_ += n;
+        std::size_t n = 0;
+        while (n < largo && pos_ < tamano_) {
+            const std::string_view v = bytes_.desde(pos_);
+            const std::size_t k = std::min(largo - n, v.size());
+            std::memcpy(destino + n, v.data(), k);
+            n += k;
+            pos_ += k;
+        }
         contar(n);
         return n;
     }
@@ -208,12 +284,53 @@ private:
         if (leidos_ > limite_) throw Agotada();
     }
 
-    std::string_view datos_;
+    BytesPdf& bytes_;
+    std::size_t tamano_;
     std::size_t limite_;
     std::size_t& leidos_;
     std::size_t pos_ = 0;
     std::string nombre_ = "pdf";
 };
+
+struct BytesPropios final : BytesPdf {
+    std::string datos;
+    std::size_t tamano() const override { return datos.size(); }
+    std::string_view desde(std::size_t pos) override { return std::string_view(datos).substr(pos); }
+    std::optional<std::string_view> en_memoria() const override { return datos; }
+};
+
+}  // namespace
+
+std::unique_ptr<BytesPdf> bytes_en_memoria(std::string_view datos) { return std::make_unique<BytesMemoria>(datos); }
+
+std::expected<std::unique_ptr<BytesPdf>, int> bytes_de_archivo(const std::filesystem::path& ruta) {
+    const int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::unexpected(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        return std::unexpected(e);
+    }
+    if (S_ISREG(st.st_mode)) return std::make_unique<BytesArchivo>(fd, static_cast<std::size_t>(st.st_size));
+    // A pipe or a device has no size to read it by: it is read whole.
+    auto propios = std::make_unique<BytesPropios>();
+    for (char bufer[1 << 16];;) {
+        const ssize_t n = ::read(fd, bufer, sizeof bufer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int e = errno;
+            ::close(fd);
+            return std::unexpected(e);
+        }
+        if (n == 0) break;
+        propios->datos.append(bufer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return propios;
+}
+
+namespace {
 
 class DocumentoQpdf;
 
@@ -248,12 +365,13 @@ constexpr std::size_t kBytesFormasGuardadas = std::size_t{16} << 20;
 
 class DocumentoQpdf final : public DocumentoPdf {
 public:
-    DocumentoQpdf(std::string_view datos, std::size_t limite_total)
-        : datos_(datos),
+    DocumentoQpdf(std::unique_ptr<BytesPdf> bytes, std::size_t limite_total)
+        : bytes_(std::move(bytes)),
+          tamano_(bytes_->tamano()),
           // A sound file's objects and streams are read once or twice; a damaged one's
           // repair that reads it again for every open dictionary stops well before it takes
           // seconds.
-          lecturas_(std::size_t{8} * datos.size() + (std::size_t{2} << 20)),
+          lecturas_(std::size_t{8} * tamano_ + (std::size_t{2} << 20)),
           restante_(limite_total) {}
 
     // The document opened on its first page; false when it has none.
@@ -388,7 +506,7 @@ private:
         inicio_apertura_ = leidos_;
         en_flujos_ = 0;
         ++aperturas_;
-        qpdf_->processInputSource(std::make_shared<FuenteAcotada>(datos_, lecturas_, leidos_));
+        qpdf_->processInputSource(std::make_shared<FuenteAcotada>(*bytes_, lecturas_, leidos_));
     }
     // What opening it cost, the walk found again where it stood (the root's and the nodes'
     // objects parsed again): what reading objects may cost before it is worth paying again.
@@ -440,7 +558,7 @@ private:
         const std::size_t quedan = declaradas_ - std::min(declaradas_, leidas_);
         return !camino_.empty() && objetos >= std::max(kLecturaObjetos, al_abrir_ / 2) &&
                4 * quedan >= leidas_ - leidas_al_abrir_ && !qpdf_->anyWarnings() &&
-               lecturas_ - std::min(lecturas_, leidos_) >= 2 * datos_.size() + 4 * al_abrir_;
+               lecturas_ - std::min(lecturas_, leidos_) >= 2 * tamano_ + 4 * al_abrir_;
     }
 
     // The document opened again, the walk taken up where it stood: each node found again
@@ -470,7 +588,8 @@ private:
         directas_.clear();
     }
 
-    std::string_view datos_;
+    std::unique_ptr<BytesPdf> bytes_;
+    std::size_t tamano_;
     std::size_t lecturas_;          // what qpdf may read of the file, over every opening
     std::size_t leidos_ = 0;        // what it has read
     std::size_t inicio_apertura_ = 0;  // the count when it was last opened
@@ -687,8 +806,8 @@ FuentePdf DocumentoQpdf::leer_fuente(Obj dic) {
     return f;
 }
 
-std::unique_ptr<DocumentoPdf> DocumentoPdf::abrir(std::string_view datos, std::size_t limite_total) {
-    auto d = std::make_unique<DocumentoQpdf>(datos, limite_total);
+std::unique_ptr<DocumentoPdf> DocumentoPdf::abrir(std::unique_ptr<BytesPdf> bytes, std::size_t limite_total) {
+    auto d = std::make_unique<DocumentoQpdf>(std::move(bytes), limite_total);
     try {
         if (!d->abrir()) return nullptr;
     } catch (const std::exception&) {

@@ -6,8 +6,10 @@
 #include "pdf_interno.hpp"
 #include "registros.hpp"
 
+#include "tabro_core/archivo.hpp"
 #include "tabro_core/cargadores.hpp"
 #include "tabro_core/decodificacion.hpp"
+#include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
 
 #include <fmt/format.h>
@@ -17,11 +19,15 @@
 #include <zlib.h>
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <memory>
 #include <new>
 #include <optional>
+#include <system_error>
 #include <unordered_map>
 
 namespace ferzo {
@@ -1440,22 +1446,95 @@ std::optional<std::expected<ResultadoPdf, std::string>> leer_paginas(detalle::Do
     return r;
 }
 
-}  // namespace
+// Where an extraction reads the document from: bytes in memory, or a file, which qpdf reads
+// through a window of it and whose bytes are read whole only for its raw streams.
+class OrigenPdf {
+public:
+    virtual ~OrigenPdf() = default;
+    virtual std::size_t tamano() const = 0;
+    // Its first bytes, at most `n`.
+    virtual std::expected<std::string_view, std::string> inicio(std::size_t n) = 0;
+    // Its bytes for qpdf, asked once.
+    virtual std::unique_ptr<detalle::BytesPdf> para_objetos() = 0;
+    // All its bytes, for the raw streams.
+    virtual std::expected<std::string_view, std::string> todos() = 0;
+};
 
-std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view datos, std::string_view nombre,
-                                                           const OpcionesPdf& opciones, std::size_t memoria,
-                                                           FragmentosPdf fragmentos) {
-    if (datos.size() < 4) return std::unexpected(std::string(kSinFlujos));
-    const bool cabecera = datos.substr(0, 1027).find("%PDF") != std::string_view::npos;
-    if (!cabecera && datos.find("stream") == std::string_view::npos) return std::unexpected(std::string(kSinFlujos));
+class OrigenMemoria final : public OrigenPdf {
+public:
+    explicit OrigenMemoria(std::string_view datos) : datos_(datos) {}
+    std::size_t tamano() const override { return datos_.size(); }
+    std::expected<std::string_view, std::string> inicio(std::size_t n) override { return datos_.substr(0, n); }
+    std::unique_ptr<detalle::BytesPdf> para_objetos() override { return detalle::bytes_en_memoria(datos_); }
+    std::expected<std::string_view, std::string> todos() override { return datos_; }
 
-    std::size_t bytes_leidos = datos.size();
+private:
+    std::string_view datos_;
+};
+
+std::string no_se_pudo_leer(const std::filesystem::path& ruta, std::string_view detalle) {
+    return fmt::format("No se pudo leer el PDF '{}': {}", tabro::ruta_como_texto(ruta), detalle);
+}
+
+class OrigenArchivo final : public OrigenPdf {
+public:
+    OrigenArchivo(const std::filesystem::path& ruta, std::unique_ptr<detalle::BytesPdf> bytes)
+        : ruta_(ruta), bytes_(std::move(bytes)), tamano_(bytes_->tamano()), propios_(bytes_->en_memoria()) {}
+    std::size_t tamano() const override { return tamano_; }
+    std::expected<std::string_view, std::string> inicio(std::size_t n) override {
+        if (propios_) return propios_->substr(0, n);
+        if (tamano_ == 0) return std::string_view();
+        try {
+            return bytes_->desde(0).substr(0, n);
+        } catch (const std::system_error& e) {
+            return std::unexpected(no_se_pudo_leer(ruta_, tabro::texto_error_sistema(e.code().value())));
+        }
+    }
+    std::unique_ptr<detalle::BytesPdf> para_objetos() override {
+        // Bytes a pipe gave stay here for the raw streams; qpdf reads a view of them.
+        if (propios_) return detalle::bytes_en_memoria(*propios_);
+        return std::move(bytes_);
+    }
+    std::expected<std::string_view, std::string> todos() override {
+        if (propios_) return *propios_;
+        bytes_.reset();
+        auto leidos = tabro::leer_archivo(ruta_);
+        if (!leidos) return std::unexpected(no_se_pudo_leer(ruta_, leidos.error().detalle));
+        datos_ = std::move(*leidos);
+        return std::string_view(datos_);
+    }
+
+private:
+    std::filesystem::path ruta_;
+    std::unique_ptr<detalle::BytesPdf> bytes_;
+    std::size_t tamano_;
+    std::optional<std::string_view> propios_;  // in bytes_, when they are held in memory
+    std::string datos_;
+};
+
+std::expected<ResultadoPdf, std::string> extraer(OrigenPdf& origen, std::string_view nombre,
+                                                 const OpcionesPdf& opciones, std::size_t memoria,
+                                                 FragmentosPdf fragmentos) {
+    const std::size_t tamano = origen.tamano();
+    if (tamano < 4) return std::unexpected(std::string(kSinFlujos));
+    const auto primeros = origen.inicio(1027);
+    if (!primeros) return std::unexpected(primeros.error());
+    const bool cabecera = primeros->find("%PDF") != std::string_view::npos;
+    std::optional<std::string_view> datos;
+    if (!cabecera) {
+        auto todos = origen.todos();
+        if (!todos) return std::unexpected(std::move(todos.error()));
+        if (todos->find("stream") == std::string_view::npos) return std::unexpected(std::string(kSinFlujos));
+        datos = *todos;
+    }
+
+    std::size_t bytes_leidos = tamano;
     std::optional<std::expected<ResultadoPdf, std::string>> leido;
     std::optional<SalidaPdf> salida;
     if (cabecera) {
         // What every stream of the document may inflate to, together.
-        const std::size_t limite = std::min(memoria, std::max(kBytesFlujoInflado, datos.size() * 64));
-        if (auto documento = detalle::DocumentoPdf::abrir(datos, limite)) {
+        const std::size_t limite = std::min(memoria, std::max(kBytesFlujoInflado, tamano * 64));
+        if (auto documento = detalle::DocumentoPdf::abrir(origen.para_objetos(), limite)) {
             salida.emplace(opciones, fragmentos);
             leido = leer_paginas(*documento, memoria, bytes_leidos, *salida);
             // The many small objects qpdf parsed go back to the system, not only to the heap:
@@ -1465,9 +1544,14 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
         }
     }
     if (!leido) {
+        if (!datos) {
+            auto todos = origen.todos();
+            if (!todos) return std::unexpected(std::move(todos.error()));
+            datos = *todos;
+        }
         // Pages laid out before a fault of the file's objects stopped the reading are not kept.
         salida.emplace(opciones, fragmentos);
-        leido = leer_flujos_crudos(datos, memoria, bytes_leidos, *salida);
+        leido = leer_flujos_crudos(*datos, memoria, bytes_leidos, *salida);
     }
     if (!*leido) return std::unexpected(std::move(leido->error()));
     ResultadoPdf r = std::move(**leido);
@@ -1483,19 +1567,45 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
     return r;
 }
 
+// The extraction with the system's memory: running out of it is its message, and what a
+// refused extraction built and dropped goes back to the system.
+std::expected<ResultadoPdf, std::string> extraer_con_memoria(OrigenPdf& origen, std::string_view nombre,
+                                                             const OpcionesPdf& opciones, FragmentosPdf fragmentos) {
+    std::expected<ResultadoPdf, std::string> r;
+    try {
+        r = extraer(origen, nombre, opciones, tabro::memoria_disponible(), fragmentos);
+    } catch (const std::bad_alloc&) {
+        r = std::unexpected(std::string(kPdfSinMemoria));
+    }
+    if (!r) malloc_trim(0);
+    return r;
+}
+
+}  // namespace
+
+std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view datos, std::string_view nombre,
+                                                           const OpcionesPdf& opciones, std::size_t memoria,
+                                                           FragmentosPdf fragmentos) {
+    OrigenMemoria origen(datos);
+    return extraer(origen, nombre, opciones, memoria, fragmentos);
+}
+
 }  // namespace detalle
 
 std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view datos, std::string_view nombre,
                                                            const OpcionesPdf& opciones, FragmentosPdf fragmentos) {
-    std::expected<ResultadoPdf, std::string> r;
-    try {
-        r = detalle::extraer_tabla_pdf(datos, nombre, opciones, tabro::memoria_disponible(), fragmentos);
-    } catch (const std::bad_alloc&) {
-        r = std::unexpected(std::string(kPdfSinMemoria));
-    }
-    // What a refused extraction built and dropped goes back to the system.
-    if (!r) malloc_trim(0);
-    return r;
+    detalle::OrigenMemoria origen(datos);
+    return detalle::extraer_con_memoria(origen, nombre, opciones, fragmentos);
+}
+
+std::expected<ResultadoPdf, std::string> extraer_tabla_pdf_de_archivo(const std::filesystem::path& ruta,
+                                                                      std::string_view nombre,
+                                                                      const OpcionesPdf& opciones,
+                                                                      FragmentosPdf fragmentos) {
+    auto bytes = detalle::bytes_de_archivo(ruta);
+    if (!bytes) return std::unexpected(detalle::no_se_pudo_leer(ruta, tabro::texto_error_sistema(bytes.error())));
+    detalle::OrigenArchivo origen(ruta, std::move(*bytes));
+    return detalle::extraer_con_memoria(origen, nombre, opciones, fragmentos);
 }
 
 }  // namespace ferzo

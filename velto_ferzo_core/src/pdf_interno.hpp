@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -157,6 +158,22 @@ struct RecursosPdf {
     virtual TipoObjeto objeto(std::string_view nombre, FormaPdf& forma) = 0;
 };
 
+// Where a document's bytes are read from: all of them in memory, or its file through a window
+// of it, so a document is read without holding its whole file.
+class BytesPdf {
+public:
+    virtual ~BytesPdf() = default;
+    virtual std::size_t tamano() const = 0;
+    // The bytes from `pos` (below tamano()) on, at least one, valid until the next call;
+    // throws when the file cannot be read there any more.
+    virtual std::string_view desde(std::size_t pos) = 0;
+    // All the bytes, when they are held in memory anyway.
+    virtual std::optional<std::string_view> en_memoria() const { return std::nullopt; }
+};
+std::unique_ptr<BytesPdf> bytes_en_memoria(std::string_view datos);
+// The file opened, its size taken now; the system's error number when it cannot be opened.
+std::expected<std::unique_ptr<BytesPdf>, int> bytes_de_archivo(const std::filesystem::path& ruta);
+
 // A document opened through its objects (qpdf), read a page at a time in order: each page
 // with its content (the page's streams inflated and joined) and resources. Bounded: every
 // stream it inflates counts against `limite_total` bytes for the whole document.
@@ -164,7 +181,10 @@ class DocumentoPdf {
 public:
     // Open on its first page; none when the library cannot open the data as a PDF, or it
     // has no pages.
-    static std::unique_ptr<DocumentoPdf> abrir(std::string_view datos, std::size_t limite_total);
+    static std::unique_ptr<DocumentoPdf> abrir(std::unique_ptr<BytesPdf> bytes, std::size_t limite_total);
+    static std::unique_ptr<DocumentoPdf> abrir(std::string_view datos, std::size_t limite_total) {
+        return abrir(bytes_en_memoria(datos), limite_total);
+    }
     virtual ~DocumentoPdf() = default;
     // On to the next page (the first one at the first call); false after the last. What the
     // page before it gave, its resources and the fonts and forms they found, is not to be

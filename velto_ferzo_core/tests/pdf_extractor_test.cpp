@@ -435,6 +435,49 @@ TEST(ExtractorPdf, TextoLargoEnTrozosComoTodoJunto) {
     EXPECT_EQ(con_tab, 130U * 5);
 }
 
+// A file read through the path gives what its bytes give, through its objects, its raw
+// streams or neither; a file that cannot be read says which and why.
+TEST(ExtractorPdf, DeArchivoComoDeSusBytes) {
+    ::prueba::CarpetaPrueba carpeta("ferzo-pdf-archivo");
+    const struct {
+        const char* nombre;
+        std::string bytes;
+    } casos[] = {
+        {"por objetos", prueba_pdf::pagina_legible_y_otra_imagen()},
+        {"muchas paginas", documento_de_paginas(40, 30)},
+        {"flujos sueltos", pdf({flujo("BT /F1 12 Tf 72 700 Td (Suelto) Tj ET"), flujo(comprimir("BT (Otro) Tj ET"),
+                                                                                      "<< /Filter /FlateDecode >>")})},
+        {"sin cabecera", "basura\n" + flujo("BT (Sin cabecera) Tj ET")},
+        {"recortado", documento_de_paginas(3, 5).substr(0, 900)},
+        {"sin flujos", "%PDF-1.4\nnada"},
+        {"diminuto", "%PD"},
+        {"vacio", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const auto ruta = carpeta.escribir("doc.pdf", c.bytes);
+        const auto de_bytes = extraer_tabla_pdf(c.bytes, "doc", OpcionesPdf{}, FragmentosPdf::Conservar);
+        const auto de_archivo = extraer_tabla_pdf_de_archivo(ruta, "doc", OpcionesPdf{}, FragmentosPdf::Conservar);
+        ASSERT_EQ(de_archivo.has_value(), de_bytes.has_value());
+        if (!de_bytes) {
+            EXPECT_EQ(de_archivo.error(), de_bytes.error());
+            continue;
+        }
+        EXPECT_EQ(ver(de_archivo->tabla), ver(de_bytes->tabla));
+        EXPECT_EQ(de_archivo->texto_crudo, de_bytes->texto_crudo);
+        EXPECT_EQ(de_archivo->fragmentos, de_bytes->fragmentos);
+        EXPECT_EQ(de_archivo->paginas, de_bytes->paginas);
+        EXPECT_EQ(de_archivo->aviso, de_bytes->aviso);
+    }
+    const auto falta = extraer_tabla_pdf_de_archivo(carpeta / "falta.pdf", "doc", OpcionesPdf{});
+    ASSERT_FALSE(falta);
+    EXPECT_TRUE(falta.error().starts_with("No se pudo leer el PDF '")) << falta.error();
+    EXPECT_NE(falta.error().find("falta.pdf"), std::string::npos) << falta.error();
+    const auto carpeta_no = extraer_tabla_pdf_de_archivo(carpeta.ruta(), "doc", OpcionesPdf{});
+    ASSERT_FALSE(carpeta_no);
+    EXPECT_TRUE(carpeta_no.error().starts_with("No se pudo leer el PDF '")) << carpeta_no.error();
+}
+
 // ---- real tools ---------------------------------------------------------------------------
 
 // A minimal but complete PDF (cross-reference table included) whose one page shows the

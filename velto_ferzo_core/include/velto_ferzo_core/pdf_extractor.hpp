@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -87,6 +88,15 @@ inline constexpr std::size_t kBytesFlujoInflado = std::size_t{256} << 20;
 std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view datos, std::string_view nombre,
                                                            const OpcionesPdf& opciones,
                                                            FragmentosPdf fragmentos = FragmentosPdf::Contar);
+
+// The same of the PDF file at `ruta`, read as it goes rather than held whole: qpdf reads the
+// file through a window of it, and only a file it cannot open is read whole for its raw
+// streams. "No se pudo leer el PDF '<ruta>': <the system's reason>" when the file cannot be
+// opened or read.
+std::expected<ResultadoPdf, std::string> extraer_tabla_pdf_de_archivo(const std::filesystem::path& ruta,
+                                                                      std::string_view nombre,
+                                                                      const OpcionesPdf& opciones,
+                                                                      FragmentosPdf fragmentos = FragmentosPdf::Contar);
 
 // Rows (pieces at about one height) and cells (pieces a wide enough gap apart) of the
 // fragments, as a table and as tab-separated lines. Never fails.
