@@ -358,7 +358,7 @@ private:
 // Objects qpdf may parse (bytes it reads outside the streams we ask for: object streams,
 // dictionaries, the page tree) before the document is opened again, and how deep a page
 // tree may nest.
-constexpr std::size_t kLecturaObjetos = std::size_t{32} << 10;
+constexpr std::size_t kLecturaObjetos = std::size_t{16} << 10;
 constexpr std::size_t kProfundidadArbol = 256;
 // The forms' inflated contents kept for their next drawing, at most.
 constexpr std::size_t kBytesFormasGuardadas = std::size_t{16} << 20;
@@ -547,16 +547,17 @@ private:
         return false;
     }
 
-    // Worth opening again: qpdf parsed at least half as many objects since it was opened as
-    // opening it cost (so a large cross-reference is read again seldom, the time it takes
-    // stays within twice the reading's, and what qpdf holds stays near what one opening
-    // parses), the pages the tree says are left are at least a quarter of those read
+    // Worth opening again: qpdf parsed at least a quarter as many objects since it was opened
+    // as opening it cost, and 16 kB of them (so a large cross-reference is read again seldom,
+    // the time it takes stays within four times the reading's, and what qpdf holds stays near
+    // what one opening parses: the objects of an object stream are read whole, so its bytes
+    // read stand for several times as many parsed), the pages the tree says are left are at least a quarter of those read
     // since (a short document's end is not worth it), nothing in the file needed mending (a
     // repaired file is not repaired again), and the reading's budget has room for it.
     bool conviene_reabrir() const {
         const std::size_t objetos = leidos_ - tras_abrir_ - en_flujos_;
         const std::size_t quedan = declaradas_ - std::min(declaradas_, leidas_);
-        return !camino_.empty() && objetos >= std::max(kLecturaObjetos, al_abrir_ / 2) &&
+        return !camino_.empty() && objetos >= std::max(kLecturaObjetos, al_abrir_ / 4) &&
                4 * quedan >= leidas_ - leidas_al_abrir_ && !qpdf_->anyWarnings() &&
                lecturas_ - std::min(lecturas_, leidos_) >= 2 * tamano_ + 4 * al_abrir_;
     }
