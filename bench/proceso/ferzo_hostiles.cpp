@@ -16,7 +16,7 @@
 //                  xml_200k_atributos.xml (one element of that many attributes), and the
 //                  folder enlaces_20/ (two links in each folder to the next, twenty deep)
 //   convertir F    convertir_archivo_a_tabla of F
-//   pdf F          extraer_tabla_pdf of F's bytes
+//   pdf F          extraer_tabla_pdf_de_archivo of F, as the connector's window reads it
 //   listar D       listar_archivos_carpeta of D with its sub-folders
 #include "../par.hpp"
 #include "informe.hpp"
@@ -125,10 +125,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (caso == "pdf") {
-        auto bytes = tabro::leer_archivo(ruta);
-        if (!bytes) return fallar(bytes.error().mensaje());
         const velto_bench::Cronometro reloj;
-        auto r = ferzo::extraer_tabla_pdf(*bytes, "pdf", ferzo::OpcionesPdf{});
+        auto r = ferzo::extraer_tabla_pdf_de_archivo(ruta, "pdf", ferzo::OpcionesPdf{});
         terminar(reloj, inicio, !r, r ? "" : r.error());
         if (r) informar("control", static_cast<double>(r->cantidad_fragmentos));
         return 0;
