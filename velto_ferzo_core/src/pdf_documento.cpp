@@ -358,7 +358,7 @@ private:
 // Objects qpdf may parse (bytes it reads outside the streams we ask for: object streams,
 // dictionaries, the page tree) before the document is opened again, and how deep a page
 // tree may nest.
-constexpr std::size_t kLecturaObjetos = std::size_t{16} << 10;
+constexpr std::size_t kLecturaObjetos = std::size_t{24} << 10;
 constexpr std::size_t kProfundidadArbol = 256;
 // The forms' inflated contents kept for their next drawing, at most.
 constexpr std::size_t kBytesFormasGuardadas = std::size_t{16} << 20;
@@ -548,7 +548,7 @@ private:
     }
 
     // Worth opening again: qpdf parsed at least a quarter as many objects since it was opened
-    // as opening it cost, and 16 kB of them (so a large cross-reference is read again seldom,
+    // as opening it cost, and 24 kB of them (so a large cross-reference is read again seldom,
     // the time it takes stays within four times the reading's, and what qpdf holds stays near
     // what one opening parses: the objects of an object stream are read whole, so its bytes
     // read stand for several times as many parsed), the pages the tree says are left are at least a quarter of those read
