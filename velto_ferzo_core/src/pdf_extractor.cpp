@@ -1512,9 +1512,9 @@ private:
     std::string datos_;
 };
 
-std::expected<ResultadoPdf, std::string> extraer(OrigenPdf& origen, std::string_view nombre,
-                                                 const OpcionesPdf& opciones, std::size_t memoria,
-                                                 FragmentosPdf fragmentos) {
+std::expected<ResultadoPdf, std::string> extraer_de_origen(OrigenPdf& origen, std::string_view nombre,
+                                                           const OpcionesPdf& opciones, std::size_t memoria,
+                                                           FragmentosPdf fragmentos) {
     const std::size_t tamano = origen.tamano();
     if (tamano < 4) return std::unexpected(std::string(kSinFlujos));
     const auto primeros = origen.inicio(1027);
@@ -1573,7 +1573,7 @@ std::expected<ResultadoPdf, std::string> extraer_con_memoria(OrigenPdf& origen, 
                                                              const OpcionesPdf& opciones, FragmentosPdf fragmentos) {
     std::expected<ResultadoPdf, std::string> r;
     try {
-        r = extraer(origen, nombre, opciones, tabro::memoria_disponible(), fragmentos);
+        r = extraer_de_origen(origen, nombre, opciones, tabro::memoria_disponible(), fragmentos);
     } catch (const std::bad_alloc&) {
         r = std::unexpected(std::string(kPdfSinMemoria));
     }
@@ -1587,7 +1587,7 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
                                                            const OpcionesPdf& opciones, std::size_t memoria,
                                                            FragmentosPdf fragmentos) {
     OrigenMemoria origen(datos);
-    return extraer(origen, nombre, opciones, memoria, fragmentos);
+    return extraer_de_origen(origen, nombre, opciones, memoria, fragmentos);
 }
 
 }  // namespace detalle
