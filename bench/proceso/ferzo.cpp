@@ -128,13 +128,27 @@ std::string comprimir(const std::string& texto) {
     return salida;
 }
 
-// A complete PDF (pages, one Helvetica font, cross-reference table) that pdftotext reads
+// `texto` (UTF-8) as the bytes of a WinAnsi-encoded font: the Latin-1 letters as themselves.
+std::string winansi(std::string_view texto) {
+    std::string salida;
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        const auto b = static_cast<unsigned char>(texto[i]);
+        if ((b == 0xC2 || b == 0xC3) && i + 1 < texto.size()) {
+            salida += static_cast<char>(((b & 0x03) << 6) | (static_cast<unsigned char>(texto[++i]) & 0x3F));
+        } else {
+            salida += texto[i];
+        }
+    }
+    return salida;
+}
+
+// A complete PDF (pages, one Helvetica font in WinAnsi, cross-reference table) that pdftotext reads
 // too, each page's content one deflated stream; `contenido(p)` gives page p's. Gives the
 // bytes of the inflated content streams.
 template <class Contenido>
 std::size_t escribir_documento_pdf(const std::filesystem::path& ruta, std::size_t paginas, Contenido&& contenido) {
     std::vector<std::string> objetos = {"<< /Type /Catalog /Pages 2 0 R >>", "",
-                                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+                                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"};
     std::string kids;
     std::size_t bytes_inflados = 0;
     for (std::size_t p = 0; p < paginas; ++p) {
@@ -174,7 +188,7 @@ int escribir_pdf(const std::filesystem::path& ruta, const std::filesystem::path&
         for (std::size_t f = 0; f < 60; ++f) {
             const std::string y = entero(770 - f * 12);
             const std::string celdas[] = {
-                "F-" + entero(p * 60 + f), std::string(velto_bench::kCiudades[r.hasta(velto_bench::kCiudades.size())]),
+                "F-" + entero(p * 60 + f), winansi(velto_bench::kCiudades[r.hasta(velto_bench::kCiudades.size())]),
                 palabra(r, 10), entero(1 + r.hasta(500)), entero(r.hasta(10000)) + "." + entero(10 + r.hasta(90)),
                 palabra(r, 6)};
             for (std::size_t k = 0; k < 6; ++k)
