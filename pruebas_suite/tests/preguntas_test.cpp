@@ -238,7 +238,7 @@ const Programa<AppHoja> kTabro{
                (a.edicion_celda_pendiente ? "editando" : "") + "|" + a.texto_barra_fx + "|" +
                (a.renombrar_columna_pendiente ? "renombrando" : "") + "|" + (a.nuevo_documento.modal_nuevo_documento ? "nuevo" : "");
     },
-    [](AppHoja& a) { return a.cambios_sin_guardar; },
+    [](AppHoja& a) { return a.documento.cambios_sin_guardar; },
 };
 
 const Paso<AppHoja> kCeldaCambiada = [](AppHoja& a, EntornoSuite&) {

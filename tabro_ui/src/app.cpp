@@ -151,9 +151,9 @@ void AppHoja::instalar_cruces_tabla(CrucesTablaCalculados calculados) {
 }
 
 void AppHoja::reiniciar_estado_vista() {
-    ruta_libro_excel.reset();
-    hojas_excel.clear();
-    hoja_excel_actual.reset();
+    documento.ruta_libro_excel.reset();
+    documento.hojas_excel.clear();
+    documento.hoja_excel_actual.reset();
     celda_seleccionada.reset();
     seleccion_multiple.clear();
     resumen_seleccion.reset();
@@ -169,7 +169,7 @@ void AppHoja::reiniciar_estado_vista() {
     vaciar_historial();
     orden_actual.reset();
     herramientas_formula.estado_depurador.reset();
-    dashboard_vanta.reset();
+    documento.dashboard_vanta.reset();
     cursor_barra_fx.reset();
     vista_hoja.arrastre_relleno.reset();
     enfocar_barra_fx = false;
@@ -203,9 +203,9 @@ void AppHoja::reemplazar_tabla_activa(std::optional<TablaDatos> nueva) {
 
 void AppHoja::vaciar_historial() {
     std::vector<TablaDatos> tablas;
-    for (auto* pila : {&historial.pila_deshacer, &historial.pila_rehacer})
+    for (auto* pila : {&documento.historial.pila_deshacer, &documento.historial.pila_rehacer})
         for (TablaDatos& t : *pila) tablas.push_back(std::move(t));
-    historial.limpiar();
+    documento.historial.limpiar();
     soltar_tablas(std::move(tablas));
 }
 

@@ -57,7 +57,7 @@ void AppHoja::agregar_metrica_personalizada() {
     }
     metricas_personalizadas.push_back(tabro::MetricaPersonalizada{nombre, formula});
     formula_nueva_metrica.clear();
-    cambios_sin_guardar = true;
+    documento.cambios_sin_guardar = true;
     metricas_sucias = true;
     mensaje_estado = "Métrica '" + nombre + "' agregada al análisis.";
 }
@@ -66,7 +66,7 @@ void AppHoja::eliminar_metrica_personalizada(std::size_t indice) {
     if (indice >= metricas_personalizadas.size()) return;
     const std::string nombre = std::move(metricas_personalizadas[indice].nombre);
     metricas_personalizadas.erase(metricas_personalizadas.begin() + static_cast<std::ptrdiff_t>(indice));
-    cambios_sin_guardar = true;
+    documento.cambios_sin_guardar = true;
     metricas_sucias = true;
     mensaje_estado = "Métrica '" + nombre + "' eliminada.";
 }

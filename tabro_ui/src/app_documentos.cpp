@@ -76,7 +76,7 @@ void AppHoja::ejecutar_accion_documento(AccionDocumento accion) {
                 EtiquetaDialogo::AbrirProyecto);
         }
         void operator()(AccionDocumento::CerrarVentana) const {
-            app.cierre_confirmado = true;
+            app.documento.cierre_confirmado = true;
             app.cerrar_ventana_pedido = true;
         }
     };
@@ -86,8 +86,8 @@ void AppHoja::ejecutar_accion_documento(AccionDocumento accion) {
 }
 
 void AppHoja::solicitar_accion_documento(AccionDocumento accion) {
-    if (cambios_sin_guardar) {
-        accion_pendiente = std::move(accion);
+    if (documento.cambios_sin_guardar) {
+        documento.accion_pendiente = std::move(accion);
         return;
     }
     ejecutar_accion_documento(std::move(accion));
@@ -98,19 +98,19 @@ void AppHoja::solicitar_accion_documento(AccionDocumento accion) {
 // cancelled file dialog or a new document not created leave it as it was, and closing still
 // asks. The close itself is let through by its confirmation.
 void AppHoja::descartar_y_continuar() {
-    if (!accion_pendiente) return;
-    AccionDocumento accion = std::move(*accion_pendiente);
-    accion_pendiente.reset();
+    if (!documento.accion_pendiente) return;
+    AccionDocumento accion = std::move(*documento.accion_pendiente);
+    documento.accion_pendiente.reset();
     ejecutar_accion_documento(std::move(accion));
 }
 
 bool AppHoja::atender_cierre() {
-    if (!cambios_sin_guardar || cierre_confirmado) return true;
-    accion_pendiente = AccionDocumento{AccionDocumento::CerrarVentana{}};
+    if (!documento.cambios_sin_guardar || documento.cierre_confirmado) return true;
+    documento.accion_pendiente = AccionDocumento{AccionDocumento::CerrarVentana{}};
     return false;
 }
 
-void AppHoja::cancelar_accion_pendiente() { accion_pendiente.reset(); }
+void AppHoja::cancelar_accion_pendiente() { documento.accion_pendiente.reset(); }
 
 void AppHoja::abrir_archivo(const std::filesystem::path& ruta) {
     // Projects and workbooks by their extension, every other file as delimited text.
@@ -147,8 +147,8 @@ void AppHoja::abrir_libro_excel(const std::filesystem::path& ruta, std::optional
 }
 
 void AppHoja::cambiar_hoja_excel(const std::string& hoja) {
-    if (!ruta_libro_excel) return;
-    const std::filesystem::path ruta = *ruta_libro_excel;
+    if (!documento.ruta_libro_excel) return;
+    const std::filesystem::path ruta = *documento.ruta_libro_excel;
     abrir_libro_excel(ruta, hoja);
 }
 
@@ -167,13 +167,13 @@ bool AppHoja::atender_trabajo() {
 }
 
 void AppHoja::instalar_tabla_cargada(const std::filesystem::path& ruta, TablaDatos tabla, bool limpiar_enlaces) {
-    ruta_datos_origen = tabro::ruta_como_texto(ruta);
-    recetas_vinculadas.clear();
+    documento.ruta_datos_origen = tabro::ruta_como_texto(ruta);
+    documento.recetas_vinculadas.clear();
     metricas_personalizadas.clear();
     analisis_config = tabro::ConfigAnalisis{};
     if (limpiar_enlaces) limpiar_multitabla();
     reemplazar_tabla_activa(std::move(tabla));
-    cambios_sin_guardar = false;
+    documento.cambios_sin_guardar = false;
     marcar_vistas_sucias();
     config.registrar_reciente(ruta, mensaje_estado);
 }
@@ -187,28 +187,28 @@ void AppHoja::aplicar_proyecto_cargado(tabro::ProyectoVtbr proyecto, const std::
     }
     reiniciar_estado_vista();
     reemplazar_tabla_activa(std::move(proyecto.tabla));
-    ruta_datos_origen = std::move(proyecto.ruta_datos_origen);
+    documento.ruta_datos_origen = std::move(proyecto.ruta_datos_origen);
     columna_seleccionada.reset();
     if (proyecto.columna_seleccionada) columna_seleccionada = static_cast<std::size_t>(*proyecto.columna_seleccionada);
     filtro_texto = std::move(proyecto.filtro.texto);
     solo_columna_activa = proyecto.filtro.solo_columna_activa;
     pestana_activa = proyecto.pestana_activa;
-    recetas_vinculadas = std::move(proyecto.recetas_vinculadas);
+    documento.recetas_vinculadas = std::move(proyecto.recetas_vinculadas);
     metricas_personalizadas = std::move(proyecto.metricas_personalizadas);
     analisis_config = proyecto.analisis_config;
     // The join settings and result belong to the linked tables being replaced.
     limpiar_multitabla();
     cruces.tablas_enlazadas = std::move(proyecto.tablas_enlazadas);
     cruces.relaciones = std::move(proyecto.relaciones);
-    dashboard_vanta = std::move(proyecto.dashboard_vanta);
+    documento.dashboard_vanta = std::move(proyecto.dashboard_vanta);
     cruces.cruce_desactualizado = true;
     // A table handed over by another program has no file of its own yet: saving asks where.
     if (velto::es_documento_puente(ruta)) {
-        ruta_proyecto.reset();
+        documento.ruta_proyecto.reset();
     } else {
-        ruta_proyecto = ruta;
+        documento.ruta_proyecto = ruta;
     }
-    cambios_sin_guardar = false;
+    documento.cambios_sin_guardar = false;
     marcar_vistas_sucias();
     mensaje_estado = "Proyecto '" + nombre + "' cargado" + sufijo + ".";
     config.registrar_reciente(ruta, mensaje_estado);
@@ -228,7 +228,7 @@ void AppHoja::aplicar_resultado_trabajo(ResultadoTrabajoHoja resultado) {
         reiniciar_estado_vista();
         columna_seleccionada.reset();
         filtro_texto.clear();
-        ruta_proyecto.reset();
+        documento.ruta_proyecto.reset();
         instalar_tabla_cargada(csv->ruta, std::move(tabla), true);
     } else if (auto* hoja = std::get_if<HojaExcelCargada>(&resultado)) {
         if (auto* error = std::get_if<std::string>(&hoja->resultado)) {
@@ -238,15 +238,15 @@ void AppHoja::aplicar_resultado_trabajo(ResultadoTrabajoHoja resultado) {
         TablaDatos& tabla = std::get<TablaDatos>(hoja->resultado);
         mensaje_estado = "Cargado '" + tabla.nombre_archivo + "' [" + hoja->hoja.value_or("Hoja1") + "]" + cuenta(tabla);
         // Another sheet of the same workbook keeps the linked tables and relations.
-        const bool mismo_libro = ruta_libro_excel && *ruta_libro_excel == hoja->ruta;
+        const bool mismo_libro = documento.ruta_libro_excel && *documento.ruta_libro_excel == hoja->ruta;
         reiniciar_estado_vista();
         if (!mismo_libro) limpiar_multitabla();
         columna_seleccionada.reset();
         filtro_texto.clear();
-        ruta_proyecto.reset();
-        ruta_libro_excel = hoja->ruta;
-        hojas_excel = std::move(hoja->hojas);
-        hoja_excel_actual = std::move(hoja->hoja);
+        documento.ruta_proyecto.reset();
+        documento.ruta_libro_excel = hoja->ruta;
+        documento.hojas_excel = std::move(hoja->hojas);
+        documento.hoja_excel_actual = std::move(hoja->hoja);
         instalar_tabla_cargada(hoja->ruta, std::move(tabla), false);
     } else if (auto* libro = std::get_if<ErrorLibroExcel>(&resultado)) {
         mensaje_estado = std::move(libro->texto);
@@ -280,11 +280,11 @@ void AppHoja::pedir_dialogo(velto::PeticionDialogo peticion, EtiquetaDialogo eti
     // Dialogs start in the current document's folder; without one the dialog keeps to
     // the folder it was last left in.
     if (!peticion.carpeta_inicial) {
-        std::optional<std::filesystem::path> documento = ruta_proyecto;
-        if (!documento && ruta_datos_origen) documento = std::filesystem::path(*ruta_datos_origen);
+        std::optional<std::filesystem::path> ruta_documento = documento.ruta_proyecto;
+        if (!ruta_documento && documento.ruta_datos_origen) ruta_documento = std::filesystem::path(*documento.ruta_datos_origen);
         std::error_code ec;
-        if (documento) {
-            const std::filesystem::path carpeta = std::filesystem::absolute(*documento, ec).parent_path();
+        if (ruta_documento) {
+            const std::filesystem::path carpeta = std::filesystem::absolute(*ruta_documento, ec).parent_path();
             if (!ec && std::filesystem::is_directory(carpeta, ec)) peticion.carpeta_inicial = carpeta;
         }
     }
@@ -327,10 +327,10 @@ void AppHoja::crear_documento_en_blanco() {
                                               nuevo_documento.nuevo_simbolo_moneda);
     reiniciar_estado_vista();
     reemplazar_tabla_activa(std::move(tabla));
-    ruta_proyecto.reset();
-    ruta_datos_origen.reset();
+    documento.ruta_proyecto.reset();
+    documento.ruta_datos_origen.reset();
     filtro_texto.clear();
-    recetas_vinculadas.clear();
+    documento.recetas_vinculadas.clear();
     metricas_personalizadas.clear();
     analisis_config = tabro::ConfigAnalisis{};
     limpiar_multitabla();
@@ -338,7 +338,7 @@ void AppHoja::crear_documento_en_blanco() {
     columna_seleccionada = 0;
     celda_seleccionada = Celda{0, 0};
     seleccion_multiple = {Celda{0, 0}};
-    cambios_sin_guardar = false;
+    documento.cambios_sin_guardar = false;
     marcar_vistas_sucias();
     mensaje_estado = "Documento en blanco creado (" + std::to_string(filas) + " filas, " + std::to_string(columnas) +
                      " columnas).";

@@ -56,7 +56,7 @@ std::vector<Celda> AppHoja::celdas_de_la_seleccion() const {
 }
 
 void AppHoja::tras_cambio_de_tabla() {
-    cambios_sin_guardar = true;
+    documento.cambios_sin_guardar = true;
     marcar_vistas_sucias();
 }
 
@@ -129,7 +129,7 @@ void AppHoja::aplicar_edicion_tabla(EdicionCalculada r) {
     using T = EdicionTabla::Tipo;
     const EdicionTabla& e = r.edicion;
     if (r.cambio) {
-        soltar_tablas(historial.registrar(*tabla_activa));
+        soltar_tablas(documento.historial.registrar(*tabla_activa));
         reemplazar_tabla_activa(std::move(r.tabla));
     }
     switch (e.tipo) {
@@ -153,7 +153,7 @@ void AppHoja::aplicar_edicion_tabla(EdicionCalculada r) {
             return;
         case T::QuitarDuplicados:
         case T::QuitarVacias:
-            if (r.cambio) cambios_sin_guardar = true;
+            if (r.cambio) documento.cambios_sin_guardar = true;
             celda_seleccionada.reset();
             seleccion_multiple.clear();
             edicion_celda_pendiente.reset();
@@ -168,7 +168,7 @@ void AppHoja::eliminar_fila_seleccionada() {
     if (!celda_seleccionada || !tabla_activa) return;
     edicion_celda_pendiente.reset();
     const auto [r, c] = *celda_seleccionada;
-    historial.registrar(*tabla_activa);
+    documento.historial.registrar(*tabla_activa);
     if (!tabla_activa->eliminar_fila(r)) return;
     seleccion_multiple.clear();
     const std::size_t filas = tabla_activa->filas.size();
@@ -198,7 +198,7 @@ void AppHoja::eliminar_columna() {
     if (nombre.empty()) nombre = "Columna " + std::to_string(k + 1);
     TablaDatos antes = *tabla_activa;
     if (!tabla_activa->eliminar_columna(k)) return;
-    historial.registrar(antes);
+    documento.historial.registrar(antes);
     const std::size_t columnas = tabla_activa->columnas();
     edicion_celda_pendiente.reset();
     renombrar_columna_pendiente.reset();
@@ -228,7 +228,7 @@ void AppHoja::renombrar_columna() {
     if (!pendiente) return;
     const std::string texto = std::exchange(texto_renombrar_columna, std::string());
     if (tabro::recortar(texto).empty() || !tabla_activa) return;
-    historial.registrar(*tabla_activa);
+    documento.historial.registrar(*tabla_activa);
     if (!tabla_activa->renombrar_columna(*pendiente, texto)) return;
     tras_cambio_de_tabla();
     mensaje_estado = "Columna renombrada a '" + tabla_activa->encabezados[*pendiente] + "'.";
@@ -243,7 +243,7 @@ void AppHoja::aplicar_filtro_permanente() {
     // The rows kept are the rows the filter shows now, never a list left from an older
     // table: a stale list would throw away rows the user sees.
     if (filas_visibles_sucias) actualizar_vistas_derivadas();
-    historial.registrar(*tabla_activa);
+    documento.historial.registrar(*tabla_activa);
     const std::size_t descartadas = tabla_activa->conservar_filas(filas_visibles);
     filtro_texto.clear();
     celda_seleccionada.reset();
@@ -262,7 +262,7 @@ void AppHoja::transformar_texto_columna(const tabro::TransformacionTexto& transf
     TablaDatos antes = *tabla_activa;
     const std::size_t n = tabla_activa->transformar_texto_columna(*columna_seleccionada, transformacion);
     if (n > 0) {
-        historial.registrar(antes);
+        documento.historial.registrar(antes);
         cargar_celda_en_barra_fx();
         tras_cambio_de_tabla();
     }
@@ -281,7 +281,7 @@ void AppHoja::buscar_y_reemplazar() {
         n = tabla_activa->buscar_y_reemplazar(columna, buscar_reemplazar.texto_buscar, buscar_reemplazar.texto_reemplazar, buscar_reemplazar.buscar_distinguir_mayusculas,
                                               buscar_reemplazar.buscar_celda_completa);
         if (n > 0) {
-            historial.registrar(antes);
+            documento.historial.registrar(antes);
             cargar_celda_en_barra_fx();
             tras_cambio_de_tabla();
         }
@@ -307,7 +307,7 @@ void AppHoja::vaciar_celdas_seleccionadas() {
         tabla_activa->establecer_formula_celda(f, c, std::nullopt);
         errores_formula_celda.erase(Celda{f, c});
     }
-    historial.registrar(antes);
+    documento.historial.registrar(antes);
     texto_barra_fx.clear();
     tras_cambio_de_tabla();
     mensaje_estado = std::to_string(n) + " celda(s) vaciadas.";
@@ -320,8 +320,8 @@ void AppHoja::pegar_desde_portapapeles(std::string_view texto) {
     TablaDatos antes = *tabla_activa;
     const std::size_t n = tabla_activa->pegar_tsv(inicio.first, inicio.second, texto);
     if (n == 0) return;
-    historial.registrar(antes);
-    cambios_sin_guardar = true;
+    documento.historial.registrar(antes);
+    documento.cambios_sin_guardar = true;
     texto_barra_fx = tabla_activa->celda(inicio.first, inicio.second).a_texto();
     marcar_vistas_sucias();
     mensaje_estado = "Pegadas " + std::to_string(n) + " celdas desde portapapeles.";
@@ -341,7 +341,7 @@ void AppHoja::restaurar_desde_historial(bool rehaciendo) {
     if (!tabla_activa) return;
     // The history gets a copy (it shares the row blocks): when it has nothing to give
     // back, the table stays where it is.
-    std::optional<TablaDatos> otra = rehaciendo ? historial.rehacer(*tabla_activa) : historial.deshacer(*tabla_activa);
+    std::optional<TablaDatos> otra = rehaciendo ? documento.historial.rehacer(*tabla_activa) : documento.historial.deshacer(*tabla_activa);
     if (!otra) return;
     tabla_activa = std::move(*otra);
     edicion_celda_pendiente.reset();

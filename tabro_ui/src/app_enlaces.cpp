@@ -98,7 +98,7 @@ void AppHoja::agregar_instantanea_enlazada() {
         tabro::raiz_nombre_unicode(std::filesystem::path(tabla_activa->nombre_archivo)).value_or("Copia_Principal");
     std::string alias = alias_unico(cruces.tablas_enlazadas, deseado);
     mensaje_estado = "Instantánea '" + alias + "' agregada como tabla enlazada.";
-    cruces.tablas_enlazadas.push_back(tabro::TablaEnlazada{std::move(alias), ruta_datos_origen, *tabla_activa});
+    cruces.tablas_enlazadas.push_back(tabro::TablaEnlazada{std::move(alias), documento.ruta_datos_origen, *tabla_activa});
     cruces.indice_tabla_derecha = cruces.tablas_enlazadas.size() - 1;
     cruces.cruce_sin_elegir = false;
     epilogo_tablas_enlazadas();
@@ -130,7 +130,7 @@ void AppHoja::renombrar_alias_tabla_enlazada() {
     for (tabro::RelacionTablas& r : cruces.relaciones) {
         if (mismo_alias(r.tabla_derecha, anterior)) r.tabla_derecha = nuevo;
     }
-    cambios_sin_guardar = true;
+    documento.cambios_sin_guardar = true;
     metricas_sucias = true;
     mensaje_estado = "Alias actualizado: '" + anterior + "' -> '" + nuevo + "'.";
 }
@@ -141,10 +141,10 @@ void AppHoja::intercambiar_tabla_principal(std::size_t indice) {
     cruces.tablas_enlazadas.erase(cruces.tablas_enlazadas.begin() + static_cast<std::ptrdiff_t>(indice));
     const std::string deseado =
         tabro::raiz_nombre_unicode(std::filesystem::path(tabla_activa->nombre_archivo)).value_or("Principal");
-    tabro::TablaEnlazada saliente{alias_unico(cruces.tablas_enlazadas, deseado), std::move(ruta_datos_origen),
+    tabro::TablaEnlazada saliente{alias_unico(cruces.tablas_enlazadas, deseado), std::move(documento.ruta_datos_origen),
                                   std::move(*tabla_activa)};
     tabla_activa = std::move(entrante.tabla);
-    ruta_datos_origen = std::move(entrante.ruta_origen);
+    documento.ruta_datos_origen = std::move(entrante.ruta_origen);
     cruces.tablas_enlazadas.insert(cruces.tablas_enlazadas.begin() + static_cast<std::ptrdiff_t>(indice), std::move(saliente));
     // The snapshots are of the former main table, now a linked one: undoing would install
     // it again and lose the table that just became the main one.
@@ -166,9 +166,9 @@ void AppHoja::anexar_tabla_enlazada(std::size_t indice) {
         return;
     }
     const std::size_t antes = tabla_activa->filas.size();
-    historial.registrar(*tabla_activa);
+    documento.historial.registrar(*tabla_activa);
     tabla_activa = std::move(*resultado);
-    cambios_sin_guardar = true;
+    documento.cambios_sin_guardar = true;
     marcar_vistas_sucias();
     mensaje_estado = "Anexada '" + otra.alias + "': " + std::to_string(antes) + " -> " +
                      std::to_string(tabla_activa->filas.size()) + " filas.";
@@ -250,7 +250,7 @@ void AppHoja::aplicar_cruce_a_tabla_activa() {
         mensaje_estado = "No hay un cruce válido para aplicar.";
         return;
     }
-    if (tabla_activa) historial.registrar(*tabla_activa);
+    if (tabla_activa) documento.historial.registrar(*tabla_activa);
     tabla_activa = cruces.resultado_cruce->tabla;
     // The marks were of the former rows; the next recalculation marks the moved formulas.
     errores_formula_celda.clear();
@@ -276,7 +276,7 @@ void AppHoja::guardar_relacion() {
     r.solo_primera_coincidencia = cruces.solo_primera_coincidencia;
     if (std::find(cruces.relaciones.begin(), cruces.relaciones.end(), r) != cruces.relaciones.end()) return;
     cruces.relaciones.push_back(std::move(r));
-    cambios_sin_guardar = true;
+    documento.cambios_sin_guardar = true;
     mensaje_estado = "Relación con '" + derecha.alias + "' guardada en el proyecto.";
 }
 
@@ -336,7 +336,7 @@ void AppHoja::exportar_cruce_excel(const std::filesystem::path& ruta_pedida) {
 }
 
 void AppHoja::epilogo_tablas_enlazadas() {
-    cambios_sin_guardar = true;
+    documento.cambios_sin_guardar = true;
     metricas_sucias = true;
     cruces.cruce_desactualizado = true;
     cruces.columnas_derecha_cruce.clear();

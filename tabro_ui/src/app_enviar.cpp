@@ -11,11 +11,11 @@ void AppHoja::enviar_a_programa_suite(std::string_view id_programa, std::string_
     entrada.nombre_programa = std::string(nombre_programa);
     entrada.id_programa = std::string(id_programa);
     entrada.carpeta_programas = carpeta_programas;
-    if (cambios_sin_guardar || !ruta_proyecto) {
+    if (documento.cambios_sin_guardar || !documento.ruta_proyecto) {
         // The table is copied by blocks: the worker gets its own snapshot.
         entrada.proyecto_puente = construir_proyecto(tabla_activa ? tabla_activa->nombre_archivo : "Sesion_Velto");
     } else {
-        entrada.archivo_proyecto = *ruta_proyecto;
+        entrada.archivo_proyecto = *documento.ruta_proyecto;
     }
     const std::string nombre(nombre_programa);
     trabajo.iniciar(

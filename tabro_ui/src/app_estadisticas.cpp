@@ -24,7 +24,7 @@ void AppHoja::elegir_columna_estadisticas() {
 }
 
 void AppHoja::aplicar_solicitudes_estadisticas(SolicitudesEstadisticas s) {
-    if (s.marcar_cambios) cambios_sin_guardar = true;
+    if (s.marcar_cambios) documento.cambios_sin_guardar = true;
     if (s.tipo_columna) cambiar_tipo_columna(s.tipo_columna->first, s.tipo_columna->second);
     if (s.opcion_estadisticas) opcion_estadisticas = *s.opcion_estadisticas;
     if (s.columna_eje_x) {

@@ -168,10 +168,10 @@ void AppHoja::aplicar_formula_columna() {
     const std::string nombre =
         columna < copia.encabezados.size() ? copia.encabezados[columna] : "Columna " + numero(columna + 1);
     const std::size_t filas = copia.filas.size();
-    historial.registrar(*tabla_activa);
+    documento.historial.registrar(*tabla_activa);
     tabla_activa = std::move(copia);
     std::erase_if(errores_formula_celda, [&](const auto& e) { return e.first.second == columna; });
-    cambios_sin_guardar = true;
+    documento.cambios_sin_guardar = true;
     enfocar_barra_fx = false;
     modo_formula_fx = false;
     marcar_vistas_sucias();
@@ -234,9 +234,9 @@ void AppHoja::recalcular_formulas() {
     }
 
     errores_formula_celda = std::move(errores);
-    historial.registrar(*tabla_activa);
+    documento.historial.registrar(*tabla_activa);
     tabla_activa = std::move(copia);
-    cambios_sin_guardar = true;
+    documento.cambios_sin_guardar = true;
     marcar_vistas_sucias();
     if (!errores_formula_celda.empty()) {
         mensaje_estado = "Recálculo completado: " + numero(correctas) + " celda(s) OK, " +
@@ -328,9 +328,9 @@ void AppHoja::aplicar_columna_calculada() {
         mensaje_estado = "Error en fórmula: " + k.error().mensaje();
         return;
     }
-    historial.registrar(antes);
+    documento.historial.registrar(antes);
     columna_seleccionada = *k;
-    cambios_sin_guardar = true;
+    documento.cambios_sin_guardar = true;
     marcar_vistas_sucias();
     mensaje_estado = "Columna calculada '" + tabla_activa->encabezados[*k] + "' aplicada correctamente.";
 }

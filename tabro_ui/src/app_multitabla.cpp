@@ -45,7 +45,7 @@ void AppHoja::aplicar_solicitudes_multitabla(SolicitudesMultitabla s) {
     if (s.fija) cruces.multitabla_estaba_fija = *s.fija;
     if (s.cerrar) cruces.ventana_multitabla_abierta = false;
     if (s.enlazar_archivo) pedir_dialogo_paneles(EtiquetaDialogo::EnlazarArchivo);
-    if (s.enlazar_hoja && ruta_libro_excel) enlazar_tabla_archivo(*ruta_libro_excel, std::move(*s.enlazar_hoja));
+    if (s.enlazar_hoja && documento.ruta_libro_excel) enlazar_tabla_archivo(*documento.ruta_libro_excel, std::move(*s.enlazar_hoja));
     if (s.clonar_tabla) agregar_instantanea_enlazada();
     if (s.renombrar_alias) empezar_renombrado_alias(*s.renombrar_alias);
     if (s.cancelar_alias) cruces.renombrar_alias_pendiente.reset();
@@ -80,7 +80,7 @@ void AppHoja::aplicar_solicitudes_multitabla(SolicitudesMultitabla s) {
     if (s.cargar_relacion) cargar_relacion_guardada(*s.cargar_relacion);
     if (s.quitar_relacion && *s.quitar_relacion < cruces.relaciones.size()) {
         cruces.relaciones.erase(cruces.relaciones.begin() + static_cast<std::ptrdiff_t>(*s.quitar_relacion));
-        cambios_sin_guardar = true;
+        documento.cambios_sin_guardar = true;
     }
 
     if (s.plantilla) {

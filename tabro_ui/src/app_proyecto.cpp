@@ -13,22 +13,22 @@ tabro::ProyectoVtbr AppHoja::construir_proyecto(std::string nombre) const {
     p.version = tabro::ProyectoVtbr::kVersionSoportada;
     p.nombre = std::move(nombre);
     p.tabla = tabla_activa;
-    p.ruta_datos_origen = ruta_datos_origen;
+    p.ruta_datos_origen = documento.ruta_datos_origen;
     if (columna_seleccionada) p.columna_seleccionada = *columna_seleccionada;
     p.filtro = tabro::EstadoFiltro{filtro_texto, solo_columna_activa};
     p.pestana_activa = pestana_activa;
-    p.recetas_vinculadas = recetas_vinculadas;
+    p.recetas_vinculadas = documento.recetas_vinculadas;
     p.metricas_personalizadas = metricas_personalizadas;
     p.analisis_config = analisis_config;
     p.tablas_enlazadas = cruces.tablas_enlazadas;
     p.relaciones = cruces.relaciones;
-    p.dashboard_vanta = dashboard_vanta;
+    p.dashboard_vanta = documento.dashboard_vanta;
     return p;
 }
 
 std::filesystem::path AppHoja::nombre_proyecto_sugerido() const {
-    if (ruta_proyecto) {
-        if (auto nombre = tabro::nombre_archivo_unicode(*ruta_proyecto)) return *nombre;
+    if (documento.ruta_proyecto) {
+        if (auto nombre = tabro::nombre_archivo_unicode(*documento.ruta_proyecto)) return *nombre;
     }
     if (tabla_activa) {
         return tabro::raiz_nombre_unicode(tabla_activa->nombre_archivo).value_or("proyecto") + ".vtbr";
@@ -58,21 +58,21 @@ void AppHoja::aplicar_proyecto_guardado(const ProyectoGuardado& guardado) {
         mensaje_estado = "Error al guardar proyecto .vtbr: " + *guardado.error;
         return;
     }
-    ruta_proyecto = guardado.ruta;
-    cambios_sin_guardar = false;
+    documento.ruta_proyecto = guardado.ruta;
+    documento.cambios_sin_guardar = false;
     mensaje_estado =
         "Proyecto '" + tabro::nombre_archivo_unicode(guardado.ruta).value_or("proyecto.vtbr") + "' guardado.";
     config.registrar_reciente(guardado.ruta, mensaje_estado);
-    if (guardado.continuar && accion_pendiente) {
-        AccionDocumento accion = std::move(*accion_pendiente);
-        accion_pendiente.reset();
+    if (guardado.continuar && documento.accion_pendiente) {
+        AccionDocumento accion = std::move(*documento.accion_pendiente);
+        documento.accion_pendiente.reset();
         ejecutar_accion_documento(std::move(accion));
     }
 }
 
 void AppHoja::guardar_proyecto() {
-    if (ruta_proyecto) {
-        const std::filesystem::path ruta = *ruta_proyecto;
+    if (documento.ruta_proyecto) {
+        const std::filesystem::path ruta = *documento.ruta_proyecto;
         guardar_proyecto_en(ruta);
         return;
     }
@@ -82,14 +82,14 @@ void AppHoja::guardar_proyecto() {
 }
 
 void AppHoja::guardar_y_continuar() {
-    if (!ruta_proyecto) {
+    if (!documento.ruta_proyecto) {
         // The held action goes on when the dialog's save succeeds.
         pedir_dialogo({velto::TipoDialogo::Guardar, "Guardar proyecto", {{"Proyecto Velto Tabro", {"vtbr"}}},
                        nombre_proyecto_sugerido().string(), {}, 0},
                       EtiquetaDialogo::GuardarProyectoYContinuar);
         return;
     }
-    const std::filesystem::path ruta = *ruta_proyecto;
+    const std::filesystem::path ruta = *documento.ruta_proyecto;
     iniciar_guardado(ruta, true);
 }
 
@@ -202,9 +202,9 @@ DatosPanelReportes AppHoja::datos_panel_reportes() const {
     d.paleta = velto::PaletaSuite::para_tema(config->tema);
     d.filtro = filtro_texto;
     if (tabla_activa) d.tabla = TablaResumida{tabla_activa->nombre_archivo, tabla_activa->filas.size(), tabla_activa->columnas()};
-    if (ruta_proyecto) d.archivo_proyecto = tabro::nombre_archivo_unicode(*ruta_proyecto);
+    if (documento.ruta_proyecto) d.archivo_proyecto = tabro::nombre_archivo_unicode(*documento.ruta_proyecto);
     d.filas_visibles = filas_visibles.size();
-    d.cambios_pendientes = cambios_sin_guardar;
+    d.cambios_pendientes = documento.cambios_sin_guardar;
     const std::string base = base_nombre_exportacion();
     d.nombre_excel_completo = "limpio_" + base + ".xlsx";
     d.nombre_excel_visible = "filtrado_" + base + ".xlsx";

@@ -63,13 +63,13 @@ void AppHoja::ejecutar_receta() {
     }
     resumen.pasos_aplicados = recetas.receta_en_edicion.pasos.size();
     resumen.filas_despues = copia.filas.size();
-    historial.registrar(*tabla_activa);
+    documento.historial.registrar(*tabla_activa);
     tabla_activa = std::move(copia);
     recetas.registro_receta = std::move(resumen.mensajes);
     celda_seleccionada.reset();
     edicion_celda_pendiente.reset();
     seleccion_multiple.clear();
-    cambios_sin_guardar = true;
+    documento.cambios_sin_guardar = true;
     marcar_vistas_sucias();
     mensaje_estado = "Receta '" + recetas.receta_en_edicion.nombre + "' ejecutada: " + std::to_string(resumen.pasos_aplicados) +
                      " pasos (" + std::to_string(resumen.filas_antes) + " -> " +
@@ -80,17 +80,17 @@ void AppHoja::vincular_receta() {
     const std::string ruta(tabro::recortar(recetas.texto_receta_vincular));
     if (ruta.empty()) return;
     recetas.texto_receta_vincular.clear();
-    if (std::find(recetas_vinculadas.begin(), recetas_vinculadas.end(), ruta) != recetas_vinculadas.end()) return;
-    recetas_vinculadas.push_back(ruta);
-    cambios_sin_guardar = true;
+    if (std::find(documento.recetas_vinculadas.begin(), documento.recetas_vinculadas.end(), ruta) != documento.recetas_vinculadas.end()) return;
+    documento.recetas_vinculadas.push_back(ruta);
+    documento.cambios_sin_guardar = true;
     mensaje_estado = "Receta '" + ruta + "' vinculada al proyecto.";
 }
 
 void AppHoja::desvincular_receta(std::size_t indice) {
-    if (indice >= recetas_vinculadas.size()) return;
-    const std::string ruta = std::move(recetas_vinculadas[indice]);
-    recetas_vinculadas.erase(recetas_vinculadas.begin() + static_cast<std::ptrdiff_t>(indice));
-    cambios_sin_guardar = true;
+    if (indice >= documento.recetas_vinculadas.size()) return;
+    const std::string ruta = std::move(documento.recetas_vinculadas[indice]);
+    documento.recetas_vinculadas.erase(documento.recetas_vinculadas.begin() + static_cast<std::ptrdiff_t>(indice));
+    documento.cambios_sin_guardar = true;
     mensaje_estado = "Receta '" + ruta + "' desvinculada del proyecto.";
 }
 

@@ -137,10 +137,10 @@ std::optional<std::string> AppHoja::rellenar_serie() {
         }
     }
 
-    historial.registrar(*tabla_activa);
+    documento.historial.registrar(*tabla_activa);
     tabla_activa = std::move(copia);
     std::erase_if(errores_formula_celda, [&](const auto& e) { return e.first.second == c; });
-    cambios_sin_guardar = true;
+    documento.cambios_sin_guardar = true;
     enfocar_barra_fx = false;
     modo_formula_fx = false;
     marcar_vistas_sucias();
@@ -254,7 +254,7 @@ void AppHoja::rellenar_por_arrastre(std::size_t origen, std::size_t destino, std
 
 void AppHoja::confirmar_arrastre(TablaDatos antes, TablaDatos copia, std::size_t origen, std::size_t destino,
                                  std::size_t columna, std::string estado) {
-    historial.registrar(antes);
+    documento.historial.registrar(antes);
     tabla_activa = std::move(copia);
     seleccion_multiple.clear();
     for (std::size_t f = std::min(origen, destino); f <= std::max(origen, destino); ++f) {
@@ -262,7 +262,7 @@ void AppHoja::confirmar_arrastre(TablaDatos antes, TablaDatos copia, std::size_t
     }
     celda_seleccionada = Celda{destino, columna};
     texto_barra_fx = texto_fx_de_celda(destino, columna);
-    cambios_sin_guardar = true;
+    documento.cambios_sin_guardar = true;
     marcar_vistas_sucias();
     mensaje_estado = std::move(estado);
 }

@@ -146,12 +146,12 @@ void AppHoja::aplicar_barra_fx() {
     // The undo copy is taken only for a cell that exists: an empty undo step would also
     // drop everything the user could redo.
     if (fila >= tabla_activa->filas.size() || columna >= tabla_activa->columnas()) return;
-    historial.registrar(*tabla_activa);
+    documento.historial.registrar(*tabla_activa);
     tabla_activa->establecer_celda(fila, columna, valor);
     tabla_activa->establecer_formula_celda(fila, columna, formula_retenida);
     texto_barra_fx = formula_retenida ? *formula_retenida : tabla_activa->celda(fila, columna).a_texto();
     errores_formula_celda.erase(Celda{fila, columna});
-    cambios_sin_guardar = true;
+    documento.cambios_sin_guardar = true;
     marcar_vistas_sucias();
     if (formula_retenida) {
         mensaje_estado = "Fórmula aplicada y activa en fila " + numero(fila + 1) + ".";
@@ -213,7 +213,7 @@ void AppHoja::convertir_formula_en_valor() {
     if (!celda_seleccionada || !tabla_activa) return;
     const auto [fila, columna] = *celda_seleccionada;
     if (!tabla_activa->formula_de_celda(fila, columna)) return;
-    historial.registrar(*tabla_activa);
+    documento.historial.registrar(*tabla_activa);
     if (tabla_activa->formulas_celda.contains(tabro::clave_formula_celda(fila, columna))) {
         tabla_activa->establecer_formula_celda(fila, columna, std::nullopt);
     } else {
@@ -222,14 +222,14 @@ void AppHoja::convertir_formula_en_valor() {
     }
     texto_barra_fx = texto_fx_de_celda(fila, columna);
     errores_formula_celda.erase(Celda{fila, columna});
-    cambios_sin_guardar = true;
+    documento.cambios_sin_guardar = true;
     mensaje_estado = "Fórmula convertida a valor estático fijo.";
 }
 
 void AppHoja::agregar_fila() {
     if (edicion_celda_pendiente) aplicar_barra_fx();
     if (!tabla_activa) return;
-    historial.registrar(*tabla_activa);
+    documento.historial.registrar(*tabla_activa);
     const std::size_t n = tabla_activa->agregar_fila();
     const std::size_t columnas = tabla_activa->columnas();
     const std::size_t c = celda_seleccionada && columnas > 0 ? std::min(celda_seleccionada->second, columnas - 1) : 0;
@@ -237,7 +237,7 @@ void AppHoja::agregar_fila() {
     seleccion_multiple = {*celda_seleccionada};
     const auto formula = tabla_activa->formula_de_celda(n, c);
     texto_barra_fx = formula ? std::string(*formula) : std::string();
-    cambios_sin_guardar = true;
+    documento.cambios_sin_guardar = true;
     marcar_vistas_sucias();
     mensaje_estado = "Fila " + numero(n + 1) + " agregada.";
     // No column has this index: every row-local column formula is evaluated on the new row.
@@ -247,9 +247,9 @@ void AppHoja::agregar_fila() {
 void AppHoja::agregar_columna() {
     if (edicion_celda_pendiente) aplicar_barra_fx();
     if (!tabla_activa) return;
-    historial.registrar(*tabla_activa);
+    documento.historial.registrar(*tabla_activa);
     const std::size_t k = tabla_activa->agregar_columna("");
-    cambios_sin_guardar = true;
+    documento.cambios_sin_guardar = true;
     marcar_vistas_sucias();
     columna_seleccionada = k;
     renombrar_columna_pendiente = k;

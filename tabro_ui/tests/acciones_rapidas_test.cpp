@@ -62,17 +62,17 @@ TEST_F(AccionesRapidas, LasExportacionesProponenNombreYFiltro) {
 
 TEST_F(AccionesRapidas, AbrirConCambiosPreguntaPrimero) {
     AppHoja& a = con_tabla("ventas.csv");
-    a.cambios_sin_guardar = true;
-    a.accion_pendiente = AccionDocumento{AccionDocumento::CerrarVentana{}};
+    a.documento.cambios_sin_guardar = true;
+    a.documento.accion_pendiente = AccionDocumento{AccionDocumento::CerrarVentana{}};
     a.ejecutar_accion_rapida(AccionRapida::AbrirArchivo);
-    EXPECT_EQ(a.accion_pendiente, AccionDocumento{AccionDocumento::AbrirDialogo{}});
+    EXPECT_EQ(a.documento.accion_pendiente, AccionDocumento{AccionDocumento::AbrirDialogo{}});
     EXPECT_TRUE(dialogos->peticiones.empty());
     a.ejecutar_accion_rapida(AccionRapida::NuevoDocumento);
-    EXPECT_EQ(a.accion_pendiente, AccionDocumento{AccionDocumento::NuevoDocumento{}});
+    EXPECT_EQ(a.documento.accion_pendiente, AccionDocumento{AccionDocumento::NuevoDocumento{}});
 
     AppHoja& b = con_tabla("ventas.csv");
     b.ejecutar_accion_rapida(AccionRapida::AbrirArchivo);
-    EXPECT_FALSE(b.accion_pendiente);
+    EXPECT_FALSE(b.documento.accion_pendiente);
     ASSERT_EQ(dialogos->peticiones.size(), 1u);
     EXPECT_EQ(dialogos->peticiones[0].tipo, velto::TipoDialogo::Abrir);
 }
@@ -101,7 +101,7 @@ TEST_F(AccionesRapidas, LasVentanasYElTemaSeAlternanSinTocarElDocumento) {
     EXPECT_TRUE(a.herramientas_formula.ventana_motor_formulas_abierta);
     EXPECT_TRUE(a.herramientas_formula.ventana_diccionario_abierta);
     EXPECT_TRUE(a.buscar_reemplazar.modal_buscar_reemplazar);
-    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_FALSE(a.documento.cambios_sin_guardar);
 }
 
 TEST_F(AccionesRapidas, LasDeEdicionLlamanALaOperacion) {

@@ -54,18 +54,18 @@ TEST_F(Actualizar, CargaDuranteElSplash) {
 TEST_F(Actualizar, CierreConCambiosSinGuardarSeRetiene) {
     AppHoja& a = sin_splash();
     a.crear_documento_en_blanco();
-    a.cambios_sin_guardar = true;
+    a.documento.cambios_sin_guardar = true;
     arnes.ventana.cierre_solicitado = true;
     cuadro();
     EXPECT_FALSE(pidio(velto::ComandoVentana::Tipo::Cerrar));
-    ASSERT_TRUE(a.accion_pendiente);
-    EXPECT_EQ(*a.accion_pendiente, (AccionDocumento{AccionDocumento::CerrarVentana{}}));
+    ASSERT_TRUE(a.documento.accion_pendiente);
+    EXPECT_EQ(*a.documento.accion_pendiente, (AccionDocumento{AccionDocumento::CerrarVentana{}}));
 
     a.descartar_y_continuar();
     cuadro();
     EXPECT_TRUE(pidio(velto::ComandoVentana::Tipo::Cerrar));
     // Once confirmed, a later close is not held again.
-    a.cambios_sin_guardar = true;
+    a.documento.cambios_sin_guardar = true;
     arnes.ventana.cierre_solicitado = true;
     cuadro();
     EXPECT_TRUE(pidio(velto::ComandoVentana::Tipo::Cerrar));
@@ -91,15 +91,15 @@ TEST_F(Actualizar, CierreDuranteElSplash) {
 TEST_F(Actualizar, ArchivoSoltado) {
     AppHoja& a = sin_splash();
     const fs::path ventas = fs::path(VELTO_TEST_DATA) / "ventas.csv";
-    a.cambios_sin_guardar = true;
+    a.documento.cambios_sin_guardar = true;
     arnes.ventana.archivos_soltados = {ventas.string(), (raiz / "otro.csv").string()};
     cuadro();
-    ASSERT_TRUE(a.accion_pendiente);
-    EXPECT_EQ(*a.accion_pendiente, (AccionDocumento{AccionDocumento::AbrirRuta{ventas}}));
+    ASSERT_TRUE(a.documento.accion_pendiente);
+    EXPECT_EQ(*a.documento.accion_pendiente, (AccionDocumento{AccionDocumento::AbrirRuta{ventas}}));
     EXPECT_FALSE(a.trabajo);
 
-    a.accion_pendiente.reset();
-    a.cambios_sin_guardar = false;
+    a.documento.accion_pendiente.reset();
+    a.documento.cambios_sin_guardar = false;
     // The question, no longer asked, leaves the screen; until then nothing behind it takes a drop.
     arnes.ventana.archivos_soltados = {ventas.string()};
     cuadro();
@@ -138,7 +138,7 @@ TEST_F(Actualizar, AtajosDeTeclado) {
 
     // A pending action blocks every shortcut.
     a.nuevo_documento.modal_nuevo_documento = false;
-    a.accion_pendiente = AccionDocumento{AccionDocumento::AbrirDialogo{}};
+    a.documento.accion_pendiente = AccionDocumento{AccionDocumento::AbrirDialogo{}};
     arnes.pulsar_tecla('N', [&] { app->actualizar(arnes.ventana); });
     EXPECT_FALSE(a.nuevo_documento.modal_nuevo_documento);
     arnes.modificadores(false, false);
@@ -179,11 +179,11 @@ TEST_F(Actualizar, PestanaDeEstadisticasEligeLaPrimeraColumna) {
 TEST_F(Actualizar, DialogosDibujadosSinFallos) {
     AppHoja& a = sin_splash();
     a.nuevo_documento.modal_nuevo_documento = true;
-    a.accion_pendiente = AccionDocumento{AccionDocumento::NuevoDocumento{}};
+    a.documento.accion_pendiente = AccionDocumento{AccionDocumento::NuevoDocumento{}};
     cuadro();
     cuadro();
     EXPECT_TRUE(a.nuevo_documento.modal_nuevo_documento);
-    EXPECT_TRUE(a.accion_pendiente);
+    EXPECT_TRUE(a.documento.accion_pendiente);
 }
 
 // Ctrl+S writes the project on the worker: the frame that starts it already shows the
@@ -192,8 +192,8 @@ TEST_F(Actualizar, GuardarConCtrlSMuestraLaCapaDeCarga) {
     AppHoja& a = sin_splash();
     a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
     esperar_trabajo(a);
-    a.ruta_proyecto = raiz / "p.vtbr";
-    a.cambios_sin_guardar = true;
+    a.documento.ruta_proyecto = raiz / "p.vtbr";
+    a.documento.cambios_sin_guardar = true;
     cuadro();
     arnes.modificadores(true, false);
     arnes.tecla('S', true);
@@ -212,7 +212,7 @@ TEST_F(Actualizar, GuardarConCtrlSMuestraLaCapaDeCarga) {
     }
     ASSERT_FALSE(a.trabajo);
     EXPECT_EQ(a.mensaje_estado, "Proyecto 'p.vtbr' guardado.");
-    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_FALSE(a.documento.cambios_sin_guardar);
     EXPECT_TRUE(fs::exists(raiz / "p.vtbr"));
     cuadro();
     EXPECT_FALSE(ImGui::FindWindowByName("##velto_carga_tarjeta")->Active);

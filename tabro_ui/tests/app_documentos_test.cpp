@@ -90,8 +90,8 @@ TEST_F(Documentos, RutaInicialCargaElCsvEnSegundoPlano) {
     EXPECT_EQ(a.mensaje_estado, "Cargado 'ventas.csv' (3 filas, 3 columnas).");
     ASSERT_TRUE(a.tabla_activa);
     EXPECT_EQ(a.tabla_activa->encabezados, (std::vector<std::string>{"Producto", "Cantidad", "Precio"}));
-    EXPECT_EQ(a.ruta_datos_origen, ventas.string());
-    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_EQ(a.documento.ruta_datos_origen, ventas.string());
+    EXPECT_FALSE(a.documento.cambios_sin_guardar);
     EXPECT_TRUE(a.filas_visibles_sucias);
     a.actualizar_vistas_derivadas();
     EXPECT_EQ(a.filas_visibles, (std::vector<std::size_t>{0, 1, 2}));
@@ -133,7 +133,7 @@ TEST_F(Documentos, RecientesConRutaAbsoluta) {
     AppHoja& a = crear(fs::path("ventas.csv"));
     esperar_trabajo(a);
     fs::current_path(antes);
-    EXPECT_EQ(a.ruta_datos_origen, "ventas.csv");
+    EXPECT_EQ(a.documento.ruta_datos_origen, "ventas.csv");
     EXPECT_EQ(a.config->archivos_recientes.front(), (fs::path(VELTO_TEST_DATA) / "ventas.csv").string());
 }
 
@@ -145,7 +145,7 @@ TEST_F(Documentos, RutaInicialQueNoEsUnicode) {
     EXPECT_EQ(a.trabajo->estado.titulo, "Abriendo 'datos.csv'");
     esperar_trabajo(a);
     EXPECT_EQ(a.mensaje_estado, "Cargado 'Sin nombre' (1 filas, 2 columnas).");
-    EXPECT_EQ(a.ruta_datos_origen, (raiz / "ventas_\uFFFD.csv").string());
+    EXPECT_EQ(a.documento.ruta_datos_origen, (raiz / "ventas_\uFFFD.csv").string());
 }
 
 TEST_F(Documentos, SegundaAperturaMientrasCargaSeIgnora) {
@@ -236,14 +236,14 @@ TEST_F(Documentos, TablaGrandeReemplazadaSeLiberaEnOtroHilo) {
         AppHoja& a = crear();
         a.tabla_activa =
             TablaDatos::con_filas_vacias("grande.csv", {"a", "b"}, c.filas, tabro::TipoColumna::Automatico, "$");
-        a.historial.registrar(*a.tabla_activa);
+        a.documento.historial.registrar(*a.tabla_activa);
         a.tabla_activa->filas.mut(0)[0] = tabro::ValorCelda::numero(1);
         velto::detener_trabajos_del_proceso();
         a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
         esperar_trabajo(a);
         ASSERT_TRUE(a.tabla_activa);
         EXPECT_EQ(a.tabla_activa->nombre_archivo, "ventas.csv");
-        EXPECT_TRUE(a.historial.pila_deshacer.empty());
+        EXPECT_TRUE(a.documento.historial.pila_deshacer.empty());
         // The table and its history go to two workers; handing over the second lets go of
         // the first when it has already finished, so one or both are still listed.
         const std::size_t pendientes = velto::trabajos_del_proceso_pendientes();
@@ -296,15 +296,15 @@ TEST_F(Documentos, OtraHojaDelMismoLibroConservaLasTablasEnlazadas) {
     EXPECT_EQ(a.trabajo->estado.titulo, "Abriendo 'ventas.xlsx'");
     esperar_trabajo(a);
     EXPECT_EQ(a.mensaje_estado, "Cargado 'ventas.xlsx' [ventas] (3 filas, 3 columnas).");
-    EXPECT_EQ(a.ruta_libro_excel, libro);
-    EXPECT_EQ(a.hojas_excel, (std::vector<std::string>{"ventas"}));
-    EXPECT_EQ(a.hoja_excel_actual, "ventas");
+    EXPECT_EQ(a.documento.ruta_libro_excel, libro);
+    EXPECT_EQ(a.documento.hojas_excel, (std::vector<std::string>{"ventas"}));
+    EXPECT_EQ(a.documento.hoja_excel_actual, "ventas");
 
     a.cruces.tablas_enlazadas.push_back({"precios", std::nullopt, *a.tabla_activa});
     a.cambiar_hoja_excel("ventas");
     esperar_trabajo(a);
     EXPECT_EQ(a.cruces.tablas_enlazadas.size(), 1u);
-    EXPECT_EQ(a.ruta_libro_excel, libro);
+    EXPECT_EQ(a.documento.ruta_libro_excel, libro);
 
     a.cambiar_hoja_excel("no_existe");
     esperar_trabajo(a);
@@ -313,7 +313,7 @@ TEST_F(Documentos, OtraHojaDelMismoLibroConservaLasTablasEnlazadas) {
     a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
     esperar_trabajo(a);
     EXPECT_TRUE(a.cruces.tablas_enlazadas.empty());
-    EXPECT_FALSE(a.ruta_libro_excel);
+    EXPECT_FALSE(a.documento.ruta_libro_excel);
     a.cambiar_hoja_excel("ventas");
     EXPECT_FALSE(a.trabajo);
 }
@@ -375,26 +375,26 @@ TEST_F(Documentos, DocumentoEnBlancoReiniciaLaSesion) {
     AppHoja& a = crear();
     a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
     esperar_trabajo(a);
-    a.ruta_proyecto = raiz / "p.vtbr";
+    a.documento.ruta_proyecto = raiz / "p.vtbr";
     a.filtro_texto = "x";
-    a.cambios_sin_guardar = true;
+    a.documento.cambios_sin_guardar = true;
     a.metricas_personalizadas.push_back({"m", "=1"});
     a.cruces.tablas_enlazadas.push_back({"t", std::nullopt, *a.tabla_activa});
     a.analisis_config.mostrar_kpis = false;
     a.pestana_activa = tabro::PestanaActiva::Automatizacion;
-    a.historial.registrar(*a.tabla_activa);
+    a.documento.historial.registrar(*a.tabla_activa);
     a.nuevo_documento.nuevo_tipo_columna = tabro::TipoColumna::Moneda;
     a.nuevo_documento.nuevo_simbolo_moneda = "  ";
     a.crear_documento_en_blanco();
-    EXPECT_FALSE(a.ruta_proyecto);
-    EXPECT_FALSE(a.ruta_datos_origen);
+    EXPECT_FALSE(a.documento.ruta_proyecto);
+    EXPECT_FALSE(a.documento.ruta_datos_origen);
     EXPECT_TRUE(a.filtro_texto.empty());
-    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_FALSE(a.documento.cambios_sin_guardar);
     EXPECT_TRUE(a.metricas_personalizadas.empty());
     EXPECT_TRUE(a.cruces.tablas_enlazadas.empty());
     EXPECT_TRUE(a.analisis_config.mostrar_kpis);
     EXPECT_EQ(a.pestana_activa, tabro::PestanaActiva::DatosYLimpieza);
-    EXPECT_TRUE(a.historial.pila_deshacer.empty());
+    EXPECT_TRUE(a.documento.historial.pila_deshacer.empty());
     EXPECT_EQ(a.columna_seleccionada, 0u);
     EXPECT_EQ(a.celda_seleccionada, (Celda{0, 0}));
     EXPECT_EQ(a.seleccion_multiple, (std::set<Celda>{{0, 0}}));
@@ -410,20 +410,20 @@ TEST_F(Documentos, AccionesYCambiosSinGuardar) {
     EXPECT_TRUE(a.nuevo_documento.modal_nuevo_documento);
     a.nuevo_documento.modal_nuevo_documento = false;
 
-    a.cambios_sin_guardar = true;
+    a.documento.cambios_sin_guardar = true;
     a.solicitar_accion_documento({AccionDocumento::NuevoDocumento{}});
     a.solicitar_accion_documento({AccionDocumento::AbrirRuta{raiz / "x.csv"}});
     EXPECT_FALSE(a.nuevo_documento.modal_nuevo_documento);
-    ASSERT_TRUE(a.accion_pendiente);
-    EXPECT_EQ(*a.accion_pendiente, (AccionDocumento{AccionDocumento::AbrirRuta{raiz / "x.csv"}}));
+    ASSERT_TRUE(a.documento.accion_pendiente);
+    EXPECT_EQ(*a.documento.accion_pendiente, (AccionDocumento{AccionDocumento::AbrirRuta{raiz / "x.csv"}}));
     a.cancelar_accion_pendiente();
-    EXPECT_FALSE(a.accion_pendiente);
-    EXPECT_TRUE(a.cambios_sin_guardar);
+    EXPECT_FALSE(a.documento.accion_pendiente);
+    EXPECT_TRUE(a.documento.cambios_sin_guardar);
 
     a.solicitar_accion_documento({AccionDocumento::AbrirDialogo{}});
     a.descartar_y_continuar();
     // The edits are dropped once the chosen file replaces them.
-    EXPECT_TRUE(a.cambios_sin_guardar);
+    EXPECT_TRUE(a.documento.cambios_sin_guardar);
     ASSERT_EQ(dialogos->peticiones.size(), 1u);
     EXPECT_EQ(dialogos->peticiones[0].tipo, velto::TipoDialogo::Abrir);
     ASSERT_EQ(dialogos->peticiones[0].filtros.size(), 4u);
@@ -434,7 +434,7 @@ TEST_F(Documentos, AccionesYCambiosSinGuardar) {
     ASSERT_TRUE(a.trabajo);
     esperar_trabajo(a);
     EXPECT_TRUE(a.tabla_activa);
-    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_FALSE(a.documento.cambios_sin_guardar);
 
     // A cancelled dialog does nothing.
     a.ejecutar_accion_documento({AccionDocumento::AbrirProyectoDialogo{}});
@@ -442,13 +442,13 @@ TEST_F(Documentos, AccionesYCambiosSinGuardar) {
     a.atender_dialogos();
     EXPECT_FALSE(a.trabajo);
 
-    a.cambios_sin_guardar = true;
+    a.documento.cambios_sin_guardar = true;
     EXPECT_FALSE(a.atender_cierre());
-    EXPECT_EQ(*a.accion_pendiente, (AccionDocumento{AccionDocumento::CerrarVentana{}}));
+    EXPECT_EQ(*a.documento.accion_pendiente, (AccionDocumento{AccionDocumento::CerrarVentana{}}));
     a.descartar_y_continuar();
-    EXPECT_TRUE(a.cierre_confirmado);
+    EXPECT_TRUE(a.documento.cierre_confirmado);
     EXPECT_TRUE(a.cerrar_ventana_pedido);
-    a.cambios_sin_guardar = true;
+    a.documento.cambios_sin_guardar = true;
     EXPECT_TRUE(a.atender_cierre());
 }
 
@@ -509,17 +509,17 @@ TEST_F(Documentos, DescartarYNoAbrirNadaConservaLaTablaEditadaYSuMarca) {
         a.seleccionar_celda(0, 0, false, false);
         a.texto_barra_fx = "editado";
         a.aplicar_barra_fx();
-        ASSERT_TRUE(a.cambios_sin_guardar);
+        ASSERT_TRUE(a.documento.cambios_sin_guardar);
         const TablaDatos editada = *a.tabla_activa;
         a.mensaje_estado = "antes";
 
         a.solicitar_accion_documento(c.accion);
-        ASSERT_TRUE(a.accion_pendiente);
+        ASSERT_TRUE(a.documento.accion_pendiente);
         a.descartar_y_continuar();
         c.despues(a);
         esperar_trabajo(a);
 
-        EXPECT_TRUE(a.cambios_sin_guardar);
+        EXPECT_TRUE(a.documento.cambios_sin_guardar);
         ASSERT_TRUE(a.tabla_activa);
         EXPECT_EQ(*a.tabla_activa, editada);
         EXPECT_EQ(a.tabla_activa->celda(0, 0).a_texto(), "editado");
@@ -529,7 +529,7 @@ TEST_F(Documentos, DescartarYNoAbrirNadaConservaLaTablaEditadaYSuMarca) {
             EXPECT_TRUE(a.mensaje_estado.starts_with(c.estado)) << a.mensaje_estado;
         }
         EXPECT_FALSE(a.atender_cierre()) << "el cierre no pregunta";
-        EXPECT_EQ(a.accion_pendiente, (AccionDocumento{AccionDocumento::CerrarVentana{}}));
+        EXPECT_EQ(a.documento.accion_pendiente, (AccionDocumento{AccionDocumento::CerrarVentana{}}));
         app.reset();
     }
 }
@@ -539,13 +539,13 @@ TEST_F(Documentos, DescartarMientrasCorreUnTrabajoConservaLaMarca) {
     AppHoja& a = crear();
     a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
     esperar_trabajo(a);
-    a.cambios_sin_guardar = true;
+    a.documento.cambios_sin_guardar = true;
     a.solicitar_accion_documento({AccionDocumento::AbrirRuta{fs::path(VELTO_TEST_DATA) / "ventas.csv"}});
     a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
     ASSERT_TRUE(a.trabajo);
     a.descartar_y_continuar();
-    EXPECT_FALSE(a.accion_pendiente);
-    EXPECT_TRUE(a.cambios_sin_guardar);
+    EXPECT_FALSE(a.documento.accion_pendiente);
+    EXPECT_TRUE(a.documento.cambios_sin_guardar);
     esperar_trabajo(a);
 }
 

@@ -68,7 +68,7 @@ TEST_F(Enviar, SinProyectoGuardadoSeEscribeElPuente) {
     EXPECT_EQ(recibido.nombre, "ventas.csv");
     ASSERT_TRUE(recibido.tabla);
     EXPECT_EQ(*recibido.tabla, *a.tabla_activa);
-    EXPECT_FALSE(a.ruta_proyecto);
+    EXPECT_FALSE(a.documento.ruta_proyecto);
 }
 
 TEST_F(Enviar, SinTablaElPuenteSeLlamaSesionVelto) {
@@ -97,13 +97,13 @@ TEST_F(Enviar, ProyectoGuardadoSinCambiosSePasaTalCual) {
 
     // One more change: the session goes through the bridge document again.
     a.tabla_activa->establecer_celda(0, 0, "Cambiado");
-    a.cambios_sin_guardar = true;
+    a.documento.cambios_sin_guardar = true;
     a.enviar_a_programa_suite("velto_dossa", "Velto Dossa");
     esperar_trabajo(a);
     EXPECT_EQ(argumento(), puente().string());
     EXPECT_EQ(copia_recibida().tabla->celda(0, 0).a_texto(), "Cambiado");
-    EXPECT_EQ(a.ruta_proyecto, proyecto);
-    EXPECT_TRUE(a.cambios_sin_guardar);
+    EXPECT_EQ(a.documento.ruta_proyecto, proyecto);
+    EXPECT_TRUE(a.documento.cambios_sin_guardar);
 }
 
 TEST_F(Enviar, ReceptorAusente) {

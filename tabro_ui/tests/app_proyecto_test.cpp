@@ -30,9 +30,9 @@ TEST_F(Proyecto, GuardarYAbrirDevuelveLaSesion) {
     a.columna_seleccionada = 2;
     a.pestana_activa = tabro::PestanaActiva::ReportesYExportacion;
     a.metricas_personalizadas = {{"Total", "=SUMA([Cantidad])"}};
-    a.recetas_vinculadas = {"limpieza.vrcp"};
+    a.documento.recetas_vinculadas = {"limpieza.vrcp"};
     a.analisis_config.mostrar_percentiles = false;
-    a.cambios_sin_guardar = true;
+    a.documento.cambios_sin_guardar = true;
     const tabro::TablaDatos tabla = *a.tabla_activa;
 
     // A path typed without extension gets .vtbr and names the project after its stem. The
@@ -42,11 +42,11 @@ TEST_F(Proyecto, GuardarYAbrirDevuelveLaSesion) {
     ASSERT_TRUE(a.trabajo);
     EXPECT_EQ(a.trabajo->estado.titulo, "Guardando 'mi_proyecto.vtbr'");
     EXPECT_TRUE(a.trabajo->estado.activo);
-    EXPECT_TRUE(a.cambios_sin_guardar);
+    EXPECT_TRUE(a.documento.cambios_sin_guardar);
     esperar_trabajo(a);
     EXPECT_EQ(a.mensaje_estado, "Proyecto 'mi_proyecto.vtbr' guardado.");
-    EXPECT_EQ(a.ruta_proyecto, ruta);
-    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_EQ(a.documento.ruta_proyecto, ruta);
+    EXPECT_FALSE(a.documento.cambios_sin_guardar);
     EXPECT_EQ(a.config->archivos_recientes.front(), ruta.string());
     auto guardado = tabro::ProyectoVtbr::desde_json(leer_archivo(ruta));
     ASSERT_TRUE(guardado);
@@ -64,11 +64,11 @@ TEST_F(Proyecto, GuardarYAbrirDevuelveLaSesion) {
     EXPECT_EQ(a.columna_seleccionada, 2u);
     EXPECT_EQ(a.pestana_activa, tabro::PestanaActiva::ReportesYExportacion);
     EXPECT_EQ(a.metricas_personalizadas.size(), 1u);
-    EXPECT_EQ(a.recetas_vinculadas, std::vector<std::string>{"limpieza.vrcp"});
+    EXPECT_EQ(a.documento.recetas_vinculadas, std::vector<std::string>{"limpieza.vrcp"});
     EXPECT_FALSE(a.analisis_config.mostrar_percentiles);
-    EXPECT_EQ(a.ruta_datos_origen, (fs::path(VELTO_TEST_DATA) / "ventas.csv").string());
-    EXPECT_EQ(a.ruta_proyecto, ruta);
-    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_EQ(a.documento.ruta_datos_origen, (fs::path(VELTO_TEST_DATA) / "ventas.csv").string());
+    EXPECT_EQ(a.documento.ruta_proyecto, ruta);
+    EXPECT_FALSE(a.documento.cambios_sin_guardar);
 }
 
 // A table handed over by another program arrives in the bridge document, which the next
@@ -85,7 +85,7 @@ TEST_F(Proyecto, ElDocumentoPuenteNoEsElProyecto) {
     esperar_trabajo(a);
     ASSERT_TRUE(a.tabla_activa);
     EXPECT_EQ(a.tabla_activa->filas.size(), 3u);
-    EXPECT_FALSE(a.ruta_proyecto);
+    EXPECT_FALSE(a.documento.ruta_proyecto);
     EXPECT_FALSE(a.config->archivos_recientes.empty() ||
                  a.config->archivos_recientes.front() == puente->string());
     EXPECT_TRUE(velto::es_documento_puente(*puente));
@@ -106,15 +106,15 @@ TEST_F(Proyecto, SinTablaSeGuardaNullYSeAbreSinTabla) {
 
 TEST_F(Proyecto, GuardadoFallidoNoCambiaNada) {
     AppHoja& a = con_ventas();
-    a.cambios_sin_guardar = true;
+    a.documento.cambios_sin_guardar = true;
     escribir_archivo(raiz / "archivo", "no soy una carpeta");
     const auto recientes = a.config->archivos_recientes;
     ASSERT_TRUE(a.guardar_proyecto_en(raiz / "archivo" / "p.vtbr"));
     esperar_trabajo(a);
     EXPECT_TRUE(a.mensaje_estado.starts_with("Error al guardar proyecto .vtbr: Error de entrada/salida: "))
         << a.mensaje_estado;
-    EXPECT_FALSE(a.ruta_proyecto);
-    EXPECT_TRUE(a.cambios_sin_guardar);
+    EXPECT_FALSE(a.documento.ruta_proyecto);
+    EXPECT_TRUE(a.documento.cambios_sin_guardar);
     EXPECT_EQ(a.config->archivos_recientes, recientes);
 }
 
@@ -128,7 +128,7 @@ TEST_F(Proyecto, NombreSugerido) {
     EXPECT_EQ(a.nombre_proyecto_sugerido(), ".csv.vtbr");
     a.tabla_activa->nombre_archivo = "";
     EXPECT_EQ(a.nombre_proyecto_sugerido(), "proyecto.vtbr");
-    a.ruta_proyecto = raiz / "informe.vtbr";
+    a.documento.ruta_proyecto = raiz / "informe.vtbr";
     EXPECT_EQ(a.nombre_proyecto_sugerido(), "informe.vtbr");
 }
 
@@ -141,49 +141,49 @@ TEST_F(Proyecto, GuardarUsaLaRutaDelProyectoOElDialogo) {
     ASSERT_EQ(dialogos->peticiones[0].filtros.size(), 1u);
     EXPECT_EQ(dialogos->peticiones[0].filtros[0].nombre, "Proyecto Velto Tabro");
     a.atender_dialogos();  // cancelled
-    EXPECT_FALSE(a.ruta_proyecto);
+    EXPECT_FALSE(a.documento.ruta_proyecto);
 
     a.guardar_proyecto();
     dialogos->respuestas.push_back(raiz / "elegido.vtbr");
     a.atender_dialogos();
     esperar_trabajo(a);
-    EXPECT_EQ(a.ruta_proyecto, raiz / "elegido.vtbr");
+    EXPECT_EQ(a.documento.ruta_proyecto, raiz / "elegido.vtbr");
 
-    a.cambios_sin_guardar = true;
+    a.documento.cambios_sin_guardar = true;
     a.guardar_proyecto();
     esperar_trabajo(a);
     EXPECT_EQ(dialogos->peticiones.size(), 2u);
-    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_FALSE(a.documento.cambios_sin_guardar);
     EXPECT_EQ(a.mensaje_estado, "Proyecto 'elegido.vtbr' guardado.");
 }
 
 TEST_F(Proyecto, GuardarYContinuarSoloSiSeGuardo) {
     AppHoja& a = con_ventas();
-    a.cambios_sin_guardar = true;
+    a.documento.cambios_sin_guardar = true;
     a.solicitar_accion_documento({AccionDocumento::NuevoDocumento{}});
     a.guardar_y_continuar();
     a.atender_dialogos();  // cancelled: the question stays
-    EXPECT_TRUE(a.accion_pendiente);
+    EXPECT_TRUE(a.documento.accion_pendiente);
     EXPECT_FALSE(a.nuevo_documento.modal_nuevo_documento);
 
     a.guardar_y_continuar();
     dialogos->respuestas.push_back(raiz / "antes_de_nuevo.vtbr");
     a.atender_dialogos();
-    EXPECT_TRUE(a.accion_pendiente);  // until the save job has ended
+    EXPECT_TRUE(a.documento.accion_pendiente);  // until the save job has ended
     esperar_trabajo(a);
-    EXPECT_FALSE(a.accion_pendiente);
+    EXPECT_FALSE(a.documento.accion_pendiente);
     EXPECT_TRUE(a.nuevo_documento.modal_nuevo_documento);
     EXPECT_TRUE(fs::exists(raiz / "antes_de_nuevo.vtbr"));
 
     // With a known path and a failing write the action stays parked.
     a.nuevo_documento.modal_nuevo_documento = false;
-    a.cambios_sin_guardar = true;
+    a.documento.cambios_sin_guardar = true;
     a.solicitar_accion_documento({AccionDocumento::NuevoDocumento{}});
     escribir_archivo(raiz / "bloqueo", "x");
-    a.ruta_proyecto = raiz / "bloqueo" / "p.vtbr";
+    a.documento.ruta_proyecto = raiz / "bloqueo" / "p.vtbr";
     a.guardar_y_continuar();
     esperar_trabajo(a);
-    EXPECT_TRUE(a.accion_pendiente);
+    EXPECT_TRUE(a.documento.accion_pendiente);
     EXPECT_FALSE(a.nuevo_documento.modal_nuevo_documento);
 }
 
@@ -199,7 +199,7 @@ TEST_F(Proyecto, ExportarCsv) {
     EXPECT_EQ(a.mensaje_estado, "Archivo CSV exportado correctamente.");
     EXPECT_EQ(leer_archivo(raiz / "todo.csv"),
               "Producto,Cantidad,Precio\n\"Teclado, \"\"pro\"\"\",2,19.5\nRatón,0,8.25\nMonitor,1,Verdadero\n");
-    EXPECT_TRUE(a.cambios_sin_guardar == false);
+    EXPECT_TRUE(a.documento.cambios_sin_guardar == false);
 
     a.filtro_texto = "n";
     a.filas_visibles_sucias = true;
@@ -306,8 +306,8 @@ TEST_F(Proyecto, PestanaDeReportes) {
     a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
     esperar_trabajo(a);
     a.actualizar_vistas_derivadas();
-    a.ruta_proyecto = raiz / "informe.vtbr";
-    a.cambios_sin_guardar = true;
+    a.documento.ruta_proyecto = raiz / "informe.vtbr";
+    a.documento.cambios_sin_guardar = true;
     d = a.datos_panel_reportes();
     ASSERT_TRUE(d.tabla);
     EXPECT_EQ(d.tabla->nombre, "ventas.csv");
@@ -332,17 +332,17 @@ TEST_F(Proyecto, PestanaDeReportes) {
     esperar_trabajo(a);
     EXPECT_TRUE(fs::exists(raiz / "r.csv"));
     EXPECT_TRUE(fs::exists(raiz / "r.xlsx"));
-    EXPECT_EQ(a.ruta_proyecto, raiz / "r.vtbr");
-    EXPECT_FALSE(a.accion_pendiente);
+    EXPECT_EQ(a.documento.ruta_proyecto, raiz / "r.vtbr");
+    EXPECT_FALSE(a.documento.accion_pendiente);
     ASSERT_FALSE(dialogos->peticiones.empty());
     EXPECT_EQ(dialogos->peticiones.back().filtros.at(0).nombre, "Proyecto Velto Tabro");
     a.atender_dialogos();
 
-    a.cambios_sin_guardar = true;
+    a.documento.cambios_sin_guardar = true;
     SolicitudesPanelReportes abrir;
     abrir.abrir_proyecto = true;
     a.aplicar_solicitudes_reportes(abrir);
-    EXPECT_EQ(*a.accion_pendiente, (AccionDocumento{AccionDocumento::AbrirProyectoDialogo{}}));
+    EXPECT_EQ(*a.documento.accion_pendiente, (AccionDocumento{AccionDocumento::AbrirProyectoDialogo{}}));
 
     SolicitudesPanelReportes enviar;
     enviar.enviar_a_dossa = true;
@@ -416,7 +416,7 @@ TEST_F(Proyecto, LosDialogosEmpiezanEnLaCarpetaDelDocumento) {
 // waits for the write: the project on disk is whole.
 TEST_F(Proyecto, GuardarEsUnTrabajoQueSeTerminaAlCerrar) {
     AppHoja& a = con_ventas();
-    a.cambios_sin_guardar = true;
+    a.documento.cambios_sin_guardar = true;
     const fs::path ruta = raiz / "cierre.vtbr";
     ASSERT_TRUE(a.guardar_proyecto_en(ruta));
     EXPECT_FALSE(a.guardar_proyecto_en(raiz / "otro.vtbr"));

@@ -88,25 +88,25 @@ TEST_F(Cinta, EtiquetaDelDocumento) {
     EXPECT_EQ(etiqueta_documento(a), "Sin documento");
     a.tabla_activa = TablaDatos::con_filas_vacias("Nueva_tabla", {"A"}, 1, tabro::TipoColumna::Automatico, "$");
     EXPECT_EQ(etiqueta_documento(a), "Nueva_tabla");
-    a.ruta_proyecto = raiz / "informe.vtbr";
+    a.documento.ruta_proyecto = raiz / "informe.vtbr";
     EXPECT_EQ(etiqueta_documento(a), "informe.vtbr");
     // A project name that is not UTF-8 gives way to the table's name.
-    a.ruta_proyecto = raiz / std::string("mal\xff.vtbr");
+    a.documento.ruta_proyecto = raiz / std::string("mal\xff.vtbr");
     EXPECT_EQ(etiqueta_documento(a), "Nueva_tabla");
 }
 
 TEST_F(Cinta, NuevoConCambiosSinGuardarQuedaPendiente) {
     AppHoja& a = abrir_con_ventas();
-    a.cambios_sin_guardar = true;
+    a.documento.cambios_sin_guardar = true;
     ASSERT_TRUE(pulsar_boton("Nuevo"));
-    EXPECT_EQ(a.accion_pendiente, (AccionDocumento{AccionDocumento::NuevoDocumento{}}));
+    EXPECT_EQ(a.documento.accion_pendiente, (AccionDocumento{AccionDocumento::NuevoDocumento{}}));
     EXPECT_FALSE(a.nuevo_documento.modal_nuevo_documento);
     ASSERT_TRUE(a.tabla_activa);
     // Without changes it runs at once.
-    a.accion_pendiente.reset();
-    a.cambios_sin_guardar = false;
+    a.documento.accion_pendiente.reset();
+    a.documento.cambios_sin_guardar = false;
     ASSERT_TRUE(pulsar_boton("Nuevo"));
-    EXPECT_FALSE(a.accion_pendiente);
+    EXPECT_FALSE(a.documento.accion_pendiente);
     EXPECT_TRUE(a.nuevo_documento.modal_nuevo_documento);
 }
 
@@ -162,7 +162,7 @@ TEST_F(Cinta, BarraDeFiltroYColumna) {
     clicador->olvidar();
     ASSERT_TRUE(pulsar_boton("Col", static_cast<int>(velto::IconoSuite::Menos), "columna"));
     EXPECT_EQ(a.tabla_activa->columnas(), columnas - 1);
-    EXPECT_EQ(a.historial.pila_deshacer.size(), 1u);
+    EXPECT_EQ(a.documento.historial.pila_deshacer.size(), 1u);
 
     // "Cruzar sel." with an empty multi-selection opens a window on the whole table.
     a.seleccion_multiple.clear();
@@ -333,11 +333,11 @@ TEST_F(Cinta, BarraDeAccesoRapido) {
     EXPECT_STREQ(texto_boton_tema(velto::TemaSuite::Oscuro), "Cambiar a tema Claro");
 
     // Closing with unsaved changes asks first.
-    a.cambios_sin_guardar = true;
+    a.documento.cambios_sin_guardar = true;
     SolicitudesBarraRapida s;
     s.peticion_ventana = velto::AccionBotonVentana::Cerrar;
     a.aplicar_solicitudes_barra_rapida(s);
-    EXPECT_EQ(a.accion_pendiente, (AccionDocumento{AccionDocumento::CerrarVentana{}}));
+    EXPECT_EQ(a.documento.accion_pendiente, (AccionDocumento{AccionDocumento::CerrarVentana{}}));
     EXPECT_FALSE(a.cerrar_ventana_pedido);
 }
 

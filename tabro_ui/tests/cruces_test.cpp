@@ -243,16 +243,16 @@ TEST_F(Cruces, AgregarYQuitarMetricas) {
         EXPECT_EQ(a.mensaje_estado, "Indica un nombre y una fórmula para la métrica.");
         EXPECT_EQ(a.formula_nueva_metrica, c.formula);
         EXPECT_TRUE(a.metricas_personalizadas.empty());
-        EXPECT_FALSE(a.cambios_sin_guardar);
+        EXPECT_FALSE(a.documento.cambios_sin_guardar);
     }
     a.metricas_personalizadas = {{"Uno", "=1"}, {"Dos", "=2"}};
     a.eliminar_metrica_personalizada(2);
     EXPECT_EQ(a.metricas_personalizadas.size(), 2u);
-    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_FALSE(a.documento.cambios_sin_guardar);
     a.eliminar_metrica_personalizada(0);
     EXPECT_EQ(a.mensaje_estado, "Métrica 'Uno' eliminada.");
     EXPECT_EQ(a.metricas_personalizadas, (std::vector<tabro::MetricaPersonalizada>{{"Dos", "=2"}}));
-    EXPECT_TRUE(a.cambios_sin_guardar);
+    EXPECT_TRUE(a.documento.cambios_sin_guardar);
     EXPECT_TRUE(a.metricas_sucias);
     // Without a table there are no results.
     a.actualizar_vistas_derivadas();

@@ -123,15 +123,15 @@ TEST_F(Edicion, CadaOperacionSeDeshaceYRehaceExactamente) {
         EXPECT_EQ(a.mensaje_estado, caso.estado);
         const std::string despues = json(a);
         ASSERT_NE(antes, despues);
-        EXPECT_TRUE(a.cambios_sin_guardar);
-        EXPECT_EQ(a.historial.pila_deshacer.size(), 1u);
+        EXPECT_TRUE(a.documento.cambios_sin_guardar);
+        EXPECT_EQ(a.documento.historial.pila_deshacer.size(), 1u);
         EXPECT_TRUE(a.filas_visibles_sucias);
 
-        a.cambios_sin_guardar = false;
+        a.documento.cambios_sin_guardar = false;
         a.deshacer();
         EXPECT_EQ(a.mensaje_estado, "Última acción deshecha.");
         EXPECT_EQ(json(a), antes);
-        EXPECT_TRUE(a.cambios_sin_guardar);
+        EXPECT_TRUE(a.documento.cambios_sin_guardar);
         a.rehacer();
         EXPECT_EQ(a.mensaje_estado, "Acción reaplicada.");
         EXPECT_EQ(json(a), despues);
@@ -140,7 +140,7 @@ TEST_F(Edicion, CadaOperacionSeDeshaceYRehaceExactamente) {
         EXPECT_EQ(json(a), antes);
         a.rehacer();
         EXPECT_EQ(json(a), despues);
-        EXPECT_TRUE(a.historial.pila_rehacer.empty());
+        EXPECT_TRUE(a.documento.historial.pila_rehacer.empty());
         EXPECT_FALSE(a.celda_seleccionada);
         EXPECT_TRUE(a.seleccion_multiple.empty());
         EXPECT_FALSE(a.orden_actual);
@@ -181,12 +181,12 @@ TEST_F(Edicion, OperacionesDeTablaGrandeComoTrabajo) {
         EXPECT_EQ(a.trabajo->estado.mensaje, c.mensaje);
         EXPECT_EQ(json(a), antes);
         EXPECT_EQ(a.mensaje_estado, estado);
-        EXPECT_TRUE(a.historial.pila_deshacer.empty());
+        EXPECT_TRUE(a.documento.historial.pila_deshacer.empty());
         esperar_trabajo(a);
         EXPECT_EQ(json(a), esperado);
         EXPECT_EQ(a.mensaje_estado, op.estado);
-        EXPECT_EQ(a.historial.pila_deshacer.size(), 1u);
-        EXPECT_TRUE(a.cambios_sin_guardar);
+        EXPECT_EQ(a.documento.historial.pila_deshacer.size(), 1u);
+        EXPECT_TRUE(a.documento.cambios_sin_guardar);
         a.deshacer();
         EXPECT_EQ(json(a), antes);
         a.rehacer();
@@ -208,7 +208,7 @@ TEST_F(Edicion, ResultadoSobreUnaTablaCambiadaSeDescarta) {
     EXPECT_EQ(json(a), editada);
     EXPECT_EQ(a.mensaje_estado, "La tabla cambió mientras se calculaba la operación: no se aplicó.");
     EXPECT_FALSE(a.orden_actual);
-    EXPECT_EQ(a.historial.pila_deshacer.size(), 1u);
+    EXPECT_EQ(a.documento.historial.pila_deshacer.size(), 1u);
 }
 
 // Where Pera's record ended up, found by its product.
@@ -298,14 +298,14 @@ TEST_F(Edicion, SinCambiosNoHayPasoDeDeshacer) {
         a.celda_seleccionada = Celda{0, 0};
         caso.operar(a);
         // The first call of each pair changed the table; from then on there is nothing to do.
-        a.historial.limpiar();
-        a.cambios_sin_guardar = false;
+        a.documento.historial.limpiar();
+        a.documento.cambios_sin_guardar = false;
         const std::string antes = json(a);
         caso.operar(a);
         EXPECT_EQ(a.mensaje_estado, caso.estado);
         EXPECT_EQ(json(a), antes);
-        EXPECT_TRUE(a.historial.pila_deshacer.empty());
-        EXPECT_FALSE(a.cambios_sin_guardar);
+        EXPECT_TRUE(a.documento.historial.pila_deshacer.empty());
+        EXPECT_FALSE(a.documento.cambios_sin_guardar);
     }
 }
 
@@ -334,8 +334,8 @@ TEST_F(Edicion, LaUltimaColumnaNoSeElimina) {
     a.eliminar_columna();
     EXPECT_EQ(a.mensaje_estado, "La tabla debe conservar al menos una columna.");
     EXPECT_EQ(*a.tabla_activa, tb);
-    EXPECT_TRUE(a.historial.pila_deshacer.empty());
-    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_TRUE(a.documento.historial.pila_deshacer.empty());
+    EXPECT_FALSE(a.documento.cambios_sin_guardar);
 }
 
 TEST_F(Edicion, EliminarColumnaMueveLaSeleccionYLasReferencias) {
@@ -466,7 +466,7 @@ TEST_F(Edicion, VaciarQuitaTambienLaFormulaYSePuedeDeshacer) {
     EXPECT_EQ(a.tabla_activa->formulas_columna.size(), 1u);
     EXPECT_TRUE(a.errores_formula_celda.empty());
     EXPECT_EQ(a.mensaje_estado, "1 celda(s) vaciadas.");
-    EXPECT_TRUE(a.cambios_sin_guardar);
+    EXPECT_TRUE(a.documento.cambios_sin_guardar);
     a.deshacer();
     EXPECT_EQ(json(a), antes);
 
@@ -475,7 +475,7 @@ TEST_F(Edicion, VaciarQuitaTambienLaFormulaYSePuedeDeshacer) {
     const std::string mensaje = b.mensaje_estado;
     b.vaciar_celdas_seleccionadas();
     EXPECT_EQ(b.mensaje_estado, mensaje);
-    EXPECT_TRUE(b.historial.pila_deshacer.empty());
+    EXPECT_TRUE(b.documento.historial.pila_deshacer.empty());
 }
 
 TEST_F(Edicion, PegarYDeshacerSinPasosNoHacenNada) {
@@ -487,7 +487,7 @@ TEST_F(Edicion, PegarYDeshacerSinPasosNoHacenNada) {
     a.rehacer();
     EXPECT_EQ(a.mensaje_estado, mensaje);
     EXPECT_EQ(json(a), antes);
-    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_FALSE(a.documento.cambios_sin_guardar);
 
     // Pasting without a selected cell starts at the first cell; rows are added as needed.
     a.pegar_desde_portapapeles("a\tb\nc\td\ne\tf\ng\th\ni\tj\nk\tl\n");
@@ -500,14 +500,14 @@ TEST_F(Edicion, FiltroPermanenteSinFiltroGuardaUnPaso) {
     AppHoja& a = con_tabla();
     a.aplicar_filtro_permanente();
     EXPECT_EQ(a.mensaje_estado, "Filtro aplicado: se descartaron 0 filas.");
-    EXPECT_EQ(a.historial.pila_deshacer.size(), 1u);
-    EXPECT_TRUE(a.cambios_sin_guardar);
+    EXPECT_EQ(a.documento.historial.pila_deshacer.size(), 1u);
+    EXPECT_TRUE(a.documento.cambios_sin_guardar);
     EXPECT_EQ(a.tabla_activa->filas.size(), 5u);
     // An empty cell of a column with a column formula has nothing of its own to clear.
     a.celda_seleccionada = Celda{1, 3};
     a.vaciar_celdas_seleccionadas();
     EXPECT_EQ(a.mensaje_estado, "Filtro aplicado: se descartaron 0 filas.");
-    EXPECT_EQ(a.historial.pila_deshacer.size(), 1u);
+    EXPECT_EQ(a.documento.historial.pila_deshacer.size(), 1u);
 }
 
 TEST_F(Edicion, FiltroPermanenteUsaLasFilasQueElFiltroMuestraAhora) {
@@ -543,8 +543,8 @@ TEST_F(Edicion, CopiarPoneLaSeleccionEnElPortapapeles) {
     arnes.cuadro([&] { a.copiar_seleccion_tsv(); });
     EXPECT_EQ(a.mensaje_estado, "Copiadas 3 celda(s) al portapapeles (TSV).");
     EXPECT_STREQ(ImGui::GetClipboardText(), "Manzana\t3\t1.5");
-    EXPECT_FALSE(a.cambios_sin_guardar);
-    EXPECT_TRUE(a.historial.pila_deshacer.empty());
+    EXPECT_FALSE(a.documento.cambios_sin_guardar);
+    EXPECT_TRUE(a.documento.historial.pila_deshacer.empty());
 }
 
 TEST_F(Edicion, ElFiltroVeLosCambiosDeLaTabla) {

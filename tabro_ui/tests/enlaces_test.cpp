@@ -70,7 +70,7 @@ TEST_F(Enlaces, EnlazarDosArchivosDelMismoNombre) {
     AppHoja& a = crear();
     enlazar(a, csv("uno/ventas.csv", "id,importe\n1,10\n2,20\n"));
     EXPECT_EQ(a.mensaje_estado, "Tabla 'ventas' enlazada (2 filas, 2 columnas).");
-    a.cambios_sin_guardar = false;
+    a.documento.cambios_sin_guardar = false;
     a.cruces.columnas_derecha_cruce = {1};
     enlazar(a, csv("dos/ventas.csv", "id\n7\n"));
     EXPECT_EQ(a.mensaje_estado, "Tabla 'ventas_2' enlazada (1 filas, 1 columnas).");
@@ -79,7 +79,7 @@ TEST_F(Enlaces, EnlazarDosArchivosDelMismoNombre) {
     EXPECT_EQ(a.cruces.tablas_enlazadas[1].ruta_origen, (raiz / "dos/ventas.csv").string());
     EXPECT_EQ(a.cruces.indice_tabla_derecha, 1u);
     EXPECT_TRUE(a.cruces.ventana_multitabla_abierta);
-    EXPECT_TRUE(a.cambios_sin_guardar);
+    EXPECT_TRUE(a.documento.cambios_sin_guardar);
     EXPECT_TRUE(a.metricas_sucias);
     EXPECT_TRUE(a.cruces.cruce_desactualizado);
     EXPECT_TRUE(a.cruces.columnas_derecha_cruce.empty());
@@ -95,7 +95,7 @@ TEST_F(Enlaces, EnlazarUnArchivoQueFallaNoCambiaNada) {
     EXPECT_NE(a.mensaje_estado.find("falta.csv"), std::string::npos) << a.mensaje_estado;
     EXPECT_TRUE(a.cruces.tablas_enlazadas.empty());
     EXPECT_FALSE(a.cruces.ventana_multitabla_abierta);
-    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_FALSE(a.documento.cambios_sin_guardar);
 }
 
 TEST_F(Enlaces, EnlazarUnaHojaDeLibroUsaSuNombreRecortado) {
@@ -121,7 +121,7 @@ TEST_F(Enlaces, InstantaneaDeLaTablaActiva) {
     EXPECT_EQ(b.mensaje_estado, "Instantánea 'ventas_2' agregada como tabla enlazada.");
     ASSERT_EQ(b.cruces.tablas_enlazadas.size(), 2u);
     EXPECT_EQ(b.cruces.tablas_enlazadas[0].tabla, *b.tabla_activa);
-    EXPECT_EQ(b.cruces.tablas_enlazadas[0].ruta_origen, b.ruta_datos_origen);
+    EXPECT_EQ(b.cruces.tablas_enlazadas[0].ruta_origen, b.documento.ruta_datos_origen);
     EXPECT_EQ(b.cruces.indice_tabla_derecha, 1u);
     // A copy: editing the active table leaves the snapshot as it was.
     b.tabla_activa->establecer_celda(0, 0, "cambiada");
@@ -144,7 +144,7 @@ TEST_F(Enlaces, QuitarBorraSusRelacionesYVuelveAlPrimerIndice) {
     EXPECT_EQ(a.cruces.relaciones, std::vector<tabro::RelacionTablas>{r2});
     EXPECT_EQ(a.cruces.indice_tabla_derecha, 0u);
     EXPECT_FALSE(a.cruces.renombrar_alias_pendiente);
-    EXPECT_TRUE(a.cambios_sin_guardar);
+    EXPECT_TRUE(a.documento.cambios_sin_guardar);
 }
 
 TEST_F(Enlaces, RenombrarAlias) {
@@ -177,7 +177,7 @@ TEST_F(Enlaces, RenombrarAlias) {
             EXPECT_EQ(a.cruces.tablas_enlazadas[c.indice].alias, c.alias_esperado);
         }
         const bool cambio = c.mensaje.starts_with("Alias");
-        EXPECT_EQ(a.cambios_sin_guardar, cambio) << c.texto;
+        EXPECT_EQ(a.documento.cambios_sin_guardar, cambio) << c.texto;
         EXPECT_EQ(a.cruces.relaciones[0].tabla_derecha, cambio ? c.alias_esperado : "Clientes") << c.texto;
     }
 }
@@ -185,14 +185,14 @@ TEST_F(Enlaces, RenombrarAlias) {
 TEST_F(Enlaces, IntercambiarLaTablaPrincipalVaciaElHistorial) {
     AppHoja& a = con_ventas();
     const tabro::TablaDatos principal = *a.tabla_activa;
-    const auto origen = a.ruta_datos_origen;
+    const auto origen = a.documento.ruta_datos_origen;
     a.cruces.tablas_enlazadas = {enlazada("otra"), {"catalogo", std::nullopt, tabla_de_textos("catalogo.csv", {"sku"}, {{"a1"}})}};
     // An edit with its undo snapshot before the swap.
-    a.historial.registrar(*a.tabla_activa);
+    a.documento.historial.registrar(*a.tabla_activa);
     a.tabla_activa->establecer_celda(0, 0, "99");
     const tabro::TablaDatos editada = *a.tabla_activa;
-    a.historial.registrar(principal);
-    a.historial.pila_rehacer.push_back(principal);
+    a.documento.historial.registrar(principal);
+    a.documento.historial.pila_rehacer.push_back(principal);
     a.cruces.indice_tabla_derecha = 1;
     a.cruces.columnas_derecha_cruce = {0};
     a.seleccion_multiple = {{0, 0}};
@@ -200,19 +200,19 @@ TEST_F(Enlaces, IntercambiarLaTablaPrincipalVaciaElHistorial) {
     a.intercambiar_tabla_principal(1);
     EXPECT_EQ(a.mensaje_estado, "Tabla principal intercambiada con 'catalogo'.");
     EXPECT_EQ(a.tabla_activa->nombre_archivo, "catalogo.csv");
-    EXPECT_FALSE(a.ruta_datos_origen);
+    EXPECT_FALSE(a.documento.ruta_datos_origen);
     ASSERT_EQ(a.cruces.tablas_enlazadas.size(), 2u);
     EXPECT_EQ(a.cruces.tablas_enlazadas[1].alias, "ventas");
     EXPECT_EQ(a.cruces.tablas_enlazadas[1].tabla, editada);
     EXPECT_EQ(a.cruces.tablas_enlazadas[1].ruta_origen, origen);
     // No snapshot of the former main table may come back over the new one.
-    EXPECT_TRUE(a.historial.pila_deshacer.empty());
-    EXPECT_TRUE(a.historial.pila_rehacer.empty());
+    EXPECT_TRUE(a.documento.historial.pila_deshacer.empty());
+    EXPECT_TRUE(a.documento.historial.pila_rehacer.empty());
     EXPECT_EQ(a.columna_seleccionada, 0u);
     EXPECT_TRUE(a.seleccion_multiple.empty());
     EXPECT_EQ(a.cruces.indice_tabla_derecha, 0u);
     EXPECT_TRUE(a.cruces.columnas_derecha_cruce.empty());
-    EXPECT_TRUE(a.cambios_sin_guardar);
+    EXPECT_TRUE(a.documento.cambios_sin_guardar);
     EXPECT_TRUE(a.filas_visibles_sucias);
 
     // Out of range or without a table: nothing.
@@ -233,9 +233,9 @@ TEST_F(Enlaces, AnexarUnaTablaEnlazada) {
     EXPECT_EQ(a.mensaje_estado, "Anexada 'mas': 2 -> 3 filas.");
     EXPECT_EQ(a.tabla_activa->celda(2, 0).a_texto(), "3");
     EXPECT_EQ(a.tabla_activa->nombre_archivo, "base.csv");
-    ASSERT_EQ(a.historial.pila_deshacer.size(), 1u);
-    EXPECT_EQ(a.historial.pila_deshacer.back(), antes);
-    EXPECT_TRUE(a.cambios_sin_guardar);
+    ASSERT_EQ(a.documento.historial.pila_deshacer.size(), 1u);
+    EXPECT_EQ(a.documento.historial.pila_deshacer.back(), antes);
+    EXPECT_TRUE(a.documento.cambios_sin_guardar);
 }
 
 // Every join kind through the sheet's operation, row by row against sqlite3.
@@ -320,8 +320,8 @@ TEST_F(Enlaces, CadaTipoDeCruceIgualQueSqlite) {
     const tabro::TablaDatos unida = a.cruces.resultado_cruce->tabla;
     a.aplicar_cruce_a_tabla_activa();
     EXPECT_EQ(*a.tabla_activa, unida);
-    ASSERT_EQ(a.historial.pila_deshacer.size(), 1u);
-    EXPECT_EQ(a.historial.pila_deshacer.back(), antes);
+    ASSERT_EQ(a.documento.historial.pila_deshacer.size(), 1u);
+    EXPECT_EQ(a.documento.historial.pila_deshacer.back(), antes);
     EXPECT_EQ(a.mensaje_estado, "Cruce aplicado: " + std::to_string(unida.filas.size()) + " filas resultantes (" +
                                     std::to_string(a.cruces.resultado_cruce->emparejadas) + " emparejadas).");
     EXPECT_TRUE(a.cruces.cruce_desactualizado);
@@ -371,7 +371,7 @@ TEST_F(Enlaces, AplicarSinTablaActivaNoDejaPasoDeshacer) {
     a.aplicar_cruce_a_tabla_activa();
     ASSERT_TRUE(a.tabla_activa);
     EXPECT_EQ(a.tabla_activa->encabezados, (std::vector<std::string>{"k", "v"}));
-    EXPECT_TRUE(a.historial.pila_deshacer.empty());
+    EXPECT_TRUE(a.documento.historial.pila_deshacer.empty());
 }
 
 // Applying a join keeps the live formulas with their rows; they compute the same on the
@@ -455,10 +455,10 @@ TEST_F(Enlaces, RelacionesSeGuardanUnaVezYVuelvenConElProyecto) {
     a.cruces.columna_derecha_cruce = 0;
     a.cruces.tipo_union_cruce = tabro::TipoUnion::Interna;
     a.cruces.solo_primera_coincidencia = true;
-    a.cambios_sin_guardar = false;
+    a.documento.cambios_sin_guardar = false;
     a.guardar_relacion();
     EXPECT_EQ(a.mensaje_estado, "Relación con 'catalogo' guardada en el proyecto.");
-    EXPECT_TRUE(a.cambios_sin_guardar);
+    EXPECT_TRUE(a.documento.cambios_sin_guardar);
     ASSERT_EQ(a.cruces.relaciones.size(), 1u);
     const tabro::RelacionTablas& r = a.cruces.relaciones[0];
     EXPECT_EQ(r.nombre, "[sku] = catalogo.[sku]");

@@ -126,11 +126,11 @@ TEST_F(Estadisticas, TipoOpcionYCambios) {
     s.opcion_estadisticas = 3;
     s.tipo_columna = std::pair{std::size_t{1}, TipoColumna::Moneda};
     a.aplicar_solicitudes_estadisticas(s);
-    EXPECT_TRUE(a.cambios_sin_guardar);
+    EXPECT_TRUE(a.documento.cambios_sin_guardar);
     EXPECT_EQ(a.opcion_estadisticas, 3u);
     EXPECT_EQ(a.tabla_activa->tipo_columna(1), TipoColumna::Moneda);
     EXPECT_EQ(a.mensaje_estado, "Columna 'Ventas' convertida a tipo Moneda.");
-    EXPECT_EQ(a.historial.pila_deshacer.size(), 1u);
+    EXPECT_EQ(a.documento.historial.pila_deshacer.size(), 1u);
 }
 
 }  // namespace

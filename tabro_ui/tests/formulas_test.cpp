@@ -55,7 +55,7 @@ TEST_F(Formulas, AnteriorMasUnoCreceFilaAFila) {
     EXPECT_EQ(a.tabla_activa->formulas_columna.at(2), "=[ANTERIOR] + 1");
     EXPECT_EQ(a.texto_barra_fx, "=[ANTERIOR] + 1");
     EXPECT_EQ(a.mensaje_estado, "Fórmula aplicada a 6 fila(s) en 'Parte' (fórmula activa).");
-    EXPECT_EQ(a.historial.pila_deshacer.size(), 1u);
+    EXPECT_EQ(a.documento.historial.pila_deshacer.size(), 1u);
 }
 
 // A column formula that reads its own column would add up again at every "Recalcular": it
@@ -80,7 +80,7 @@ TEST_F(Formulas, UnaColumnaQueSeLeeASiMismaSeRechaza) {
     };
     for (const Caso& c : casos) {
         const tabro::TablaDatos antes = *a.tabla_activa;
-        const std::size_t pasos = a.historial.pila_deshacer.size();
+        const std::size_t pasos = a.documento.historial.pila_deshacer.size();
         a.seleccionar_celda(0, c.columna, false, false);
         a.texto_barra_fx = c.formula;
         a.aplicar_formula_columna();
@@ -90,7 +90,7 @@ TEST_F(Formulas, UnaColumnaQueSeLeeASiMismaSeRechaza) {
         }
         EXPECT_EQ(a.mensaje_estado, c.mensaje) << c.formula;
         EXPECT_EQ(*a.tabla_activa, antes) << c.formula;
-        EXPECT_EQ(a.historial.pila_deshacer.size(), pasos) << c.formula;
+        EXPECT_EQ(a.documento.historial.pila_deshacer.size(), pasos) << c.formula;
     }
 
     // Stored by a project of before: "Recalcular" marks its cells and leaves their values.
@@ -156,7 +156,7 @@ TEST_F(Formulas, AplicarAColumnaEsTodoONada) {
     a.texto_barra_fx = "=[Importe] / [Nombre]";
     a.aplicar_formula_columna();
     EXPECT_EQ(*a.tabla_activa, antes);
-    EXPECT_TRUE(a.historial.pila_deshacer.empty());
+    EXPECT_TRUE(a.documento.historial.pila_deshacer.empty());
     EXPECT_EQ(a.herramientas_formula.formula_depurador, "=[Importe] / [Nombre]");
     EXPECT_EQ(a.herramientas_formula.fila_depurador, 0u);
     EXPECT_TRUE(a.mensaje_estado.starts_with("Error aplicando columna en fila 1: "));
@@ -190,13 +190,13 @@ TEST_F(Formulas, RecalcularInformaCeldasCorrectasYErrores) {
     }
     EXPECT_EQ(con_error, (std::set<Celda>{{1, 2}, {2, 2}, {3, 2}, {1, 3}}));
     EXPECT_EQ(a.mensaje_estado, "Recálculo completado: 4 celda(s) OK, 4 con error.");
-    EXPECT_EQ(a.historial.pila_deshacer.size(), 1u);
-    EXPECT_TRUE(a.cambios_sin_guardar);
+    EXPECT_EQ(a.documento.historial.pila_deshacer.size(), 1u);
+    EXPECT_TRUE(a.documento.cambios_sin_guardar);
 
     AppHoja& b = con_tabla();
     b.recalcular_formulas();
     EXPECT_EQ(b.mensaje_estado, "No hay fórmulas activas para recalcular.");
-    EXPECT_TRUE(b.historial.pila_deshacer.empty());
+    EXPECT_TRUE(b.documento.historial.pila_deshacer.empty());
 }
 
 TEST_F(Formulas, RecalcularTrasOrdenarDejaCadaFormulaEnSuRegistro) {
@@ -306,14 +306,14 @@ TEST_F(Formulas, ColumnaCalculada) {
     EXPECT_TRUE(a.tabla_activa->formulas_columna.empty());
     EXPECT_EQ(a.columna_seleccionada, 4u);
     EXPECT_EQ(a.mensaje_estado, "Columna calculada 'Doble' aplicada correctamente.");
-    EXPECT_EQ(a.historial.pila_deshacer.size(), 1u);
-    EXPECT_EQ(a.historial.pila_deshacer.back().columnas(), 4u);
+    EXPECT_EQ(a.documento.historial.pila_deshacer.size(), 1u);
+    EXPECT_EQ(a.documento.historial.pila_deshacer.back().columnas(), 4u);
 
     a.herramientas_formula.nombre_columna_calculada = "  ";
     a.aplicar_columna_calculada();
     EXPECT_TRUE(a.mensaje_estado.starts_with("Error en fórmula: "));
     EXPECT_TRUE(a.mensaje_estado.ends_with("El nombre de la columna calculada no puede estar vacío."));
-    EXPECT_EQ(a.historial.pila_deshacer.size(), 1u);
+    EXPECT_EQ(a.documento.historial.pila_deshacer.size(), 1u);
 
     AppHoja& b = crear();
     b.aplicar_columna_calculada();

@@ -261,12 +261,12 @@ TEST_F(Hoja, ArrastreDeRellenoSoltadoEnSuFilaNoHaceNada) {
     AppHoja& a = con_tabla();
     a.seleccionar_celda(2, 1, false, false);
     a.vista_hoja.arrastre_relleno = std::tuple{std::size_t{2}, std::size_t{2}, std::size_t{1}};
-    const auto antes = a.historial.pila_deshacer.size();
+    const auto antes = a.documento.historial.pila_deshacer.size();
     // The button is up: the drag ends this frame, on its start row.
     cuadro();
     EXPECT_FALSE(a.vista_hoja.arrastre_relleno);
-    EXPECT_EQ(a.historial.pila_deshacer.size(), antes);
-    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_EQ(a.documento.historial.pila_deshacer.size(), antes);
+    EXPECT_FALSE(a.documento.cambios_sin_guardar);
     EXPECT_EQ(a.tabla_activa->celda(3, 1).a_texto(), "31");
 
     // Released two rows lower, the numbers continue as a series.
@@ -275,23 +275,23 @@ TEST_F(Hoja, ArrastreDeRellenoSoltadoEnSuFilaNoHaceNada) {
     EXPECT_FALSE(a.vista_hoja.arrastre_relleno);
     EXPECT_EQ(a.tabla_activa->celda(3, 1).a_texto(), "31");
     EXPECT_EQ(a.tabla_activa->celda(4, 1).a_texto(), "41");
-    EXPECT_TRUE(a.cambios_sin_guardar);
+    EXPECT_TRUE(a.documento.cambios_sin_guardar);
 }
 
 TEST_F(Hoja, CierreConCambiosSeRetieneYSoltarTresArchivosAbreUno) {
     AppHoja& a = con_tabla();
-    a.cambios_sin_guardar = true;
+    a.documento.cambios_sin_guardar = true;
     arnes->ventana.cierre_solicitado = true;
     arnes->cuadro([&] { a.actualizar(arnes->ventana); });
-    EXPECT_EQ(a.accion_pendiente, (AccionDocumento{AccionDocumento::CerrarVentana{}}));
+    EXPECT_EQ(a.documento.accion_pendiente, (AccionDocumento{AccionDocumento::CerrarVentana{}}));
     const auto cerrar = std::ranges::count_if(arnes->ventana.comandos, [](const velto::ComandoVentana& c) {
         return c.tipo == velto::ComandoVentana::Tipo::Cerrar;
     });
     EXPECT_EQ(cerrar, 0);
 
     // Three files dropped without unsaved changes: only the first is opened.
-    a.accion_pendiente.reset();
-    a.cambios_sin_guardar = false;
+    a.documento.accion_pendiente.reset();
+    a.documento.cambios_sin_guardar = false;
     const fs::path uno = raiz / "uno.csv";
     escribir_archivo(uno, "A;B\n1;2\n");
     escribir_archivo(raiz / "dos.csv", "X\n9\n");

@@ -149,7 +149,7 @@ TEST_F(Menus, ProyectoGuardaEnSuRutaOPregunta) {
     // Without a project path "Guardar" asks, and so does "Guardar como" always.
     for (const char* boton : {"Guardar proyecto (Ctrl+S)", "Guardar proyecto como (.vtbr)..."}) {
         SCOPED_TRACE(boton);
-        a.ruta_proyecto.reset();
+        a.documento.ruta_proyecto.reset();
         ui = en_menu([&] { mostrar_menu_proyecto(a, s); });
         cuadro(ui);
         ASSERT_TRUE(pulsar(ui, id(boton)));
@@ -161,7 +161,7 @@ TEST_F(Menus, ProyectoGuardaEnSuRutaOPregunta) {
         dialogos->respuestas.push_back(raiz / "elegido.vtbr");
         a.atender_dialogos();
         esperar_trabajo(a);
-        EXPECT_EQ(a.ruta_proyecto, raiz / "elegido.vtbr");
+        EXPECT_EQ(a.documento.ruta_proyecto, raiz / "elegido.vtbr");
         dialogos->peticiones.clear();
         fs::remove(raiz / "elegido.vtbr");
     }
@@ -180,7 +180,7 @@ TEST_F(Menus, ProyectoGuardaEnSuRutaOPregunta) {
     dialogos->respuestas.push_back(std::nullopt);
     a.atender_dialogos();
     EXPECT_FALSE(a.trabajo);
-    EXPECT_EQ(a.ruta_proyecto, raiz / "elegido.vtbr");
+    EXPECT_EQ(a.documento.ruta_proyecto, raiz / "elegido.vtbr");
     EXPECT_FALSE(s.accion_documento);
 }
 
@@ -346,7 +346,7 @@ TEST_F(Menus, CintaAplicaSusSolicitudesEnOrden) {
     a.abrir_ventana_cruce(false);
     ASSERT_EQ(a.cruces.ventanas_cruce.size(), 1u);
     a.columna_seleccionada = 0;
-    a.cambios_sin_guardar = true;
+    a.documento.cambios_sin_guardar = true;
 
     SolicitudesCinta s;
     s.configuracion_cambiada = true;
@@ -372,7 +372,7 @@ TEST_F(Menus, CintaAplicaSusSolicitudesEnOrden) {
     EXPECT_EQ(a.tabla_activa->celda(1, 0).a_texto(), "RATÓN");
     EXPECT_EQ(a.tabla_activa->tipo_columna(2), tabro::TipoColumna::Moneda);
     // The document action comes last and waits for the unsaved-changes question.
-    EXPECT_EQ(a.accion_pendiente, (AccionDocumento{AccionDocumento::NuevoDocumento{}}));
+    EXPECT_EQ(a.documento.accion_pendiente, (AccionDocumento{AccionDocumento::NuevoDocumento{}}));
     EXPECT_EQ(contar_ventanas_flotantes(a), 1u);
 
     // A window asked for the selection keeps to it only when there is one.

@@ -69,18 +69,18 @@ TEST_F(Modales, DescripcionDeCadaAccionEnLaPregunta) {
 TEST_F(Modales, NuevoConCambiosQuedaPendienteYLaPreguntaDescartaOCancela) {
     AppHoja& a = abrir_con_ventas();
     const TablaDatos original = *a.tabla_activa;
-    a.cambios_sin_guardar = true;
+    a.documento.cambios_sin_guardar = true;
     a.solicitar_accion_documento({AccionDocumento::NuevoDocumento{}});
-    EXPECT_EQ(a.accion_pendiente, (AccionDocumento{AccionDocumento::NuevoDocumento{}}));
+    EXPECT_EQ(a.documento.accion_pendiente, (AccionDocumento{AccionDocumento::NuevoDocumento{}}));
     EXPECT_FALSE(a.nuevo_documento.modal_nuevo_documento);
     // A second request replaces the parked one, and the question names the new one.
     a.solicitar_accion_documento({AccionDocumento::AbrirDialogo{}});
-    EXPECT_EQ(a.accion_pendiente, (AccionDocumento{AccionDocumento::AbrirDialogo{}}));
+    EXPECT_EQ(a.documento.accion_pendiente, (AccionDocumento{AccionDocumento::AbrirDialogo{}}));
     EXPECT_TRUE(ventana_visible("Cambios sin guardar"));
 
     ASSERT_TRUE(pulsar("Cambios sin guardar", "Cancelar"));
-    EXPECT_FALSE(a.accion_pendiente);
-    EXPECT_TRUE(a.cambios_sin_guardar);
+    EXPECT_FALSE(a.documento.accion_pendiente);
+    EXPECT_TRUE(a.documento.cambios_sin_guardar);
     EXPECT_EQ(a.tabla_activa->filas.size(), original.filas.size());
     EXPECT_TRUE(dialogos->peticiones.empty());
     EXPECT_FALSE(ventana_visible("Cambios sin guardar"));
@@ -89,18 +89,18 @@ TEST_F(Modales, NuevoConCambiosQuedaPendienteYLaPreguntaDescartaOCancela) {
     // edits go once the new document is created.
     a.solicitar_accion_documento({AccionDocumento::NuevoDocumento{}});
     ASSERT_TRUE(pulsar("Cambios sin guardar", "Descartar cambios"));
-    EXPECT_FALSE(a.accion_pendiente);
-    EXPECT_TRUE(a.cambios_sin_guardar);
+    EXPECT_FALSE(a.documento.accion_pendiente);
+    EXPECT_TRUE(a.documento.cambios_sin_guardar);
     EXPECT_TRUE(a.nuevo_documento.modal_nuevo_documento);
     EXPECT_TRUE(ventana_visible("Nuevo documento / proyecto"));
     ASSERT_TRUE(pulsar("Nuevo documento / proyecto", "Crear documento"));
-    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_FALSE(a.documento.cambios_sin_guardar);
     EXPECT_EQ(a.tabla_activa->nombre_archivo, "Nueva_tabla.csv");
 }
 
 TEST_F(Modales, GuardarYContinuarConservaLaPreguntaHastaQueSeGuarda) {
     AppHoja& a = abrir_con_ventas();
-    a.cambios_sin_guardar = true;
+    a.documento.cambios_sin_guardar = true;
     a.solicitar_accion_documento({AccionDocumento::NuevoDocumento{}});
 
     // Without a project path the save asks where; a cancelled dialog keeps the question.
@@ -109,8 +109,8 @@ TEST_F(Modales, GuardarYContinuarConservaLaPreguntaHastaQueSeGuarda) {
     EXPECT_EQ(dialogos->peticiones[0].filtros.at(0).nombre, "Proyecto Velto Tabro");
     dialogos->respuestas.push_back(std::nullopt);
     a.atender_dialogos();
-    EXPECT_EQ(a.accion_pendiente, (AccionDocumento{AccionDocumento::NuevoDocumento{}}));
-    EXPECT_TRUE(a.cambios_sin_guardar);
+    EXPECT_EQ(a.documento.accion_pendiente, (AccionDocumento{AccionDocumento::NuevoDocumento{}}));
+    EXPECT_TRUE(a.documento.cambios_sin_guardar);
     EXPECT_FALSE(a.nuevo_documento.modal_nuevo_documento);
     EXPECT_TRUE(ventana_visible("Cambios sin guardar"));
 
@@ -120,8 +120,8 @@ TEST_F(Modales, GuardarYContinuarConservaLaPreguntaHastaQueSeGuarda) {
     a.atender_dialogos();
     esperar_trabajo(a);
     EXPECT_TRUE(fs::exists(raiz / "guardado.vtbr"));
-    EXPECT_FALSE(a.accion_pendiente);
-    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_FALSE(a.documento.accion_pendiente);
+    EXPECT_FALSE(a.documento.cambios_sin_guardar);
     EXPECT_TRUE(a.nuevo_documento.modal_nuevo_documento);
 }
 
@@ -129,12 +129,12 @@ TEST_F(Modales, GuardarYContinuarQueFallaConservaLaPregunta) {
     AppHoja& a = abrir_con_ventas();
     // A folder stands where the project file should go: the write fails.
     fs::create_directories(raiz / "ocupado.vtbr" / "dentro");
-    a.ruta_proyecto = raiz / "ocupado.vtbr";
-    a.cambios_sin_guardar = true;
+    a.documento.ruta_proyecto = raiz / "ocupado.vtbr";
+    a.documento.cambios_sin_guardar = true;
     a.solicitar_accion_documento({AccionDocumento::CerrarVentana{}});
     ASSERT_TRUE(pulsar("Cambios sin guardar", "Guardar proyecto (.vtbr) y continuar"));
     esperar_trabajo(a);
-    EXPECT_EQ(a.accion_pendiente, (AccionDocumento{AccionDocumento::CerrarVentana{}}));
+    EXPECT_EQ(a.documento.accion_pendiente, (AccionDocumento{AccionDocumento::CerrarVentana{}}));
     EXPECT_FALSE(a.cerrar_ventana_pedido);
     EXPECT_TRUE(a.mensaje_estado.starts_with("Error al guardar proyecto .vtbr: ")) << a.mensaje_estado;
 }
@@ -156,8 +156,8 @@ TEST_F(Modales, BuscarYReemplazarSeQuedaAbiertoYSeDeshace) {
     a.buscar_reemplazar.texto_buscar = "no está en la tabla";
     ASSERT_TRUE(pulsar("Buscar y Reemplazar", "Reemplazar todo"));
     EXPECT_EQ(a.mensaje_estado, "Buscar y reemplazar: 0 celdas actualizadas.");
-    EXPECT_TRUE(a.historial.pila_deshacer.empty());
-    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_TRUE(a.documento.historial.pila_deshacer.empty());
+    EXPECT_FALSE(a.documento.cambios_sin_guardar);
 
     // Replacing every "a" by nothing changes cells, keeps the dialog open, and undoes in one step.
     a.buscar_reemplazar.texto_buscar = "a";
@@ -165,8 +165,8 @@ TEST_F(Modales, BuscarYReemplazarSeQuedaAbiertoYSeDeshace) {
     ASSERT_TRUE(pulsar("Buscar y Reemplazar", "Reemplazar todo"));
     EXPECT_TRUE(a.buscar_reemplazar.modal_buscar_reemplazar);
     EXPECT_NE(a.mensaje_estado, "Buscar y reemplazar: 0 celdas actualizadas.");
-    EXPECT_EQ(a.historial.pila_deshacer.size(), 1u);
-    EXPECT_TRUE(a.cambios_sin_guardar);
+    EXPECT_EQ(a.documento.historial.pila_deshacer.size(), 1u);
+    EXPECT_TRUE(a.documento.cambios_sin_guardar);
     bool cambio = false;
     for (std::size_t f = 0; f < original.filas.size(); ++f) {
         for (std::size_t c = 0; c < original.columnas(); ++c) {
@@ -230,7 +230,7 @@ TEST_F(Modales, RellenoMuestraSuErrorHastaCerrarYCancelarNoRellena) {
     ASSERT_TRUE(pulsar("Rellenar serie o fórmula", "Cancelar"));
     EXPECT_FALSE(a.relleno.modal_rellenar_serie);
     EXPECT_FALSE(a.relleno.error_rellenar_serie);
-    EXPECT_TRUE(a.historial.pila_deshacer.empty());
+    EXPECT_TRUE(a.documento.historial.pila_deshacer.empty());
 
     // A series fill closes the dialog.
     a.abrir_modal_rellenar_serie(true, 0);
@@ -450,7 +450,7 @@ TEST_F(Modales, NadaDetrasDeLaPreguntaReacciona) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         AppHoja& a = abrir_con_ventas();
-        a.cambios_sin_guardar = true;
+        a.documento.cambios_sin_guardar = true;
         a.seleccionar_celda(2, 0, false, false);
         const std::function<void()> ui = [&] { a.actualizar(arnes->ventana); };
         const auto documento = [&] {
@@ -468,8 +468,8 @@ TEST_F(Modales, NadaDetrasDeLaPreguntaReacciona) {
                    (a.renombrar_columna_pendiente ? "renombrando" : "");
         }, pregunta);
         EXPECT_EQ(a.tabla_activa->celda(2, 0).a_texto(), "Monitor");
-        EXPECT_FALSE(a.accion_pendiente);
-        EXPECT_TRUE(a.cambios_sin_guardar);
+        EXPECT_FALSE(a.documento.accion_pendiente);
+        EXPECT_TRUE(a.documento.cambios_sin_guardar);
     }
 }
 

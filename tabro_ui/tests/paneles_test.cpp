@@ -148,7 +148,7 @@ TEST_F(Paneles, RecetaDelConstructorSeGuardaCargaYEjecuta) {
     EXPECT_EQ(a.tabla_activa->encabezados.back(), "Doble");
     EXPECT_EQ(a.tabla_activa->celda(1, 3).a_texto(), "10");
     EXPECT_EQ(a.recetas.registro_receta.size(), 4u);
-    EXPECT_TRUE(a.cambios_sin_guardar);
+    EXPECT_TRUE(a.documento.cambios_sin_guardar);
     a.deshacer();
     EXPECT_EQ(*a.tabla_activa, antes);
 }
@@ -167,7 +167,7 @@ TEST_F(Paneles, EjecucionQueFallaDejaLaTablaYNombraElPaso) {
     EXPECT_TRUE(a.mensaje_estado.starts_with(paso)) << a.mensaje_estado;
     EXPECT_NE(a.mensaje_estado.find("'Catalogo'"), std::string::npos) << a.mensaje_estado;
     EXPECT_EQ(*a.tabla_activa, antes);
-    EXPECT_TRUE(a.historial.pila_deshacer.empty());
+    EXPECT_TRUE(a.documento.historial.pila_deshacer.empty());
     EXPECT_TRUE(a.recetas.registro_receta.empty());
 }
 
@@ -227,7 +227,7 @@ TEST_F(Paneles, VincularRecetasConEnterYBoton) {
     clic(a, *edit);
     arnes->pulsar_tecla(velto::kTeclaEnter, [&] { a.actualizar(arnes->ventana); });
     cuadro(a);
-    EXPECT_EQ(a.recetas_vinculadas, std::vector<std::string>{"limpieza.vrcp"});
+    EXPECT_EQ(a.documento.recetas_vinculadas, std::vector<std::string>{"limpieza.vrcp"});
     EXPECT_EQ(a.mensaje_estado, "Receta 'limpieza.vrcp' vinculada al proyecto.");
     EXPECT_EQ(a.recetas.texto_receta_vincular, "");
 
@@ -235,20 +235,20 @@ TEST_F(Paneles, VincularRecetasConEnterYBoton) {
     a.recetas.texto_receta_vincular = "otra.vrcp";
     clic(a, *edit);
     clic(a, ImVec2(edit->x, edit->y + 300.0f));
-    EXPECT_EQ(a.recetas_vinculadas.size(), 1u);
+    EXPECT_EQ(a.documento.recetas_vinculadas.size(), 1u);
     EXPECT_EQ(a.recetas.texto_receta_vincular, "otra.vrcp");
 
     a.recetas.texto_receta_vincular = "limpieza.vrcp ";
     a.mensaje_estado.clear();
     pulsar_automatizacion(a, "Vincular");
-    EXPECT_EQ(a.recetas_vinculadas.size(), 1u);
+    EXPECT_EQ(a.documento.recetas_vinculadas.size(), 1u);
     EXPECT_EQ(a.mensaje_estado, "");
     EXPECT_EQ(a.recetas.texto_receta_vincular, "");
 
-    a.cambios_sin_guardar = false;
+    a.documento.cambios_sin_guardar = false;
     pulsar(a, "##pestana_automatizacion", {0}, "Quitar");
-    EXPECT_TRUE(a.recetas_vinculadas.empty());
-    EXPECT_TRUE(a.cambios_sin_guardar);
+    EXPECT_TRUE(a.documento.recetas_vinculadas.empty());
+    EXPECT_TRUE(a.documento.cambios_sin_guardar);
     EXPECT_EQ(a.mensaje_estado, "Receta 'limpieza.vrcp' desvinculada del proyecto.");
 }
 
@@ -645,11 +645,11 @@ TEST_F(Paneles, BotonesDeLaVentana) {
     pulsar_cruce(a, "Guardar relación");
     ASSERT_EQ(a.cruces.relaciones.size(), 1u);
     EXPECT_EQ(texto_relacion(1, a.cruces.relaciones[0]), "1: [sku] -> \"Lista\".[sku] (Izquierda (LEFT JOIN))");
-    a.cambios_sin_guardar = false;
+    a.documento.cambios_sin_guardar = false;
     a.mensaje_estado = "antes";
     pulsar(a, "##secciones_multitabla", {"relaciones_guardadas", 0}, "Quitar");
     EXPECT_TRUE(a.cruces.relaciones.empty());
-    EXPECT_TRUE(a.cambios_sin_guardar);
+    EXPECT_TRUE(a.documento.cambios_sin_guardar);
     EXPECT_EQ(a.mensaje_estado, "antes");
 
     // The right table removed while it was the last: the first becomes the right table.
@@ -683,11 +683,11 @@ TEST_F(Paneles, BotonesDeLaVentana) {
 
 TEST_F(Paneles, HojasParaEnlazar) {
     AppHoja& a = crear();
-    a.hojas_excel = {"Hoja1"};
-    a.hoja_excel_actual = "Hoja1";
+    a.documento.hojas_excel = {"Hoja1"};
+    a.documento.hoja_excel_actual = "Hoja1";
     EXPECT_TRUE(hojas_para_enlazar(a).empty());
-    a.hojas_excel = {"Ventas", "Clientes", "Precios"};
-    a.hoja_excel_actual = "Clientes";
+    a.documento.hojas_excel = {"Ventas", "Clientes", "Precios"};
+    a.documento.hoja_excel_actual = "Clientes";
     EXPECT_EQ(hojas_para_enlazar(a), (std::vector<std::string>{"Ventas", "Precios"}));
 }
 

@@ -44,8 +44,8 @@ TEST_F(Recetas, UnPasoQueFallaNoDejaNadaAplicado) {
     EXPECT_NE(a.mensaje_estado.find("no_existe"), std::string::npos) << a.mensaje_estado;
     // The first step's removal of duplicates does not stay behind.
     EXPECT_EQ(*a.tabla_activa, antes);
-    EXPECT_TRUE(a.historial.pila_deshacer.empty());
-    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_TRUE(a.documento.historial.pila_deshacer.empty());
+    EXPECT_FALSE(a.documento.cambios_sin_guardar);
     EXPECT_EQ(a.recetas.registro_receta, std::vector<std::string>{"registro anterior"});
 }
 
@@ -73,9 +73,9 @@ TEST_F(Recetas, EjecutarEsUnPasoDeshacer) {
         EXPECT_EQ(a.mensaje_estado, c.mensaje);
         EXPECT_EQ(a.tabla_activa->filas.size(), c.filas_despues);
         EXPECT_EQ(a.recetas.registro_receta.size(), c.lineas);
-        ASSERT_EQ(a.historial.pila_deshacer.size(), 1u);
-        EXPECT_EQ(a.historial.pila_deshacer.back(), antes);
-        EXPECT_TRUE(a.cambios_sin_guardar);
+        ASSERT_EQ(a.documento.historial.pila_deshacer.size(), 1u);
+        EXPECT_EQ(a.documento.historial.pila_deshacer.back(), antes);
+        EXPECT_TRUE(a.documento.cambios_sin_guardar);
         EXPECT_FALSE(a.celda_seleccionada);
         EXPECT_TRUE(a.seleccion_multiple.empty());
         EXPECT_TRUE(a.filas_visibles_sucias && a.perfil_sucio && a.metricas_sucias && a.cruces.cruce_desactualizado);
@@ -106,7 +106,7 @@ TEST_F(Recetas, GuardarYCargar) {
     a.guardar_receta_en(raiz / "recetas" / "limpieza");
     EXPECT_EQ(a.mensaje_estado, "Receta 'limpieza.vrcp' guardada.");
     ASSERT_TRUE(fs::exists(raiz / "recetas" / "limpieza.vrcp"));
-    EXPECT_TRUE(a.recetas_vinculadas.empty());
+    EXPECT_TRUE(a.documento.recetas_vinculadas.empty());
     EXPECT_TRUE(json_valido_para_python(raiz / "recetas" / "limpieza.vrcp"));
 
     a.recetas.receta_en_edicion = tabro::RecetaVrcp::nueva();
@@ -140,26 +140,26 @@ TEST_F(Recetas, VincularYDesvincular) {
     AppHoja& a = crear();
     a.recetas.texto_receta_vincular = "   ";
     a.vincular_receta();
-    EXPECT_TRUE(a.recetas_vinculadas.empty());
+    EXPECT_TRUE(a.documento.recetas_vinculadas.empty());
     a.recetas.texto_receta_vincular = " recetas/limpieza.vrcp ";
     a.vincular_receta();
     EXPECT_EQ(a.mensaje_estado, "Receta 'recetas/limpieza.vrcp' vinculada al proyecto.");
     EXPECT_TRUE(a.recetas.texto_receta_vincular.empty());
-    EXPECT_TRUE(a.cambios_sin_guardar);
-    a.cambios_sin_guardar = false;
+    EXPECT_TRUE(a.documento.cambios_sin_guardar);
+    a.documento.cambios_sin_guardar = false;
     a.recetas.texto_receta_vincular = "recetas/limpieza.vrcp";
     a.vincular_receta();
-    EXPECT_EQ(a.recetas_vinculadas, std::vector<std::string>{"recetas/limpieza.vrcp"});
+    EXPECT_EQ(a.documento.recetas_vinculadas, std::vector<std::string>{"recetas/limpieza.vrcp"});
     EXPECT_TRUE(a.recetas.texto_receta_vincular.empty());
-    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_FALSE(a.documento.cambios_sin_guardar);
 
     a.desvincular_receta(1);
-    EXPECT_EQ(a.recetas_vinculadas.size(), 1u);
-    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_EQ(a.documento.recetas_vinculadas.size(), 1u);
+    EXPECT_FALSE(a.documento.cambios_sin_guardar);
     a.desvincular_receta(0);
     EXPECT_EQ(a.mensaje_estado, "Receta 'recetas/limpieza.vrcp' desvinculada del proyecto.");
-    EXPECT_TRUE(a.recetas_vinculadas.empty());
-    EXPECT_TRUE(a.cambios_sin_guardar);
+    EXPECT_TRUE(a.documento.recetas_vinculadas.empty());
+    EXPECT_TRUE(a.documento.cambios_sin_guardar);
 }
 
 TEST_F(Recetas, SolicitudesDeLaPestanaEnSuOrden) {
@@ -180,16 +180,16 @@ TEST_F(Recetas, SolicitudesDeLaPestanaEnSuOrden) {
     a.aplicar_solicitudes_automatizacion(std::move(s));
     EXPECT_EQ(a.recetas.receta_en_edicion.pasos.size(), 1u);
     EXPECT_EQ(a.tabla_activa->filas.size(), 7u);
-    EXPECT_TRUE(a.recetas_vinculadas.empty());
+    EXPECT_TRUE(a.documento.recetas_vinculadas.empty());
     // The load ran after the save of the same frame.
     EXPECT_EQ(a.mensaje_estado, "Receta 'Nueva receta' cargada (1 pasos).");
 
     SolicitudesPanelAutomatizacion quitar;
     quitar.quitar_paso = 0;
-    a.cambios_sin_guardar = false;
+    a.documento.cambios_sin_guardar = false;
     a.aplicar_solicitudes_automatizacion(std::move(quitar));
     EXPECT_TRUE(a.recetas.receta_en_edicion.pasos.empty());
-    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_FALSE(a.documento.cambios_sin_guardar);
 }
 
 }  // namespace

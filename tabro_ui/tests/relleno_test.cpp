@@ -111,12 +111,12 @@ TEST_F(Relleno, SeriesYArrastres) {
         EXPECT_EQ(columna(*a.tabla_activa, kValor), caso.esperados);
         if (caso.estado.empty()) {
             EXPECT_EQ(a.mensaje_estado, "antes");
-            EXPECT_TRUE(a.historial.pila_deshacer.empty());
+            EXPECT_TRUE(a.documento.historial.pila_deshacer.empty());
         } else {
             EXPECT_EQ(a.mensaje_estado, caso.estado);
-            ASSERT_EQ(a.historial.pila_deshacer.size(), 1u);
-            EXPECT_EQ(columna(a.historial.pila_deshacer.back(), kValor).front(), caso.valores.front());
-            EXPECT_TRUE(a.cambios_sin_guardar);
+            ASSERT_EQ(a.documento.historial.pila_deshacer.size(), 1u);
+            EXPECT_EQ(columna(a.documento.historial.pila_deshacer.back(), kValor).front(), caso.valores.front());
+            EXPECT_TRUE(a.documento.cambios_sin_guardar);
             EXPECT_TRUE(a.filas_visibles_sucias);
         }
     }
@@ -152,7 +152,7 @@ TEST_F(Relleno, ArrastreConFormula) {
     const tabro::TablaDatos antes = *c.tabla_activa;
     c.rellenar_por_arrastre(0, 2, 0, false);
     EXPECT_EQ(*c.tabla_activa, antes);
-    EXPECT_TRUE(c.historial.pila_deshacer.empty());
+    EXPECT_TRUE(c.documento.historial.pila_deshacer.empty());
     EXPECT_EQ(c.herramientas_formula.formula_depurador, "=10 / [Valor]");
     EXPECT_EQ(c.herramientas_formula.fila_depurador, 1u);
     EXPECT_EQ(c.mensaje_estado, "Error al rellenar fila 2: División por cero en fórmula — Pulsa F9 para depurar.");
@@ -161,7 +161,7 @@ TEST_F(Relleno, ArrastreConFormula) {
     d.tabla_activa->formulas_celda["0:1"] = "=SUMA(";
     d.rellenar_por_arrastre(0, 1, kValor, false);
     EXPECT_TRUE(d.mensaje_estado.starts_with("Error en fórmula origen: "));
-    EXPECT_TRUE(d.historial.pila_deshacer.empty());
+    EXPECT_TRUE(d.documento.historial.pila_deshacer.empty());
 }
 
 TEST_F(Relleno, SerieConFormula) {
@@ -221,7 +221,7 @@ TEST_F(Relleno, LosErroresDelDialogoNoCambianNada) {
         EXPECT_TRUE(error->starts_with(caso.error)) << *error;
         EXPECT_EQ(*a.tabla_activa, antes);
         EXPECT_TRUE(a.relleno.modal_rellenar_serie);
-        EXPECT_TRUE(a.historial.pila_deshacer.empty());
+        EXPECT_TRUE(a.documento.historial.pila_deshacer.empty());
     }
 }
 

@@ -202,10 +202,10 @@ TEST_F(Reportes, BotonesDelProyectoYDelInforme) {
     EXPECT_EQ(dialogos->peticiones[0].nombre_propuesto, "catálogo.vtbr");
     EXPECT_EQ(dialogos->peticiones[0].filtros.at(0).nombre, "Proyecto Velto Tabro");
     dialogos->respuestas.push_back(raiz / "cierre.vtbr");
-    a.cambios_sin_guardar = true;
+    a.documento.cambios_sin_guardar = true;
     a.atender_dialogos();
     esperar_trabajo(a);
-    EXPECT_EQ(a.ruta_proyecto, raiz / "cierre.vtbr");
+    EXPECT_EQ(a.documento.ruta_proyecto, raiz / "cierre.vtbr");
     // The session card shows it in the next frame.
     EXPECT_EQ(tarjetas_resumen(a.datos_panel_reportes())[3].valor, "Todo guardado");
     EXPECT_EQ(tarjetas_resumen(a.datos_panel_reportes())[2].valor, "cierre.vtbr");
@@ -314,11 +314,11 @@ TEST_F(Reportes, SolicitudesDeUnCuadroEnOrden) {
 
     // With unsaved changes, opening a project waits for the question instead of asking
     // for a file.
-    a.cambios_sin_guardar = true;
+    a.documento.cambios_sin_guardar = true;
     SolicitudesPanelReportes abrir;
     abrir.abrir_proyecto = true;
     a.aplicar_solicitudes_reportes(abrir);
-    EXPECT_EQ(a.accion_pendiente, (AccionDocumento{AccionDocumento::AbrirProyectoDialogo{}}));
+    EXPECT_EQ(a.documento.accion_pendiente, (AccionDocumento{AccionDocumento::AbrirProyectoDialogo{}}));
     EXPECT_TRUE(dialogos->peticiones.empty());
 }
 

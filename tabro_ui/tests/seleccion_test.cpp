@@ -177,9 +177,9 @@ TEST_F(Seleccion, AplicarLaBarraFx) {
         EXPECT_EQ(a.texto_barra_fx, caso.formula.value_or(caso.valor));
         EXPECT_EQ(a.mensaje_estado, caso.estado);
         EXPECT_FALSE(a.errores_formula_celda.contains(Celda{1, 2}));
-        EXPECT_TRUE(a.cambios_sin_guardar);
+        EXPECT_TRUE(a.documento.cambios_sin_guardar);
         EXPECT_TRUE(a.metricas_sucias);
-        EXPECT_EQ(a.historial.pila_deshacer.size(), 1u);
+        EXPECT_EQ(a.documento.historial.pila_deshacer.size(), 1u);
     }
 }
 
@@ -193,7 +193,7 @@ TEST_F(Seleccion, UnaFormulaErroneaVaAlDepuradorSinTocarLaTabla) {
         a.texto_barra_fx = texto;
         a.aplicar_barra_fx();
         EXPECT_EQ(*a.tabla_activa, antes);
-        EXPECT_TRUE(a.historial.pila_deshacer.empty());
+        EXPECT_TRUE(a.documento.historial.pila_deshacer.empty());
         EXPECT_FALSE(a.edicion_celda_pendiente);
         EXPECT_EQ(a.texto_barra_fx, texto);
         EXPECT_EQ(a.herramientas_formula.formula_depurador, texto);
@@ -206,14 +206,14 @@ TEST_F(Seleccion, UnaFormulaErroneaVaAlDepuradorSinTocarLaTabla) {
 TEST_F(Seleccion, UnaCeldaFueraDeLaTablaNoCambiaNadaNiBorraElRehacer) {
     for (const std::string texto : {"7", "=1 + 1"}) {
         AppHoja& a = con_tabla();
-        a.historial.pila_rehacer.push_back(*a.tabla_activa);
+        a.documento.historial.pila_rehacer.push_back(*a.tabla_activa);
         a.mensaje_estado = "antes";
         a.edicion_celda_pendiente = Celda{7, 0};
         a.texto_barra_fx = texto;
         a.aplicar_barra_fx();
         EXPECT_EQ(a.tabla_activa->filas.size(), 5u);
-        EXPECT_TRUE(a.historial.pila_deshacer.empty());
-        EXPECT_EQ(a.historial.pila_rehacer.size(), 1u);
+        EXPECT_TRUE(a.documento.historial.pila_deshacer.empty());
+        EXPECT_EQ(a.documento.historial.pila_rehacer.size(), 1u);
         EXPECT_EQ(a.mensaje_estado, "antes");
     }
 }
@@ -296,11 +296,11 @@ TEST_F(Seleccion, ConvertirFormulaEnValor) {
     a.convertir_formula_en_valor();
     EXPECT_TRUE(a.tabla_activa->formulas_columna.empty());
     EXPECT_TRUE(a.tabla_activa->formulas_celda.empty());
-    EXPECT_EQ(a.historial.pila_deshacer.size(), 2u);
+    EXPECT_EQ(a.documento.historial.pila_deshacer.size(), 2u);
 
     // Nothing to convert: no undo step.
     a.convertir_formula_en_valor();
-    EXPECT_EQ(a.historial.pila_deshacer.size(), 2u);
+    EXPECT_EQ(a.documento.historial.pila_deshacer.size(), 2u);
 }
 
 TEST_F(Seleccion, AgregarFilaMuestraYCalculaLaFormulaDeColumna) {
@@ -330,13 +330,13 @@ TEST_F(Seleccion, AgregarColumnaAbreSuNombre) {
     EXPECT_EQ(a.renombrar_columna_pendiente, 3u);
     EXPECT_EQ(a.texto_renombrar_columna, "Columna 4");
     EXPECT_EQ(a.mensaje_estado, "Columna 4 agregada.");
-    EXPECT_EQ(a.historial.pila_deshacer.size(), 1u);
+    EXPECT_EQ(a.documento.historial.pila_deshacer.size(), 1u);
 
     AppHoja& b = crear();
     b.agregar_fila();
     b.agregar_columna();
     EXPECT_FALSE(b.tabla_activa);
-    EXPECT_TRUE(b.historial.pila_deshacer.empty());
+    EXPECT_TRUE(b.documento.historial.pila_deshacer.empty());
 }
 
 TEST_F(Seleccion, CancelarVuelveAlTextoDeLaCelda) {

@@ -138,7 +138,7 @@ TEST_F(Vistas, BienvenidaDevuelveLaAccionDelDocumento) {
 TEST_F(Vistas, BarraDeEstadoEnLaVentanaMinimaDejaVerElZoom) {
     AppHoja& a = abrir(kVentanaMinima);
     const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
-    a.ruta_proyecto = raiz / "Presupuesto anual de la región norte.vtbr";
+    a.documento.ruta_proyecto = raiz / "Presupuesto anual de la región norte.vtbr";
     a.mensaje_estado = "Listo. Abre un CSV/Excel, un proyecto .vtbr o crea una tabla en blanco; arrástralo aquí.";
     // The bar as wide as the smallest main window.
     auto ui = [&] {
@@ -213,14 +213,14 @@ TEST_F(Vistas, DialogosSeCancelanConEsc) {
     EXPECT_FALSE(a.tabla_activa);
 
     a.crear_documento_en_blanco();
-    a.cambios_sin_guardar = true;
+    a.documento.cambios_sin_guardar = true;
     a.solicitar_accion_documento({AccionDocumento::AbrirDialogo{}});
-    ASSERT_TRUE(a.accion_pendiente);
+    ASSERT_TRUE(a.documento.accion_pendiente);
     cuadro(ui);
     cuadro(ui);
     arnes->pulsar_tecla(velto::kTeclaEscape, ui);
-    EXPECT_FALSE(a.accion_pendiente);
-    EXPECT_TRUE(a.cambios_sin_guardar);
+    EXPECT_FALSE(a.documento.accion_pendiente);
+    EXPECT_TRUE(a.documento.cambios_sin_guardar);
     EXPECT_FALSE(a.dialogos->abierto());
 }
 
@@ -314,9 +314,9 @@ TEST_F(Vistas, SolicitudesDeLaHoja) {
     EXPECT_EQ(a.mensaje_estado, "Columna seleccionada: 'Columna 3'");
 
     // The welcome view's choice goes through the unsaved-changes question.
-    a.cambios_sin_guardar = true;
+    a.documento.cambios_sin_guardar = true;
     a.aplicar_solicitudes_hoja(con(&SolicitudesHoja::accion_documento, AccionDocumento{AccionDocumento::AbrirDialogo{}}));
-    EXPECT_EQ(a.accion_pendiente, (AccionDocumento{AccionDocumento::AbrirDialogo{}}));
+    EXPECT_EQ(a.documento.accion_pendiente, (AccionDocumento{AccionDocumento::AbrirDialogo{}}));
 }
 
 TEST_F(Vistas, SolicitudesDelMarco) {
@@ -339,12 +339,12 @@ TEST_F(Vistas, SolicitudesDelMarco) {
     EXPECT_FALSE(fs::exists(ruta_config()));
 
     // The close button asks the unsaved-changes question first.
-    a.cambios_sin_guardar = true;
+    a.documento.cambios_sin_guardar = true;
     a.aplicar_solicitudes_chrome(con(&SolicitudesChrome::cerrar_ventana, true));
     EXPECT_FALSE(a.cerrar_ventana_pedido);
-    EXPECT_EQ(a.accion_pendiente, (AccionDocumento{AccionDocumento::CerrarVentana{}}));
-    a.accion_pendiente.reset();
-    a.cambios_sin_guardar = false;
+    EXPECT_EQ(a.documento.accion_pendiente, (AccionDocumento{AccionDocumento::CerrarVentana{}}));
+    a.documento.accion_pendiente.reset();
+    a.documento.cambios_sin_guardar = false;
     a.aplicar_solicitudes_chrome(con(&SolicitudesChrome::cerrar_ventana, true));
     EXPECT_TRUE(a.cerrar_ventana_pedido);
 }

@@ -120,20 +120,10 @@ public:
 
     // ---- Document, history and status
     std::optional<TablaDatos> tabla_activa;
-    tabro::HistorialCambios historial;
-    bool cambios_sin_guardar = false;
-    bool cierre_confirmado = false;
-    std::optional<AccionDocumento> accion_pendiente;
+    EstadoDocumento documento;
     // The one background job: loads, saves, exports and hand-offs, under the loading overlay.
     RanuraTrabajoHoja trabajo;
     std::string mensaje_estado;
-    std::optional<std::filesystem::path> ruta_proyecto;
-    std::optional<std::string> ruta_datos_origen;
-    std::optional<std::filesystem::path> ruta_libro_excel;
-    std::vector<std::string> hojas_excel;
-    std::optional<std::string> hoja_excel_actual;
-    std::vector<std::string> recetas_vinculadas;
-    std::optional<tabro::json::ValorJson> dashboard_vanta;
     tabro::PestanaActiva pestana_activa = tabro::PestanaActiva::DatosYLimpieza;
 
     // ---- Configuration and window
@@ -458,7 +448,7 @@ public:
     velto::ColorRgba color_carga() const override;
     const velto::EstadoCarga* carga_programa() const override { return trabajo.estado_carga(); }
     // The unsaved-changes question holds the keyboard.
-    bool preguntando() const override { return accion_pendiente.has_value(); }
+    bool preguntando() const override { return documento.accion_pendiente.has_value(); }
     // F1, then at most one shortcut.
     void atender_teclado() override;
     void abrir_soltado(const std::filesystem::path& ruta) override {

@@ -6,13 +6,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include "tabro_core/historial.hpp"
+#include "tabro_core/json.hpp"
 #include "tabro_core/multitabla.hpp"
 #include "tabro_core/perfil.hpp"
 #include "tabro_core/proyecto.hpp"
@@ -25,6 +30,50 @@
 namespace tabro_ui {
 
 using Celda = std::pair<std::size_t, std::size_t>;  // (fila, columna), 0-based
+
+// One requested document action.
+struct AccionDocumento {
+    struct NuevoDocumento {
+        friend bool operator==(NuevoDocumento, NuevoDocumento) = default;
+    };
+    struct AbrirRuta {
+        std::filesystem::path ruta;
+        friend bool operator==(const AbrirRuta&, const AbrirRuta&) = default;
+    };
+    struct AbrirDialogo {
+        friend bool operator==(AbrirDialogo, AbrirDialogo) = default;
+    };
+    struct AbrirProyectoDialogo {
+        friend bool operator==(AbrirProyectoDialogo, AbrirProyectoDialogo) = default;
+    };
+    struct CerrarVentana {
+        friend bool operator==(CerrarVentana, CerrarVentana) = default;
+    };
+    std::variant<NuevoDocumento, AbrirRuta, AbrirDialogo, AbrirProyectoDialogo, CerrarVentana> valor;
+
+    // The lower-case phrase the unsaved-changes question names the action with.
+    std::string_view descripcion() const;
+
+    friend bool operator==(const AccionDocumento&, const AccionDocumento&) = default;
+};
+
+// The document: its undo history, whether it has unsaved changes, the action held while
+// the unsaved-changes question is open (and a close that question already allowed), where
+// it came from (the project, the data file, the workbook with its sheets) and what its
+// project carries besides the table (the linked recipes, the dashboard for vanta).
+struct EstadoDocumento {
+    tabro::HistorialCambios historial;
+    bool cambios_sin_guardar = false;
+    bool cierre_confirmado = false;
+    std::optional<AccionDocumento> accion_pendiente;
+    std::optional<std::filesystem::path> ruta_proyecto;
+    std::optional<std::string> ruta_datos_origen;
+    std::optional<std::filesystem::path> ruta_libro_excel;
+    std::vector<std::string> hojas_excel;
+    std::optional<std::string> hoja_excel_actual;
+    std::vector<std::string> recetas_vinculadas;
+    std::optional<tabro::json::ValorJson> dashboard_vanta;
+};
 
 // What the central sheet's grid keeps from frame to frame, written by the sheet view as any
 // grid writes its own velto::EstadoGrid: its scroll and sizes, the cell and the column whose

@@ -1,8 +1,8 @@
 // What the sheet window's views ask for in one frame: a view reads AppHoja and records here
 // what the user asked; the window carries each record out right after its view
 // (AppHoja::aplicar_solicitudes_*), in the order the record lists its fields. The small
-// menus' records are in tabro_ui/menus.hpp. With them the values the records carry: a
-// document action, a file dialog's tag, a selected cell, a program of the suite.
+// menus' records are in tabro_ui/menus.hpp. With them the values the records carry: a file
+// dialog's tag, a selected cell, a program of the suite.
 #pragma once
 
 #include <cstddef>
@@ -25,32 +25,6 @@
 #include "velto_ui_common/cierre.hpp"
 
 namespace tabro_ui {
-
-// One requested document action.
-struct AccionDocumento {
-    struct NuevoDocumento {
-        friend bool operator==(NuevoDocumento, NuevoDocumento) = default;
-    };
-    struct AbrirRuta {
-        std::filesystem::path ruta;
-        friend bool operator==(const AbrirRuta&, const AbrirRuta&) = default;
-    };
-    struct AbrirDialogo {
-        friend bool operator==(AbrirDialogo, AbrirDialogo) = default;
-    };
-    struct AbrirProyectoDialogo {
-        friend bool operator==(AbrirProyectoDialogo, AbrirProyectoDialogo) = default;
-    };
-    struct CerrarVentana {
-        friend bool operator==(CerrarVentana, CerrarVentana) = default;
-    };
-    std::variant<NuevoDocumento, AbrirRuta, AbrirDialogo, AbrirProyectoDialogo, CerrarVentana> valor;
-
-    // The lower-case phrase the unsaved-changes question names the action with.
-    std::string_view descripcion() const;
-
-    friend bool operator==(const AccionDocumento&, const AccionDocumento&) = default;
-};
 
 // What a file dialog was asked for; its answer is dispatched by this tag.
 enum class EtiquetaDialogo : int {

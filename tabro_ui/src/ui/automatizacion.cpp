@@ -85,12 +85,12 @@ void tarjeta_recetas_vinculadas(AppHoja& app, const velto::PaletaSuite& p, Solic
     espacio(6.0f);
     const float x_inicio = ImGui::GetCursorScreenPos().x;
     const float x_quitar = x_inicio + ancho - ancho_boton("Quitar");
-    if (app.recetas_vinculadas.empty()) {
+    if (app.documento.recetas_vinculadas.empty()) {
         velto::texto_estilo("No hay recetas vinculadas todavía.", tam, velto::EstiloFuente::Normal, p.texto_suave);
     }
-    for (std::size_t i = 0; i < app.recetas_vinculadas.size(); ++i) {
+    for (std::size_t i = 0; i < app.documento.recetas_vinculadas.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
-        const std::string linea = "• " + app.recetas_vinculadas[i];
+        const std::string linea = "• " + app.documento.recetas_vinculadas[i];
         const std::string cortada =
             velto::cortar_texto_a_ancho(linea, x_quitar - x_inicio - ImGui::GetStyle().ItemSpacing.x, tam);
         ImGui::TextUnformatted(cortada.c_str());

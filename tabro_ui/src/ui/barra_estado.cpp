@@ -80,8 +80,8 @@ void dibujar_barra_estado(AppHoja& app, const velto::PaletaSuite& paleta) {
         if (r.promedio) seleccion += fmt::format(" | Prom: {:.2f}", *r.promedio);
     }
     std::string lugar = nombre_pestana(app.pestana_activa);
-    if (app.ruta_proyecto) {
-        if (auto nombre = tabro::nombre_archivo_unicode(*app.ruta_proyecto)) lugar = "Proyecto: " + *nombre + "  •  " + lugar;
+    if (app.documento.ruta_proyecto) {
+        if (auto nombre = tabro::nombre_archivo_unicode(*app.documento.ruta_proyecto)) lugar = "Proyecto: " + *nombre + "  •  " + lugar;
     }
     const ImGuiStyle& estilo = ImGui::GetStyle();
     const std::string porcentaje = std::to_string(static_cast<int>(std::lround(app.config->zoom_tabla * 100.0f))) + "%";

@@ -23,8 +23,8 @@ constexpr float kAltoBarra = 36.0f;
 bool accion_habilitada(const AppHoja& app, tabro::AccionRapida accion) {
     using A = tabro::AccionRapida;
     switch (accion) {
-        case A::Deshacer: return !app.historial.pila_deshacer.empty();
-        case A::Rehacer: return !app.historial.pila_rehacer.empty();
+        case A::Deshacer: return !app.documento.historial.pila_deshacer.empty();
+        case A::Rehacer: return !app.documento.historial.pila_rehacer.empty();
         case A::ExportarExcel:
         case A::ExportarCsv:
         case A::QuitarVacias:
@@ -92,7 +92,7 @@ void dibujar_barra(AppHoja& app, velto::ContextoVentana& ventana, SolicitudesBar
     separador_vertical(p);
     ImGui::SameLine();
     const float x_documento = ImGui::GetCursorScreenPos().x;
-    const std::string marca = app.cambios_sin_guardar ? "• Sin guardar" : "";
+    const std::string marca = app.documento.cambios_sin_guardar ? "• Sin guardar" : "";
     const float ancho_marca = marca.empty() ? 0.0f : velto::medir_texto(marca, 11.5f, velto::EstiloFuente::Negrita).x;
     const float sitio = x_derecha - 2.0f * espacio - x_documento - (marca.empty() ? 0.0f : ancho_marca + espacio);
     texto_centrado(velto::cortar_texto_a_ancho(etiqueta_documento(app), std::max(sitio, 0.0f), 12.0f), 12.0f,
@@ -125,8 +125,8 @@ velto::ColorRgba color_glifo_legible(velto::ColorRgba color, const velto::Paleta
 }
 
 std::string etiqueta_documento(const AppHoja& app) {
-    if (app.ruta_proyecto) {
-        if (auto nombre = tabro::nombre_archivo_unicode(*app.ruta_proyecto)) return *nombre;
+    if (app.documento.ruta_proyecto) {
+        if (auto nombre = tabro::nombre_archivo_unicode(*app.documento.ruta_proyecto)) return *nombre;
     }
     if (app.tabla_activa) return app.tabla_activa->nombre_archivo;
     return "Sin documento";

@@ -166,10 +166,10 @@ void fila_comandos(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
         s.accion_documento = AccionDocumento{AccionDocumento::AbrirDialogo{}};
     if (siguiente({I::Guardar, "Guardar", velto::kGlifoGuardar, "Guardar proyecto .vtbr (Ctrl+S)"}))
         s.comando = ComandoCinta::Guardar;
-    ImGui::BeginDisabled(app.historial.pila_deshacer.empty());
+    ImGui::BeginDisabled(app.documento.historial.pila_deshacer.empty());
     if (siguiente({I::Deshacer, "Deshacer", p.texto, "Deshacer último cambio (Ctrl+Z)"})) s.comando = ComandoCinta::Deshacer;
     ImGui::EndDisabled();
-    ImGui::BeginDisabled(app.historial.pila_rehacer.empty());
+    ImGui::BeginDisabled(app.documento.historial.pila_rehacer.empty());
     if (siguiente({I::Rehacer, "Rehacer", p.texto, "Rehacer cambio (Ctrl+Y)"})) s.comando = ComandoCinta::Rehacer;
     ImGui::EndDisabled();
     separador_en_linea(p);
@@ -214,9 +214,9 @@ void fila_comandos(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
     }
     ImGui::EndDisabled();
 
-    if (app.hojas_excel.size() > 1) {
+    if (app.documento.hojas_excel.size() > 1) {
         separador_en_linea(p);
-        const std::string actual = app.hoja_excel_actual.value_or("Hoja1");
+        const std::string actual = app.documento.hoja_excel_actual.value_or("Hoja1");
         en_linea_si_cabe(ImGui::CalcTextSize("Hoja:").x + ImGui::GetStyle().ItemSpacing.x + 130.0f);
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted("Hoja:");
@@ -224,8 +224,8 @@ void fila_comandos(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
         ImGui::SetNextItemWidth(130.0f);
         if (velto::combo_entero("##selector_hoja_excel", actual.empty() ? "Hoja1" : actual)) {
             velto::cerrar_popup_con_escape();
-            for (std::size_t i = 0; i < app.hojas_excel.size(); ++i) {
-                const std::string& hoja = app.hojas_excel[i];
+            for (std::size_t i = 0; i < app.documento.hojas_excel.size(); ++i) {
+                const std::string& hoja = app.documento.hojas_excel[i];
                 ImGui::PushID(static_cast<int>(i));
                 if (velto::seleccionable_entero("hoja", hoja, hoja == actual)) s.hoja_excel = hoja;
                 ImGui::PopID();

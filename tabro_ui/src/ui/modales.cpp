@@ -41,7 +41,7 @@ constexpr std::pair<std::uint32_t, std::uint32_t> kFilasNuevo{1, 10000};
 
 SolicitudesDialogos dialogo_cambios_sin_guardar(const AppHoja& app, const velto::PaletaSuite& paleta) {
     SolicitudesDialogos s;
-    s.cambios_sin_guardar = velto::dialogo_cambios_sin_guardar(texto_cambios_sin_guardar(*app.accion_pendiente),
+    s.cambios_sin_guardar = velto::dialogo_cambios_sin_guardar(texto_cambios_sin_guardar(*app.documento.accion_pendiente),
                                                                "Guardar proyecto (.vtbr) y continuar", paleta);
     return s;
 }
@@ -148,7 +148,7 @@ void centrar_siguiente_ventana() {
 void espacio_vertical(float alto) { ImGui::Dummy(ImVec2(0.0f, std::max(0.0f, alto - ImGui::GetStyle().ItemSpacing.y))); }
 
 void mostrar_modales(AppHoja& app, const velto::PaletaSuite& paleta) {
-    if (app.accion_pendiente) app.aplicar_solicitudes_dialogos(dialogo_cambios_sin_guardar(app, paleta));
+    if (app.documento.accion_pendiente) app.aplicar_solicitudes_dialogos(dialogo_cambios_sin_guardar(app, paleta));
     if (app.nuevo_documento.modal_nuevo_documento) app.aplicar_solicitudes_dialogos(dialogo_nuevo_documento(app, paleta));
     if (app.buscar_reemplazar.modal_buscar_reemplazar) app.aplicar_solicitudes_dialogos(dialogo_buscar_reemplazar(app, paleta));
     if (app.modal_acciones_rapidas) app.aplicar_solicitudes_dialogos(dialogo_acciones_rapidas(app, paleta));

@@ -83,8 +83,8 @@ void tarjeta_proyecto(const AppHoja& app, const DatosPanelReportes& d, Solicitud
                         11.5f, velto::EstiloFuente::Normal, p.texto_suave, true);
     espacio(10.0f);
     if (velto::boton_icono_texto(velto::IconoSuite::Guardar, "Guardar proyecto (.vtbr)", p.acento, p).clic) {
-        if (app.ruta_proyecto) {
-            s.guardar_proyecto_en = *app.ruta_proyecto;
+        if (app.documento.ruta_proyecto) {
+            s.guardar_proyecto_en = *app.documento.ruta_proyecto;
         } else {
             s.dialogo_guardar_como = true;
         }

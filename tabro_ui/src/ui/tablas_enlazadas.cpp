@@ -17,9 +17,9 @@ namespace tabro_ui {
 
 std::vector<std::string> hojas_para_enlazar(const AppHoja& app) {
     std::vector<std::string> hojas;
-    if (app.hojas_excel.size() <= 1) return hojas;
-    for (const std::string& h : app.hojas_excel) {
-        if (h != app.hoja_excel_actual) hojas.push_back(h);
+    if (app.documento.hojas_excel.size() <= 1) return hojas;
+    for (const std::string& h : app.documento.hojas_excel) {
+        if (h != app.documento.hoja_excel_actual) hojas.push_back(h);
     }
     return hojas;
 }
@@ -153,7 +153,7 @@ void mostrar_tablas_enlazadas(AppHoja& app, const velto::PaletaSuite& p, Solicit
         if (ImGui::IsItemHovered())
             ImGui::SetTooltip(
                 "Carga otro archivo CSV/TSV o Excel para cruzar o buscar datos sin reemplazar la tabla actual");
-        if (app.hojas_excel.size() > 1) {
+        if (app.documento.hojas_excel.size() > 1) {
             const float w = ancho_boton("+ Enlazar hoja Excel") + ImGui::GetFrameHeight();
             fila.antes(w);
             ImGui::SetNextItemWidth(w);
