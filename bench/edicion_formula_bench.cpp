@@ -39,8 +39,8 @@ std::unique_ptr<tabro_ui::AppHoja> crear_app(std::size_t filas) {
 }
 
 void editar(tabro_ui::AppHoja& app, std::size_t fila, std::uint64_t valor) {
-    app.edicion_celda_pendiente = tabro_ui::Celda{fila, kImporte};
-    app.texto_barra_fx = std::to_string(valor);
+    app.barra_fx.edicion_celda_pendiente = tabro_ui::Celda{fila, kImporte};
+    app.barra_fx.texto_barra_fx = std::to_string(valor);
     app.aplicar_barra_fx();
 }
 

@@ -128,7 +128,7 @@ void cuadro_hoja(benchmark::State& state) {
         maximo = std::max(maximo, cpu_ms() - t0);
     }
     state.counters["max_ms"] = maximo;
-    if (!app.celda_seleccionada || app.seleccion_multiple.size() != 31 * 7) state.SkipWithError("la selección cambió");
+    if (!app.seleccion.celda_seleccionada || app.seleccion.seleccion_multiple.size() != 31 * 7) state.SkipWithError("la selección cambió");
 }
 BENCHMARK(cuadro_hoja)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -235,7 +235,7 @@ const Programa<AppHoja> kTabro{
     },
     [](AppHoja& a) {
         return a.mensaje_estado + "|" + std::to_string(static_cast<int>(a.pestana_activa)) + "|" +
-               (a.edicion_celda_pendiente ? "editando" : "") + "|" + a.texto_barra_fx + "|" +
+               (a.barra_fx.edicion_celda_pendiente ? "editando" : "") + "|" + a.barra_fx.texto_barra_fx + "|" +
                (a.renombrar_columna_pendiente ? "renombrando" : "") + "|" + (a.nuevo_documento.modal_nuevo_documento ? "nuevo" : "");
     },
     [](AppHoja& a) { return a.documento.cambios_sin_guardar; },
@@ -244,7 +244,7 @@ const Programa<AppHoja> kTabro{
 const Paso<AppHoja> kCeldaCambiada = [](AppHoja& a, EntornoSuite&) {
     a.seleccionar_celda(0, 0, false, false);
     a.cargar_celda_en_barra_fx();
-    a.texto_barra_fx = "Teclado USB";
+    a.barra_fx.texto_barra_fx = "Teclado USB";
     a.aplicar_barra_fx();
     ASSERT_EQ(a.tabla_activa->celda(0, 0).a_texto(), "Teclado USB");
     a.seleccionar_celda(2, 0, false, false);

@@ -17,7 +17,7 @@ namespace {
 
 void preparar(tabro_ui::AppHoja& app, const std::string& escena) {
     using tabro::PestanaActiva;
-    app.columna_seleccionada = 3;
+    app.seleccion.columna_seleccionada = 3;
     app.perfil_sucio = app.grafica_sucia = app.filas_visibles_sucias = true;
     const std::pair<const char*, std::uint8_t> graficas[] = {
         {"histograma", 0}, {"frecuencias", 1}, {"linea", 2}, {"dispersion", 3}};
@@ -25,7 +25,7 @@ void preparar(tabro_ui::AppHoja& app, const std::string& escena) {
         if (escena == nombre) {
             app.pestana_activa = PestanaActiva::EstadisticasYGraficas;
             app.opcion_estadisticas = tipo;
-            if (tipo == 1) app.columna_seleccionada = 0;
+            if (tipo == 1) app.seleccion.columna_seleccionada = 0;
             if (tipo == 3) app.columna_eje_x = 2;
             app.analisis_config.mostrar_kpis = tipo != 3;
             app.analisis_config.mostrar_metricas_tipo = tipo == 0;
@@ -35,7 +35,7 @@ void preparar(tabro_ui::AppHoja& app, const std::string& escena) {
         }
     }
     if (escena == "cruce" || escena == "cruce_barras") {
-        app.columna_seleccionada = 0;
+        app.seleccion.columna_seleccionada = 0;
         app.actualizar_vistas_derivadas();
         app.abrir_ventana_cruce(false);
         if (!app.cruces.ventanas_cruce.empty() && escena == "cruce_barras") app.cruces.ventanas_cruce.back().modo = 1;
@@ -53,7 +53,7 @@ void preparar(tabro_ui::AppHoja& app, const std::string& escena) {
         app.evaluar_formula_ventana();
         app.herramientas_formula.formula_columna_calculada = "=REDONDEAR([Importe] * 1.16, 2)";
     }
-    if (escena == "perfil") app.columna_seleccionada = 1;
+    if (escena == "perfil") app.seleccion.columna_seleccionada = 1;
     app.actualizar_vistas_derivadas();
 }
 

@@ -50,22 +50,22 @@ void AppHoja::actualizar_vistas_derivadas() {
     if (filas_visibles_sucias) {
         filas_visibles.clear();
         if (tabla) {
-            const std::optional<std::size_t> columna = solo_columna_activa ? columna_seleccionada : std::nullopt;
+            const std::optional<std::size_t> columna = solo_columna_activa ? seleccion.columna_seleccionada : std::nullopt;
             filas_visibles = filtro_filas.filtrar(*tabla, columna, filtro_texto);
         }
         filas_visibles_sucias = false;
     }
     if (perfil_sucio) {
         perfil_columna.reset();
-        if (tabla && columna_seleccionada) perfil_columna = tabro::calcular_perfil_columna(*tabla, *columna_seleccionada);
+        if (tabla && seleccion.columna_seleccionada) perfil_columna = tabro::calcular_perfil_columna(*tabla, *seleccion.columna_seleccionada);
         perfil_sucio = false;
     }
     if (grafica_sucia) {
         puntos_grafica.clear();
         puntos_totales = 0;
-        if (tabla && columna_seleccionada) {
+        if (tabla && seleccion.columna_seleccionada) {
             auto puntos = tabro::pares_para_grafica(*tabla, columna_eje_x.has_value(), columna_eje_x.value_or(0),
-                                                    *columna_seleccionada, kMaxPuntosGrafica);
+                                                    *seleccion.columna_seleccionada, kMaxPuntosGrafica);
             puntos_grafica = std::move(puntos.puntos);
             puntos_totales = puntos.total;
         }
@@ -73,8 +73,8 @@ void AppHoja::actualizar_vistas_derivadas() {
     }
     if (resumen_sucio) {
         resumen_seleccion.reset();
-        if (tabla && !seleccion_multiple.empty()) {
-            const std::vector<Celda> celdas(seleccion_multiple.begin(), seleccion_multiple.end());
+        if (tabla && !seleccion.seleccion_multiple.empty()) {
+            const std::vector<Celda> celdas(seleccion.seleccion_multiple.begin(), seleccion.seleccion_multiple.end());
             resumen_seleccion = tabro::resumen_seleccion(*tabla, celdas);
         }
         resumen_sucio = false;
@@ -104,7 +104,7 @@ void AppHoja::actualizar_ventanas_cruce() {
         return;
     const TablaDatos* tabla = tabla_activa ? &*tabla_activa : nullptr;
     std::vector<std::size_t> filas_seleccion;
-    for (const Celda& c : seleccion_multiple) filas_seleccion.push_back(c.first);
+    for (const Celda& c : seleccion.seleccion_multiple) filas_seleccion.push_back(c.first);
     std::sort(filas_seleccion.begin(), filas_seleccion.end());
     filas_seleccion.erase(std::unique(filas_seleccion.begin(), filas_seleccion.end()), filas_seleccion.end());
     if (tabla && tabla->filas.size() >= kFilasCruceTablaEnSegundoPlano) {
@@ -154,11 +154,11 @@ void AppHoja::reiniciar_estado_vista() {
     documento.ruta_libro_excel.reset();
     documento.hojas_excel.clear();
     documento.hoja_excel_actual.reset();
-    celda_seleccionada.reset();
-    seleccion_multiple.clear();
+    seleccion.celda_seleccionada.reset();
+    seleccion.seleccion_multiple.clear();
     resumen_seleccion.reset();
-    edicion_celda_pendiente.reset();
-    texto_barra_fx.clear();
+    barra_fx.edicion_celda_pendiente.reset();
+    barra_fx.texto_barra_fx.clear();
     renombrar_columna_pendiente.reset();
     texto_renombrar_columna.clear();
     columna_eje_x.reset();
@@ -170,10 +170,10 @@ void AppHoja::reiniciar_estado_vista() {
     orden_actual.reset();
     herramientas_formula.estado_depurador.reset();
     documento.dashboard_vanta.reset();
-    cursor_barra_fx.reset();
+    barra_fx.cursor_barra_fx.reset();
     vista_hoja.arrastre_relleno.reset();
-    enfocar_barra_fx = false;
-    modo_formula_fx = false;
+    barra_fx.enfocar_barra_fx = false;
+    barra_fx.modo_formula_fx = false;
     errores_formula_celda.clear();
     filtro_filas.invalidar();
     cruces.cruce_desactualizado = true;

@@ -36,14 +36,14 @@ void AppHoja::abrir_ventana_cruce(bool solo_seleccion) {
     }
     const TablaDatos& tabla = *tabla_activa;
     if (tabla.columnas() == 0) return;
-    const std::size_t grupo = columna_seleccionada ? std::min(*columna_seleccionada, tabla.columnas() - 1) : 0;
+    const std::size_t grupo = seleccion.columna_seleccionada ? std::min(*seleccion.columna_seleccionada, tabla.columnas() - 1) : 0;
     VentanaCruce v;
     v.id = cruces.contador_ventanas_cruce++;
     v.titulo = "Cruce de datos #" + std::to_string(v.id);
     v.columna_vudiv = grupo;
     v.columna_valor = columna_valor_para(tabla, grupo);
     v.agregacion = v.columna_valor ? tabro::AgregacionCruceTabla::Suma : tabro::AgregacionCruceTabla::Conteo;
-    v.solo_seleccion = solo_seleccion && !seleccion_multiple.empty();
+    v.solo_seleccion = solo_seleccion && !seleccion.seleccion_multiple.empty();
     cruces.ventanas_cruce.push_back(std::move(v));
     actualizar_vistas_derivadas();
 }

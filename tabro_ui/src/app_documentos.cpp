@@ -188,8 +188,8 @@ void AppHoja::aplicar_proyecto_cargado(tabro::ProyectoVtbr proyecto, const std::
     reiniciar_estado_vista();
     reemplazar_tabla_activa(std::move(proyecto.tabla));
     documento.ruta_datos_origen = std::move(proyecto.ruta_datos_origen);
-    columna_seleccionada.reset();
-    if (proyecto.columna_seleccionada) columna_seleccionada = static_cast<std::size_t>(*proyecto.columna_seleccionada);
+    seleccion.columna_seleccionada.reset();
+    if (proyecto.columna_seleccionada) seleccion.columna_seleccionada = static_cast<std::size_t>(*proyecto.columna_seleccionada);
     filtro_texto = std::move(proyecto.filtro.texto);
     solo_columna_activa = proyecto.filtro.solo_columna_activa;
     pestana_activa = proyecto.pestana_activa;
@@ -226,7 +226,7 @@ void AppHoja::aplicar_resultado_trabajo(ResultadoTrabajoHoja resultado) {
         TablaDatos& tabla = std::get<TablaDatos>(csv->resultado);
         mensaje_estado = "Cargado '" + tabla.nombre_archivo + "'" + cuenta(tabla);
         reiniciar_estado_vista();
-        columna_seleccionada.reset();
+        seleccion.columna_seleccionada.reset();
         filtro_texto.clear();
         documento.ruta_proyecto.reset();
         instalar_tabla_cargada(csv->ruta, std::move(tabla), true);
@@ -241,7 +241,7 @@ void AppHoja::aplicar_resultado_trabajo(ResultadoTrabajoHoja resultado) {
         const bool mismo_libro = documento.ruta_libro_excel && *documento.ruta_libro_excel == hoja->ruta;
         reiniciar_estado_vista();
         if (!mismo_libro) limpiar_multitabla();
-        columna_seleccionada.reset();
+        seleccion.columna_seleccionada.reset();
         filtro_texto.clear();
         documento.ruta_proyecto.reset();
         documento.ruta_libro_excel = hoja->ruta;
@@ -335,9 +335,9 @@ void AppHoja::crear_documento_en_blanco() {
     analisis_config = tabro::ConfigAnalisis{};
     limpiar_multitabla();
     pestana_activa = tabro::PestanaActiva::DatosYLimpieza;
-    columna_seleccionada = 0;
-    celda_seleccionada = Celda{0, 0};
-    seleccion_multiple = {Celda{0, 0}};
+    seleccion.columna_seleccionada = 0;
+    seleccion.celda_seleccionada = Celda{0, 0};
+    seleccion.seleccion_multiple = {Celda{0, 0}};
     documento.cambios_sin_guardar = false;
     marcar_vistas_sucias();
     mensaje_estado = "Documento en blanco creado (" + std::to_string(filas) + " filas, " + std::to_string(columnas) +

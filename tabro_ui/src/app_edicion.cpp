@@ -50,8 +50,8 @@ std::optional<std::size_t> tras_quitar_columna(std::optional<std::size_t> c, std
 }  // namespace
 
 std::vector<Celda> AppHoja::celdas_de_la_seleccion() const {
-    if (!seleccion_multiple.empty()) return {seleccion_multiple.begin(), seleccion_multiple.end()};
-    if (celda_seleccionada) return {*celda_seleccionada};
+    if (!seleccion.seleccion_multiple.empty()) return {seleccion.seleccion_multiple.begin(), seleccion.seleccion_multiple.end()};
+    if (seleccion.celda_seleccionada) return {*seleccion.celda_seleccionada};
     return {};
 }
 
@@ -61,10 +61,10 @@ void AppHoja::tras_cambio_de_tabla() {
 }
 
 void AppHoja::tras_reemplazar_tabla() {
-    columna_seleccionada = 0;
-    celda_seleccionada.reset();
-    seleccion_multiple.clear();
-    edicion_celda_pendiente.reset();
+    seleccion.columna_seleccionada = 0;
+    seleccion.celda_seleccionada.reset();
+    seleccion.seleccion_multiple.clear();
+    barra_fx.edicion_celda_pendiente.reset();
     tras_cambio_de_tabla();
 }
 
@@ -136,8 +136,8 @@ void AppHoja::aplicar_edicion_tabla(EdicionCalculada r) {
         case T::Ordenar:
             if (!r.cambio) return;
             orden_actual = std::pair{e.columna, e.descendente};
-            columna_seleccionada = e.columna;
-            edicion_celda_pendiente.reset();
+            seleccion.columna_seleccionada = e.columna;
+            barra_fx.edicion_celda_pendiente.reset();
             // The selected cell now holds another row's value: the formula bar shows that one,
             // so that "Aplicar" cannot write the old row's text over it.
             cargar_celda_en_barra_fx();
@@ -154,9 +154,9 @@ void AppHoja::aplicar_edicion_tabla(EdicionCalculada r) {
         case T::QuitarDuplicados:
         case T::QuitarVacias:
             if (r.cambio) documento.cambios_sin_guardar = true;
-            celda_seleccionada.reset();
-            seleccion_multiple.clear();
-            edicion_celda_pendiente.reset();
+            seleccion.celda_seleccionada.reset();
+            seleccion.seleccion_multiple.clear();
+            barra_fx.edicion_celda_pendiente.reset();
             marcar_vistas_sucias();
             mensaje_estado = "Se eliminaron " + std::to_string(r.quitadas) + " filas " +
                              (e.tipo == T::QuitarDuplicados ? "duplicadas" : "vacías") + ".";
@@ -165,34 +165,34 @@ void AppHoja::aplicar_edicion_tabla(EdicionCalculada r) {
 }
 
 void AppHoja::eliminar_fila_seleccionada() {
-    if (!celda_seleccionada || !tabla_activa) return;
-    edicion_celda_pendiente.reset();
-    const auto [r, c] = *celda_seleccionada;
+    if (!seleccion.celda_seleccionada || !tabla_activa) return;
+    barra_fx.edicion_celda_pendiente.reset();
+    const auto [r, c] = *seleccion.celda_seleccionada;
     documento.historial.registrar(*tabla_activa);
     if (!tabla_activa->eliminar_fila(r)) return;
-    seleccion_multiple.clear();
+    seleccion.seleccion_multiple.clear();
     const std::size_t filas = tabla_activa->filas.size();
     const std::size_t columnas = tabla_activa->columnas();
     if (filas > 0 && columnas > 0) {
         const Celda nueva{std::min(r, filas - 1), std::min(c, columnas - 1)};
-        celda_seleccionada = nueva;
-        seleccion_multiple.insert(nueva);
-        texto_barra_fx = tabla_activa->celda(nueva.first, nueva.second).a_texto();
+        seleccion.celda_seleccionada = nueva;
+        seleccion.seleccion_multiple.insert(nueva);
+        barra_fx.texto_barra_fx = tabla_activa->celda(nueva.first, nueva.second).a_texto();
     } else {
-        celda_seleccionada.reset();
-        texto_barra_fx.clear();
+        seleccion.celda_seleccionada.reset();
+        barra_fx.texto_barra_fx.clear();
     }
     tras_cambio_de_tabla();
     mensaje_estado = "Fila " + std::to_string(r + 1) + " eliminada.";
 }
 
 void AppHoja::eliminar_columna() {
-    if (!columna_seleccionada || !tabla_activa) return;
+    if (!seleccion.columna_seleccionada || !tabla_activa) return;
     if (tabla_activa->columnas() < 2) {
         mensaje_estado = "La tabla debe conservar al menos una columna.";
         return;
     }
-    const std::size_t k = *columna_seleccionada;
+    const std::size_t k = *seleccion.columna_seleccionada;
     if (k >= tabla_activa->columnas()) return;
     std::string nombre = tabla_activa->encabezados[k];
     if (nombre.empty()) nombre = "Columna " + std::to_string(k + 1);
@@ -200,12 +200,12 @@ void AppHoja::eliminar_columna() {
     if (!tabla_activa->eliminar_columna(k)) return;
     documento.historial.registrar(antes);
     const std::size_t columnas = tabla_activa->columnas();
-    edicion_celda_pendiente.reset();
+    barra_fx.edicion_celda_pendiente.reset();
     renombrar_columna_pendiente.reset();
-    celda_seleccionada.reset();
-    seleccion_multiple.clear();
-    texto_barra_fx.clear();
-    columna_seleccionada = std::min(k, columnas - 1);
+    seleccion.celda_seleccionada.reset();
+    seleccion.seleccion_multiple.clear();
+    barra_fx.texto_barra_fx.clear();
+    seleccion.columna_seleccionada = std::min(k, columnas - 1);
     columna_eje_x = tras_quitar_columna(columna_eje_x, k);
     // The sort indicator follows its column, or goes with it.
     if (orden_actual) {
@@ -246,21 +246,21 @@ void AppHoja::aplicar_filtro_permanente() {
     documento.historial.registrar(*tabla_activa);
     const std::size_t descartadas = tabla_activa->conservar_filas(filas_visibles);
     filtro_texto.clear();
-    celda_seleccionada.reset();
-    edicion_celda_pendiente.reset();
-    seleccion_multiple.clear();
+    seleccion.celda_seleccionada.reset();
+    barra_fx.edicion_celda_pendiente.reset();
+    seleccion.seleccion_multiple.clear();
     tras_cambio_de_tabla();
     mensaje_estado = "Filtro aplicado: se descartaron " + std::to_string(descartadas) + " filas.";
 }
 
 void AppHoja::transformar_texto_columna(const tabro::TransformacionTexto& transformacion) {
-    if (!columna_seleccionada) {
+    if (!seleccion.columna_seleccionada) {
         mensaje_estado = "Selecciona una columna antes de transformarla.";
         return;
     }
     if (!tabla_activa) return;
     TablaDatos antes = *tabla_activa;
-    const std::size_t n = tabla_activa->transformar_texto_columna(*columna_seleccionada, transformacion);
+    const std::size_t n = tabla_activa->transformar_texto_columna(*seleccion.columna_seleccionada, transformacion);
     if (n > 0) {
         documento.historial.registrar(antes);
         cargar_celda_en_barra_fx();
@@ -275,8 +275,8 @@ void AppHoja::buscar_y_reemplazar() {
     std::size_t n = 0;
     // "Only the active column" without a selected column replaces nothing, rather than
     // rewriting every column the user did not ask for.
-    if (!buscar_reemplazar.buscar_solo_columna || columna_seleccionada) {
-        const std::optional<std::size_t> columna = buscar_reemplazar.buscar_solo_columna ? columna_seleccionada : std::nullopt;
+    if (!buscar_reemplazar.buscar_solo_columna || seleccion.columna_seleccionada) {
+        const std::optional<std::size_t> columna = buscar_reemplazar.buscar_solo_columna ? seleccion.columna_seleccionada : std::nullopt;
         TablaDatos antes = *tabla_activa;
         n = tabla_activa->buscar_y_reemplazar(columna, buscar_reemplazar.texto_buscar, buscar_reemplazar.texto_reemplazar, buscar_reemplazar.buscar_distinguir_mayusculas,
                                               buscar_reemplazar.buscar_celda_completa);
@@ -308,7 +308,7 @@ void AppHoja::vaciar_celdas_seleccionadas() {
         errores_formula_celda.erase(Celda{f, c});
     }
     documento.historial.registrar(antes);
-    texto_barra_fx.clear();
+    barra_fx.texto_barra_fx.clear();
     tras_cambio_de_tabla();
     mensaje_estado = std::to_string(n) + " celda(s) vaciadas.";
     if (n == 1 && recalculo_automatico) recalcular_dependientes(celdas.front().first, celdas.front().second);
@@ -316,13 +316,13 @@ void AppHoja::vaciar_celdas_seleccionadas() {
 
 void AppHoja::pegar_desde_portapapeles(std::string_view texto) {
     if (texto.empty() || !tabla_activa) return;
-    const Celda inicio = celda_seleccionada.value_or(Celda{0, 0});
+    const Celda inicio = seleccion.celda_seleccionada.value_or(Celda{0, 0});
     TablaDatos antes = *tabla_activa;
     const std::size_t n = tabla_activa->pegar_tsv(inicio.first, inicio.second, texto);
     if (n == 0) return;
     documento.historial.registrar(antes);
     documento.cambios_sin_guardar = true;
-    texto_barra_fx = tabla_activa->celda(inicio.first, inicio.second).a_texto();
+    barra_fx.texto_barra_fx = tabla_activa->celda(inicio.first, inicio.second).a_texto();
     marcar_vistas_sucias();
     mensaje_estado = "Pegadas " + std::to_string(n) + " celdas desde portapapeles.";
 }
@@ -344,10 +344,10 @@ void AppHoja::restaurar_desde_historial(bool rehaciendo) {
     std::optional<TablaDatos> otra = rehaciendo ? documento.historial.rehacer(*tabla_activa) : documento.historial.deshacer(*tabla_activa);
     if (!otra) return;
     tabla_activa = std::move(*otra);
-    edicion_celda_pendiente.reset();
+    barra_fx.edicion_celda_pendiente.reset();
     renombrar_columna_pendiente.reset();
-    celda_seleccionada.reset();
-    seleccion_multiple.clear();
+    seleccion.celda_seleccionada.reset();
+    seleccion.seleccion_multiple.clear();
     orden_actual.reset();
     tras_cambio_de_tabla();
     mensaje_estado = rehaciendo ? "Acción reaplicada." : "Última acción deshecha.";

@@ -12,10 +12,10 @@
 namespace tabro_ui {
 
 void AppHoja::elegir_columna_estadisticas() {
-    if (pestana_activa != tabro::PestanaActiva::EstadisticasYGraficas || columna_seleccionada || !tabla_activa ||
+    if (pestana_activa != tabro::PestanaActiva::EstadisticasYGraficas || seleccion.columna_seleccionada || !tabla_activa ||
         tabla_activa->columnas() == 0)
         return;
-    columna_seleccionada = 0;
+    seleccion.columna_seleccionada = 0;
     mensaje_estado = "Columna seleccionada: '" + tabla_activa->encabezados[0] + "'";
     grafica_sucia = true;
     filas_visibles_sucias = true;
@@ -36,7 +36,7 @@ void AppHoja::aplicar_solicitudes_estadisticas(SolicitudesEstadisticas s) {
     }
     if (s.seleccionar_columna) {
         const std::size_t k = *s.seleccionar_columna;
-        columna_seleccionada = k;
+        seleccion.columna_seleccionada = k;
         if (tabla_activa && k < tabla_activa->columnas())
             mensaje_estado = "Columna seleccionada: '" + tabla_activa->encabezados[k] + "'";
         grafica_sucia = true;

@@ -116,18 +116,18 @@ std::expected<tabro::ExpresionFormula, tabro::ErrorFormula> formula_de_columna(c
 
 void AppHoja::aplicar_formula_columna() {
     const std::optional<std::size_t> elegida =
-        celda_seleccionada ? std::optional(celda_seleccionada->second) : columna_seleccionada;
+        seleccion.celda_seleccionada ? std::optional(seleccion.celda_seleccionada->second) : seleccion.columna_seleccionada;
     if (!elegida) return;
     const std::size_t columna = *elegida;
-    if (!formulas::es_formula(texto_barra_fx)) {
+    if (!formulas::es_formula(barra_fx.texto_barra_fx)) {
         mensaje_estado = "Escribe una fórmula que inicie con '=' en la barra fx.";
         return;
     }
-    const std::string formula = formulas::formula_guardada(texto_barra_fx);
+    const std::string formula = formulas::formula_guardada(barra_fx.texto_barra_fx);
     auto arbol = tabro::parsear_formula(formula);
     if (!arbol) {
-        herramientas_formula.formula_depurador = texto_barra_fx;
-        herramientas_formula.fila_depurador = celda_seleccionada ? celda_seleccionada->first : 0;
+        herramientas_formula.formula_depurador = barra_fx.texto_barra_fx;
+        herramientas_formula.fila_depurador = seleccion.celda_seleccionada ? seleccion.celda_seleccionada->first : 0;
         herramientas_formula.modo_global_depurador = false;
         mensaje_estado = "Error en fórmula (" + arbol.error().mensaje() + ") — Pulsa F9 para depurar paso a paso.";
         return;
@@ -158,12 +158,12 @@ void AppHoja::aplicar_formula_columna() {
             formulas::escribir_resultado(copia, fila, columna, *r);
         }
     }
-    if (mantener_formula) {
+    if (barra_fx.mantener_formula) {
         copia.establecer_formula_columna(columna, formula);
-        texto_barra_fx = formula;
+        barra_fx.texto_barra_fx = formula;
     } else {
         copia.establecer_formula_columna(columna, std::nullopt);
-        if (celda_seleccionada) texto_barra_fx = copia.celda(celda_seleccionada->first, columna).a_texto();
+        if (seleccion.celda_seleccionada) barra_fx.texto_barra_fx = copia.celda(seleccion.celda_seleccionada->first, columna).a_texto();
     }
     const std::string nombre =
         columna < copia.encabezados.size() ? copia.encabezados[columna] : "Columna " + numero(columna + 1);
@@ -172,12 +172,12 @@ void AppHoja::aplicar_formula_columna() {
     tabla_activa = std::move(copia);
     std::erase_if(errores_formula_celda, [&](const auto& e) { return e.first.second == columna; });
     documento.cambios_sin_guardar = true;
-    enfocar_barra_fx = false;
-    modo_formula_fx = false;
+    barra_fx.enfocar_barra_fx = false;
+    barra_fx.modo_formula_fx = false;
     marcar_vistas_sucias();
     if (recalculo_automatico && filas > 0) recalcular_dependientes(0, columna);
     mensaje_estado = "Fórmula aplicada a " + numero(filas) + " fila(s) en '" + nombre + "' (" +
-                     (mantener_formula ? "fórmula activa" : "solo valores") + ").";
+                     (barra_fx.mantener_formula ? "fórmula activa" : "solo valores") + ").";
 }
 
 void AppHoja::recalcular_formulas() {
@@ -329,7 +329,7 @@ void AppHoja::aplicar_columna_calculada() {
         return;
     }
     documento.historial.registrar(antes);
-    columna_seleccionada = *k;
+    seleccion.columna_seleccionada = *k;
     documento.cambios_sin_guardar = true;
     marcar_vistas_sucias();
     mensaje_estado = "Columna calculada '" + tabla_activa->encabezados[*k] + "' aplicada correctamente.";

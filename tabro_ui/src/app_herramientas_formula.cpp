@@ -12,8 +12,8 @@ namespace tabro_ui {
 
 void AppHoja::depurar_formula_barra_fx() {
     std::string formula = herramientas_formula.formula_depurador;
-    if (formulas::es_formula(texto_barra_fx)) {
-        formula = texto_barra_fx;
+    if (formulas::es_formula(barra_fx.texto_barra_fx)) {
+        formula = barra_fx.texto_barra_fx;
     } else if (!tabro::recortar(herramientas_formula.formula_columna_calculada).empty()) {
         formula = herramientas_formula.formula_columna_calculada;
     } else if (!tabro::recortar(herramientas_formula.formula_kpi_ventana).empty()) {
@@ -28,8 +28,8 @@ void AppHoja::enviar_formula_a_depurador(std::string_view formula, std::optional
     // A cell's own menu names its row: the focus cell may be another one.
     if (fila) {
         herramientas_formula.fila_depurador = *fila;
-    } else if (celda_seleccionada) {
-        herramientas_formula.fila_depurador = celda_seleccionada->first;
+    } else if (seleccion.celda_seleccionada) {
+        herramientas_formula.fila_depurador = seleccion.celda_seleccionada->first;
     }
     herramientas_formula.ventana_diccionario_abierta = true;
     herramientas_formula.diccionario_en_depurador = true;

@@ -32,7 +32,7 @@ std::optional<std::size_t> AppHoja::fila_visible_siguiente(std::size_t fila) con
 }
 
 void AppHoja::seleccionar_columna_de_hoja(std::size_t k) {
-    columna_seleccionada = k;
+    seleccion.columna_seleccionada = k;
     if (tabla_activa && k < tabla_activa->encabezados.size())
         mensaje_estado = "Columna seleccionada: '" + tabla_activa->encabezados[k] + "'";
     filas_visibles_sucias = true;
@@ -41,9 +41,9 @@ void AppHoja::seleccionar_columna_de_hoja(std::size_t k) {
 }
 
 void AppHoja::empezar_renombrado_columna(std::size_t k) {
-    if (edicion_celda_pendiente) aplicar_barra_fx();
+    if (barra_fx.edicion_celda_pendiente) aplicar_barra_fx();
     if (!tabla_activa || k >= tabla_activa->encabezados.size()) return;
-    columna_seleccionada = k;
+    seleccion.columna_seleccionada = k;
     renombrar_columna_pendiente = k;
     texto_renombrar_columna = tabla_activa->encabezados[k];
     perfil_sucio = true;
@@ -52,9 +52,9 @@ void AppHoja::empezar_renombrado_columna(std::size_t k) {
 
 void AppHoja::aplicar_solicitudes_hoja(SolicitudesHoja s) {
     const SolicitudesBarraFx& fx = s.barra_fx;
-    if (fx.modo_formula) modo_formula_fx = *fx.modo_formula;
-    if (fx.foco_tomado) enfocar_barra_fx = false;
-    if (fx.cursor) cursor_barra_fx = fx.cursor;
+    if (fx.modo_formula) barra_fx.modo_formula_fx = *fx.modo_formula;
+    if (fx.foco_tomado) barra_fx.enfocar_barra_fx = false;
+    if (fx.cursor) barra_fx.cursor_barra_fx = fx.cursor;
     if (fx.alternar_recalculo) recalculo_automatico = !recalculo_automatico;
     // 0. The bar's debugger button, with the text the bar held then.
     if (fx.depurar) enviar_formula_a_depurador(*fx.depurar);
@@ -82,7 +82,7 @@ void AppHoja::aplicar_solicitudes_hoja(SolicitudesHoja s) {
     }
     // 2. The in-place cell editor, else the bar's own Enter.
     if (s.resultado_edicion_celda) {
-        const std::optional<Celda> editada = edicion_celda_pendiente;
+        const std::optional<Celda> editada = barra_fx.edicion_celda_pendiente;
         switch (*s.resultado_edicion_celda) {
             case ResultadoEdicionCelda::Confirmar: aplicar_barra_fx(); break;
             case ResultadoEdicionCelda::ConfirmarYBajar:
@@ -109,8 +109,8 @@ void AppHoja::aplicar_solicitudes_hoja(SolicitudesHoja s) {
     // 3. Leaving formula mode: Esc, or a click outside the bar and the reference targets.
     if (fx.salir_fx) {
         cargar_celda_en_barra_fx();
-    } else if (modo_formula_fx && !fx.aplicar && !fx.aplicar_a_columna && !fx.control_usado && !fx.edicion_activa &&
-               !fx.texto_a_insertar && !enfocar_barra_fx && s.clic_en_ventana) {
+    } else if (barra_fx.modo_formula_fx && !fx.aplicar && !fx.aplicar_a_columna && !fx.control_usado && !fx.edicion_activa &&
+               !fx.texto_a_insertar && !barra_fx.enfocar_barra_fx && s.clic_en_ventana) {
         cargar_celda_en_barra_fx();
     }
     // 4. Header rename or header selection.
@@ -122,8 +122,8 @@ void AppHoja::aplicar_solicitudes_hoja(SolicitudesHoja s) {
     // 5. Editing or selecting a cell.
     if (s.iniciar_edicion) {
         seleccionar_celda(s.iniciar_edicion->first, s.iniciar_edicion->second, false, false);
-        edicion_celda_pendiente = *s.iniciar_edicion;
-        if (s.texto_inicial_edicion) texto_barra_fx = std::move(*s.texto_inicial_edicion);
+        barra_fx.edicion_celda_pendiente = *s.iniciar_edicion;
+        if (s.texto_inicial_edicion) barra_fx.texto_barra_fx = std::move(*s.texto_inicial_edicion);
     } else if (s.seleccionar) {
         seleccionar_celda(s.seleccionar->fila, s.seleccionar->columna, s.seleccionar->ctrl, s.seleccionar->shift);
     }
@@ -174,7 +174,7 @@ void AppHoja::aplicar_solicitudes_hoja(SolicitudesHoja s) {
     }
     if (s.agregar_fila) agregar_fila();
     if (s.eliminar_fila) {
-        seleccionar_celda(*s.eliminar_fila, celda_seleccionada ? celda_seleccionada->second : 0, false, false);
+        seleccionar_celda(*s.eliminar_fila, seleccion.celda_seleccionada ? seleccion.celda_seleccionada->second : 0, false, false);
         eliminar_fila_seleccionada();
     }
     if (s.abrir_en_programa) enviar_a_programa_por_palabra(*s.abrir_en_programa);
@@ -197,7 +197,7 @@ void AppHoja::aplicar_solicitudes_hoja(SolicitudesHoja s) {
 void AppHoja::aplicar_solicitudes_perfil(SolicitudesPerfil s) {
     if (s.tipo) cambiar_tipo_columna(s.tipo->first, s.tipo->second);
     if (s.cerrar) {
-        columna_seleccionada.reset();
+        seleccion.columna_seleccionada.reset();
         filas_visibles_sucias = true;
         perfil_sucio = true;
         grafica_sucia = true;

@@ -47,7 +47,7 @@ void AppHoja::aplicar_solicitudes_cinta(SolicitudesCinta s) {
             case ComandoCinta::AgregarFila: agregar_fila(); break;
             case ComandoCinta::AgregarColumna: agregar_columna(); break;
             case ComandoCinta::Rellenar:
-                abrir_modal_rellenar_serie(columna_seleccionada.has_value(), columna_seleccionada.value_or(0));
+                abrir_modal_rellenar_serie(seleccion.columna_seleccionada.has_value(), seleccion.columna_seleccionada.value_or(0));
                 break;
             case ComandoCinta::EliminarColumna: eliminar_columna(); break;
             case ComandoCinta::EliminarFila: eliminar_fila_seleccionada(); break;
@@ -108,7 +108,7 @@ void AppHoja::aplicar_solicitudes_menus_hoja(SolicitudesMenusHoja s) {
     if (s.ajuste_texto) {
         // The transformation acts on the column whose menu was opened, whatever was selected.
         const std::size_t columna = s.ajuste_texto->first;
-        columna_seleccionada = columna;
+        seleccion.columna_seleccionada = columna;
         if (tabla_activa && columna < tabla_activa->encabezados.size())
             mensaje_estado = "Columna seleccionada: '" + tabla_activa->encabezados[columna] + "'";
         filas_visibles_sucias = true;

@@ -14,7 +14,7 @@ tabro::ProyectoVtbr AppHoja::construir_proyecto(std::string nombre) const {
     p.nombre = std::move(nombre);
     p.tabla = tabla_activa;
     p.ruta_datos_origen = documento.ruta_datos_origen;
-    if (columna_seleccionada) p.columna_seleccionada = *columna_seleccionada;
+    if (seleccion.columna_seleccionada) p.columna_seleccionada = *seleccion.columna_seleccionada;
     p.filtro = tabro::EstadoFiltro{filtro_texto, solo_columna_activa};
     p.pestana_activa = pestana_activa;
     p.recetas_vinculadas = documento.recetas_vinculadas;

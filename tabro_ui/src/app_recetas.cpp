@@ -66,9 +66,9 @@ void AppHoja::ejecutar_receta() {
     documento.historial.registrar(*tabla_activa);
     tabla_activa = std::move(copia);
     recetas.registro_receta = std::move(resumen.mensajes);
-    celda_seleccionada.reset();
-    edicion_celda_pendiente.reset();
-    seleccion_multiple.clear();
+    seleccion.celda_seleccionada.reset();
+    barra_fx.edicion_celda_pendiente.reset();
+    seleccion.seleccion_multiple.clear();
     documento.cambios_sin_guardar = true;
     marcar_vistas_sucias();
     mensaje_estado = "Receta '" + recetas.receta_en_edicion.nombre + "' ejecutada: " + std::to_string(resumen.pasos_aplicados) +

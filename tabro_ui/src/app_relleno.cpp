@@ -71,11 +71,11 @@ void AppHoja::abrir_modal_rellenar_serie(bool usar_columna, std::size_t columna)
     }
     const std::size_t columnas = tabla_activa->columnas();
     if (columnas == 0) return;
-    const std::optional<std::size_t> elegida = usar_columna ? std::optional(columna) : columna_seleccionada;
+    const std::optional<std::size_t> elegida = usar_columna ? std::optional(columna) : seleccion.columna_seleccionada;
     relleno.rellenar_columna = elegida ? std::min(*elegida, columnas - 1) : 0;
-    relleno.rellenar_desde = celda_seleccionada ? celda_seleccionada->first + 1 : 1;
+    relleno.rellenar_desde = seleccion.celda_seleccionada ? seleccion.celda_seleccionada->first + 1 : 1;
     relleno.rellenar_hasta = std::max(tabla_activa->filas.size(), relleno.rellenar_desde);
-    relleno.rellenar_mantener_formula = mantener_formula;
+    relleno.rellenar_mantener_formula = barra_fx.mantener_formula;
     relleno.modal_rellenar_serie = true;
 }
 
@@ -141,8 +141,8 @@ std::optional<std::string> AppHoja::rellenar_serie() {
     tabla_activa = std::move(copia);
     std::erase_if(errores_formula_celda, [&](const auto& e) { return e.first.second == c; });
     documento.cambios_sin_guardar = true;
-    enfocar_barra_fx = false;
-    modo_formula_fx = false;
+    barra_fx.enfocar_barra_fx = false;
+    barra_fx.modo_formula_fx = false;
     marcar_vistas_sucias();
     seleccionar_celda(d - 1, c, false, false);
     const std::string& encabezado = tabla_activa->encabezados[c];
@@ -155,7 +155,7 @@ std::optional<std::string> AppHoja::rellenar_serie() {
 std::optional<double> AppHoja::paso_de_arrastre(const TablaDatos& tabla, std::size_t origen, std::size_t columna,
                                                 int direccion) const {
     std::vector<std::size_t> filas;
-    for (const Celda& celda : seleccion_multiple) {
+    for (const Celda& celda : seleccion.seleccion_multiple) {
         if (celda.second == columna) filas.push_back(celda.first);
     }
     std::sort(filas.begin(), filas.end());
@@ -245,7 +245,7 @@ void AppHoja::rellenar_por_arrastre(std::size_t origen, std::size_t destino, std
             }
             copia.establecer_celda(fila, columna, r->a_texto());
             copia.establecer_formula_celda(fila, columna,
-                                           mantener_formula ? std::optional<std::string_view>(formula) : std::nullopt);
+                                           barra_fx.mantener_formula ? std::optional<std::string_view>(formula) : std::nullopt);
         }
     }
     confirmar_arrastre(*tabla_activa, std::move(copia), origen, destino, columna,
@@ -256,12 +256,12 @@ void AppHoja::confirmar_arrastre(TablaDatos antes, TablaDatos copia, std::size_t
                                  std::size_t columna, std::string estado) {
     documento.historial.registrar(antes);
     tabla_activa = std::move(copia);
-    seleccion_multiple.clear();
+    seleccion.seleccion_multiple.clear();
     for (std::size_t f = std::min(origen, destino); f <= std::max(origen, destino); ++f) {
-        seleccion_multiple.insert(Celda{f, columna});
+        seleccion.seleccion_multiple.insert(Celda{f, columna});
     }
-    celda_seleccionada = Celda{destino, columna};
-    texto_barra_fx = texto_fx_de_celda(destino, columna);
+    seleccion.celda_seleccionada = Celda{destino, columna};
+    barra_fx.texto_barra_fx = texto_fx_de_celda(destino, columna);
     documento.cambios_sin_guardar = true;
     marcar_vistas_sucias();
     mensaje_estado = std::move(estado);

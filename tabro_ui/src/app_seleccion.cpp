@@ -35,53 +35,53 @@ std::string AppHoja::texto_fx_de_celda(std::size_t fila, std::size_t columna) co
 
 void AppHoja::seleccionar_celda(std::size_t fila, std::size_t columna, bool ctrl, bool shift) {
     const Celda pulsada{fila, columna};
-    if (edicion_celda_pendiente && *edicion_celda_pendiente != pulsada) aplicar_barra_fx();
+    if (barra_fx.edicion_celda_pendiente && *barra_fx.edicion_celda_pendiente != pulsada) aplicar_barra_fx();
     renombrar_columna_pendiente.reset();
-    enfocar_barra_fx = false;
-    modo_formula_fx = false;
+    barra_fx.enfocar_barra_fx = false;
+    barra_fx.modo_formula_fx = false;
 
     bool cargar_fx = true;
     if (shift) {
-        const Celda ancla = celda_seleccionada.value_or(pulsada);
-        seleccion_multiple.clear();
+        const Celda ancla = seleccion.celda_seleccionada.value_or(pulsada);
+        seleccion.seleccion_multiple.clear();
         const auto pos_ancla = std::find(filas_visibles.begin(), filas_visibles.end(), ancla.first);
         const auto pos_fila = std::find(filas_visibles.begin(), filas_visibles.end(), fila);
         if (pos_ancla != filas_visibles.end() && pos_fila != filas_visibles.end()) {
             const auto [desde, hasta] = std::minmax(pos_ancla, pos_fila);
             const auto [c0, c1] = std::minmax(ancla.second, columna);
-            for (auto it = desde; it <= hasta && seleccion_multiple.size() < kMaxCeldasRango; ++it) {
-                for (std::size_t c = c0; c <= c1 && seleccion_multiple.size() < kMaxCeldasRango; ++c) {
-                    seleccion_multiple.insert(Celda{*it, c});
+            for (auto it = desde; it <= hasta && seleccion.seleccion_multiple.size() < kMaxCeldasRango; ++it) {
+                for (std::size_t c = c0; c <= c1 && seleccion.seleccion_multiple.size() < kMaxCeldasRango; ++c) {
+                    seleccion.seleccion_multiple.insert(Celda{*it, c});
                 }
             }
-            seleccion_multiple.insert(pulsada);
+            seleccion.seleccion_multiple.insert(pulsada);
         } else {
-            seleccion_multiple.insert(pulsada);
+            seleccion.seleccion_multiple.insert(pulsada);
         }
-        celda_seleccionada = pulsada;
+        seleccion.celda_seleccionada = pulsada;
     } else if (ctrl) {
-        if (!seleccion_multiple.contains(pulsada)) {
-            seleccion_multiple.insert(pulsada);
-            celda_seleccionada = pulsada;
-        } else if (seleccion_multiple.size() < 2) {
-            celda_seleccionada = pulsada;
+        if (!seleccion.seleccion_multiple.contains(pulsada)) {
+            seleccion.seleccion_multiple.insert(pulsada);
+            seleccion.celda_seleccionada = pulsada;
+        } else if (seleccion.seleccion_multiple.size() < 2) {
+            seleccion.celda_seleccionada = pulsada;
         } else {
-            seleccion_multiple.erase(pulsada);
-            if (!celda_seleccionada) {
-                columna_seleccionada = columna;
+            seleccion.seleccion_multiple.erase(pulsada);
+            if (!seleccion.celda_seleccionada) {
+                seleccion.columna_seleccionada = columna;
                 cargar_fx = false;
-            } else if (*celda_seleccionada == pulsada) {
-                celda_seleccionada = *seleccion_multiple.rbegin();
+            } else if (*seleccion.celda_seleccionada == pulsada) {
+                seleccion.celda_seleccionada = *seleccion.seleccion_multiple.rbegin();
             }
         }
     } else {
-        seleccion_multiple = {pulsada};
-        celda_seleccionada = pulsada;
+        seleccion.seleccion_multiple = {pulsada};
+        seleccion.celda_seleccionada = pulsada;
     }
 
-    if (cargar_fx && celda_seleccionada) {
-        columna_seleccionada = celda_seleccionada->second;
-        texto_barra_fx = texto_fx_de_celda(celda_seleccionada->first, celda_seleccionada->second);
+    if (cargar_fx && seleccion.celda_seleccionada) {
+        seleccion.columna_seleccionada = seleccion.celda_seleccionada->second;
+        barra_fx.texto_barra_fx = texto_fx_de_celda(seleccion.celda_seleccionada->first, seleccion.celda_seleccionada->second);
     }
     perfil_sucio = true;
     grafica_sucia = true;
@@ -93,22 +93,22 @@ void AppHoja::seleccionar_celda(std::size_t fila, std::size_t columna, bool ctrl
 }
 
 void AppHoja::cargar_celda_en_barra_fx() {
-    enfocar_barra_fx = false;
-    modo_formula_fx = false;
-    if (celda_seleccionada) texto_barra_fx = texto_fx_de_celda(celda_seleccionada->first, celda_seleccionada->second);
+    barra_fx.enfocar_barra_fx = false;
+    barra_fx.modo_formula_fx = false;
+    if (seleccion.celda_seleccionada) barra_fx.texto_barra_fx = texto_fx_de_celda(seleccion.celda_seleccionada->first, seleccion.celda_seleccionada->second);
 }
 
 void AppHoja::cancelar_edicion_celda() {
-    edicion_celda_pendiente.reset();
+    barra_fx.edicion_celda_pendiente.reset();
     cargar_celda_en_barra_fx();
 }
 
 void AppHoja::aplicar_barra_fx() {
-    const std::optional<Celda> objetivo = edicion_celda_pendiente ? edicion_celda_pendiente : celda_seleccionada;
-    edicion_celda_pendiente.reset();
+    const std::optional<Celda> objetivo = barra_fx.edicion_celda_pendiente ? barra_fx.edicion_celda_pendiente : seleccion.celda_seleccionada;
+    barra_fx.edicion_celda_pendiente.reset();
     if (!objetivo || !tabla_activa) return;
     const auto [fila, columna] = *objetivo;
-    const std::string texto = texto_barra_fx;
+    const std::string texto = barra_fx.texto_barra_fx;
 
     std::string valor;
     std::optional<std::string> formula_retenida;
@@ -121,7 +121,7 @@ void AppHoja::aplicar_barra_fx() {
             resultado = std::unexpected(std::move(arbol.error()));
         } else if (fila >= tabla_activa->filas.size() || columna >= tabla_activa->columnas()) {
             return;  // a cell outside the table is neither evaluated nor written
-        } else if (auto circular = mantener_formula ? tabro::referencia_circular(*arbol, columna, *tabla_activa)
+        } else if (auto circular = barra_fx.mantener_formula ? tabro::referencia_circular(*arbol, columna, *tabla_activa)
                                                      : std::nullopt) {
             // Kept live, a formula that reads its own column would feed on its own result.
             resultado = std::unexpected(std::move(*circular));
@@ -138,7 +138,7 @@ void AppHoja::aplicar_barra_fx() {
             return;
         }
         valor = resultado->a_texto();
-        if (mantener_formula) formula_retenida = formulas::formula_guardada(texto);
+        if (barra_fx.mantener_formula) formula_retenida = formulas::formula_guardada(texto);
     } else {
         valor = texto;
     }
@@ -149,7 +149,7 @@ void AppHoja::aplicar_barra_fx() {
     documento.historial.registrar(*tabla_activa);
     tabla_activa->establecer_celda(fila, columna, valor);
     tabla_activa->establecer_formula_celda(fila, columna, formula_retenida);
-    texto_barra_fx = formula_retenida ? *formula_retenida : tabla_activa->celda(fila, columna).a_texto();
+    barra_fx.texto_barra_fx = formula_retenida ? *formula_retenida : tabla_activa->celda(fila, columna).a_texto();
     errores_formula_celda.erase(Celda{fila, columna});
     documento.cambios_sin_guardar = true;
     marcar_vistas_sucias();
@@ -161,24 +161,24 @@ void AppHoja::aplicar_barra_fx() {
         mensaje_estado = "Celda (" + numero(fila + 1) + ", col " + numero(columna + 1) + ") actualizada.";
     }
     if (recalculo_automatico) recalcular_dependientes(fila, columna);
-    enfocar_barra_fx = false;
-    modo_formula_fx = false;
+    barra_fx.enfocar_barra_fx = false;
+    barra_fx.modo_formula_fx = false;
 }
 
 void AppHoja::preparar_formula_en_barra_fx(std::string_view formula) {
     std::string texto = "=";
     texto += formulas::sin_iguales_iniciales(tabro::recortar(formula));
-    edicion_celda_pendiente.reset();
-    texto_barra_fx = texto;
-    cursor_barra_fx = tabro::contar_caracteres(texto);
-    enfocar_barra_fx = true;
-    modo_formula_fx = true;
-    if (tabla_activa && !tabla_activa->filas.empty() && tabla_activa->columnas() > 0 && !celda_seleccionada) {
+    barra_fx.edicion_celda_pendiente.reset();
+    barra_fx.texto_barra_fx = texto;
+    barra_fx.cursor_barra_fx = tabro::contar_caracteres(texto);
+    barra_fx.enfocar_barra_fx = true;
+    barra_fx.modo_formula_fx = true;
+    if (tabla_activa && !tabla_activa->filas.empty() && tabla_activa->columnas() > 0 && !seleccion.celda_seleccionada) {
         const std::size_t fila = filas_visibles.empty() ? 0 : filas_visibles.front();
         const std::size_t columna =
-            columna_seleccionada && *columna_seleccionada < tabla_activa->columnas() ? *columna_seleccionada : 0;
-        celda_seleccionada = Celda{fila, columna};
-        seleccion_multiple = {*celda_seleccionada};
+            seleccion.columna_seleccionada && *seleccion.columna_seleccionada < tabla_activa->columnas() ? *seleccion.columna_seleccionada : 0;
+        seleccion.celda_seleccionada = Celda{fila, columna};
+        seleccion.seleccion_multiple = {*seleccion.celda_seleccionada};
     }
     herramientas_formula.diccionario_maximizado = false;
     herramientas_formula.motor_formulas_maximizado = false;
@@ -189,29 +189,29 @@ void AppHoja::preparar_formula_en_barra_fx(std::string_view formula) {
 }
 
 void AppHoja::insertar_texto_en_barra_fx(std::string_view texto) {
-    const std::size_t caracteres = tabro::contar_caracteres(texto_barra_fx);
-    const std::size_t posicion = cursor_barra_fx && *cursor_barra_fx < caracteres ? *cursor_barra_fx : caracteres;
-    const std::size_t byte = tabro::byte_de_caracter(texto_barra_fx, posicion);
+    const std::size_t caracteres = tabro::contar_caracteres(barra_fx.texto_barra_fx);
+    const std::size_t posicion = barra_fx.cursor_barra_fx && *barra_fx.cursor_barra_fx < caracteres ? *barra_fx.cursor_barra_fx : caracteres;
+    const std::size_t byte = tabro::byte_de_caracter(barra_fx.texto_barra_fx, posicion);
 
     // After an operand (a text, a closing bracket or a digit) the new text is a further
     // argument and gets its separator.
     std::size_t previo = byte;
-    while (previo > 0 && es_blanco_ascii(texto_barra_fx[previo - 1])) --previo;
+    while (previo > 0 && es_blanco_ascii(barra_fx.texto_barra_fx[previo - 1])) --previo;
     bool tras_operando = false;
     if (previo > 0) {
-        const char c = texto_barra_fx[previo - 1];
+        const char c = barra_fx.texto_barra_fx[previo - 1];
         tras_operando = c == '"' || c == ')' || c == ']' || tabro::es_digito_ascii(c);
     }
     const std::string insertado = tras_operando ? ", " + std::string(texto) : std::string(texto);
-    texto_barra_fx.insert(byte, insertado);
-    cursor_barra_fx = posicion + tabro::contar_caracteres(insertado);
-    enfocar_barra_fx = true;
-    modo_formula_fx = true;
+    barra_fx.texto_barra_fx.insert(byte, insertado);
+    barra_fx.cursor_barra_fx = posicion + tabro::contar_caracteres(insertado);
+    barra_fx.enfocar_barra_fx = true;
+    barra_fx.modo_formula_fx = true;
 }
 
 void AppHoja::convertir_formula_en_valor() {
-    if (!celda_seleccionada || !tabla_activa) return;
-    const auto [fila, columna] = *celda_seleccionada;
+    if (!seleccion.celda_seleccionada || !tabla_activa) return;
+    const auto [fila, columna] = *seleccion.celda_seleccionada;
     if (!tabla_activa->formula_de_celda(fila, columna)) return;
     documento.historial.registrar(*tabla_activa);
     if (tabla_activa->formulas_celda.contains(tabro::clave_formula_celda(fila, columna))) {
@@ -220,23 +220,23 @@ void AppHoja::convertir_formula_en_valor() {
         // The formula is its column's: the whole column keeps its values as fixed ones.
         tabla_activa->establecer_formula_columna(columna, std::nullopt);
     }
-    texto_barra_fx = texto_fx_de_celda(fila, columna);
+    barra_fx.texto_barra_fx = texto_fx_de_celda(fila, columna);
     errores_formula_celda.erase(Celda{fila, columna});
     documento.cambios_sin_guardar = true;
     mensaje_estado = "Fórmula convertida a valor estático fijo.";
 }
 
 void AppHoja::agregar_fila() {
-    if (edicion_celda_pendiente) aplicar_barra_fx();
+    if (barra_fx.edicion_celda_pendiente) aplicar_barra_fx();
     if (!tabla_activa) return;
     documento.historial.registrar(*tabla_activa);
     const std::size_t n = tabla_activa->agregar_fila();
     const std::size_t columnas = tabla_activa->columnas();
-    const std::size_t c = celda_seleccionada && columnas > 0 ? std::min(celda_seleccionada->second, columnas - 1) : 0;
-    celda_seleccionada = Celda{n, c};
-    seleccion_multiple = {*celda_seleccionada};
+    const std::size_t c = seleccion.celda_seleccionada && columnas > 0 ? std::min(seleccion.celda_seleccionada->second, columnas - 1) : 0;
+    seleccion.celda_seleccionada = Celda{n, c};
+    seleccion.seleccion_multiple = {*seleccion.celda_seleccionada};
     const auto formula = tabla_activa->formula_de_celda(n, c);
-    texto_barra_fx = formula ? std::string(*formula) : std::string();
+    barra_fx.texto_barra_fx = formula ? std::string(*formula) : std::string();
     documento.cambios_sin_guardar = true;
     marcar_vistas_sucias();
     mensaje_estado = "Fila " + numero(n + 1) + " agregada.";
@@ -245,13 +245,13 @@ void AppHoja::agregar_fila() {
 }
 
 void AppHoja::agregar_columna() {
-    if (edicion_celda_pendiente) aplicar_barra_fx();
+    if (barra_fx.edicion_celda_pendiente) aplicar_barra_fx();
     if (!tabla_activa) return;
     documento.historial.registrar(*tabla_activa);
     const std::size_t k = tabla_activa->agregar_columna("");
     documento.cambios_sin_guardar = true;
     marcar_vistas_sucias();
-    columna_seleccionada = k;
+    seleccion.columna_seleccionada = k;
     renombrar_columna_pendiente = k;
     texto_renombrar_columna = tabla_activa->encabezados[k];
     perfil_sucio = true;

@@ -27,7 +27,7 @@ velto::ColorRgba AppHoja::color_carga() const { return velto::color_modulo(velto
 
 void AppHoja::atender_teclado() {
     const bool escribiendo =
-        edicion_celda_pendiente.has_value() || renombrar_columna_pendiente.has_value() || ImGui::GetIO().WantTextInput;
+        barra_fx.edicion_celda_pendiente.has_value() || renombrar_columna_pendiente.has_value() || ImGui::GetIO().WantTextInput;
     aplicar_solicitudes_teclado(leer_atajos_teclado(escribiendo));
 }
 

@@ -168,10 +168,10 @@ TEST_F(Actualizar, AyudaConF1) {
 TEST_F(Actualizar, PestanaDeEstadisticasEligeLaPrimeraColumna) {
     AppHoja& a = sin_splash();
     a.crear_documento_en_blanco();
-    a.columna_seleccionada.reset();
+    a.seleccion.columna_seleccionada.reset();
     a.pestana_activa = tabro::PestanaActiva::EstadisticasYGraficas;
     cuadro();
-    EXPECT_EQ(a.columna_seleccionada, 0u);
+    EXPECT_EQ(a.seleccion.columna_seleccionada, 0u);
     EXPECT_EQ(a.mensaje_estado, "Columna seleccionada: 'Columna 1'");
     ASSERT_TRUE(a.perfil_columna);
 }

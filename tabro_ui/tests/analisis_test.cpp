@@ -237,7 +237,7 @@ TEST_F(Analisis, MuestreoDeLaSerieDe10000Puntos) {
     for (int i = 0; i < 10000; ++i) tb.filas.push_back({ValorCelda::numero(i * 0.5)});
     tb.normalizar();
     a.tabla_activa = std::move(tb);
-    a.columna_seleccionada = 0;
+    a.seleccion.columna_seleccionada = 0;
     a.opcion_estadisticas = 2;
     a.marcar_vistas_sucias();
     a.actualizar_vistas_derivadas();
@@ -324,7 +324,7 @@ TEST_F(Analisis, PanelLateralCerrar) {
         mostrar_area_datos(a, kPaleta);
         ImGui::End();
     });
-    EXPECT_FALSE(a.columna_seleccionada);
+    EXPECT_FALSE(a.seleccion.columna_seleccionada);
     EXPECT_FALSE(a.perfil_columna);
     EXPECT_EQ(a.pestana_activa, tabro::PestanaActiva::DatosYLimpieza);
 }

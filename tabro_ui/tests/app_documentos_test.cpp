@@ -395,9 +395,9 @@ TEST_F(Documentos, DocumentoEnBlancoReiniciaLaSesion) {
     EXPECT_TRUE(a.analisis_config.mostrar_kpis);
     EXPECT_EQ(a.pestana_activa, tabro::PestanaActiva::DatosYLimpieza);
     EXPECT_TRUE(a.documento.historial.pila_deshacer.empty());
-    EXPECT_EQ(a.columna_seleccionada, 0u);
-    EXPECT_EQ(a.celda_seleccionada, (Celda{0, 0}));
-    EXPECT_EQ(a.seleccion_multiple, (std::set<Celda>{{0, 0}}));
+    EXPECT_EQ(a.seleccion.columna_seleccionada, 0u);
+    EXPECT_EQ(a.seleccion.celda_seleccionada, (Celda{0, 0}));
+    EXPECT_EQ(a.seleccion.seleccion_multiple, (std::set<Celda>{{0, 0}}));
     EXPECT_TRUE(a.cruces.cruce_desactualizado && a.filas_visibles_sucias && a.perfil_sucio && a.grafica_sucia &&
                 a.resumen_sucio && a.metricas_sucias);
     EXPECT_EQ(a.tabla_activa->simbolo_moneda, "$");
@@ -507,7 +507,7 @@ TEST_F(Documentos, DescartarYNoAbrirNadaConservaLaTablaEditadaYSuMarca) {
         a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
         esperar_trabajo(a);
         a.seleccionar_celda(0, 0, false, false);
-        a.texto_barra_fx = "editado";
+        a.barra_fx.texto_barra_fx = "editado";
         a.aplicar_barra_fx();
         ASSERT_TRUE(a.documento.cambios_sin_guardar);
         const TablaDatos editada = *a.tabla_activa;
@@ -558,7 +558,7 @@ TEST_F(Documentos, VistasDerivadas) {
     // Without a selected column the filter looks at every column.
     EXPECT_EQ(a.filas_visibles, (std::vector<std::size_t>{0, 2}));
     // "Solo en:" on: only the selected column.
-    a.columna_seleccionada = 1;
+    a.seleccion.columna_seleccionada = 1;
     a.solo_columna_activa = true;
     a.filas_visibles_sucias = a.perfil_sucio = a.grafica_sucia = true;
     a.actualizar_vistas_derivadas();
@@ -568,7 +568,7 @@ TEST_F(Documentos, VistasDerivadas) {
     EXPECT_EQ(a.puntos_totales, 3u);
     EXPECT_EQ(a.puntos_grafica.front(), (std::pair<double, double>{1.0, 2.0}));
 
-    a.seleccion_multiple = {{0, 1}, {1, 1}};
+    a.seleccion.seleccion_multiple = {{0, 1}, {1, 1}};
     a.metricas_personalizadas = {{"total", "=SUMA([Cantidad])"}, {"malo", "=NOEXISTE("}};
     a.cruces.ventanas_cruce.push_back(VentanaCruce{1, "Cruce de datos #1", 0, 1, tabro::AgregacionCruceTabla::Suma, true, true, true, std::nullopt, 0, std::nullopt, {}});
     a.marcar_vistas_sucias();

@@ -27,7 +27,7 @@ TEST_F(Proyecto, GuardarYAbrirDevuelveLaSesion) {
     a.tabla_activa->establecer_formula_celda(1, 2, "=[Cantidad] * 2");
     a.filtro_texto = "a";
     a.solo_columna_activa = false;
-    a.columna_seleccionada = 2;
+    a.seleccion.columna_seleccionada = 2;
     a.pestana_activa = tabro::PestanaActiva::ReportesYExportacion;
     a.metricas_personalizadas = {{"Total", "=SUMA([Cantidad])"}};
     a.documento.recetas_vinculadas = {"limpieza.vrcp"};
@@ -61,7 +61,7 @@ TEST_F(Proyecto, GuardarYAbrirDevuelveLaSesion) {
     EXPECT_EQ(*a.tabla_activa, tabla);
     EXPECT_EQ(a.filtro_texto, "a");
     EXPECT_FALSE(a.solo_columna_activa);
-    EXPECT_EQ(a.columna_seleccionada, 2u);
+    EXPECT_EQ(a.seleccion.columna_seleccionada, 2u);
     EXPECT_EQ(a.pestana_activa, tabro::PestanaActiva::ReportesYExportacion);
     EXPECT_EQ(a.metricas_personalizadas.size(), 1u);
     EXPECT_EQ(a.documento.recetas_vinculadas, std::vector<std::string>{"limpieza.vrcp"});

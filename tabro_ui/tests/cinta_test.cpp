@@ -158,20 +158,20 @@ TEST_F(Cinta, BarraDeFiltroYColumna) {
     const std::size_t columnas = a.tabla_activa->columnas();
     EXPECT_FALSE(pulsar_boton("Asc", static_cast<int>(velto::IconoSuite::OrdenAscendente)));
     EXPECT_FALSE(a.orden_actual);
-    a.columna_seleccionada = 0;
+    a.seleccion.columna_seleccionada = 0;
     clicador->olvidar();
     ASSERT_TRUE(pulsar_boton("Col", static_cast<int>(velto::IconoSuite::Menos), "columna"));
     EXPECT_EQ(a.tabla_activa->columnas(), columnas - 1);
     EXPECT_EQ(a.documento.historial.pila_deshacer.size(), 1u);
 
     // "Cruzar sel." with an empty multi-selection opens a window on the whole table.
-    a.seleccion_multiple.clear();
+    a.seleccion.seleccion_multiple.clear();
     ASSERT_TRUE(pulsar_boton("Cruzar sel.", static_cast<int>(velto::IconoSuite::TablaReglas)));
     ASSERT_EQ(a.cruces.ventanas_cruce.size(), 1u);
     EXPECT_FALSE(a.cruces.ventanas_cruce[0].solo_seleccion);
 
     // "Rellenar..." without a selected column passes none: the dialog starts on column 0.
-    a.columna_seleccionada.reset();
+    a.seleccion.columna_seleccionada.reset();
     a.relleno.rellenar_columna = 1;
     ASSERT_TRUE(pulsar_boton("Rellenar...", static_cast<int>(velto::IconoSuite::Sigma)));
     EXPECT_TRUE(a.relleno.modal_rellenar_serie);
@@ -198,15 +198,15 @@ TEST_F(Cinta, SeleccionarYFiltrarNoCambianElAltoDeLaCinta) {
         };
         const float sin_seleccion = alto();
         EXPECT_GT(sin_seleccion, 60.0f);
-        a.columna_seleccionada = 1;
-        a.celda_seleccionada = Celda{0, 1};
+        a.seleccion.columna_seleccionada = 1;
+        a.seleccion.celda_seleccionada = Celda{0, 1};
         EXPECT_EQ(alto(), sin_seleccion);
         a.filtro_texto = "teclado";
         a.filas_visibles_sucias = true;
         a.actualizar_vistas_derivadas();
         EXPECT_EQ(alto(), sin_seleccion);
-        a.columna_seleccionada.reset();
-        a.celda_seleccionada.reset();
+        a.seleccion.columna_seleccionada.reset();
+        a.seleccion.celda_seleccionada.reset();
         EXPECT_EQ(alto(), sin_seleccion);
     }
 }
@@ -230,8 +230,8 @@ TEST_F(Cinta, LasHerramientasDeLaBarraDeFiltroVanJuntasEnUnaLinea) {
         for (const float ancho : {1000.0f, 1264.0f, 1600.0f, 2000.0f}) {
             for (const bool con_columna : {false, true}) {
                 SCOPED_TRACE(testing::Message() << ancho << (con_columna ? " con columna" : " sin columna"));
-                a.columna_seleccionada = con_columna ? std::optional<std::size_t>(1) : std::nullopt;
-                a.celda_seleccionada = con_columna ? std::optional<Celda>(Celda{0, 1}) : std::nullopt;
+                a.seleccion.columna_seleccionada = con_columna ? std::optional<std::size_t>(1) : std::nullopt;
+                a.seleccion.celda_seleccionada = con_columna ? std::optional<Celda>(Celda{0, 1}) : std::nullopt;
                 ImVec2 cruzar_min, cruzar_max;
                 float primera_linea = 0.0f;
                 ImGuiID ventana = 0;

@@ -68,7 +68,7 @@ TEST_F(Cruces, LaVentanaEligeGrupoYValor) {
     for (const Caso& c : casos) {
         AppHoja& a = crear();
         a.tabla_activa = c.tabla;
-        a.columna_seleccionada = c.seleccionada;
+        a.seleccion.columna_seleccionada = c.seleccionada;
         a.abrir_ventana_cruce(true);
         ASSERT_EQ(a.cruces.ventanas_cruce.size(), 1u) << c.nombre;
         const VentanaCruce& v = a.cruces.ventanas_cruce[0];
@@ -125,10 +125,10 @@ void escribir_grupos(const tabro::TablaDatos& t, std::size_t grupo, std::size_t 
 TEST_F(Cruces, VentanasIgualQueGroupBy) {
     if (!hay_sqlite()) GTEST_SKIP() << "sqlite3 no instalado";
     AppHoja& a = con_fixture();
-    a.columna_seleccionada = 0;
+    a.seleccion.columna_seleccionada = 0;
     a.abrir_ventana_cruce(true);
     // A second window over the multi-selected rows 0, 2, 5 and 7 (cells of two columns).
-    a.seleccion_multiple = {{0, 0}, {0, 1}, {2, 0}, {5, 3}, {7, 0}, {7, 2}};
+    a.seleccion.seleccion_multiple = {{0, 0}, {0, 1}, {2, 0}, {5, 3}, {7, 0}, {7, 2}};
     a.abrir_ventana_cruce(true);
     ASSERT_EQ(a.cruces.ventanas_cruce.size(), 2u);
     ASSERT_EQ(a.cruces.ventanas_cruce[0].columna_valor, 2u);

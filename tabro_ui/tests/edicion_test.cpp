@@ -68,10 +68,10 @@ const std::vector<CasoOperacion>& casos_operacion() {
          "Columna 'Precio' convertida a tipo Moneda."},
         {"fila",
          [](AppHoja& a) {
-             a.celda_seleccionada = Celda{1, 0};
+             a.seleccion.celda_seleccionada = Celda{1, 0};
          },
          [](AppHoja& a) { a.eliminar_fila_seleccionada(); }, "Fila 2 eliminada."},
-        {"columna", [](AppHoja& a) { a.columna_seleccionada = 1; }, [](AppHoja& a) { a.eliminar_columna(); },
+        {"columna", [](AppHoja& a) { a.seleccion.columna_seleccionada = 1; }, [](AppHoja& a) { a.eliminar_columna(); },
          "Columna 'Cantidad' eliminada."},
         {"renombrar",
          [](AppHoja& a) {
@@ -88,7 +88,7 @@ const std::vector<CasoOperacion>& casos_operacion() {
              a.filas_visibles_sucias = true;
          },
          [](AppHoja& a) { a.aplicar_filtro_permanente(); }, "Filtro aplicado: se descartaron 3 filas."},
-        {"transformar", [](AppHoja& a) { a.columna_seleccionada = 0; },
+        {"transformar", [](AppHoja& a) { a.seleccion.columna_seleccionada = 0; },
          [](AppHoja& a) {
              a.transformar_texto_columna({tabro::TransformacionTexto::Tipo::Mayusculas, {}});
          },
@@ -101,12 +101,12 @@ const std::vector<CasoOperacion>& casos_operacion() {
          [](AppHoja& a) { a.buscar_y_reemplazar(); }, "Buscar y reemplazar: 2 celdas actualizadas."},
         {"vaciar",
          [](AppHoja& a) {
-             a.seleccion_multiple = {{0, 0}, {1, 3}, {2, 1}};
+             a.seleccion.seleccion_multiple = {{0, 0}, {1, 3}, {2, 1}};
          },
          [](AppHoja& a) { a.vaciar_celdas_seleccionadas(); }, "2 celda(s) vaciadas."},
         {"pegar",
          [](AppHoja& a) {
-             a.celda_seleccionada = Celda{4, 1};
+             a.seleccion.celda_seleccionada = Celda{4, 1};
          },
          [](AppHoja& a) { a.pegar_desde_portapapeles("7\t8\n9\t10\n"); }, "Pegadas 4 celdas desde portapapeles."},
     };
@@ -141,8 +141,8 @@ TEST_F(Edicion, CadaOperacionSeDeshaceYRehaceExactamente) {
         a.rehacer();
         EXPECT_EQ(json(a), despues);
         EXPECT_TRUE(a.documento.historial.pila_rehacer.empty());
-        EXPECT_FALSE(a.celda_seleccionada);
-        EXPECT_TRUE(a.seleccion_multiple.empty());
+        EXPECT_FALSE(a.seleccion.celda_seleccionada);
+        EXPECT_TRUE(a.seleccion.seleccion_multiple.empty());
         EXPECT_FALSE(a.orden_actual);
     }
 }
@@ -201,7 +201,7 @@ TEST_F(Edicion, ResultadoSobreUnaTablaCambiadaSeDescarta) {
     a.filas_edicion_en_segundo_plano = 1;
     a.ordenar_por_columna(0, true);
     ASSERT_TRUE(a.trabajo);
-    a.seleccion_multiple = {{0, 1}};
+    a.seleccion.seleccion_multiple = {{0, 1}};
     a.vaciar_celdas_seleccionadas();
     const std::string editada = json(a);
     esperar_trabajo(a);
@@ -231,7 +231,7 @@ TEST_F(Edicion, LasFormulasSiguenASusRegistros) {
         {"vacias", [](AppHoja&) {}, [](AppHoja& a) { a.eliminar_filas_vacias(); }, ""},
         {"fila",
          [](AppHoja& a) {
-             a.celda_seleccionada = Celda{0, 0};
+             a.seleccion.celda_seleccionada = Celda{0, 0};
          },
          [](AppHoja& a) { a.eliminar_fila_seleccionada(); }, ""},
     };
@@ -273,7 +273,7 @@ TEST_F(Edicion, SinCambiosNoHayPasoDeDeshacer) {
          "Se eliminaron 0 filas vacías."},
         {"transformar",
          [](AppHoja& a) {
-             a.columna_seleccionada = 0;
+             a.seleccion.columna_seleccionada = 0;
              a.transformar_texto_columna({tabro::TransformacionTexto::Tipo::Minusculas, {}});
              a.transformar_texto_columna({tabro::TransformacionTexto::Tipo::Minusculas, {}});
          },
@@ -295,7 +295,7 @@ TEST_F(Edicion, SinCambiosNoHayPasoDeDeshacer) {
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         AppHoja& a = con_tabla();
-        a.celda_seleccionada = Celda{0, 0};
+        a.seleccion.celda_seleccionada = Celda{0, 0};
         caso.operar(a);
         // The first call of each pair changed the table; from then on there is nothing to do.
         a.documento.historial.limpiar();
@@ -312,15 +312,15 @@ TEST_F(Edicion, SinCambiosNoHayPasoDeDeshacer) {
 TEST_F(Edicion, QuitarFilasLimpiaLaSeleccionAunqueNoQuiteNinguna) {
     AppHoja& a = con_tabla();
     a.eliminar_filas_duplicadas();
-    a.celda_seleccionada = Celda{1, 1};
-    a.seleccion_multiple = {{1, 1}};
-    a.edicion_celda_pendiente = Celda{1, 1};
+    a.seleccion.celda_seleccionada = Celda{1, 1};
+    a.seleccion.seleccion_multiple = {{1, 1}};
+    a.barra_fx.edicion_celda_pendiente = Celda{1, 1};
     a.actualizar_vistas_derivadas();
     a.eliminar_filas_duplicadas();
     EXPECT_EQ(a.mensaje_estado, "Se eliminaron 0 filas duplicadas.");
-    EXPECT_FALSE(a.celda_seleccionada);
-    EXPECT_TRUE(a.seleccion_multiple.empty());
-    EXPECT_FALSE(a.edicion_celda_pendiente);
+    EXPECT_FALSE(a.seleccion.celda_seleccionada);
+    EXPECT_TRUE(a.seleccion.seleccion_multiple.empty());
+    EXPECT_FALSE(a.barra_fx.edicion_celda_pendiente);
     EXPECT_TRUE(a.filas_visibles_sucias);
 }
 
@@ -330,7 +330,7 @@ TEST_F(Edicion, LaUltimaColumnaNoSeElimina) {
     tb.filas.push_back({t("x")});
     tb.normalizar();
     AppHoja& a = con_tabla(tb);
-    a.columna_seleccionada = 0;
+    a.seleccion.columna_seleccionada = 0;
     a.eliminar_columna();
     EXPECT_EQ(a.mensaje_estado, "La tabla debe conservar al menos una columna.");
     EXPECT_EQ(*a.tabla_activa, tb);
@@ -341,10 +341,10 @@ TEST_F(Edicion, LaUltimaColumnaNoSeElimina) {
 TEST_F(Edicion, EliminarColumnaMueveLaSeleccionYLasReferencias) {
     AppHoja& a = con_tabla();
     a.tabla_activa->encabezados[3] = "";
-    a.columna_seleccionada = 3;
-    a.celda_seleccionada = Celda{0, 3};
-    a.seleccion_multiple = {{0, 3}};
-    a.texto_barra_fx = "4.5";
+    a.seleccion.columna_seleccionada = 3;
+    a.seleccion.celda_seleccionada = Celda{0, 3};
+    a.seleccion.seleccion_multiple = {{0, 3}};
+    a.barra_fx.texto_barra_fx = "4.5";
     a.columna_eje_x = 3;
     a.orden_actual = std::pair{3, false};
     a.cruces.ventanas_cruce.push_back(VentanaCruce{});
@@ -355,10 +355,10 @@ TEST_F(Edicion, EliminarColumnaMueveLaSeleccionYLasReferencias) {
     a.cruces.ventanas_cruce[1].columna_valor = 2;
     a.eliminar_columna();
     EXPECT_EQ(a.mensaje_estado, "Columna 'Columna 4' eliminada.");
-    EXPECT_EQ(a.columna_seleccionada, 2u);
-    EXPECT_FALSE(a.celda_seleccionada);
-    EXPECT_TRUE(a.seleccion_multiple.empty());
-    EXPECT_TRUE(a.texto_barra_fx.empty());
+    EXPECT_EQ(a.seleccion.columna_seleccionada, 2u);
+    EXPECT_FALSE(a.seleccion.celda_seleccionada);
+    EXPECT_TRUE(a.seleccion.seleccion_multiple.empty());
+    EXPECT_TRUE(a.barra_fx.texto_barra_fx.empty());
     EXPECT_FALSE(a.columna_eje_x);
     EXPECT_FALSE(a.orden_actual);
     EXPECT_EQ(a.cruces.ventanas_cruce[0].columna_vudiv, 2u);
@@ -366,25 +366,25 @@ TEST_F(Edicion, EliminarColumnaMueveLaSeleccionYLasReferencias) {
     EXPECT_EQ(a.cruces.ventanas_cruce[1].columna_valor, 2u);
 
     // A column before the chart's X column and the sort column moves them down by one.
-    a.columna_seleccionada = 0;
+    a.seleccion.columna_seleccionada = 0;
     a.columna_eje_x = 2;
     a.orden_actual = std::pair{1, true};
     a.eliminar_columna();
     EXPECT_EQ(a.columna_eje_x, 1u);
     EXPECT_EQ(a.orden_actual, (std::pair<std::size_t, bool>{0, true}));
-    EXPECT_EQ(a.columna_seleccionada, 0u);
+    EXPECT_EQ(a.seleccion.columna_seleccionada, 0u);
 }
 
 TEST_F(Edicion, EliminarFilaDejaLaSeleccionEnUnaCeldaQueExiste) {
     AppHoja& a = con_tabla();
-    a.celda_seleccionada = Celda{4, 2};
-    a.edicion_celda_pendiente = Celda{4, 2};
-    a.texto_barra_fx = "sin aplicar";
+    a.seleccion.celda_seleccionada = Celda{4, 2};
+    a.barra_fx.edicion_celda_pendiente = Celda{4, 2};
+    a.barra_fx.texto_barra_fx = "sin aplicar";
     a.eliminar_fila_seleccionada();
-    EXPECT_EQ(a.celda_seleccionada, (Celda{3, 2}));
-    EXPECT_EQ(a.seleccion_multiple, (std::set<Celda>{{3, 2}}));
-    EXPECT_EQ(a.texto_barra_fx, "1");
-    EXPECT_FALSE(a.edicion_celda_pendiente);
+    EXPECT_EQ(a.seleccion.celda_seleccionada, (Celda{3, 2}));
+    EXPECT_EQ(a.seleccion.seleccion_multiple, (std::set<Celda>{{3, 2}}));
+    EXPECT_EQ(a.barra_fx.texto_barra_fx, "1");
+    EXPECT_FALSE(a.barra_fx.edicion_celda_pendiente);
     EXPECT_EQ(a.tabla_activa->filas.size(), 4u);
 
     TablaDatos una;
@@ -392,22 +392,22 @@ TEST_F(Edicion, EliminarFilaDejaLaSeleccionEnUnaCeldaQueExiste) {
     una.filas.push_back({t("x"), t("y")});
     una.normalizar();
     AppHoja& b = con_tabla(una);
-    b.celda_seleccionada = Celda{0, 1};
-    b.texto_barra_fx = "y";
+    b.seleccion.celda_seleccionada = Celda{0, 1};
+    b.barra_fx.texto_barra_fx = "y";
     b.eliminar_fila_seleccionada();
     EXPECT_EQ(b.mensaje_estado, "Fila 1 eliminada.");
-    EXPECT_FALSE(b.celda_seleccionada);
-    EXPECT_TRUE(b.texto_barra_fx.empty());
+    EXPECT_FALSE(b.seleccion.celda_seleccionada);
+    EXPECT_TRUE(b.barra_fx.texto_barra_fx.empty());
     EXPECT_TRUE(b.tabla_activa->filas.empty());
 }
 
 TEST_F(Edicion, OrdenarMarcaLaColumnaYRenombrarConsumeLaPeticion) {
     AppHoja& a = con_tabla();
-    a.edicion_celda_pendiente = Celda{0, 0};
+    a.barra_fx.edicion_celda_pendiente = Celda{0, 0};
     a.ordenar_por_columna(1, false);
     EXPECT_EQ(a.orden_actual, (std::pair<std::size_t, bool>{1, false}));
-    EXPECT_EQ(a.columna_seleccionada, 1u);
-    EXPECT_FALSE(a.edicion_celda_pendiente);
+    EXPECT_EQ(a.seleccion.columna_seleccionada, 1u);
+    EXPECT_FALSE(a.barra_fx.edicion_celda_pendiente);
     EXPECT_EQ(a.mensaje_estado, "Tabla ordenada por 'Cantidad' (Ascendente (A->Z / 0->9)).");
 
     // A blank rename text: the request is used up and the box emptied, nothing renamed.
@@ -430,28 +430,28 @@ TEST_F(Edicion, LaBarraFxMuestraLaCeldaTrasOrdenarOReemplazar) {
     AppHoja& a = con_tabla();
     const auto seleccionar = [&](std::size_t fila, std::size_t columna) {
         a.seleccionar_celda(fila, columna, false, false);
-        ASSERT_EQ(a.texto_barra_fx, a.tabla_activa->celda(fila, columna).a_texto());
+        ASSERT_EQ(a.barra_fx.texto_barra_fx, a.tabla_activa->celda(fila, columna).a_texto());
     };
     seleccionar(0, 0);
-    const std::string antes = a.texto_barra_fx;
+    const std::string antes = a.barra_fx.texto_barra_fx;
     a.ordenar_por_columna(0, true);
     ASSERT_NE(a.tabla_activa->celda(0, 0).a_texto(), antes);
-    EXPECT_EQ(a.texto_barra_fx, a.tabla_activa->celda(0, 0).a_texto());
+    EXPECT_EQ(a.barra_fx.texto_barra_fx, a.tabla_activa->celda(0, 0).a_texto());
     const std::string ordenada = json(a);
     a.aplicar_barra_fx();
     EXPECT_EQ(json(a), ordenada);
 
     seleccionar(1, 0);
-    a.buscar_reemplazar.texto_buscar = a.texto_barra_fx;
+    a.buscar_reemplazar.texto_buscar = a.barra_fx.texto_barra_fx;
     a.buscar_reemplazar.texto_reemplazar = "Reemplazado";
     a.buscar_reemplazar.buscar_solo_columna = false;
     a.buscar_reemplazar.buscar_celda_completa = true;
     a.buscar_y_reemplazar();
-    EXPECT_EQ(a.texto_barra_fx, "Reemplazado");
+    EXPECT_EQ(a.barra_fx.texto_barra_fx, "Reemplazado");
 
-    a.columna_seleccionada = 0;
+    a.seleccion.columna_seleccionada = 0;
     a.transformar_texto_columna({tabro::TransformacionTexto::Tipo::Mayusculas, ""});
-    EXPECT_EQ(a.texto_barra_fx, "REEMPLAZADO");
+    EXPECT_EQ(a.barra_fx.texto_barra_fx, "REEMPLAZADO");
 }
 
 TEST_F(Edicion, VaciarQuitaTambienLaFormulaYSePuedeDeshacer) {
@@ -459,7 +459,7 @@ TEST_F(Edicion, VaciarQuitaTambienLaFormulaYSePuedeDeshacer) {
     // Pera's Precio emptied before: only its formula is left in the cell.
     a.tabla_activa->filas.mut(3)[2] = ValorCelda::vacia();
     a.errores_formula_celda[{3, 2}] = "#REF!";
-    a.celda_seleccionada = Celda{3, 2};
+    a.seleccion.celda_seleccionada = Celda{3, 2};
     const std::string antes = json(a);
     a.vaciar_celdas_seleccionadas();
     EXPECT_FALSE(a.tabla_activa->formula_de_celda(3, 2));
@@ -492,7 +492,7 @@ TEST_F(Edicion, PegarYDeshacerSinPasosNoHacenNada) {
     // Pasting without a selected cell starts at the first cell; rows are added as needed.
     a.pegar_desde_portapapeles("a\tb\nc\td\ne\tf\ng\th\ni\tj\nk\tl\n");
     EXPECT_EQ(a.tabla_activa->filas.size(), 6u);
-    EXPECT_EQ(a.texto_barra_fx, "a");
+    EXPECT_EQ(a.barra_fx.texto_barra_fx, "a");
     EXPECT_EQ(a.tabla_activa->celda(5, 1).a_texto(), "l");
 }
 
@@ -504,7 +504,7 @@ TEST_F(Edicion, FiltroPermanenteSinFiltroGuardaUnPaso) {
     EXPECT_TRUE(a.documento.cambios_sin_guardar);
     EXPECT_EQ(a.tabla_activa->filas.size(), 5u);
     // An empty cell of a column with a column formula has nothing of its own to clear.
-    a.celda_seleccionada = Celda{1, 3};
+    a.seleccion.celda_seleccionada = Celda{1, 3};
     a.vaciar_celdas_seleccionadas();
     EXPECT_EQ(a.mensaje_estado, "Filtro aplicado: se descartaron 0 filas.");
     EXPECT_EQ(a.documento.historial.pila_deshacer.size(), 1u);
@@ -531,7 +531,7 @@ TEST_F(Edicion, TransformarSinColumnaLoDice) {
     AppHoja& a = con_tabla();
     a.transformar_texto_columna({tabro::TransformacionTexto::Tipo::RecortarEspacios, {}});
     EXPECT_EQ(a.mensaje_estado, "Selecciona una columna antes de transformarla.");
-    a.columna_seleccionada = 0;
+    a.seleccion.columna_seleccionada = 0;
     a.transformar_texto_columna({tabro::TransformacionTexto::Tipo::RecortarEspacios, {}});
     EXPECT_EQ(a.mensaje_estado, "Limpiar espacios extra (Trim): 1 celdas actualizadas.");
 }
@@ -539,7 +539,7 @@ TEST_F(Edicion, TransformarSinColumnaLoDice) {
 TEST_F(Edicion, CopiarPoneLaSeleccionEnElPortapapeles) {
     velto::ArnesImGui arnes;
     AppHoja& a = con_tabla();
-    a.seleccion_multiple = {{0, 0}, {0, 1}, {0, 2}};
+    a.seleccion.seleccion_multiple = {{0, 0}, {0, 1}, {0, 2}};
     arnes.cuadro([&] { a.copiar_seleccion_tsv(); });
     EXPECT_EQ(a.mensaje_estado, "Copiadas 3 celda(s) al portapapeles (TSV).");
     EXPECT_STREQ(ImGui::GetClipboardText(), "Manzana\t3\t1.5");
@@ -596,8 +596,8 @@ TEST_F(Edicion, LosAtajosLlamanALasOperaciones) {
         AppHoja& a = con_tabla();
         a.estado_splash.activo = false;
         a.eliminar_filas_duplicadas();
-        a.celda_seleccionada = Celda{0, 1};
-        if (caso.escribiendo) a.edicion_celda_pendiente = Celda{0, 1};
+        a.seleccion.celda_seleccionada = Celda{0, 1};
+        if (caso.escribiendo) a.barra_fx.edicion_celda_pendiente = Celda{0, 1};
         if (caso.shift) a.deshacer();
         arnes.modificadores(caso.ctrl, caso.shift);
         arnes.tecla(caso.tecla, true);

@@ -195,7 +195,7 @@ TEST_F(Enlaces, IntercambiarLaTablaPrincipalVaciaElHistorial) {
     a.documento.historial.pila_rehacer.push_back(principal);
     a.cruces.indice_tabla_derecha = 1;
     a.cruces.columnas_derecha_cruce = {0};
-    a.seleccion_multiple = {{0, 0}};
+    a.seleccion.seleccion_multiple = {{0, 0}};
 
     a.intercambiar_tabla_principal(1);
     EXPECT_EQ(a.mensaje_estado, "Tabla principal intercambiada con 'catalogo'.");
@@ -208,8 +208,8 @@ TEST_F(Enlaces, IntercambiarLaTablaPrincipalVaciaElHistorial) {
     // No snapshot of the former main table may come back over the new one.
     EXPECT_TRUE(a.documento.historial.pila_deshacer.empty());
     EXPECT_TRUE(a.documento.historial.pila_rehacer.empty());
-    EXPECT_EQ(a.columna_seleccionada, 0u);
-    EXPECT_TRUE(a.seleccion_multiple.empty());
+    EXPECT_EQ(a.seleccion.columna_seleccionada, 0u);
+    EXPECT_TRUE(a.seleccion.seleccion_multiple.empty());
     EXPECT_EQ(a.cruces.indice_tabla_derecha, 0u);
     EXPECT_TRUE(a.cruces.columnas_derecha_cruce.empty());
     EXPECT_TRUE(a.documento.cambios_sin_guardar);
@@ -384,10 +384,10 @@ TEST_F(Enlaces, AplicarElCruceConservaLasFormulasYNoVuelveAOfrecerlo) {
                                {"4", "z", "1", "", ""}});
     a.cruces.tablas_enlazadas = {{"cat", std::nullopt, tabla_de_textos("cat.csv", {"sku", "precio"}, {{"a", "10"}, {"b", "20"}, {"a", "11"}})}};
     a.seleccionar_celda(0, 3, false, false);
-    a.texto_barra_fx = "=[cant] * 2";
+    a.barra_fx.texto_barra_fx = "=[cant] * 2";
     a.aplicar_formula_columna();
     a.seleccionar_celda(2, 4, false, false);
-    a.texto_barra_fx = "=[cant] + [id]";
+    a.barra_fx.texto_barra_fx = "=[cant] + [id]";
     a.aplicar_barra_fx();
     ASSERT_EQ(a.tabla_activa->celda(2, 4).a_texto(), "8");
 
@@ -423,7 +423,7 @@ TEST_F(Enlaces, AplicarElCruceConservaLasFormulasYNoVuelveAOfrecerlo) {
     cuadro();
     EXPECT_FALSE(a.cruces.resultado_cruce);
     a.seleccionar_celda(5, 2, false, false);
-    a.texto_barra_fx = "7";
+    a.barra_fx.texto_barra_fx = "7";
     a.aplicar_barra_fx();
     cuadro();
     EXPECT_FALSE(a.cruces.resultado_cruce);

@@ -82,7 +82,7 @@ protected:
 
 TEST_F(Estadisticas, ElEjeXYaElegidoSoloRefrescaLasVistas) {
     AppHoja& a = con_tabla();
-    a.columna_seleccionada = 1;
+    a.seleccion.columna_seleccionada = 1;
     a.columna_eje_x = 0;
     a.perfil_sucio = true;
     a.grafica_sucia = false;
@@ -114,7 +114,7 @@ TEST_F(Estadisticas, SeleccionarColumna) {
     a.mensaje_estado = "antes";
     s.seleccionar_columna = 7;
     a.aplicar_solicitudes_estadisticas(s);
-    EXPECT_EQ(a.columna_seleccionada, 7u);
+    EXPECT_EQ(a.seleccion.columna_seleccionada, 7u);
     EXPECT_EQ(a.mensaje_estado, "antes");
     EXPECT_FALSE(a.perfil_columna);
 }

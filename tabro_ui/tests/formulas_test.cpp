@@ -37,8 +37,8 @@ protected:
     // Types a value into a cell through the fx bar, as the grid does.
     static void editar(AppHoja& a, std::size_t fila, std::size_t columna, const std::string& texto) {
         a.seleccionar_celda(fila, columna, false, false);
-        a.edicion_celda_pendiente = Celda{fila, columna};
-        a.texto_barra_fx = texto;
+        a.barra_fx.edicion_celda_pendiente = Celda{fila, columna};
+        a.barra_fx.texto_barra_fx = texto;
         a.aplicar_barra_fx();
     }
     static std::string texto(const AppHoja& a, std::size_t fila, std::size_t columna) {
@@ -49,11 +49,11 @@ protected:
 TEST_F(Formulas, AnteriorMasUnoCreceFilaAFila) {
     AppHoja& a = con_tabla(6);
     a.seleccionar_celda(0, 2, false, false);
-    a.texto_barra_fx = " ==[ANTERIOR] + 1";
+    a.barra_fx.texto_barra_fx = " ==[ANTERIOR] + 1";
     a.aplicar_formula_columna();
     for (std::size_t f = 0; f < 6; ++f) EXPECT_EQ(texto(a, f, 2), std::to_string(f + 1));
     EXPECT_EQ(a.tabla_activa->formulas_columna.at(2), "=[ANTERIOR] + 1");
-    EXPECT_EQ(a.texto_barra_fx, "=[ANTERIOR] + 1");
+    EXPECT_EQ(a.barra_fx.texto_barra_fx, "=[ANTERIOR] + 1");
     EXPECT_EQ(a.mensaje_estado, "Fórmula aplicada a 6 fila(s) en 'Parte' (fórmula activa).");
     EXPECT_EQ(a.documento.historial.pila_deshacer.size(), 1u);
 }
@@ -64,7 +64,7 @@ TEST_F(Formulas, AnteriorMasUnoCreceFilaAFila) {
 TEST_F(Formulas, UnaColumnaQueSeLeeASiMismaSeRechaza) {
     AppHoja& a = con_tabla(3);
     a.seleccionar_celda(0, 1, false, false);
-    a.texto_barra_fx = "=[Parte] + 1";
+    a.barra_fx.texto_barra_fx = "=[Parte] + 1";
     a.aplicar_formula_columna();
     ASSERT_EQ(a.tabla_activa->formulas_columna.at(1), "=[Parte] + 1");
     struct Caso {
@@ -82,7 +82,7 @@ TEST_F(Formulas, UnaColumnaQueSeLeeASiMismaSeRechaza) {
         const tabro::TablaDatos antes = *a.tabla_activa;
         const std::size_t pasos = a.documento.historial.pila_deshacer.size();
         a.seleccionar_celda(0, c.columna, false, false);
-        a.texto_barra_fx = c.formula;
+        a.barra_fx.texto_barra_fx = c.formula;
         a.aplicar_formula_columna();
         if (c.mensaje.empty()) {
             EXPECT_EQ(a.tabla_activa->formulas_columna.at(c.columna), c.formula);
@@ -113,7 +113,7 @@ TEST_F(Formulas, UnaColumnaQueSeLeeASiMismaSeRechaza) {
 TEST_F(Formulas, UnaCeldaQueLeeSuColumnaSeRechaza) {
     AppHoja& a = con_tabla(3);
     a.seleccionar_celda(0, 0, false, false);
-    a.texto_barra_fx = "=[Importe] + 1";
+    a.barra_fx.texto_barra_fx = "=[Importe] + 1";
     a.aplicar_barra_fx();
     EXPECT_TRUE(a.mensaje_estado.starts_with(
         "Error en fórmula (Referencia circular en fórmula: [Importe] -> [Importe])"))
@@ -121,8 +121,8 @@ TEST_F(Formulas, UnaCeldaQueLeeSuColumnaSeRechaza) {
     EXPECT_EQ(texto(a, 0, 0), "10");
     EXPECT_TRUE(a.tabla_activa->formulas_celda.empty());
 
-    a.mantener_formula = false;
-    a.texto_barra_fx = "=[Importe] + 1";
+    a.barra_fx.mantener_formula = false;
+    a.barra_fx.texto_barra_fx = "=[Importe] + 1";
     a.aplicar_barra_fx();
     EXPECT_EQ(texto(a, 0, 0), "11");
 
@@ -137,13 +137,13 @@ TEST_F(Formulas, AplicarSoloValoresQuitaLaFormulaDeLaColumna) {
     AppHoja& a = con_tabla();
     a.tabla_activa->establecer_formula_columna(2, "=1");
     a.errores_formula_celda[{3, 2}] = "viejo";
-    a.mantener_formula = false;
+    a.barra_fx.mantener_formula = false;
     a.seleccionar_celda(1, 2, false, false);
-    a.texto_barra_fx = "=[Importe] / 10";
+    a.barra_fx.texto_barra_fx = "=[Importe] / 10";
     a.aplicar_formula_columna();
     EXPECT_TRUE(a.tabla_activa->formulas_columna.empty());
     EXPECT_EQ(texto(a, 4, 2), "5");
-    EXPECT_EQ(a.texto_barra_fx, "2");
+    EXPECT_EQ(a.barra_fx.texto_barra_fx, "2");
     EXPECT_TRUE(a.errores_formula_celda.empty());
     EXPECT_EQ(a.mensaje_estado, "Fórmula aplicada a 5 fila(s) en 'Parte' (solo valores).");
 }
@@ -153,7 +153,7 @@ TEST_F(Formulas, AplicarAColumnaEsTodoONada) {
     a.tabla_activa->establecer_celda(3, 1, "0");
     const tabro::TablaDatos antes = *a.tabla_activa;
     a.seleccionar_celda(0, 2, false, false);
-    a.texto_barra_fx = "=[Importe] / [Nombre]";
+    a.barra_fx.texto_barra_fx = "=[Importe] / [Nombre]";
     a.aplicar_formula_columna();
     EXPECT_EQ(*a.tabla_activa, antes);
     EXPECT_TRUE(a.documento.historial.pila_deshacer.empty());
@@ -161,11 +161,11 @@ TEST_F(Formulas, AplicarAColumnaEsTodoONada) {
     EXPECT_EQ(a.herramientas_formula.fila_depurador, 0u);
     EXPECT_TRUE(a.mensaje_estado.starts_with("Error aplicando columna en fila 1: "));
 
-    a.texto_barra_fx = "no es fórmula";
+    a.barra_fx.texto_barra_fx = "no es fórmula";
     a.aplicar_formula_columna();
     EXPECT_EQ(a.mensaje_estado, "Escribe una fórmula que inicie con '=' en la barra fx.");
     a.seleccionar_celda(2, 2, false, false);
-    a.texto_barra_fx = "=SUMA(";
+    a.barra_fx.texto_barra_fx = "=SUMA(";
     a.aplicar_formula_columna();
     EXPECT_EQ(a.herramientas_formula.formula_depurador, "=SUMA(");
     EXPECT_EQ(a.herramientas_formula.fila_depurador, 2u);
@@ -304,7 +304,7 @@ TEST_F(Formulas, ColumnaCalculada) {
     ASSERT_EQ(a.tabla_activa->columnas(), 5u);
     EXPECT_EQ(texto(a, 2, 4), "60");
     EXPECT_TRUE(a.tabla_activa->formulas_columna.empty());
-    EXPECT_EQ(a.columna_seleccionada, 4u);
+    EXPECT_EQ(a.seleccion.columna_seleccionada, 4u);
     EXPECT_EQ(a.mensaje_estado, "Columna calculada 'Doble' aplicada correctamente.");
     EXPECT_EQ(a.documento.historial.pila_deshacer.size(), 1u);
     EXPECT_EQ(a.documento.historial.pila_deshacer.back().columnas(), 4u);

@@ -43,7 +43,7 @@ protected:
 
 TEST_F(HerramientasAnalisis, PromedioGeneralNoEsLaMediaDeMedias) {
     AppHoja& a = con_tabla(grupos_y_valores({{"A", 1}, {"B", 2}, {"B", 3}, {"B", 4}}));
-    a.columna_seleccionada = 0;
+    a.seleccion.columna_seleccionada = 0;
     a.abrir_ventana_cruce(false);
     VentanaCruce& v = a.cruces.ventanas_cruce.at(0);
     EXPECT_EQ(v.columna_valor, 1u);
@@ -117,7 +117,7 @@ TEST_F(HerramientasAnalisis, TablaCruzadaIgualQueGroupBy) {
     AppHoja& a = crear();
     a.abrir_archivo(ruta);
     esperar_trabajo(a);
-    a.columna_seleccionada = 0;
+    a.seleccion.columna_seleccionada = 0;
     a.abrir_ventana_cruce(false);
     VentanaCruce& v = a.cruces.ventanas_cruce.at(0);
     ASSERT_EQ(v.columna_valor, 1u);

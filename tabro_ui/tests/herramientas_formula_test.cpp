@@ -39,7 +39,7 @@ TEST_F(Herramientas, F9EligeLaFormulaADepurar) {
         SCOPED_TRACE(caso.nombre);
         AppHoja& a = crear();
         a.tabla_activa = tabla_precios();
-        a.texto_barra_fx = caso.barra;
+        a.barra_fx.texto_barra_fx = caso.barra;
         a.herramientas_formula.formula_columna_calculada = caso.columna_calculada;
         a.herramientas_formula.formula_kpi_ventana = caso.kpi;
         a.depurar_formula_barra_fx();
@@ -63,7 +63,7 @@ TEST_F(Herramientas, ElDepuradorAnalizaLaFilaSeleccionada) {
 
     // A blank formula keeps the previous one; a row past the end is read as the last row
     // and kept as entered.
-    a.celda_seleccionada.reset();
+    a.seleccion.celda_seleccionada.reset();
     a.herramientas_formula.fila_depurador = 40;
     a.enviar_formula_a_depurador("   ");
     EXPECT_EQ(a.herramientas_formula.formula_depurador, "=[Precio] / [Cantidad]");

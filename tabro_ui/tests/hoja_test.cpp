@@ -142,12 +142,12 @@ TEST_F(Hoja, EnterYTabDelEditorEnLaUltimaFilaYColumna) {
         SolicitudesHoja s;
         s.iniciar_edicion = c.editada;
         a.aplicar_solicitudes_hoja(s);
-        ASSERT_EQ(a.edicion_celda_pendiente, c.editada);
-        a.texto_barra_fx = "nuevo";
+        ASSERT_EQ(a.barra_fx.edicion_celda_pendiente, c.editada);
+        a.barra_fx.texto_barra_fx = "nuevo";
         a.aplicar_solicitudes_hoja(con_resultado(c.resultado));
         EXPECT_EQ(a.tabla_activa->celda(c.editada.first, c.editada.second).a_texto(), "nuevo");
-        EXPECT_EQ(a.celda_seleccionada, c.foco);
-        EXPECT_FALSE(a.edicion_celda_pendiente);
+        EXPECT_EQ(a.seleccion.celda_seleccionada, c.foco);
+        EXPECT_FALSE(a.barra_fx.edicion_celda_pendiente);
         app.reset();
     }
 }
@@ -159,20 +159,20 @@ TEST_F(Hoja, EditorDeCeldaConTecladoReal) {
     // Enter on the focus cell opens its editor with the cell's text; Tab confirms it and
     // moves right.
     pulsar(velto::kTeclaEnter);
-    ASSERT_EQ(a.edicion_celda_pendiente, (Celda{2, 1}));
-    EXPECT_EQ(a.texto_barra_fx, "21");
+    ASSERT_EQ(a.barra_fx.edicion_celda_pendiente, (Celda{2, 1}));
+    EXPECT_EQ(a.barra_fx.texto_barra_fx, "21");
     cuadro();
     arnes->caracter('7');
     cuadro();
     pulsar(velto::kTeclaTab);
     EXPECT_EQ(a.tabla_activa->celda(2, 1).a_texto(), "217");
-    EXPECT_EQ(a.celda_seleccionada, (Celda{2, 2}));
-    EXPECT_FALSE(a.edicion_celda_pendiente);
+    EXPECT_EQ(a.seleccion.celda_seleccionada, (Celda{2, 2}));
+    EXPECT_FALSE(a.barra_fx.edicion_celda_pendiente);
     // Down walks the visible rows only.
     pulsar(velto::kTeclaAbajo);
-    EXPECT_EQ(a.celda_seleccionada, (Celda{4, 2}));
+    EXPECT_EQ(a.seleccion.celda_seleccionada, (Celda{4, 2}));
     pulsar(velto::kTeclaAbajo);
-    EXPECT_EQ(a.celda_seleccionada, (Celda{4, 2}));
+    EXPECT_EQ(a.seleccion.celda_seleccionada, (Celda{4, 2}));
 }
 
 // Typing on a selected cell opens its editor with the typed text in place of the cell's;
@@ -184,14 +184,14 @@ TEST_F(Hoja, EscribirSobreUnaCeldaReemplazaSuTexto) {
     arnes->caracter(0xD1);  // Ñ
     arnes->caracter('u');
     cuadro();
-    ASSERT_EQ(a.edicion_celda_pendiente, (Celda{1, 0}));
-    EXPECT_EQ(a.texto_barra_fx, "Ñu");
+    ASSERT_EQ(a.barra_fx.edicion_celda_pendiente, (Celda{1, 0}));
+    EXPECT_EQ(a.barra_fx.texto_barra_fx, "Ñu");
     cuadro();
     arnes->caracter('!');
     cuadro();
     pulsar(velto::kTeclaEnter);
     EXPECT_EQ(a.tabla_activa->celda(1, 0).a_texto(), "Ñu!");
-    EXPECT_FALSE(a.edicion_celda_pendiente);
+    EXPECT_FALSE(a.barra_fx.edicion_celda_pendiente);
     // With Ctrl held the keys are shortcuts, not text.
     a.seleccionar_celda(2, 0, false, false);
     arnes->modificadores(true, false);
@@ -199,7 +199,7 @@ TEST_F(Hoja, EscribirSobreUnaCeldaReemplazaSuTexto) {
     cuadro();
     arnes->modificadores(false, false);
     cuadro();
-    EXPECT_FALSE(a.edicion_celda_pendiente);
+    EXPECT_FALSE(a.barra_fx.edicion_celda_pendiente);
     EXPECT_EQ(a.tabla_activa->celda(2, 0).a_texto(), "p2");
 }
 
@@ -251,8 +251,8 @@ TEST_F(Hoja, SeleccionesSiguenElOrdenDeLasFilasVisibles) {
             s.seleccionar = clic;
             a.aplicar_solicitudes_hoja(s);
         }
-        EXPECT_EQ(a.seleccion_multiple, c.esperada);
-        EXPECT_EQ(a.celda_seleccionada, c.foco);
+        EXPECT_EQ(a.seleccion.seleccion_multiple, c.esperada);
+        EXPECT_EQ(a.seleccion.celda_seleccionada, c.foco);
         app.reset();
     }
 }
@@ -322,14 +322,14 @@ TEST_F(Hoja, InsertarReferenciaEnLaBarra) {
         SCOPED_TRACE(c.texto);
         AppHoja& a = con_tabla();
         a.seleccionar_celda(0, 1, false, false);
-        a.texto_barra_fx = c.texto;
-        a.cursor_barra_fx = c.cursor;
+        a.barra_fx.texto_barra_fx = c.texto;
+        a.barra_fx.cursor_barra_fx = c.cursor;
         SolicitudesHoja s;
         s.barra_fx.texto_a_insertar = "[Precio]";
         a.aplicar_solicitudes_hoja(s);
-        EXPECT_EQ(a.texto_barra_fx, c.esperado);
-        EXPECT_EQ(a.cursor_barra_fx, c.cursor_final);
-        EXPECT_TRUE(a.enfocar_barra_fx && a.modo_formula_fx);
+        EXPECT_EQ(a.barra_fx.texto_barra_fx, c.esperado);
+        EXPECT_EQ(a.barra_fx.cursor_barra_fx, c.cursor_final);
+        EXPECT_TRUE(a.barra_fx.enfocar_barra_fx && a.barra_fx.modo_formula_fx);
         app.reset();
     }
 }
@@ -337,22 +337,22 @@ TEST_F(Hoja, InsertarReferenciaEnLaBarra) {
 TEST_F(Hoja, ClicEnCabeceraEnModoFormulaInsertaYLaBarraTomaElCaret) {
     AppHoja& a = con_tabla();
     a.seleccionar_celda(0, 2, false, false);
-    a.texto_barra_fx = "=SUMA(1";
-    a.modo_formula_fx = true;
-    a.cursor_barra_fx.reset();
+    a.barra_fx.texto_barra_fx = "=SUMA(1";
+    a.barra_fx.modo_formula_fx = true;
+    a.barra_fx.cursor_barra_fx.reset();
     cuadro();
     const std::optional<ImVec2> punto = cabecera_de_precio();
     ASSERT_TRUE(punto) << "no se encontró la fila de cabeceras";
     clic_en(*punto, [&] { mostrar_vista_central(*app, paleta); });
-    EXPECT_EQ(a.texto_barra_fx, "=SUMA(1, [Precio]");
-    EXPECT_EQ(a.cursor_barra_fx, 17u);
-    EXPECT_EQ(a.columna_seleccionada, 2u) << "la columna no se selecciona en modo fórmula";
+    EXPECT_EQ(a.barra_fx.texto_barra_fx, "=SUMA(1, [Precio]");
+    EXPECT_EQ(a.barra_fx.cursor_barra_fx, 17u);
+    EXPECT_EQ(a.seleccion.columna_seleccionada, 2u) << "la columna no se selecciona en modo fórmula";
     // The next frames focus the bar with the caret after the reference: typing goes there.
     cuadro();
     cuadro();
     arnes->caracter(')');
     cuadro();
-    EXPECT_EQ(a.texto_barra_fx, "=SUMA(1, [Precio])");
+    EXPECT_EQ(a.barra_fx.texto_barra_fx, "=SUMA(1, [Precio])");
 }
 
 // "Solo en:" starts off; a filter that matches no row keeps the header row, so another
@@ -368,7 +368,7 @@ TEST_F(Hoja, SinFilasQueCoincidanQuedanLasCabeceras) {
     const std::optional<ImVec2> punto = cabecera_de_precio();
     ASSERT_TRUE(punto) << "no se encontró la fila de cabeceras";
     clic_en(*punto, [&] { mostrar_vista_central(*app, paleta); });
-    EXPECT_EQ(a.columna_seleccionada, 1u);
+    EXPECT_EQ(a.seleccion.columna_seleccionada, 1u);
     EXPECT_EQ(a.filtro_texto, "zzz");
 }
 
@@ -449,9 +449,9 @@ TEST_F(Hoja, LaRejillaNoSeMueveAlSeleccionarNiFiltrarYBajaBajoLaBarraConUnaFormu
     };
     // The edit takes the focus with its text emptied, as after selecting it all.
     const auto empezar_a_escribir = [](AppHoja& a) {
-        a.texto_barra_fx.clear();
-        a.cursor_barra_fx = 0;
-        a.enfocar_barra_fx = true;
+        a.barra_fx.texto_barra_fx.clear();
+        a.barra_fx.cursor_barra_fx = 0;
+        a.barra_fx.enfocar_barra_fx = true;
     };
     const Paso pasos[] = {
         {"seleccionar una celda", [](AppHoja& a) { a.seleccionar_celda(2, 1, false, false); }, "", 0},
@@ -478,8 +478,8 @@ TEST_F(Hoja, LaRejillaNoSeMueveAlSeleccionarNiFiltrarYBajaBajoLaBarraConUnaFormu
          "12345", velto::kTeclaEnter},
         {"quitar la selección",
          [](AppHoja& a) {
-             a.celda_seleccionada.reset();
-             a.columna_seleccionada.reset();
+             a.seleccion.celda_seleccionada.reset();
+             a.seleccion.columna_seleccionada.reset();
              a.perfil_sucio = true;
          },
          "", 0},
@@ -504,7 +504,7 @@ TEST_F(Hoja, LaRejillaNoSeMueveAlSeleccionarNiFiltrarYBajaBajoLaBarraConUnaFormu
             const auto comprobar = [&](const char* momento) {
                 cuadro_completo();
                 const float y = a.vista_hoja.estado_grid.rect.min.y;
-                if (!a.modo_formula_fx) {
+                if (!a.barra_fx.modo_formula_fx) {
                     ASSERT_EQ(y, arriba) << momento;
                     return;
                 }
@@ -524,7 +524,7 @@ TEST_F(Hoja, LaRejillaNoSeMueveAlSeleccionarNiFiltrarYBajaBajoLaBarraConUnaFormu
                 comprobar("escribiendo");
             }
             if (!p.tecleado.empty()) {
-                ASSERT_EQ(a.texto_barra_fx, p.tecleado);
+                ASSERT_EQ(a.barra_fx.texto_barra_fx, p.tecleado);
                 EXPECT_EQ(hubo_fila_de_insertar, p.tecleado.starts_with('='));
             }
             if (p.tecla != 0) {
@@ -533,7 +533,7 @@ TEST_F(Hoja, LaRejillaNoSeMueveAlSeleccionarNiFiltrarYBajaBajoLaBarraConUnaFormu
                 arnes->tecla(p.tecla, false);
             }
             for (int i = 0; i < 3; ++i) comprobar("después");
-            ASSERT_FALSE(a.modo_formula_fx);
+            ASSERT_FALSE(a.barra_fx.modo_formula_fx);
         }
         // The steps did what they say: the formula stayed live in its cell, the value was written.
         EXPECT_TRUE(a.tabla_activa->formula_de_celda(3, 1));
@@ -586,9 +586,9 @@ TEST_F(Hoja, DobleClicEnLaPrimeraFilaEditaLaCeldaYEnLaCabeceraRenombraLaColumna)
         }
         if (c.en_cabecera) {
             EXPECT_EQ(a.renombrar_columna_pendiente, 1u);
-            EXPECT_FALSE(a.edicion_celda_pendiente);
+            EXPECT_FALSE(a.barra_fx.edicion_celda_pendiente);
         } else {
-            EXPECT_EQ(a.edicion_celda_pendiente, (Celda{0, 1}));
+            EXPECT_EQ(a.barra_fx.edicion_celda_pendiente, (Celda{0, 1}));
             EXPECT_FALSE(a.renombrar_columna_pendiente);
         }
         cuadro_completo();
@@ -621,8 +621,8 @@ TEST_F(Hoja, LosControlesDeLaBarraFxQuedanDentroDeSuMarco) {
         SCOPED_TRACE(ancho);
         ImGui::GetIO().DisplaySize = ImVec2(ancho, 800.0f);
         for (const bool formula : {false, true}) {
-            a.texto_barra_fx = formula ? "=SUMA([Precio]" : "11";
-            a.modo_formula_fx = formula;
+            a.barra_fx.texto_barra_fx = formula ? "=SUMA([Precio]" : "11";
+            a.barra_fx.modo_formula_fx = formula;
             cuadro();
             cuadro();
             const ImGuiWindow* w = ventana_llamada("##barra_fx");
@@ -636,9 +636,9 @@ TEST_F(Hoja, LosControlesDeLaBarraFxQuedanDentroDeSuMarco) {
 // Without a selected cell the bar's edit shows its hint, whatever text the last cell left.
 TEST_F(Hoja, LaBarraFxSinCeldaNoMuestraElTextoAnterior) {
     AppHoja& a = con_tabla();
-    a.celda_seleccionada.reset();
+    a.seleccion.celda_seleccionada.reset();
     const auto vertices = [&](const std::string& texto) {
-        a.texto_barra_fx = texto;
+        a.barra_fx.texto_barra_fx = texto;
         int n = 0;
         arnes->cuadro_en_ventana([&] {
             const int antes = ImGui::GetWindowDrawList()->VtxBuffer.Size;
@@ -649,7 +649,7 @@ TEST_F(Hoja, LaBarraFxSinCeldaNoMuestraElTextoAnterior) {
         return n;
     };
     const int con_texto = vertices("texto de otra celda");
-    EXPECT_EQ(a.texto_barra_fx, "texto de otra celda");
+    EXPECT_EQ(a.barra_fx.texto_barra_fx, "texto de otra celda");
     EXPECT_EQ(con_texto, vertices(""));
 }
 
@@ -679,9 +679,9 @@ TEST_F(Hoja, DepurarDesdeElMenuDeOtraCeldaUsaSuFila) {
     EXPECT_EQ(a.herramientas_formula.fila_depurador, 4u);
     EXPECT_EQ(a.herramientas_formula.formula_depurador, "=[Precio] / 0");
     EXPECT_TRUE(a.herramientas_formula.ventana_diccionario_abierta && a.herramientas_formula.diccionario_en_depurador);
-    EXPECT_EQ(a.celda_seleccionada, (Celda{1, 0}));
+    EXPECT_EQ(a.seleccion.celda_seleccionada, (Celda{1, 0}));
     // F9 debugs the formula bar's formula on the focus cell's row.
-    a.texto_barra_fx = "=[Stock] + 1";
+    a.barra_fx.texto_barra_fx = "=[Stock] + 1";
     arnes->tecla(velto::kTeclaF9, true);
     arnes->cuadro([&] { a.actualizar(arnes->ventana); });
     EXPECT_EQ(a.herramientas_formula.fila_depurador, 1u);

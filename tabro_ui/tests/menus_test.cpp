@@ -345,7 +345,7 @@ TEST_F(Menus, CintaAplicaSusSolicitudesEnOrden) {
     a.herramientas_formula.ventana_motor_formulas_abierta = true;
     a.abrir_ventana_cruce(false);
     ASSERT_EQ(a.cruces.ventanas_cruce.size(), 1u);
-    a.columna_seleccionada = 0;
+    a.seleccion.columna_seleccionada = 0;
     a.documento.cambios_sin_guardar = true;
 
     SolicitudesCinta s;
@@ -378,8 +378,8 @@ TEST_F(Menus, CintaAplicaSusSolicitudesEnOrden) {
     // A window asked for the selection keeps to it only when there is one.
     for (bool con_seleccion : {false, true}) {
         SCOPED_TRACE(con_seleccion);
-        a.seleccion_multiple.clear();
-        if (con_seleccion) a.seleccion_multiple = {Celda{0, 0}, Celda{2, 0}};
+        a.seleccion.seleccion_multiple.clear();
+        if (con_seleccion) a.seleccion.seleccion_multiple = {Celda{0, 0}, Celda{2, 0}};
         SolicitudesCinta seleccion;
         seleccion.cruce_de_seleccion = true;
         a.aplicar_solicitudes_cinta(seleccion);
@@ -408,11 +408,11 @@ TEST_F(Menus, ListasDeColumnaActuanSobreSuColumna) {
     EXPECT_FALSE(menu_abierto());
 
     // Another column is selected: each request still acts on the column of its menu.
-    a.columna_seleccionada = 1;
+    a.seleccion.columna_seleccionada = 1;
     a.aplicar_solicitudes_menus_hoja(s);
     EXPECT_EQ(a.tabla_activa->tipo_columna(2), tabro::TipoColumna::Moneda);
     EXPECT_EQ(a.tabla_activa->tipo_columna(1), tabro::TipoColumna::Automatico);
-    EXPECT_EQ(a.columna_seleccionada, 0u);
+    EXPECT_EQ(a.seleccion.columna_seleccionada, 0u);
     EXPECT_EQ(a.tabla_activa->celda(0, 0).a_texto(), "TECLADO");
     EXPECT_EQ(a.tabla_activa->celda(0, 1).a_texto(), "2");
     ASSERT_TRUE(a.trabajo);

@@ -144,7 +144,7 @@ TEST_F(Modales, BuscarYReemplazarSeQuedaAbiertoYSeDeshace) {
     const TablaDatos original = *a.tabla_activa;
     a.buscar_reemplazar.modal_buscar_reemplazar = true;
     EXPECT_EQ(etiqueta_columna_busqueda(a), "Sin columna");
-    a.columna_seleccionada = 1;
+    a.seleccion.columna_seleccionada = 1;
     EXPECT_EQ(etiqueta_columna_busqueda(a), a.tabla_activa->encabezados[1]);
 
     // Nothing to find: the button is disabled.
@@ -464,7 +464,7 @@ TEST_F(Modales, NadaDetrasDeLaPreguntaReacciona) {
         if (c.preguntar) pregunta.preguntar = [&] { c.preguntar(a, ui); };
         velto::prueba::nada_detras_de_la_pregunta(*arnes, ui, [&] {
             return documento() + "|" + a.mensaje_estado + "|" + std::to_string(static_cast<int>(a.pestana_activa)) +
-                   "|" + (a.edicion_celda_pendiente ? "editando" : "") + "|" + a.texto_barra_fx + "|" +
+                   "|" + (a.barra_fx.edicion_celda_pendiente ? "editando" : "") + "|" + a.barra_fx.texto_barra_fx + "|" +
                    (a.renombrar_columna_pendiente ? "renombrando" : "");
         }, pregunta);
         EXPECT_EQ(a.tabla_activa->celda(2, 0).a_texto(), "Monitor");

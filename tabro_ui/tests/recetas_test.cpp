@@ -65,8 +65,8 @@ TEST_F(Recetas, EjecutarEsUnPasoDeshacer) {
         AppHoja& a = con_tabla();
         const tabro::TablaDatos antes = *a.tabla_activa;
         a.recetas.receta_en_edicion.pasos = c.pasos;
-        a.celda_seleccionada = Celda{9, 0};
-        a.seleccion_multiple = {{9, 0}};
+        a.seleccion.celda_seleccionada = Celda{9, 0};
+        a.seleccion.seleccion_multiple = {{9, 0}};
         a.cruces.ventanas_cruce.push_back(VentanaCruce{});
         a.cruces.ventanas_cruce.back().desactualizada = false;
         a.ejecutar_receta();
@@ -76,8 +76,8 @@ TEST_F(Recetas, EjecutarEsUnPasoDeshacer) {
         ASSERT_EQ(a.documento.historial.pila_deshacer.size(), 1u);
         EXPECT_EQ(a.documento.historial.pila_deshacer.back(), antes);
         EXPECT_TRUE(a.documento.cambios_sin_guardar);
-        EXPECT_FALSE(a.celda_seleccionada);
-        EXPECT_TRUE(a.seleccion_multiple.empty());
+        EXPECT_FALSE(a.seleccion.celda_seleccionada);
+        EXPECT_TRUE(a.seleccion.seleccion_multiple.empty());
         EXPECT_TRUE(a.filas_visibles_sucias && a.perfil_sucio && a.metricas_sucias && a.cruces.cruce_desactualizado);
         EXPECT_TRUE(a.cruces.ventanas_cruce.back().desactualizada);
     }

@@ -74,7 +74,7 @@ TEST_F(Relleno, SeriesYArrastres) {
          [](AppHoja& a) { a.rellenar_por_arrastre(3, 0, kValor, false); }, {"2", "3", "4", "5", "6"}, kRapido3},
         {"dos números seleccionados a dos filas", {"10", "", "20", "", "", ""},
          [](AppHoja& a) {
-             a.seleccion_multiple = {{0, kValor}, {2, kValor}, {1, 0}};
+             a.seleccion.seleccion_multiple = {{0, kValor}, {2, kValor}, {1, 0}};
              a.rellenar_por_arrastre(2, 5, kValor, false);
          },
          {"10", "", "20", "25", "30", "35"}, kRapido3},
@@ -125,9 +125,9 @@ TEST_F(Relleno, SeriesYArrastres) {
 TEST_F(Relleno, ElArrastreSeleccionaLoRellenado) {
     AppHoja& a = con_valores({"", "FOL-0007", "", ""});
     a.rellenar_por_arrastre(1, 3, kValor, false);
-    EXPECT_EQ(a.seleccion_multiple, (std::set<Celda>{{1, kValor}, {2, kValor}, {3, kValor}}));
-    EXPECT_EQ(a.celda_seleccionada, (Celda{3, kValor}));
-    EXPECT_EQ(a.texto_barra_fx, "FOL-0009");
+    EXPECT_EQ(a.seleccion.seleccion_multiple, (std::set<Celda>{{1, kValor}, {2, kValor}, {3, kValor}}));
+    EXPECT_EQ(a.seleccion.celda_seleccionada, (Celda{3, kValor}));
+    EXPECT_EQ(a.barra_fx.texto_barra_fx, "FOL-0009");
 }
 
 TEST_F(Relleno, ArrastreConFormula) {
@@ -141,7 +141,7 @@ TEST_F(Relleno, ArrastreConFormula) {
     // Without live formulas only the values stay.
     AppHoja& b = con_valores({"", "", "x"});
     b.tabla_activa->establecer_formula_columna(kValor, "=N * 10");
-    b.mantener_formula = false;
+    b.barra_fx.mantener_formula = false;
     b.rellenar_por_arrastre(2, 0, kValor, false);
     EXPECT_EQ(columna(*b.tabla_activa, kValor), (std::vector<std::string>{"10", "20", "x"}));
     EXPECT_FALSE(b.tabla_activa->formulas_celda.contains("0:1"));
@@ -177,7 +177,7 @@ TEST_F(Relleno, SerieConFormula) {
     EXPECT_EQ(columna(*a.tabla_activa, kValor), (std::vector<std::string>{"10", "20", "30"}));
     EXPECT_EQ(a.tabla_activa->formulas_columna.at(kValor), "=N * 10");
     EXPECT_TRUE(a.tabla_activa->formulas_celda.empty());
-    EXPECT_EQ(a.celda_seleccionada, (Celda{0, kValor}));
+    EXPECT_EQ(a.seleccion.celda_seleccionada, (Celda{0, kValor}));
 
     // A part of the column: each cell keeps its own formula, "[ANTERIOR]" reads the row above.
     AppHoja& b = con_valores({"5", "", "", ""});
@@ -233,7 +233,7 @@ TEST_F(Relleno, AbrirElDialogo) {
 
     AppHoja& a = con_valores({"", "", "", "", ""});
     a.seleccionar_celda(1, 2, false, false);
-    a.mantener_formula = false;
+    a.barra_fx.mantener_formula = false;
     a.abrir_modal_rellenar_serie(true, 7);
     EXPECT_TRUE(a.relleno.modal_rellenar_serie);
     EXPECT_EQ(a.relleno.rellenar_columna, 2u);

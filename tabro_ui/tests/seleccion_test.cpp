@@ -96,12 +96,12 @@ TEST_F(Seleccion, CtrlYShiftComponenLaSeleccion) {
         // With "Solo en:" on, the filter follows the selected column.
         a.solo_columna_activa = true;
         for (const Clic& c : caso.clics) a.seleccionar_celda(c.fila, c.columna, c.ctrl, c.shift);
-        EXPECT_EQ(a.seleccion_multiple, caso.esperada);
-        EXPECT_EQ(a.celda_seleccionada, caso.seleccionada);
-        ASSERT_TRUE(a.celda_seleccionada);
-        EXPECT_EQ(a.columna_seleccionada, a.celda_seleccionada->second);
-        const auto [fila, col] = *a.celda_seleccionada;
-        EXPECT_EQ(a.texto_barra_fx, a.tabla_activa->celda(fila, col).a_texto());
+        EXPECT_EQ(a.seleccion.seleccion_multiple, caso.esperada);
+        EXPECT_EQ(a.seleccion.celda_seleccionada, caso.seleccionada);
+        ASSERT_TRUE(a.seleccion.celda_seleccionada);
+        EXPECT_EQ(a.seleccion.columna_seleccionada, a.seleccion.celda_seleccionada->second);
+        const auto [fila, col] = *a.seleccion.celda_seleccionada;
+        EXPECT_EQ(a.barra_fx.texto_barra_fx, a.tabla_activa->celda(fila, col).a_texto());
         EXPECT_TRUE(a.resumen_sucio);
         EXPECT_TRUE(a.filas_visibles_sucias);
     }
@@ -109,13 +109,13 @@ TEST_F(Seleccion, CtrlYShiftComponenLaSeleccion) {
 
 TEST_F(Seleccion, CtrlSinCeldaSeleccionadaSoloCambiaLaColumna) {
     AppHoja& a = con_tabla();
-    a.seleccion_multiple = {{0, 0}, {1, 1}};
-    a.texto_barra_fx = "sin tocar";
+    a.seleccion.seleccion_multiple = {{0, 0}, {1, 1}};
+    a.barra_fx.texto_barra_fx = "sin tocar";
     a.seleccionar_celda(1, 1, true, false);
-    EXPECT_EQ(a.seleccion_multiple, (std::set<Celda>{{0, 0}}));
-    EXPECT_FALSE(a.celda_seleccionada);
-    EXPECT_EQ(a.columna_seleccionada, 1u);
-    EXPECT_EQ(a.texto_barra_fx, "sin tocar");
+    EXPECT_EQ(a.seleccion.seleccion_multiple, (std::set<Celda>{{0, 0}}));
+    EXPECT_FALSE(a.seleccion.celda_seleccionada);
+    EXPECT_EQ(a.seleccion.columna_seleccionada, 1u);
+    EXPECT_EQ(a.barra_fx.texto_barra_fx, "sin tocar");
 }
 
 TEST_F(Seleccion, LaBarraMuestraLaFormulaDeLaCeldaOLaDeSuColumna) {
@@ -123,27 +123,27 @@ TEST_F(Seleccion, LaBarraMuestraLaFormulaDeLaCeldaOLaDeSuColumna) {
     a.tabla_activa->establecer_formula_columna(2, "=[A] * 2");
     a.tabla_activa->establecer_formula_celda(1, 1, "=\"x\"");
     a.seleccionar_celda(3, 2, false, false);
-    EXPECT_EQ(a.texto_barra_fx, "=[A] * 2");
+    EXPECT_EQ(a.barra_fx.texto_barra_fx, "=[A] * 2");
     a.seleccionar_celda(1, 1, false, false);
-    EXPECT_EQ(a.texto_barra_fx, "=\"x\"");
+    EXPECT_EQ(a.barra_fx.texto_barra_fx, "=\"x\"");
     a.seleccionar_celda(2, 1, false, false);
-    EXPECT_EQ(a.texto_barra_fx, "t3");
+    EXPECT_EQ(a.barra_fx.texto_barra_fx, "t3");
     a.seleccionar_celda(9, 1, false, false);
-    EXPECT_EQ(a.texto_barra_fx, "");
+    EXPECT_EQ(a.barra_fx.texto_barra_fx, "");
 }
 
 TEST_F(Seleccion, UnaEdicionPendienteSeAplicaAntesDeMoverse) {
     AppHoja& a = con_tabla();
     a.seleccionar_celda(0, 1, false, false);
-    a.edicion_celda_pendiente = Celda{0, 1};
-    a.texto_barra_fx = "nuevo";
+    a.barra_fx.edicion_celda_pendiente = Celda{0, 1};
+    a.barra_fx.texto_barra_fx = "nuevo";
     a.seleccionar_celda(0, 1, false, false);  // the same cell: the edit stays pending
     EXPECT_EQ(a.tabla_activa->celda(0, 1).a_texto(), "t1");
-    a.texto_barra_fx = "nuevo";
+    a.barra_fx.texto_barra_fx = "nuevo";
     a.seleccionar_celda(2, 0, false, false);
     EXPECT_EQ(a.tabla_activa->celda(0, 1).a_texto(), "nuevo");
-    EXPECT_FALSE(a.edicion_celda_pendiente);
-    EXPECT_EQ(a.texto_barra_fx, "3");
+    EXPECT_FALSE(a.barra_fx.edicion_celda_pendiente);
+    EXPECT_EQ(a.barra_fx.texto_barra_fx, "3");
 }
 
 struct CasoAplicar {
@@ -167,14 +167,14 @@ TEST_F(Seleccion, AplicarLaBarraFx) {
         AppHoja& a = con_tabla();
         a.tabla_activa->establecer_formula_celda(1, 2, "=1");
         a.errores_formula_celda[{1, 2}] = "viejo";
-        a.mantener_formula = caso.mantener;
+        a.barra_fx.mantener_formula = caso.mantener;
         a.seleccionar_celda(1, 2, false, false);
-        a.texto_barra_fx = caso.texto;
+        a.barra_fx.texto_barra_fx = caso.texto;
         a.aplicar_barra_fx();
         EXPECT_EQ(a.tabla_activa->celda(1, 2).a_texto(), caso.valor);
         const auto f = a.tabla_activa->formula_de_celda(1, 2);
         EXPECT_EQ(f ? std::optional<std::string>(*f) : std::nullopt, caso.formula);
-        EXPECT_EQ(a.texto_barra_fx, caso.formula.value_or(caso.valor));
+        EXPECT_EQ(a.barra_fx.texto_barra_fx, caso.formula.value_or(caso.valor));
         EXPECT_EQ(a.mensaje_estado, caso.estado);
         EXPECT_FALSE(a.errores_formula_celda.contains(Celda{1, 2}));
         EXPECT_TRUE(a.documento.cambios_sin_guardar);
@@ -189,13 +189,13 @@ TEST_F(Seleccion, UnaFormulaErroneaVaAlDepuradorSinTocarLaTabla) {
         AppHoja& a = con_tabla();
         const tabro::TablaDatos antes = *a.tabla_activa;
         a.seleccionar_celda(3, 0, false, false);
-        a.edicion_celda_pendiente = Celda{3, 0};
-        a.texto_barra_fx = texto;
+        a.barra_fx.edicion_celda_pendiente = Celda{3, 0};
+        a.barra_fx.texto_barra_fx = texto;
         a.aplicar_barra_fx();
         EXPECT_EQ(*a.tabla_activa, antes);
         EXPECT_TRUE(a.documento.historial.pila_deshacer.empty());
-        EXPECT_FALSE(a.edicion_celda_pendiente);
-        EXPECT_EQ(a.texto_barra_fx, texto);
+        EXPECT_FALSE(a.barra_fx.edicion_celda_pendiente);
+        EXPECT_EQ(a.barra_fx.texto_barra_fx, texto);
         EXPECT_EQ(a.herramientas_formula.formula_depurador, texto);
         EXPECT_EQ(a.herramientas_formula.fila_depurador, 3u);
         EXPECT_TRUE(a.mensaje_estado.starts_with("Error en fórmula ("));
@@ -208,8 +208,8 @@ TEST_F(Seleccion, UnaCeldaFueraDeLaTablaNoCambiaNadaNiBorraElRehacer) {
         AppHoja& a = con_tabla();
         a.documento.historial.pila_rehacer.push_back(*a.tabla_activa);
         a.mensaje_estado = "antes";
-        a.edicion_celda_pendiente = Celda{7, 0};
-        a.texto_barra_fx = texto;
+        a.barra_fx.edicion_celda_pendiente = Celda{7, 0};
+        a.barra_fx.texto_barra_fx = texto;
         a.aplicar_barra_fx();
         EXPECT_EQ(a.tabla_activa->filas.size(), 5u);
         EXPECT_TRUE(a.documento.historial.pila_deshacer.empty());
@@ -221,24 +221,24 @@ TEST_F(Seleccion, UnaCeldaFueraDeLaTablaNoCambiaNadaNiBorraElRehacer) {
 TEST_F(Seleccion, PrepararFormulaEnLaBarra) {
     AppHoja& a = con_tabla();
     a.filas_visibles = {3, 1};
-    a.columna_seleccionada = 1;
+    a.seleccion.columna_seleccionada = 1;
     a.herramientas_formula.diccionario_maximizado = true;
     a.pestana_activa = tabro::PestanaActiva::Automatizacion;
-    a.edicion_celda_pendiente = Celda{0, 0};
+    a.barra_fx.edicion_celda_pendiente = Celda{0, 0};
     a.preparar_formula_en_barra_fx("  ==SUMA([Ñandú]) ");
-    EXPECT_EQ(a.texto_barra_fx, "=SUMA([Ñandú])");
-    EXPECT_EQ(a.cursor_barra_fx, 14u);  // characters, not bytes
-    EXPECT_TRUE(a.enfocar_barra_fx && a.modo_formula_fx);
-    EXPECT_FALSE(a.edicion_celda_pendiente);
-    EXPECT_EQ(a.celda_seleccionada, (Celda{3, 1}));
-    EXPECT_EQ(a.seleccion_multiple, (std::set<Celda>{{3, 1}}));
+    EXPECT_EQ(a.barra_fx.texto_barra_fx, "=SUMA([Ñandú])");
+    EXPECT_EQ(a.barra_fx.cursor_barra_fx, 14u);  // characters, not bytes
+    EXPECT_TRUE(a.barra_fx.enfocar_barra_fx && a.barra_fx.modo_formula_fx);
+    EXPECT_FALSE(a.barra_fx.edicion_celda_pendiente);
+    EXPECT_EQ(a.seleccion.celda_seleccionada, (Celda{3, 1}));
+    EXPECT_EQ(a.seleccion.seleccion_multiple, (std::set<Celda>{{3, 1}}));
     EXPECT_FALSE(a.herramientas_formula.diccionario_maximizado);
     EXPECT_EQ(a.pestana_activa, tabro::PestanaActiva::DatosYLimpieza);
     EXPECT_EQ(a.mensaje_estado, "Fórmula lista en barra fx: =SUMA([Ñandú]). Ajusta los argumentos y pulsa Aplicar.");
 
     AppHoja& b = crear();
     b.preparar_formula_en_barra_fx(" = ");
-    EXPECT_EQ(b.texto_barra_fx, "=");
+    EXPECT_EQ(b.barra_fx.texto_barra_fx, "=");
     EXPECT_EQ(b.mensaje_estado, "Fórmula preparada en barra fx: =. Crea o abre una tabla para aplicarla.");
 }
 
@@ -266,12 +266,12 @@ TEST_F(Seleccion, InsertarEnElCursorSeparaArgumentos) {
     for (const CasoInsertar& caso : casos) {
         SCOPED_TRACE(caso.texto);
         AppHoja& a = crear();
-        a.texto_barra_fx = caso.texto;
-        a.cursor_barra_fx = caso.cursor;
+        a.barra_fx.texto_barra_fx = caso.texto;
+        a.barra_fx.cursor_barra_fx = caso.cursor;
         a.insertar_texto_en_barra_fx(caso.insertado);
-        EXPECT_EQ(a.texto_barra_fx, caso.resultado);
-        EXPECT_EQ(a.cursor_barra_fx, caso.cursor_final);
-        EXPECT_TRUE(a.enfocar_barra_fx && a.modo_formula_fx);
+        EXPECT_EQ(a.barra_fx.texto_barra_fx, caso.resultado);
+        EXPECT_EQ(a.barra_fx.cursor_barra_fx, caso.cursor_final);
+        EXPECT_TRUE(a.barra_fx.enfocar_barra_fx && a.barra_fx.modo_formula_fx);
     }
 }
 
@@ -286,7 +286,7 @@ TEST_F(Seleccion, ConvertirFormulaEnValor) {
     a.convertir_formula_en_valor();
     EXPECT_FALSE(a.tabla_activa->formula_de_celda(0, 1));
     EXPECT_TRUE(a.tabla_activa->formula_de_celda(0, 2));
-    EXPECT_EQ(a.texto_barra_fx, "t1");
+    EXPECT_EQ(a.barra_fx.texto_barra_fx, "t1");
     EXPECT_TRUE(a.errores_formula_celda.empty());
     EXPECT_EQ(a.mensaje_estado, "Fórmula convertida a valor estático fijo.");
 
@@ -309,12 +309,12 @@ TEST_F(Seleccion, AgregarFilaMuestraYCalculaLaFormulaDeColumna) {
     a.seleccionar_celda(1, 7, false, false);
     a.agregar_fila();
     EXPECT_EQ(a.tabla_activa->filas.size(), 6u);
-    EXPECT_EQ(a.celda_seleccionada, (Celda{5, 2}));  // clamped to the last column
-    EXPECT_EQ(a.seleccion_multiple, (std::set<Celda>{{5, 2}}));
-    EXPECT_EQ(a.texto_barra_fx, "=N * 10");
+    EXPECT_EQ(a.seleccion.celda_seleccionada, (Celda{5, 2}));  // clamped to the last column
+    EXPECT_EQ(a.seleccion.seleccion_multiple, (std::set<Celda>{{5, 2}}));
+    EXPECT_EQ(a.barra_fx.texto_barra_fx, "=N * 10");
     EXPECT_EQ(a.tabla_activa->celda(5, 2).a_texto(), "60");
     EXPECT_EQ(a.mensaje_estado, "Fila 6 agregada.");
-    EXPECT_EQ(a.columna_seleccionada, 7u);
+    EXPECT_EQ(a.seleccion.columna_seleccionada, 7u);
 
     a.recalculo_automatico = false;
     a.agregar_fila();
@@ -326,7 +326,7 @@ TEST_F(Seleccion, AgregarColumnaAbreSuNombre) {
     a.agregar_columna();
     ASSERT_EQ(a.tabla_activa->columnas(), 4u);
     EXPECT_EQ(a.tabla_activa->encabezados[3], "Columna 4");
-    EXPECT_EQ(a.columna_seleccionada, 3u);
+    EXPECT_EQ(a.seleccion.columna_seleccionada, 3u);
     EXPECT_EQ(a.renombrar_columna_pendiente, 3u);
     EXPECT_EQ(a.texto_renombrar_columna, "Columna 4");
     EXPECT_EQ(a.mensaje_estado, "Columna 4 agregada.");
@@ -342,13 +342,13 @@ TEST_F(Seleccion, AgregarColumnaAbreSuNombre) {
 TEST_F(Seleccion, CancelarVuelveAlTextoDeLaCelda) {
     AppHoja& a = con_tabla();
     a.seleccionar_celda(2, 1, false, false);
-    a.edicion_celda_pendiente = Celda{2, 1};
-    a.texto_barra_fx = "borrador";
-    a.modo_formula_fx = true;
+    a.barra_fx.edicion_celda_pendiente = Celda{2, 1};
+    a.barra_fx.texto_barra_fx = "borrador";
+    a.barra_fx.modo_formula_fx = true;
     a.cancelar_edicion_celda();
-    EXPECT_FALSE(a.edicion_celda_pendiente);
-    EXPECT_EQ(a.texto_barra_fx, "t3");
-    EXPECT_FALSE(a.modo_formula_fx);
+    EXPECT_FALSE(a.barra_fx.edicion_celda_pendiente);
+    EXPECT_EQ(a.barra_fx.texto_barra_fx, "t3");
+    EXPECT_FALSE(a.barra_fx.modo_formula_fx);
 }
 
 // A new document must not show the previous one's fx bar, errors or debugger analysis.
@@ -356,18 +356,18 @@ TEST_F(Seleccion, UnDocumentoNuevoLimpiaLaBarraYLosErrores) {
     AppHoja& a = con_tabla();
     a.seleccionar_celda(1, 0, false, false);
     a.texto_renombrar_columna = "A";
-    a.cursor_barra_fx = 3;
-    a.enfocar_barra_fx = a.modo_formula_fx = true;
+    a.barra_fx.cursor_barra_fx = 3;
+    a.barra_fx.enfocar_barra_fx = a.barra_fx.modo_formula_fx = true;
     a.errores_formula_celda[{1, 0}] = "e";
     a.orden_actual = std::pair<std::size_t, bool>{0, true};
     a.vista_hoja.arrastre_relleno = std::tuple<std::size_t, std::size_t, std::size_t>{0, 3, 0};
     a.enviar_formula_a_depurador("=[A]");
     a.evaluar_formula_ventana();
     a.reiniciar_estado_vista();
-    EXPECT_EQ(a.texto_barra_fx, "");
+    EXPECT_EQ(a.barra_fx.texto_barra_fx, "");
     EXPECT_EQ(a.texto_renombrar_columna, "");
-    EXPECT_FALSE(a.cursor_barra_fx);
-    EXPECT_FALSE(a.enfocar_barra_fx || a.modo_formula_fx);
+    EXPECT_FALSE(a.barra_fx.cursor_barra_fx);
+    EXPECT_FALSE(a.barra_fx.enfocar_barra_fx || a.barra_fx.modo_formula_fx);
     EXPECT_TRUE(a.errores_formula_celda.empty());
     EXPECT_FALSE(a.orden_actual);
     EXPECT_FALSE(a.vista_hoja.arrastre_relleno);

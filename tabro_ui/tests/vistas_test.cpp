@@ -296,18 +296,18 @@ TEST_F(Vistas, SolicitudesDeLaHoja) {
     EXPECT_EQ(a.filtro_texto, "abc");
     EXPECT_FALSE(a.solo_columna_activa);
     EXPECT_TRUE(a.filas_visibles_sucias);
-    EXPECT_EQ(a.celda_seleccionada, (Celda{3, 1}));
-    EXPECT_EQ(a.columna_seleccionada, 1u);
+    EXPECT_EQ(a.seleccion.celda_seleccionada, (Celda{3, 1}));
+    EXPECT_EQ(a.seleccion.columna_seleccionada, 1u);
     // Shift extends over the visible rows between the two, in their shown order.
     a.aplicar_solicitudes_hoja(con(&SolicitudesHoja::seleccionar, SeleccionCelda{5, 0, false, true}));
-    EXPECT_EQ(a.seleccion_multiple, (std::set<Celda>{{3, 0}, {3, 1}, {5, 0}, {5, 1}}));
+    EXPECT_EQ(a.seleccion.seleccion_multiple, (std::set<Celda>{{3, 0}, {3, 1}, {5, 0}, {5, 1}}));
     EXPECT_TRUE(a.resumen_sucio && a.perfil_sucio && a.grafica_sucia);
 
     // A header click past the last header selects it without a status text.
     const std::string estado = a.mensaje_estado;
     a.perfil_sucio = false;
     a.aplicar_solicitudes_hoja(con(&SolicitudesHoja::seleccionar_columna, 7));
-    EXPECT_EQ(a.columna_seleccionada, 7u);
+    EXPECT_EQ(a.seleccion.columna_seleccionada, 7u);
     EXPECT_EQ(a.mensaje_estado, estado);
     EXPECT_TRUE(a.perfil_sucio);
     a.aplicar_solicitudes_hoja(con(&SolicitudesHoja::seleccionar_columna, 2));

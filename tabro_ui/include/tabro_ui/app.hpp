@@ -133,15 +133,8 @@ public:
     velto::EstadoSplash estado_splash{std::nullopt, 1.0, true, false};
 
     // ---- Selection and editing
-    std::optional<std::size_t> columna_seleccionada;
-    std::optional<Celda> celda_seleccionada;
-    std::set<Celda> seleccion_multiple;
-    std::optional<Celda> edicion_celda_pendiente;
-    std::string texto_barra_fx;
-    std::optional<std::size_t> cursor_barra_fx;
-    bool enfocar_barra_fx = false;
-    bool modo_formula_fx = false;
-    bool mantener_formula = true;
+    EstadoSeleccion seleccion;
+    EstadoBarraFx barra_fx;
     bool recalculo_automatico = true;
     std::map<Celda, std::string> errores_formula_celda;
     std::optional<std::size_t> renombrar_columna_pendiente;

@@ -75,6 +75,26 @@ struct EstadoDocumento {
     std::optional<tabro::json::ValorJson> dashboard_vanta;
 };
 
+// The selection: the selected column, the focus cell and the cells picked with ctrl or
+// shift.
+struct EstadoSeleccion {
+    std::optional<std::size_t> columna_seleccionada;
+    std::optional<Celda> celda_seleccionada;
+    std::set<Celda> seleccion_multiple;
+};
+
+// The fx bar: the cell being typed into in place, the bar's text and its caret (in
+// characters), whether it takes the keyboard next frame, whether it is in formula mode,
+// and whether a formula it applies stays live or is stored as its values.
+struct EstadoBarraFx {
+    std::optional<Celda> edicion_celda_pendiente;
+    std::string texto_barra_fx;
+    std::optional<std::size_t> cursor_barra_fx;
+    bool enfocar_barra_fx = false;
+    bool modo_formula_fx = false;
+    bool mantener_formula = true;
+};
+
 // What the central sheet's grid keeps from frame to frame, written by the sheet view as any
 // grid writes its own velto::EstadoGrid: its scroll and sizes, the cell and the column whose
 // context menu is open, and the fill handle's drag in progress (origin row, target row,

@@ -73,7 +73,7 @@ FilaBarraEstado disponer_barra_estado(std::string_view mensaje, std::string_view
 
 void dibujar_barra_estado(AppHoja& app, const velto::PaletaSuite& paleta) {
     std::string seleccion;
-    if (app.seleccion_multiple.size() > 1 && app.resumen_seleccion) {
+    if (app.seleccion.seleccion_multiple.size() > 1 && app.resumen_seleccion) {
         const tabro::ResumenSeleccion& r = *app.resumen_seleccion;
         seleccion = "Sel: " + std::to_string(r.celdas) + " celdas";
         if (r.suma) seleccion += fmt::format(" | Suma: {:.2f}", *r.suma);

@@ -84,7 +84,7 @@ void mostrar_barra_filtro(AppHoja& app, SolicitudesCinta& s, const velto::Paleta
     // The checkbox and the count keep a width that fits the usual header and every count of
     // this table, and the hidden controls keep their room: selecting a column or typing a
     // filter does not make the row wrap differently.
-    const std::string solo_en = etiqueta_solo_en(tabla, app.columna_seleccionada);
+    const std::string solo_en = etiqueta_solo_en(tabla, app.seleccion.columna_seleccionada);
     const float ancho_solo_en =
         std::max(ancho_casilla_entera(solo_en), std::min(ancho_casilla_entera(kSoloEnReservado), ancho_de_fila()));
     en_linea_si_cabe(ancho_solo_en);
@@ -130,7 +130,7 @@ void mostrar_barra_filtro(AppHoja& app, SolicitudesCinta& s, const velto::Paleta
                       "Rellenar columna o rango con una serie numérica o fórmula (N, =N + 1, =[ANTERIOR] + 1)", p))
         s.comando = ComandoCinta::Rellenar;
 
-    if (const std::optional<std::size_t> columna = app.columna_seleccionada) {
+    if (const std::optional<std::size_t> columna = app.seleccion.columna_seleccionada) {
         if (boton_icono_en_fila(I::OrdenAscendente, "Asc", p.acento, "Ordenar columna seleccionada de forma ascendente", p))
             s.ordenar = std::pair{*columna, false};
         if (boton_icono_en_fila(I::OrdenDescendente, "Desc", p.acento, "Ordenar columna seleccionada de forma descendente",
@@ -156,7 +156,7 @@ void mostrar_barra_filtro(AppHoja& app, SolicitudesCinta& s, const velto::Paleta
         hueco_en_fila(ImVec2(kAnchoComboTipo, ImGui::GetFrameHeight()));
         for (const char* texto : {"Renombrar", "Col"}) hueco_en_fila(tam_boton_icono(texto));
     }
-    if (!app.celda_seleccionada) {
+    if (!app.seleccion.celda_seleccionada) {
         hueco_en_fila(tam_boton_icono("Fila"));
     } else if (boton_icono_en_fila(I::Menos, "Fila", p.ambar, nullptr, p)) {
         s.comando = ComandoCinta::EliminarFila;

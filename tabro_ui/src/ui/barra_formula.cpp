@@ -58,8 +58,8 @@ void separador_de_grupos() {
 constexpr const char* kEtiquetaSinCelda = "Haz clic en una celda (Ctrl+Click o Shift+Click para selección múltiple)";
 
 std::string etiqueta_barra_formulas(const AppHoja& app) {
-    if (!app.celda_seleccionada) return kEtiquetaSinCelda;
-    const auto [fila, columna] = *app.celda_seleccionada;
+    if (!app.seleccion.celda_seleccionada) return kEtiquetaSinCelda;
+    const auto [fila, columna] = *app.seleccion.celda_seleccionada;
     const std::string nombre = app.tabla_activa && columna < app.tabla_activa->encabezados.size()
                                    ? app.tabla_activa->encabezados[columna]
                                    : std::string("?");
@@ -69,7 +69,7 @@ std::string etiqueta_barra_formulas(const AppHoja& app) {
 void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, const std::string& etiqueta,
                             std::span<const std::string> encabezados, bool hay_formulas, bool hay_celda,
                             SolicitudesBarraFx& s) {
-    const bool formula_al_inicio = formulas::es_formula(app.texto_barra_fx);
+    const bool formula_al_inicio = formulas::es_formula(app.barra_fx.texto_barra_fx);
     ImGui::AlignTextToFramePadding();
     velto::texto_estilo("fx", 13.5f, velto::EstiloFuente::Negrita, paleta.acento, false);
     // The label keeps the room of the longest usual one (the text shown without a cell), so
@@ -85,10 +85,10 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
     ImGui::BeginDisabled(!hay_celda);
     const ImGuiID id = ImGui::GetID(kIdEdicion);
     CaretBarra caret{ImGui::GetStateStorage(), id + 1};
-    if (app.enfocar_barra_fx && hay_celda) {
+    if (app.barra_fx.enfocar_barra_fx && hay_celda) {
         ImGui::SetKeyboardFocusHere();
-        if (app.cursor_barra_fx) {
-            const std::size_t byte = tabro::byte_de_caracter(app.texto_barra_fx, *app.cursor_barra_fx);
+        if (app.barra_fx.cursor_barra_fx) {
+            const std::size_t byte = tabro::byte_de_caracter(app.barra_fx.texto_barra_fx, *app.barra_fx.cursor_barra_fx);
             caret.memoria->SetInt(caret.clave_pendiente, static_cast<int>(byte) + 1);
         }
     }
@@ -104,7 +104,7 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
     // Without a cell the disabled edit shows its hint, not the text of a cell no longer selected.
     std::string sin_celda;
     ImGui::InputTextWithHint(kIdEdicion, "Valor o fórmula (=SUMA(...) / =N + 1 / =BUSCARX(...))...",
-                             hay_celda ? &app.texto_barra_fx : &sin_celda, ImGuiInputTextFlags_CallbackAlways,
+                             hay_celda ? &app.barra_fx.texto_barra_fx : &sin_celda, ImGuiInputTextFlags_CallbackAlways,
                              llamada_edicion, &caret);
     const bool activa = ImGui::IsItemActive();
     const bool desactivada = ImGui::IsItemDeactivated();
@@ -112,19 +112,19 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
     const bool enter = ImGui::IsKeyPressed(velto::kTeclaEnter, false) || ImGui::IsKeyPressed(velto::kTeclaNumericoEnter, false);
     // Esc and Enter end the edit in the frame they are pressed: it had the focus then.
     const bool con_foco = activa || ImGui::IsItemActivated() || (desactivada && escape);
-    const bool es_formula = formulas::es_formula(app.texto_barra_fx);
+    const bool es_formula = formulas::es_formula(app.barra_fx.texto_barra_fx);
     if (con_foco) {
         s.edicion_activa = true;
         s.modo_formula = es_formula;
     } else if (!es_formula) {
         s.modo_formula = false;
     }
-    const bool modo_formula = s.modo_formula.value_or(app.modo_formula_fx);
-    if (app.enfocar_barra_fx && hay_celda) {
+    const bool modo_formula = s.modo_formula.value_or(app.barra_fx.modo_formula_fx);
+    if (app.barra_fx.enfocar_barra_fx && hay_celda) {
         s.foco_tomado = true;
         s.edicion_activa = true;
     } else if (activa && caret.reportado >= 0) {
-        s.cursor = tabro::caracter_de_byte(app.texto_barra_fx, static_cast<std::size_t>(caret.reportado));
+        s.cursor = tabro::caracter_de_byte(app.barra_fx.texto_barra_fx, static_cast<std::size_t>(caret.reportado));
     }
     if ((con_foco || modo_formula) && escape) {
         s.salir_fx = true;
@@ -146,7 +146,7 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
     }
     en_linea_si_cabe(ancho_boton("Depurar (F9)"));
     if (ImGui::SmallButton("Depurar (F9)")) {
-        s.depurar = app.texto_barra_fx;
+        s.depurar = app.barra_fx.texto_barra_fx;
         s.control_usado = true;
     }
     if (modo_formula) {
@@ -162,7 +162,7 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
 
     separador_de_grupos();
     en_linea_si_cabe(ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize("Mantener fórmula").x);
-    if (ImGui::Checkbox("Mantener fórmula", &app.mantener_formula)) s.control_usado = true;
+    if (ImGui::Checkbox("Mantener fórmula", &app.barra_fx.mantener_formula)) s.control_usado = true;
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip(
             "Si está marcado, guarda la fórmula viva en la celda/columna para recalcularse al editar otros datos; si "
@@ -189,7 +189,7 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
     }
 
     // The insert row and the signature hint, while a formula is being edited.
-    if (!(hay_celda && modo_formula && formulas::es_formula(app.texto_barra_fx))) return;
+    if (!(hay_celda && modo_formula && formulas::es_formula(app.barra_fx.texto_barra_fx))) return;
     ImGui::Dummy(ImVec2(0.0f, 3.0f));
     ImGui::AlignTextToFramePadding();
     velto::texto_estilo("Clic en columna o celda para insertar [Col]:", 12.0f, velto::EstiloFuente::Normal,
@@ -214,7 +214,7 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
     ImGui::EndChild();
     ImGui::PopStyleVar();
     ImGui::Dummy(ImVec2(0.0f, 3.0f));
-    mostrar_ayuda_firma_funcion(app.texto_barra_fx, s.cursor ? s.cursor : app.cursor_barra_fx, paleta);
+    mostrar_ayuda_firma_funcion(app.barra_fx.texto_barra_fx, s.cursor ? s.cursor : app.barra_fx.cursor_barra_fx, paleta);
 }
 
 }  // namespace tabro_ui

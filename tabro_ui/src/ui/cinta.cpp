@@ -180,7 +180,7 @@ void fila_comandos(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
         s.comando = ComandoCinta::BuscarReemplazar;
     if (siguiente({I::ListaCruz, "Quitar vacías", p.acento_secundario, nullptr})) s.comando = ComandoCinta::QuitarVacias;
     if (siguiente({I::Copiar, "Duplicados", p.acento_secundario, nullptr})) s.comando = ComandoCinta::QuitarDuplicados;
-    if (!app.columna_seleccionada) {
+    if (!app.seleccion.columna_seleccionada) {
         hueco_en_fila(ImVec2(ImGui::CalcTextSize("Transformar col.", nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x,
                              ImGui::GetFrameHeight()));
     } else if (menu_en_linea("Transformar col.", "menu_transformar_columna")) {

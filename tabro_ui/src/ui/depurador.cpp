@@ -67,10 +67,10 @@ void mostrar_vista_depurador(AppHoja& app, const velto::PaletaSuite& c, Solicitu
         ImGui::SetNextItemWidth(90.0f);
         if (ImGui::DragInt("##fila_depurador", &mostrada, 0.25f, 1, std::max(filas, 1), "%d", ImGuiSliderFlags_AlwaysClamp))
             s.fila = static_cast<std::size_t>(std::max(mostrada - 1, 0));
-        if (app.celda_seleccionada) {
+        if (app.seleccion.celda_seleccionada) {
             ImGui::SameLine();
-            const std::string usar = "Usar fila activa (" + std::to_string(app.celda_seleccionada->first + 1) + ")";
-            if (ImGui::SmallButton(usar.c_str())) s.fila = app.celda_seleccionada->first;
+            const std::string usar = "Usar fila activa (" + std::to_string(app.seleccion.celda_seleccionada->first + 1) + ")";
+            if (ImGui::SmallButton(usar.c_str())) s.fila = app.seleccion.celda_seleccionada->first;
         }
     }
     ImGui::SameLine();

@@ -12,14 +12,14 @@
 namespace tabro_ui {
 
 std::string etiqueta_columna_busqueda(const AppHoja& app) {
-    if (app.columna_seleccionada && app.tabla_activa && *app.columna_seleccionada < app.tabla_activa->encabezados.size())
-        return app.tabla_activa->encabezados[*app.columna_seleccionada];
+    if (app.seleccion.columna_seleccionada && app.tabla_activa && *app.seleccion.columna_seleccionada < app.tabla_activa->encabezados.size())
+        return app.tabla_activa->encabezados[*app.seleccion.columna_seleccionada];
     return "Sin columna";
 }
 
 SolicitudesDialogos dialogo_buscar_reemplazar(AppHoja& app, const velto::PaletaSuite&) {
     const std::string columna = etiqueta_columna_busqueda(app);
-    const bool hay_columna = app.columna_seleccionada.has_value();
+    const bool hay_columna = app.seleccion.columna_seleccionada.has_value();
     bool abierta = true;
     SolicitudesDialogos s;
     ImGui::SetNextWindowSize(ImVec2(400.0f, 0.0f), ImGuiCond_FirstUseEver);

@@ -476,7 +476,7 @@ void tarjeta_cabecera(AppHoja& app, const velto::PaletaSuite& c, SolicitudesEsta
     ImGui::TextUnformatted("Columna (Y):");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(190.0f);
-    const std::optional<std::size_t> col = app.columna_seleccionada;
+    const std::optional<std::size_t> col = app.seleccion.columna_seleccionada;
     const bool col_valida = col && *col < tabla.columnas();
     if (velto::combo_entero("##selector_col_estadisticas", col_valida ? tabla.encabezados[*col].c_str() : "Selecciona una columna")) {
         for (std::size_t k = 0; k < tabla.encabezados.size(); ++k) {

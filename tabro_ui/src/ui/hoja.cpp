@@ -39,8 +39,8 @@ void mensaje_centrado(const char* texto) {
 
 // Formula mode as the bar left it in this frame (`fx`).
 bool en_modo_formula(const AppHoja& app, const SolicitudesBarraFx& fx) {
-    return fx.modo_formula.value_or(app.modo_formula_fx) && !app.edicion_celda_pendiente && app.celda_seleccionada &&
-           formulas::es_formula(app.texto_barra_fx);
+    return fx.modo_formula.value_or(app.barra_fx.modo_formula_fx) && !app.barra_fx.edicion_celda_pendiente && app.seleccion.celda_seleccionada &&
+           formulas::es_formula(app.barra_fx.texto_barra_fx);
 }
 
 std::optional<std::size_t> posicion_cerca_de_la_vista(const AppHoja& app, std::size_t fila) {
@@ -156,12 +156,12 @@ void tabla_celdas(AppHoja& app, const TablaDatos& tabla, SolicitudesHoja& s, con
     m.decorar_celda = [&](std::size_t f, std::size_t c, ImDrawList* dl, ImVec2 a, ImVec2 b, velto::EstiloCeldaGrid& e) {
         const std::size_t fila = filas[f];
         const Celda celda{fila, c};
-        if (app.edicion_celda_pendiente == celda) {
+        if (app.barra_fx.edicion_celda_pendiente == celda) {
             e.sin_texto = true;
             return;
         }
-        const bool foco = app.celda_seleccionada == celda;
-        if (foco || (!app.seleccion_multiple.empty() && app.seleccion_multiple.contains(celda))) {
+        const bool foco = app.seleccion.celda_seleccionada == celda;
+        if (foco || (!app.seleccion.seleccion_multiple.empty() && app.seleccion.seleccion_multiple.contains(celda))) {
             marcar_rect(dl, a, b, paleta.acento, foco ? 0.24f : 0.14f, foco ? 1.3f : 0.7f);
         }
         if (arrastre && std::get<2>(*arrastre) == c) {
@@ -185,14 +185,14 @@ void tabla_celdas(AppHoja& app, const TablaDatos& tabla, SolicitudesHoja& s, con
             e.color = paleta.gris;
         }
     };
-    if (app.celda_seleccionada && !modo_formula) {
-        if (auto p = posicion_cerca_de_la_vista(app, app.celda_seleccionada->first))
-            m.asa_relleno = velto::CeldaGrid{*p, app.celda_seleccionada->second};
+    if (app.seleccion.celda_seleccionada && !modo_formula) {
+        if (auto p = posicion_cerca_de_la_vista(app, app.seleccion.celda_seleccionada->first))
+            m.asa_relleno = velto::CeldaGrid{*p, app.seleccion.celda_seleccionada->second};
         m.ayuda_asa = "Arrastra para rellenar o haz doble clic para autocompletar hasta la última fila";
     }
-    if (app.edicion_celda_pendiente) {
-        if (auto p = posicion_cerca_de_la_vista(app, app.edicion_celda_pendiente->first))
-            m.celda_editor = velto::CeldaGrid{*p, app.edicion_celda_pendiente->second};
+    if (app.barra_fx.edicion_celda_pendiente) {
+        if (auto p = posicion_cerca_de_la_vista(app, app.barra_fx.edicion_celda_pendiente->first))
+            m.celda_editor = velto::CeldaGrid{*p, app.barra_fx.edicion_celda_pendiente->second};
     }
     m.encabezado_editor = app.renombrar_columna_pendiente;
 
@@ -202,12 +202,12 @@ void tabla_celdas(AppHoja& app, const TablaDatos& tabla, SolicitudesHoja& s, con
         velto::grid_virtual("tabla_activa", m, app.vista_hoja.estado_grid, paleta, ImVec2(0.0f, alto));
 
     // The fill handle.
-    if (r.asa_doble_clic && app.celda_seleccionada) {
-        s.autocompletar = *app.celda_seleccionada;
+    if (r.asa_doble_clic && app.seleccion.celda_seleccionada) {
+        s.autocompletar = *app.seleccion.celda_seleccionada;
         app.vista_hoja.arrastre_relleno.reset();
-    } else if (r.asa_arrastre_inicio && app.celda_seleccionada) {
-        app.vista_hoja.arrastre_relleno = std::tuple{app.celda_seleccionada->first, app.celda_seleccionada->first,
-                                          app.celda_seleccionada->second};
+    } else if (r.asa_arrastre_inicio && app.seleccion.celda_seleccionada) {
+        app.vista_hoja.arrastre_relleno = std::tuple{app.seleccion.celda_seleccionada->first, app.seleccion.celda_seleccionada->first,
+                                          app.seleccion.celda_seleccionada->second};
     }
     if (app.vista_hoja.arrastre_relleno && io.MouseDown[ImGuiMouseButton_Left] && r.fila_bajo_puntero) {
         std::get<1>(*app.vista_hoja.arrastre_relleno) = filas[*r.fila_bajo_puntero];
@@ -258,7 +258,7 @@ void tabla_celdas(AppHoja& app, const TablaDatos& tabla, SolicitudesHoja& s, con
     // The in-place editors over their cell or header.
     const ImVec2 tras_grid = ImGui::GetCursorScreenPos();
     if (r.rect_editor) {
-        const bool activo = editor_en_rect("##editor_celda", *r.rect_editor, app.texto_barra_fx);
+        const bool activo = editor_en_rect("##editor_celda", *r.rect_editor, app.barra_fx.texto_barra_fx);
         if (ImGui::IsKeyPressed(velto::kTeclaEscape, false) && (activo || ImGui::IsItemDeactivated())) {
             s.resultado_edicion_celda = ResultadoEdicionCelda::Cancelar;
         } else if ((ImGui::IsKeyPressed(velto::kTeclaEnter, false) || ImGui::IsKeyPressed(velto::kTeclaNumericoEnter, false)) &&
@@ -294,7 +294,7 @@ void tabla_celdas(AppHoja& app, const TablaDatos& tabla, SolicitudesHoja& s, con
             d.nombre_columna = nombre_columna_menu(tabla, columna);
             if (auto f = tabla.formula_de_celda(fila, columna)) d.formula = std::string(*f);
             d.con_error = app.errores_formula_celda.contains(Celda{fila, columna});
-            d.es_foco = app.celda_seleccionada == Celda{fila, columna};
+            d.es_foco = app.seleccion.celda_seleccionada == Celda{fila, columna};
             d.modo_formula = modo_formula;
             menu_contextual_celda(d, s);
         }
@@ -361,13 +361,13 @@ void panel_barra_formulas(AppHoja& app, SolicitudesHoja& s, const velto::PaletaS
     comenzar_panel_fijo("##barra_fx", ImVec2(ancho, std::max(sitio_previo, 20.0f)), margen, paleta);
     const bool hay_formulas = !tabla.formulas_celda.empty() || !tabla.formulas_columna.empty();
     mostrar_barra_formulas(app, paleta, etiqueta_barra_formulas(app), tabla.encabezados, hay_formulas,
-                           app.celda_seleccionada.has_value(), s.barra_fx);
+                           app.seleccion.celda_seleccionada.has_value(), s.barra_fx);
     const float alto = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y + margen.y;
     ImGui::EndChild();
 
-    const bool en_uso = s.barra_fx.edicion_activa || s.barra_fx.modo_formula.value_or(app.modo_formula_fx) ||
-                        (app.enfocar_barra_fx && !s.barra_fx.foco_tomado) ||
-                        app.edicion_celda_pendiente.has_value();
+    const bool en_uso = s.barra_fx.edicion_activa || s.barra_fx.modo_formula.value_or(app.barra_fx.modo_formula_fx) ||
+                        (app.barra_fx.enfocar_barra_fx && !s.barra_fx.foco_tomado) ||
+                        app.barra_fx.edicion_celda_pendiente.has_value();
     // A selection may change the bar's lines (a long column name in its label): the grid
     // waits while a double click may still come, so that its second press lands on the
     // cell the first one selected, not on the header that came down under the pointer.
@@ -386,10 +386,10 @@ void mostrar_vista_central(AppHoja& app, const velto::PaletaSuite& paleta) {
     s.clic_en_ventana = io.MouseReleased[ImGuiMouseButton_Left] || io.MouseReleased[ImGuiMouseButton_Right];
 
     // Keys of the sheet, only while no editor and no text field has the keyboard.
-    if (!app.edicion_celda_pendiente && !app.renombrar_columna_pendiente && !io.WantTextInput && app.tabla_activa) {
+    if (!app.barra_fx.edicion_celda_pendiente && !app.renombrar_columna_pendiente && !io.WantTextInput && app.tabla_activa) {
         if (s.ctrl) leer_zoom_teclado(s);
-        if (app.celda_seleccionada && app.tabla_activa->columnas() > 0) {
-            const auto [fila, columna] = *app.celda_seleccionada;
+        if (app.seleccion.celda_seleccionada && app.tabla_activa->columnas() > 0) {
+            const auto [fila, columna] = *app.seleccion.celda_seleccionada;
             // The row's position is only looked for when Up or Down asks for it.
             std::optional<std::size_t> posicion;
             if (ImGui::IsKeyPressed(velto::kTeclaArriba) || ImGui::IsKeyPressed(velto::kTeclaAbajo)) {
@@ -404,10 +404,10 @@ void mostrar_vista_central(AppHoja& app, const velto::PaletaSuite& paleta) {
                 s.texto_inicial_edicion = std::move(tecleado);
             }
         }
-    } else if (app.edicion_celda_pendiente && !io.WantTextInput) {
+    } else if (app.barra_fx.edicion_celda_pendiente && !io.WantTextInput) {
         // The editor takes the keyboard a frame or two after it opens: what is typed
         // meanwhile goes to its text, not lost.
-        app.texto_barra_fx += texto_tecleado(s.ctrl);
+        app.barra_fx.texto_barra_fx += texto_tecleado(s.ctrl);
     }
 
     if (app.tabla_activa && app.config->mostrar_barra_formula) panel_barra_formulas(app, s, paleta);

@@ -172,7 +172,7 @@ void mostrar_area_datos(AppHoja& app, const velto::PaletaSuite& c) {
     ImGui::BeginChild("##panel_perfil_columna", ImVec2(disp.x - ancho_hoja - kAnchoAsa, disp.y), false,
                       ImGuiWindowFlags_AlwaysUseWindowPadding);
     ImGui::PopStyleVar();
-    panel_perfil(perfil, app.columna_seleccionada, c, s);
+    panel_perfil(perfil, app.seleccion.columna_seleccionada, c, s);
     ImGui::EndChild();
 
     app.aplicar_solicitudes_perfil(std::move(s));

@@ -223,7 +223,7 @@ void contenido_cruce(VentanaCruce& v, const AppHoja& app, std::span<const std::s
         }
         return;
     }
-    controles_cruce(v, encabezados, filas_distintas(app.seleccion_multiple));
+    controles_cruce(v, encabezados, filas_distintas(app.seleccion.seleccion_multiple));
     ImGui::Separator();
     if (v.calculo_en_curso && !v.resultado) {
         ImGui::TextColored(c.texto_suave.vec4(), "Calculando cruce...");
