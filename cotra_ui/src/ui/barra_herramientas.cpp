@@ -29,7 +29,7 @@ struct BotonBarra {
 constexpr BotonBarra kBotones[] = {
     {Orden::Base, 1, "Base A...", velto::kAzulSuite, nullptr, ComandoBarra::TablaBase},
     {Orden::Comparada, 1, "Comparada B...", kColorModulo, nullptr, ComandoBarra::TablaComparada},
-    {Orden::Intercambiar, 19, "Intercambiar A <-> B", velto::ColorRgba{0, 0, 0, 0}, nullptr,
+    {Orden::Intercambiar, 19, "Intercambiar A <-> B", velto::kTransparente, nullptr,
      ComandoBarra::Intercambiar},
     {Orden::Separador, -2, "", velto::ColorRgba{}, nullptr, std::nullopt},
     {Orden::Abrir, 1, "Abrir .vctr", kColorModulo, nullptr, ComandoBarra::AbrirVctr},

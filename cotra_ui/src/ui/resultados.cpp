@@ -20,7 +20,7 @@ struct TarjetaKpi {
     velto::ColorRgba color;  // alpha 0: the palette's main text
 };
 constexpr std::array<TarjetaKpi, 5> kTarjetas = {{
-    {"Comparadas", &cotra::ResultadoComparacion::total_comparadas, FiltroFilas::Todas, velto::ColorRgba{0, 0, 0, 0}},
+    {"Comparadas", &cotra::ResultadoComparacion::total_comparadas, FiltroFilas::Todas, velto::kTransparente},
     {"Idénticas", &cotra::ResultadoComparacion::identicas, FiltroFilas::Identicas, velto::kAzulSuite},
     {"Modificadas", &cotra::ResultadoComparacion::modificadas, FiltroFilas::Modificadas, velto::kAmbarSuite},
     {"Eliminadas (A)", &cotra::ResultadoComparacion::eliminadas, FiltroFilas::SoloEnBase, velto::kRojoSuite},

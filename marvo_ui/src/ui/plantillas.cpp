@@ -94,7 +94,7 @@ void filtros(AppCentro& app, const velto::PaletaSuite& paleta) {
                              &app.busqueda_galeria);
     ImGui::SameLine();
     ImGui::PushStyleColor(ImGuiCol_Button, paleta.acento.vec4());
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
+    ImGui::PushStyleColor(ImGuiCol_Text, velto::kBlanco.vec4());
     if (ImGui::Button(app.tr("+ Guardar como plantilla", "+ Save as template"))) app.nueva_plantilla.abierto = true;
     ImGui::PopStyleColor(2);
 }

@@ -453,7 +453,7 @@ SolicitudesLienzoDisenador dibujar_columna_lienzo(AppFormularios& app, const vel
     ImGui::PopStyleColor(2);
     tarjeta_cabecera(app.proyecto.plantilla, pc);
     ImGui::Dummy(ImVec2(0.0f, 8.0f - ImGui::GetStyle().ItemSpacing.y));
-    ImGui::PushStyleColor(ImGuiCol_ChildBg, velto::ColorRgba{0, 0, 0, 0}.vec4());
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, velto::kTransparente.vec4());
     if (app.proyecto.plantilla.visual.modo_lienzo == ModoLienzoFormulario::Libre) {
         ImGui::BeginChild("##planca_lienzo_disenador_libre", ImVec2(0.0f, 0.0f), false,
                           ImGuiWindowFlags_HorizontalScrollbar);

@@ -260,7 +260,7 @@ bool tarjeta_campo_captura(AppFormularios& app, const PaletaCaptura& pc, std::si
     if (campo.tipo == TipoCampo::Seccion) {
         const float interior = ancho - 8.0f;
         velto::MarcoTarjeta m;
-        m.relleno = velto::ColorRgba{0, 0, 0, 0};
+        m.relleno = velto::kTransparente;
         m.grosor_borde = 0.0f;
         m.margen_interior = 4.0f;
         velto::comenzar_marco(m, ImVec2(ancho, 0.0f));

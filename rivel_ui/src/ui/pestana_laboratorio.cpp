@@ -42,7 +42,7 @@ void tarjeta_columna(const char* id, ImVec2 tam, const velto::PaletaSuite& palet
     const float margen = marco.margen_interior;
     velto::comenzar_marco(marco, tam);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
-    ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, velto::kTransparente.vec4());
     ImGui::BeginChild(id, ImVec2(std::max(tam.x - 2.0f * margen, 1.0f), std::max(tam.y - 2.0f * margen, 1.0f)), false);
     contenido();
     ImGui::EndChild();

@@ -128,7 +128,7 @@ void bitacora_tarea(const AppFlujos& app, const rivel::TareaProgramadaRivel& t, 
 void botones_ejecutar_tarea(bool& ejecutar, bool& usar_actual, velto::ColorRgba relleno) {
     ImGui::PushStyleColor(ImGuiCol_Button, relleno.vec4());
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, velto::multiplicar_gamma(relleno, 1.1f).vec4());
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.0f, 0.0f, 0.0f, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_Text, velto::kNegro.vec4());
     ImGui::PushFont(velto::fuente_suite(ImGui::GetFontSize(), velto::EstiloFuente::Negrita));
     const float ancho = std::max(220.0f, ImGui::CalcTextSize("Ejecutar ahora y generar reporte").x + 16.0f);
     if (ImGui::Button("Ejecutar ahora y generar reporte", ImVec2(ancho, 30.0f))) ejecutar = true;

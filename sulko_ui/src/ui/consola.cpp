@@ -47,7 +47,7 @@ SolicitudesPestanas dibujar_pestanas(AppSulko& app, const PaletaSulko& p) {
         ImGui::PushStyleColor(ImGuiCol_Button, a_imvec4(activa ? color_sulko() : p.fondo_tarjeta));
         if (activa) ImGui::PushStyleColor(ImGuiCol_ButtonHovered, a_imvec4(color_sulko()));
         ImGui::PushStyleColor(ImGuiCol_Border, a_imvec4(activa ? color_sulko() : p.borde));
-        ImGui::PushStyleColor(ImGuiCol_Text, activa ? ImVec4(1, 1, 1, 1) : a_imvec4(p.texto));
+        ImGui::PushStyleColor(ImGuiCol_Text, activa ? velto::kBlanco.vec4() : a_imvec4(p.texto));
         ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
         if (ImGui::Button(kPestanas[i])) {
             app.pestana = i;

@@ -17,7 +17,7 @@ void texto_color(velto::ColorRgba c, const char* texto) {
 bool boton_acento(const char* etiqueta, velto::ColorRgba fondo) {
     ImGui::PushStyleColor(ImGuiCol_Button, a_imvec4(fondo));
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, a_imvec4(fondo));
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
+    ImGui::PushStyleColor(ImGuiCol_Text, velto::kBlanco.vec4());
     const bool clic = ImGui::Button(etiqueta);
     ImGui::PopStyleColor(3);
     return clic;

@@ -159,7 +159,7 @@ PulsadoRelleno contenido(AppHoja& app, const std::vector<std::string>& encabezad
     espacio_vertical(6.0f);
     ImGui::PushStyleColor(ImGuiCol_Button, p.acento.vec4());
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, p.azul_claro.vec4());
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_Text, velto::kBlanco.vec4());
     ImGui::PushFont(velto::fuente_suite(ImGui::GetFontSize(), velto::EstiloFuente::Negrita));
     pulsado.aplicar = ImGui::Button("Aplicar relleno");
     ImGui::PopFont();

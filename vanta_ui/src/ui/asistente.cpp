@@ -62,7 +62,7 @@ float a_32avos(float v) { return std::round(v * 32.0f) / 32.0f; }
 bool boton_acento(const char* etiqueta, velto::ColorRgba acento) {
     ImGui::PushStyleColor(ImGuiCol_Button, acento.vec4());
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, acento.vec4());
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_Text, velto::kBlanco.vec4());
     ImGui::PushFont(velto::fuente_suite(12.5f, velto::EstiloFuente::Negrita));
     const bool r = ImGui::Button(etiqueta);
     ImGui::PopFont();
@@ -169,7 +169,7 @@ SolicitudesAsistente ventana_asistente(AppTablero& app, const velto::PaletaSuite
         for (unsigned i = 0; i < kPasosAsistente.size(); ++i) {
             const bool actual = app.paso_asistente == i;
             ImGui::PushStyleColor(ImGuiCol_Button, actual ? kAcentoVanta.vec4() : paleta.fondo_tarjeta.vec4());
-            ImGui::PushStyleColor(ImGuiCol_Text, actual ? ImVec4(1.0f, 1.0f, 1.0f, 1.0f) : paleta.texto_suave.vec4());
+            ImGui::PushStyleColor(ImGuiCol_Text, actual ? velto::kBlanco.vec4() : paleta.texto_suave.vec4());
             ImGui::PushFont(velto::fuente_suite(12.5f, velto::EstiloFuente::Negrita));
             if (i > 0) {
                 const float fin = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x +

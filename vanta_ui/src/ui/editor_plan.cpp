@@ -38,7 +38,7 @@ bool boton_pequeno(const char* etiqueta) {
 bool boton_acento_de_tamano(const char* etiqueta, velto::ColorRgba acento, float tam) {
     ImGui::PushStyleColor(ImGuiCol_Button, acento.vec4());
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, acento.vec4());
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_Text, velto::kBlanco.vec4());
     ImGui::PushFont(velto::fuente_suite(tam));
     const bool r = ImGui::Button(etiqueta);
     ImGui::PopFont();

@@ -274,7 +274,7 @@ SolicitudesLienzo mostrar_lienzo_pagina(AppTablero& app, const velto::PaletaSuit
     }
     // Scroll bars in the dashboard's colours, not the suite theme's: a track of its own would
     // be a dark bar on a light card.
-    ImGui::PushStyleColor(ImGuiCol_ScrollbarBg, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
+    ImGui::PushStyleColor(ImGuiCol_ScrollbarBg, velto::kTransparente.vec4());
     ImGui::PushStyleColor(ImGuiCol_ScrollbarGrab, paleta.borde.vec4());
     ImGui::PushStyleColor(ImGuiCol_ScrollbarGrabHovered, paleta.texto_suave.vec4());
     ImGui::PushStyleColor(ImGuiCol_ScrollbarGrabActive, paleta.acento.vec4());

@@ -50,6 +50,8 @@ constexpr ColorRgba rgb(std::uint32_t hex) {
 ColorRgba multiplicar_gamma(ColorRgba c, float factor);
 
 constexpr ColorRgba kBlanco{255, 255, 255, 255};
+constexpr ColorRgba kNegro{0, 0, 0, 255};
+constexpr ColorRgba kTransparente{0, 0, 0, 0};
 
 // The program's opaque colour in the toolkit's packed form.
 inline ImU32 color(TipoModuloSuite tipo) {
