@@ -58,7 +58,7 @@ velto::ColorRgba mezclar_color(velto::ColorRgba de, velto::ColorRgba hacia, floa
 
 velto::ColorRgba color_texto_sobre(velto::ColorRgba fondo) {
     const double luminancia = 0.299 * fondo.r + 0.587 * fondo.g + 0.114 * fondo.b;
-    return luminancia > 145.0 ? velto::rgb(0x11161D) : velto::kBlanco;
+    return luminancia > 145.0 ? velto::kTintaSobreClaro : velto::kBlanco;
 }
 
 double razon_contraste(velto::ColorRgba a, velto::ColorRgba b) {
@@ -78,7 +78,7 @@ velto::ColorRgba acento_texto(velto::ColorRgba acento, velto::ColorRgba fondo) {
     const bool fondo_oscuro = color_texto_sobre(fondo) == velto::kBlanco;
     velto::ColorRgba base = fondo_oscuro ? acento : escalar_color(acento, 0.55f);
     base.a = acento.a;
-    const velto::ColorRgba hacia = fondo_oscuro ? velto::kBlanco : velto::rgb(0x000000);
+    const velto::ColorRgba hacia = fondo_oscuro ? velto::kBlanco : velto::kNegro;
     velto::ColorRgba c = base;
     for (int paso = 1; paso <= 20 && razon_contraste(c, fondo) < 4.5; ++paso) {
         c = mezclar_color(base, hacia, 0.05f * static_cast<float>(paso));

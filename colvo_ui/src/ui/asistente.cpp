@@ -19,7 +19,6 @@ namespace {
 
 constexpr float kMargen = 14.0f;
 constexpr float kAltoTitulo = 28.0f;
-constexpr velto::ColorRgba kColorError{240, 98, 98, 255};
 
 velto::ColorRgba acento() { return velto::color_modulo(kModuloColor); }
 
@@ -276,7 +275,8 @@ void pagina_final(AppInstalador& app, const velto::PaletaSuite& paleta) {
         ImGui::Dummy(ImVec2(0.0f, 6.0f));
     }
     if (app.estado_lanzamiento)
-        velto::texto_estilo(app.mostrado(*app.estado_lanzamiento), 12.0f, velto::EstiloFuente::Normal, kColorError);
+        velto::texto_estilo(app.mostrado(*app.estado_lanzamiento), 12.0f, velto::EstiloFuente::Normal,
+                            velto::kRojoAviso);
     velto::texto_estilo(app.t({"Registro:", "Log:"}), 12.0f, velto::EstiloFuente::Negrita, paleta.texto_suave);
     pagina_registro(app, paleta, std::max(100.0f, ImGui::GetContentRegionAvail().y - 8.0f));
 }
@@ -287,7 +287,7 @@ void pagina_error(AppInstalador& app, const velto::PaletaSuite& paleta) {
                    "Usage: velto_colvo [--modify | --uninstall] [--path <folder>] [--source <folder>]"},
                   paleta);
     if (app.error_argumentos)
-        velto::texto_estilo(app.mostrado(*app.error_argumentos), 13.0f, velto::EstiloFuente::Normal, kColorError);
+        velto::texto_estilo(app.mostrado(*app.error_argumentos), 13.0f, velto::EstiloFuente::Normal, velto::kRojoAviso);
 }
 
 }  // namespace
@@ -369,7 +369,7 @@ SolicitudesPagina mostrar_pagina(AppInstalador& app, const velto::PaletaSuite& p
     }
     if (app.aviso) {
         ImGui::Dummy(ImVec2(0.0f, 8.0f));
-        velto::texto_estilo(app.mostrado(*app.aviso), 12.5f, velto::EstiloFuente::Normal, kColorError);
+        velto::texto_estilo(app.mostrado(*app.aviso), 12.5f, velto::EstiloFuente::Normal, velto::kRojoAviso);
     }
     return s;
 }

@@ -205,7 +205,7 @@ void dibujar_menu_exportacion(const AppReportes& app, const PaletaDiseno& paleta
         {32, "HTML Imprimible", velto::kAzulSuite, nullptr, ComandoBarra::ExportarHtml},
         {5, "Excel Multi-Hoja", velto::kVerdeSuite, nullptr, ComandoBarra::ExportarExcel},
         {26, "Markdown (.md)", velto::kAmbarSuite, nullptr, ComandoBarra::ExportarMarkdown},
-        {15, "LaTeX (.tex)", velto::rgb(0x8B5CF6), "Exportar código fuente estándar .tex compilable con LaTeX",
+        {15, "LaTeX (.tex)", velto::kGlifoLatex, "Exportar código fuente estándar .tex compilable con LaTeX",
          ComandoBarra::ExportarLatex},
     };
     for (const Boton& b : botones) {

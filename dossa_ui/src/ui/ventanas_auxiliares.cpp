@@ -121,13 +121,13 @@ std::string texto_chip_tema(const dossa::PlantillaVdss& plantilla) {
 std::array<velto::ColorRgba, 4> muestras_chip_tema(const dossa::PlantillaVdss& plantilla) {
     using T = dossa::TemaReporte;
     const std::optional<T> tema = plantilla.estilo_doc.tema;
-    const velto::ColorRgba papel = velto::rgb(tema == T::ArenaElegante ? 0xFFFDF7 : 0xFFFFFF);
-    std::uint32_t tinte = 0xF8FAFC;
-    if (tema == T::ArenaElegante) tinte = 0xFBF6EA;
-    if (tema == T::AcademicoLatex) tinte = 0xF9FAFB;
-    if (tema == T::BorgonaEditorial) tinte = 0xFDF7F8;
+    const velto::ColorRgba papel = tema == T::ArenaElegante ? velto::kPapelMarfil : velto::kPapelBlanco;
+    velto::ColorRgba tinte = velto::kFondoSuaveHoja;
+    if (tema == T::ArenaElegante) tinte = velto::kFondoSuaveArena;
+    if (tema == T::AcademicoLatex) tinte = velto::kFondoSuaveAcademico;
+    if (tema == T::BorgonaEditorial) tinte = velto::kFondoSuaveBorgona;
     const dossa::ColorRgb a = plantilla.estilo_doc.color_acento(plantilla.estilo);
-    return {papel, velto::rgb(tinte), velto::ColorRgba{a.r, a.g, a.b, 255},
+    return {papel, tinte, velto::ColorRgba{a.r, a.g, a.b, 255},
             velto::rgb(datos_tema(tema_mostrado(plantilla)).secundario)};
 }
 

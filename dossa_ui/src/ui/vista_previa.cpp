@@ -23,12 +23,6 @@ namespace {
 
 using velto::ColorRgba;
 using velto::EstiloFuente;
-using velto::rgb;
-
-constexpr ColorRgba kFondoCodigoEnLinea = rgb(0xF1F5F9);
-constexpr ColorRgba kColorPequeno = rgb(0x64748B);
-constexpr ColorRgba kNegro = rgb(0x000000);
-constexpr std::uint32_t kColoresNivel[] = {0x2563EB, 0x16A34A, 0xD97706, 0xDC2626, 0x7C3AED};
 
 ColorRgba color_de(dossa::ColorRgb c) { return ColorRgba{c.r, c.g, c.b, 255}; }
 
@@ -285,7 +279,7 @@ struct Hoja {
 
     void destacado(dossa::NivelDestacado nivel, std::string_view titulo, std::string_view contenido) const {
         const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(nivel), 4);
-        const ColorRgba color = rgb(kColoresNivel[n]);
+        const ColorRgba color = velto::kNivelesDestacado[n];
         velto::comenzar_marco(caja(c.fondo_suave, 16.0f, 10.0f, 5.0f, 1.0f), ImVec2(std::max(W - 30.0f, 160.0f), 0.0f));
         std::string cabecera = "[";
         cabecera.append(kEntradasNivel[n]).append("] ").append(titulo);
@@ -393,9 +387,9 @@ struct Hoja {
         espacio(6.0f);
     }
     void elemento(const dossa::elemento::Codigo& k, std::size_t, std::size_t) const {
-        velto::MarcoTarjeta m = caja(rgb(0x1E293B), 10.0f, 10.0f, 5.0f, 0.0f);
+        velto::MarcoTarjeta m = caja(velto::kFondoBloqueCodigo, 10.0f, 10.0f, 5.0f, 0.0f);
         velto::comenzar_marco(m, ImVec2(std::max(W - 22.0f, 160.0f), 0.0f));
-        texto(k.texto, 11.5f, rgb(0xE2E8F0), EstiloFuente::Mono, false);
+        texto(k.texto, 11.5f, velto::kTextoBloqueCodigo, EstiloFuente::Mono, false);
         velto::terminar_marco();
         espacio(6.0f);
     }
@@ -520,15 +514,14 @@ ColoresHoja colores_hoja(const dossa::ReporteCompilado& reporte) {
     using T = dossa::TemaReporte;
     const std::optional<T> tema = reporte.estilo_doc.tema;
     ColoresHoja c;
-    c.papel = rgb(tema == T::ArenaElegante ? 0xFFFDF7 : 0xFFFFFF);
-    c.contorno = rgb(0xE2E8F0);
-    c.tinta = rgb(tema == T::ArenaElegante ? 0x292524 : 0x0F172A);
-    c.texto_secundario = rgb(0x475569);
-    std::uint32_t suave = 0xF8FAFC;
-    if (tema == T::BorgonaEditorial) suave = 0xFDF7F8;
-    if (tema == T::AcademicoLatex) suave = 0xF9FAFB;
-    if (tema == T::ArenaElegante) suave = 0xFBF6EA;
-    c.fondo_suave = rgb(suave);
+    c.papel = tema == T::ArenaElegante ? velto::kPapelMarfil : velto::kPapelBlanco;
+    c.contorno = velto::kContornoHoja;
+    c.tinta = tema == T::ArenaElegante ? velto::kTintaSepia : velto::kTintaPizarra;
+    c.texto_secundario = velto::kTextoSecundarioHoja;
+    c.fondo_suave = velto::kFondoSuaveHoja;
+    if (tema == T::BorgonaEditorial) c.fondo_suave = velto::kFondoSuaveBorgona;
+    if (tema == T::AcademicoLatex) c.fondo_suave = velto::kFondoSuaveAcademico;
+    if (tema == T::ArenaElegante) c.fondo_suave = velto::kFondoSuaveArena;
     c.acento = color_de(reporte.estilo_doc.color_acento(reporte.estilo));
     return c;
 }
@@ -601,7 +594,7 @@ std::vector<velto::TramoRico> tramos_parrafo(std::span<const dossa::FragmentoTex
             case T::Normal: break;
             case T::Negrita:
                 t.tam = s + 0.4f;
-                t.color = kNegro;
+                t.color = velto::kNegro;
                 t.estilo = EstiloFuente::Negrita;
                 break;
             case T::Cursiva: t.cursiva = true; break;
@@ -609,7 +602,7 @@ std::vector<velto::TramoRico> tramos_parrafo(std::span<const dossa::FragmentoTex
             case T::Monoespaciado:
                 t.estilo = EstiloFuente::Mono;
                 t.tam = s - 0.5f;
-                t.fondo = kFondoCodigoEnLinea;
+                t.fondo = velto::kFondoCodigoEnLinea;
                 break;
             case T::Color: {
                 const std::optional<dossa::ColorRgb> col = dossa::parsear_color_hex(f.estilo.color);
@@ -619,11 +612,11 @@ std::vector<velto::TramoRico> tramos_parrafo(std::span<const dossa::FragmentoTex
             case T::Grande: t.tam = s + 2.5f; break;
             case T::Pequena:
                 t.tam = std::max(s - 1.5f, 9.0f);
-                t.color = kColorPequeno;
+                t.color = velto::kTextoPequenoHoja;
                 break;
             case T::Matematica:
                 t.cursiva = true;
-                t.fondo = kFondoCodigoEnLinea;
+                t.fondo = velto::kFondoCodigoEnLinea;
                 break;
         }
         tramos.push_back(std::move(t));
@@ -645,10 +638,10 @@ SolicitudesVistaPrevia panel_vista_previa(const AppReportes& app, EstadoVistaPre
         ImGui::Dummy(ImVec2(g.izquierda, 1.0f));
         ImGui::SameLine(0.0f, 0.0f);
     }
-    ImGui::PushStyleColor(ImGuiCol_TableRowBg, velto::ColorRgba{0, 0, 0, 0}.vec4());
+    ImGui::PushStyleColor(ImGuiCol_TableRowBg, velto::kTransparente.vec4());
     ImGui::PushStyleColor(ImGuiCol_TableRowBgAlt, colores.fondo_suave.vec4());
     ImGui::PushStyleColor(ImGuiCol_Text, colores.tinta.vec4());
-    ImGui::PushStyleColor(ImGuiCol_ChildBg, velto::ColorRgba{0, 0, 0, 0}.vec4());
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, velto::kTransparente.vec4());
     velto::MarcoTarjeta hoja;
     hoja.relleno = colores.papel;
     hoja.color_borde = colores.contorno;

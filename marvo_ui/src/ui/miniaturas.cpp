@@ -10,13 +10,12 @@ namespace {
 using velto::ColorRgba;
 using velto::FormaIcono;
 using Tipo = velto::FormaIcono::Tipo;
-
-constexpr ColorRgba kFondoTarjeta = velto::rgb(0xF6F8FB);
-constexpr ColorRgba kBordeTarjeta = velto::rgb(0xC9D2E0);
-constexpr ColorRgba kReglas = velto::rgb(0xD8E0EB);
-constexpr ColorRgba kCeldaCalendario{119, 123, 129, 140};
-constexpr ColorRgba kBarraSecundaria{102, 113, 128, 191};
-constexpr ColorRgba kCajaSecundaria = velto::rgb(0x8896AB);
+using velto::kMiniaturaFondo;
+using velto::kMiniaturaBorde;
+using velto::kMiniaturaReglas;
+using velto::kMiniaturaCeldaCalendario;
+using velto::kMiniaturaBarraSecundaria;
+using velto::kMiniaturaCajaSecundaria;
 
 struct Trazo {
     std::vector<FormaIcono> formas;
@@ -41,7 +40,7 @@ ColorRgba atenuar_acento(ColorRgba acento, float f) { return velto::multiplicar_
 
 ColorRgba a_alfa_directo(ColorRgba c) {
     if (c.a == 255) return c;
-    if (c.a == 0) return ColorRgba{0, 0, 0, 0};
+    if (c.a == 0) return velto::kTransparente;
     const auto canal = [a = static_cast<float>(c.a)](std::uint8_t v) {
         return static_cast<std::uint8_t>(std::min(255.0f, std::floor(static_cast<float>(v) * 255.0f / a + 0.5f)));
     };
@@ -52,8 +51,8 @@ std::vector<FormaIcono> formas_miniatura_plantilla(ImVec2 min, ImVec2 max, Minia
                                                    ColorRgba A) {
     Trazo s;
     s.formas.reserve(24);
-    s.relleno(min.x, min.y, max.x, max.y, 5.0f, kFondoTarjeta);
-    s.contorno(min.x, min.y, max.x, max.y, 5.0f, 1.0f, kBordeTarjeta);
+    s.relleno(min.x, min.y, max.x, max.y, 5.0f, kMiniaturaFondo);
+    s.contorno(min.x, min.y, max.x, max.y, 5.0f, 1.0f, kMiniaturaBorde);
 
     const float l = min.x + 8.0f;
     const float t = min.y + 8.0f;
@@ -66,8 +65,8 @@ std::vector<FormaIcono> formas_miniatura_plantilla(ImVec2 min, ImVec2 max, Minia
         case MiniaturaPlantilla::Tabla:
         case MiniaturaPlantilla::Sql:
             s.relleno(l, t, r, t + 0.20f * h, 2.0f, A);
-            for (const float f : {0.38f, 0.56f, 0.74f, 0.92f}) s.linea(l, t + f * h, r, t + f * h, 1.0f, kReglas);
-            for (const float f : {0.25f, 0.50f, 0.75f}) s.linea(l + f * w, t + 0.20f * h, l + f * w, b, 1.0f, kReglas);
+            for (const float f : {0.38f, 0.56f, 0.74f, 0.92f}) s.linea(l, t + f * h, r, t + f * h, 1.0f, kMiniaturaReglas);
+            for (const float f : {0.25f, 0.50f, 0.75f}) s.linea(l + f * w, t + 0.20f * h, l + f * w, b, 1.0f, kMiniaturaReglas);
             break;
         case MiniaturaPlantilla::Presupuesto:
         case MiniaturaPlantilla::Dashboard: {
@@ -78,7 +77,7 @@ std::vector<FormaIcono> formas_miniatura_plantilla(ImVec2 min, ImVec2 max, Minia
             for (int i = 0; i < 5; ++i) {
                 const float x = l + static_cast<float>(i) * (c + 4.0f);
                 const float alto = kAlturas[i] * (0.6f * h);
-                s.relleno(x, b - alto, x + c, b, 2.0f, i % 2 == 0 ? A : kBarraSecundaria);
+                s.relleno(x, b - alto, x + c, b, 2.0f, i % 2 == 0 ? A : kMiniaturaBarraSecundaria);
             }
             break;
         }
@@ -86,7 +85,7 @@ std::vector<FormaIcono> formas_miniatura_plantilla(ImVec2 min, ImVec2 max, Minia
         case MiniaturaPlantilla::Factura:
         case MiniaturaPlantilla::Reporte:
             s.relleno(l, t, r, t + 0.22f * h, 2.0f, A);
-            for (const float f : {0.34f, 0.50f, 0.66f}) s.relleno(l, t + f * h, r, t + f * h + 5.0f, 1.0f, kReglas);
+            for (const float f : {0.34f, 0.50f, 0.66f}) s.relleno(l, t + f * h, r, t + f * h + 5.0f, 1.0f, kMiniaturaReglas);
             s.relleno(l, t + 0.82f * h, l + 0.55f * w, t + 0.82f * h + 5.0f, 1.0f, atenuar_acento(A, 0.65f));
             break;
         case MiniaturaPlantilla::Calendario: {
@@ -101,7 +100,7 @@ std::vector<FormaIcono> formas_miniatura_plantilla(ImVec2 min, ImVec2 max, Minia
                 for (int i = 0; i < 5; ++i) {
                     const float x = l + static_cast<float>(i) * p + 1.5f;
                     const float y = t + 0.22f * h + static_cast<float>(j) * q + 1.5f;
-                    s.relleno(x, y, x + ancho, y + alto, 1.0f, kMarcadas[j] == i ? marcada : kCeldaCalendario);
+                    s.relleno(x, y, x + ancho, y + alto, 1.0f, kMarcadas[j] == i ? marcada : kMiniaturaCeldaCalendario);
                 }
             }
             break;
@@ -110,14 +109,14 @@ std::vector<FormaIcono> formas_miniatura_plantilla(ImVec2 min, ImVec2 max, Minia
             for (int k = 0; k < 3; ++k) {
                 const float y = t + static_cast<float>(k) * 0.34f * h;
                 s.relleno(l, y, l + 0.32f * w, y + 5.0f, 1.0f, A);
-                s.contorno(l, y + 8.0f, r, y + 8.0f + 0.16f * h, 2.0f, 1.0f, kBordeTarjeta);
+                s.contorno(l, y + 8.0f, r, y + 8.0f + 0.16f * h, 2.0f, 1.0f, kMiniaturaBorde);
             }
             break;
         case MiniaturaPlantilla::Auditoria: {
             const float c = (w - 6.0f) / 2.0f;
             const float ancho = std::max(c - 8.0f, 4.0f);
-            s.contorno(l, t, l + c, b, 2.0f, 1.0f, kBordeTarjeta);
-            s.contorno(l + c + 6.0f, t, l + 2.0f * c + 6.0f, b, 2.0f, 1.0f, kBordeTarjeta);
+            s.contorno(l, t, l + c, b, 2.0f, 1.0f, kMiniaturaBorde);
+            s.contorno(l + c + 6.0f, t, l + 2.0f * c + 6.0f, b, 2.0f, 1.0f, kMiniaturaBorde);
             s.relleno(l + 4.0f, t + 0.25f * h, l + 4.0f + ancho, t + 0.25f * h + 0.18f * h, 2.0f,
                       atenuar_acento(A, 0.6f));
             s.relleno(l + c + 10.0f, t + 0.55f * h, l + c + 10.0f + ancho, t + 0.55f * h + 0.18f * h, 2.0f, A);
@@ -127,8 +126,8 @@ std::vector<FormaIcono> formas_miniatura_plantilla(ImVec2 min, ImVec2 max, Minia
             const float ancho = 0.28f * w;
             const float alto = 0.32f * h;
             s.relleno(l, t + 0.10f * h, l + ancho, t + 0.10f * h + alto, 3.0f, A);
-            s.relleno(l + 0.34f * w, t + 0.45f * h, l + 0.34f * w + ancho, t + 0.45f * h + alto, 3.0f, kCajaSecundaria);
-            s.relleno(l + 0.68f * w, t + 0.10f * h, l + 0.68f * w + ancho, t + 0.10f * h + alto, 3.0f, kCajaSecundaria);
+            s.relleno(l + 0.34f * w, t + 0.45f * h, l + 0.34f * w + ancho, t + 0.45f * h + alto, 3.0f, kMiniaturaCajaSecundaria);
+            s.relleno(l + 0.68f * w, t + 0.10f * h, l + 0.68f * w + ancho, t + 0.10f * h + alto, 3.0f, kMiniaturaCajaSecundaria);
             break;
         }
         case MiniaturaPlantilla::DocumentoEnBlanco: {

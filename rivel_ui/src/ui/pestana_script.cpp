@@ -18,8 +18,6 @@ namespace {
 
 using velto::EstiloFuente;
 
-constexpr velto::ColorRgba kRosaDiagnostico = velto::rgb(0xFF9EAA);
-
 void botones_compilacion_script(const AppFlujos& app, const velto::PaletaSuite& paleta, SolicitudesPestanaScript& s) {
     s.compilar =
         velto::boton_icono_texto(icono_rivel(39), "Compilar Script -> Diagrama", velto::kVerdeSuite, paleta).clic;
@@ -74,7 +72,7 @@ void lista_diagnosticos_script(const AppFlujos& app) {
     ImGui::BeginChild("##rivel_diagnosticos_script", ImVec2(0.0f, alto), false);
     for (const rivel::ErrorScript& e : app.mensajes_script) {
         velto::texto_estilo("Línea " + std::to_string(e.linea) + ": " + e.mensaje, 12.0f, EstiloFuente::Normal,
-                            kRosaDiagnostico);
+                            velto::kRosaDiagnostico);
     }
     ImGui::EndChild();
 }

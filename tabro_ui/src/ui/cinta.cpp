@@ -160,7 +160,7 @@ void fila_comandos(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
         }
         return comando(b, p, destacado);
     };
-    if (siguiente({I::Nuevo, "Nuevo", velto::rgb(0x78C896), "Crear una tabla o proyecto desde cero (Ctrl+N)"}))
+    if (siguiente({I::Nuevo, "Nuevo", velto::kGlifoNuevo, "Crear una tabla o proyecto desde cero (Ctrl+N)"}))
         s.accion_documento = AccionDocumento{AccionDocumento::NuevoDocumento{}};
     if (siguiente({I::Abrir, "Abrir", velto::kGlifoAbrir, "Abrir CSV, Excel o proyecto .vtbr (Ctrl+O)"}))
         s.accion_documento = AccionDocumento{AccionDocumento::AbrirDialogo{}};
@@ -176,7 +176,7 @@ void fila_comandos(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
 
     const bool con_tabla = app.tabla_activa.has_value();
     ImGui::BeginDisabled(!con_tabla);
-    if (siguiente({I::Buscar, "Buscar/Reemp.", velto::rgb(0x64B5F6), "Buscar y reemplazar en la tabla (Ctrl+H)"}))
+    if (siguiente({I::Buscar, "Buscar/Reemp.", velto::kGlifoBuscar, "Buscar y reemplazar en la tabla (Ctrl+H)"}))
         s.comando = ComandoCinta::BuscarReemplazar;
     if (siguiente({I::ListaCruz, "Quitar vacías", p.acento_secundario, nullptr})) s.comando = ComandoCinta::QuitarVacias;
     if (siguiente({I::Copiar, "Duplicados", p.acento_secundario, nullptr})) s.comando = ComandoCinta::QuitarDuplicados;
@@ -201,7 +201,7 @@ void fila_comandos(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
     const std::string multitabla = app.cruces.tablas_enlazadas.empty()
                                        ? std::string("Multi-Tabla")
                                        : "Multi-Tabla (" + std::to_string(app.cruces.tablas_enlazadas.size()) + ")";
-    if (siguiente({I::Enlazar, multitabla.c_str(), velto::rgb(0x31A898),
+    if (siguiente({I::Enlazar, multitabla.c_str(), velto::kGlifoEnlazar,
                    "Tablas enlazadas, Hash Joins, Append y BUSCARX (Ctrl+M)"},
                   app.cruces.ventana_multitabla_abierta))
         s.comando = ComandoCinta::AlternarMultitabla;

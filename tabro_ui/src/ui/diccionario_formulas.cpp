@@ -33,15 +33,15 @@ struct Categoria {
 };
 
 constexpr Categoria kCategorias[] = {
-    {{"Financieras", "Financial"}, {"Financieras", "Financial"}, IconoSuite::Moneda, velto::rgb(0x3FB97D)},
-    {{"Lógicas", "Logical"}, {"Lógicas", "Logical"}, IconoSuite::Pregunta, velto::rgb(0xC074E6)},
-    {{"Texto", "Text"}, {"Texto", "Text"}, IconoSuite::Letra, velto::rgb(0x4EA8F5)},
+    {{"Financieras", "Financial"}, {"Financieras", "Financial"}, IconoSuite::Moneda, velto::kFormulasFinancieras},
+    {{"Lógicas", "Logical"}, {"Lógicas", "Logical"}, IconoSuite::Pregunta, velto::kFormulasLogicas},
+    {{"Texto", "Text"}, {"Texto", "Text"}, IconoSuite::Letra, velto::kFormulasTexto},
     {{"Fecha y hora", "Date & Time"}, {"Fecha y hora", "Date & Time"}, IconoSuite::Reloj, velto::kRojoSuite},
     {{"Búsqueda y ref.", "Lookup & Ref."},
      {"Búsqueda y referencia", "Lookup & Reference"},
      IconoSuite::BuscarAlterno,
      velto::kAzulSuite},
-    {{"Matemáticas", "Math"}, {"Matemáticas y trig.", "Math & Trig"}, IconoSuite::Pi, velto::rgb(0x4EC994)},
+    {{"Matemáticas", "Math"}, {"Matemáticas y trig.", "Math & Trig"}, IconoSuite::Pi, velto::kFormulasMatematicas},
     {{"Estadísticas", "Stats"}, {"Estadísticas", "Statistics"}, IconoSuite::GraficoBarras, velto::kAmbarSuite},
 };
 
@@ -245,7 +245,7 @@ void modo_biblioteca(AppHoja& app, const velto::PaletaSuite& c, SolicitudesDicci
     };
     std::vector<Chip> chips = {
         {IconoSuite::Fx, Bilingue{"Todas (fx)", "All (fx)"}(en), c.texto, 7},
-        {IconoSuite::Sigma, Bilingue{"Autosuma", "AutoSum"}(en), velto::rgb(0x45C4B0), 8},
+        {IconoSuite::Sigma, Bilingue{"Autosuma", "AutoSum"}(en), velto::kVerdeAgua, 8},
         {IconoSuite::MarcoCirculo, Bilingue{"Recientes", "Recent"}(en), c.acento, 9},
     };
     for (std::uint8_t k = 0; k < 7; ++k) chips.push_back({kCategorias[k].glifo, kCategorias[k].chip(en), kCategorias[k].color, k});

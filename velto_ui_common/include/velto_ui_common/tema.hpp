@@ -64,6 +64,57 @@ inline constexpr ColorRgba kNaranjaPendiente = rgb(0xF59E0B);  // a step or conn
 inline constexpr ColorRgba kTurquesaSuite = rgb(0x2DC4C4);  // the first branch of a split
 inline constexpr ColorRgba kGlifoDiccionario = rgb(0x9B6BF2);  // the formula dictionary's glyph
 inline constexpr ColorRgba kGlifoDepurar = rgb(0xD95C78);      // the step debugger's glyph
+inline constexpr ColorRgba kGlifoNuevo = rgb(0x78C896);        // the new-table button's glyph
+inline constexpr ColorRgba kGlifoBuscar = rgb(0x64B5F6);       // the find-and-replace button's glyph
+inline constexpr ColorRgba kGlifoEnlazar = rgb(0x31A898);      // the multi-table link button's glyph
+inline constexpr ColorRgba kGlifoDeshacer{200, 210, 223, 255};  // undo and redo in the actions catalogue
+inline constexpr ColorRgba kVerdeAgua = rgb(0x45C4B0);        // the autosum chip, the multi-table action
+inline constexpr ColorRgba kGlifoLatex = rgb(0x8B5CF6);        // the LaTeX export button's glyph
+inline constexpr ColorRgba kRosaDiagnostico = rgb(0xFF9EAA);   // a script's diagnostics under the editor
+inline constexpr ColorRgba kRojoAviso{240, 98, 98, 255};       // the installer's warnings and failed steps
+inline constexpr ColorRgba kTintaSobreClaro = rgb(0x11161D);   // text on a light accent
+
+// The formula dictionary's categories, by family (the other families use the suite's red,
+// blue and amber).
+inline constexpr ColorRgba kFormulasFinancieras = rgb(0x3FB97D);
+inline constexpr ColorRgba kFormulasLogicas = rgb(0xC074E6);
+inline constexpr ColorRgba kFormulasTexto = rgb(0x4EA8F5);
+inline constexpr ColorRgba kFormulasMatematicas = rgb(0x4EC994);
+
+// The sheet's quick-actions catalogue, where its glyphs differ from the ribbon's.
+inline constexpr ColorRgba kAccionExportarExcel = rgb(0x2EB872);
+inline constexpr ColorRgba kAccionExportarCsv = rgb(0x6CC4FF);
+inline constexpr ColorRgba kAccionDiccionario = rgb(0xC084FC);
+inline constexpr ColorRgba kAccionDepurar = rgb(0xE06C75);
+
+// The report preview's sheet: paper and ink of its looks, the sheet's fixed tints, and its
+// code blocks. The sheet is paper in both themes.
+inline constexpr ColorRgba kPapelBlanco = rgb(0xFFFFFF);
+inline constexpr ColorRgba kPapelMarfil = rgb(0xFFFDF7);     // the warm sand look
+inline constexpr ColorRgba kTintaPizarra = rgb(0x0F172A);
+inline constexpr ColorRgba kTintaSepia = rgb(0x292524);      // the warm sand look
+inline constexpr ColorRgba kContornoHoja = rgb(0xE2E8F0);
+inline constexpr ColorRgba kTextoSecundarioHoja = rgb(0x475569);
+inline constexpr ColorRgba kTextoPequenoHoja = rgb(0x64748B);
+inline constexpr ColorRgba kFondoSuaveHoja = rgb(0xF8FAFC);
+inline constexpr ColorRgba kFondoSuaveBorgona = rgb(0xFDF7F8);
+inline constexpr ColorRgba kFondoSuaveAcademico = rgb(0xF9FAFB);
+inline constexpr ColorRgba kFondoSuaveArena = rgb(0xFBF6EA);
+inline constexpr ColorRgba kFondoCodigoEnLinea = rgb(0xF1F5F9);
+inline constexpr ColorRgba kFondoBloqueCodigo = rgb(0x1E293B);
+inline constexpr ColorRgba kTextoBloqueCodigo = rgb(0xE2E8F0);
+// A highlighted block's colour by level, from information to note.
+inline constexpr ColorRgba kNivelesDestacado[] = {rgb(0x2563EB), rgb(0x16A34A), rgb(0xD97706), rgb(0xDC2626),
+                                                  rgb(0x7C3AED)};
+
+// The template thumbnails: their light card and the grey strokes beside the accent, the
+// same under both themes.
+inline constexpr ColorRgba kMiniaturaFondo = rgb(0xF6F8FB);
+inline constexpr ColorRgba kMiniaturaBorde = rgb(0xC9D2E0);
+inline constexpr ColorRgba kMiniaturaReglas = rgb(0xD8E0EB);
+inline constexpr ColorRgba kMiniaturaCeldaCalendario{119, 123, 129, 140};
+inline constexpr ColorRgba kMiniaturaBarraSecundaria{102, 113, 128, 191};
+inline constexpr ColorRgba kMiniaturaCajaSecundaria = rgb(0x8896AB);
 
 // The complete toolkit style of a theme, built from the toolkit's default style.
 ImGuiStyle estilo_suite(TemaSuite tema);
