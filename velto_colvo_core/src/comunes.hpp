@@ -21,6 +21,11 @@
 
 namespace colvo::interno {
 
+using velto::EntradaManifiesto;
+using velto::ManifiestoInstalacion;
+using velto::RaizManifiesto;
+using Tipo = velto::TipoEntradaManifiesto;
+
 // The component of what belongs to the suite as a whole, not to one program.
 inline constexpr std::string_view kSuite = "suite";
 

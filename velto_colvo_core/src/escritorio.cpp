@@ -23,11 +23,6 @@ using namespace interno;
 
 namespace {
 
-using velto::EntradaManifiesto;
-using velto::ManifiestoInstalacion;
-using velto::RaizManifiesto;
-using Tipo = velto::TipoEntradaManifiesto;
-
 constexpr std::string_view kSeccionPredeterminadas = "[Default Applications]";
 constexpr std::string_view kMimeapps = "mimeapps.list";
 constexpr std::size_t kLimiteMimeapps = std::size_t{4} << 20;

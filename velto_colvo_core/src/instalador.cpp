@@ -30,11 +30,6 @@ using namespace interno;
 
 namespace {
 
-using velto::EntradaManifiesto;
-using velto::ManifiestoInstalacion;
-using velto::RaizManifiesto;
-using Tipo = velto::TipoEntradaManifiesto;
-
 constexpr std::size_t kLimiteRegistroCambios = std::size_t{4} << 20;
 
 template <class... A>
